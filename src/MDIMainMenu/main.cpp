@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
+#include "platform/fs/Fs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  platform::fs::initialise();
+  MDIFormMainMenu main;
+  main.show();
+  return app.exec();
+}

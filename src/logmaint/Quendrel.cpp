@@ -1,0 +1,6 @@
+#include "logmaint/Quendrel.h"
+
+Quendrel::Quendrel() {
+  setWindowTitle("Quendrel");
+  resize(640, 480);
+}

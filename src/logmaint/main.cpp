@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "logmaint/Quendrel.h"
+#include "platform/fs/Fs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  platform::fs::initialise();
+  Quendrel window;
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Drive-letter file layer: every path in the program is written in Windows form
+// ("C:\ZEDRA\RESET.DTA", "D:\ZDWAVE\M12.wav", "M12.DAT"); only this layer maps it
+// onto the data root. Every failure throws FileError with the classic error number
+// that the window handlers trap.
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <stdexcept>
+
+namespace platform::fs {
+
+// Classic file error numbers.
+enum ErrorNumber : int {
+  BadFileName = 52,
+  FileNotFound = 53,
+  FileAlreadyOpen = 55,
+  DiskFull = 61,
+  InputPastEnd = 62,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  PathFileAccess = 75,
+  PathNotFound = 76,
+};
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(int number, const QString& what);
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// $XDG_DATA_HOME/zedra (default ~/.local/share/zedra). Read once; resetForTests() reads it again.
+std::filesystem::path dataRoot();
+// Folder of a drive letter: <root>/drives/<X> (upper case). It may not exist.
+std::filesystem::path driveFolder(QChar letter);
+
+// Makes sure drive C exists; called when a program starts.
+void initialise();
+// Forget all state (data root, current drives/directories, injected faults) and
+// initialise again. Tests call it after pointing XDG_DATA_HOME at a fresh folder.
+void resetForTests();
+
+// Drives that exist, A..Z order, upper case.
+QList<QChar> drives();
+bool driveExists(QChar letter);
+// Volume label: the last name of a symbolic link's target, else empty.
+QString driveLabel(QChar letter);
+
+// Current drive (upper case) and each drive's current directory ("\" or "\ZEDRA").
+QChar currentDrive();
+void ChDrive(const QString& drive);  // "d", "D:", "d:\x" -> drive D; 68 when absent
+void ChDir(const QString& path);     // sets the current directory of the path's drive (not the current drive); 76 when missing
+QString CurDir(QChar drive = QChar());  // "C:\ZEDRA"; current drive when null
+
+// Full Windows form of a name: "m1.dat" -> "C:\ZDDATA\m1.dat" (current drive and directory applied).
+QString fullPath(const QString& winPath);
+// Host path for a Windows path; existing components are matched by exact name first,
+// then ignoring case. Throws 52 for a name leaving the data root, 68 for an absent drive.
+// The result need not exist.
+std::filesystem::path resolve(const QString& winPath);
+
+bool exists(const QString& winPath);  // a file or folder; false on any error
+bool fileExists(const QString& winPath);
+bool dirExists(const QString& winPath);
+
+// Directory listing: ordinary files in a folder that match any of the ";"-joined
+// patterns ("*.TPT;*.TPP"; * and ?, ignoring case), names sorted ignoring case.
+// Missing folder: 76.
+QStringList listFiles(const QString& winDir, const QString& patterns);
+// Sub-folders of a folder, sorted ignoring case.
+QStringList listDirs(const QString& winDir);
+// Dir()-style: the matching names of "C:\ZDDATA\M*.DAT"; empty when the folder is missing.
+QStringList dir(const QString& winPattern);
+
+// Whole-file reads and writes.
+QByteArray readAll(const QString& winPath);                             // 53 missing
+void writeAtomic(const QString& winPath, const QByteArray& contents);   // temp + fsync + rename + dir fsync
+void appendDurable(const QString& winPath, const QByteArray& record);  // one write + fdatasync; creates the file
+
+void Kill(const QString& winPath);                          // delete a file; 53 missing
+void MkDir(const QString& winPath);                         // 75 when it exists, 76 parent missing
+void RmDir(const QString& winPath);
+void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target
+qint64 FileLen(const QString& winPath);
+
+// Test hooks: make every operation on a path (the exact Windows path, any case, or
+// everything below it when it names a folder) fail with the given number.
+void injectFault(const QString& winPath, int number);
+void clearFaults();
+// Checked by every operation; exported for services (audio, records) that open host files themselves.
+void checkFault(const QString& fullWinPath);
+
+// Shared rule for names built from an id, a template name or an input-box answer:
+// false for "", ".", "..", and names holding / \ : or control characters.
+bool isSafeName(const QString& name);
+
+}  // namespace platform::fs

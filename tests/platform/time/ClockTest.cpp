@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/time/Clock.h"
+
+using platform::time::ManualClock;
+
+class ClockTest : public testsupport::ZedraTest {};
+
+TEST_F(ClockTest, ManualTicksFireInTimeOrder) {
+  std::vector<QString> fired;
+  const int a = clock.startTimer(210, [&] { fired.push_back("a" + QString::number(clock.now().time().msec())); });
+  clock.startTimer(500, [&] { fired.push_back("b"); });
+  clock.advance(900);
+  // a at 210, 420, b at 500, a at 630, 840
+  ASSERT_EQ(fired.size(), 5u);
+  EXPECT_EQ(fired[2], "b");
+  clock.stopTimer(a);
+  clock.advance(100);  // to 1000: b fires
+  EXPECT_EQ(fired.size(), 6u);
+  EXPECT_EQ(clock.now().time(), QTime(10, 0, 1));
+}
+
+TEST_F(ClockTest, TickMayStopItselfAndStartAnother) {
+  int first = 0, second = 0;
+  int id = 0;
+  id = clock.startTimer(100, [&] {
+    ++first;
+    clock.stopTimer(id);
+    clock.startTimer(50, [&] { ++second; });
+  });
+  clock.advance(300);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 4);  // 150, 200, 250, 300
+}
+
+TEST_F(ClockTest, SecondsSinceMidnightAndScriptedRandom) {
+  clock.set(QDateTime(QDate(2026, 3, 1), QTime(1, 2, 3, 500)));
+  EXPECT_DOUBLE_EQ(clock.secondsSinceMidnight(), 3723.5);
+  platform::time::ScriptedRandom r({0.25, 0.75});
+  platform::time::setRandom(&r);
+  EXPECT_EQ(platform::time::random().next(), 0.25);
+  EXPECT_EQ(platform::time::random().next(), 0.75);
+  EXPECT_EQ(platform::time::random().next(), 0.25);
+  platform::time::setRandom(nullptr);
+  const double d = platform::time::random().next();
+  EXPECT_GE(d, 0.0);
+  EXPECT_LT(d, 1.0);
+}
