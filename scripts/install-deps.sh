@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libsdl2-dev libsndfile1-dev libmpg123-dev
-  libgtest-dev
+  libgtest-dev libmp3lame-dev
   fonts-dejavu-core fontconfig
   xvfb xauth
 )
