@@ -36,6 +36,9 @@ class FileError : public std::runtime_error {
   int number_;
 };
 
+// The classic text of an error number ("File not found", "Path not found", ...).
+QString errorText(int number);
+
 // $XDG_DATA_HOME/zedra (default ~/.local/share/zedra). Read once; resetForTests() reads it again.
 std::filesystem::path dataRoot();
 // Folder of a drive letter: <root>/drives/<X> (upper case). It may not exist.
@@ -76,7 +79,8 @@ bool dirExists(const QString& winPath);
 QStringList listFiles(const QString& winDir, const QString& patterns);
 // Sub-folders of a folder, sorted ignoring case.
 QStringList listDirs(const QString& winDir);
-// Dir()-style: the matching names of "C:\ZDDATA\M*.DAT"; empty when the folder is missing.
+// Dir()-style: the matching names of "C:\ZDDATA\M*.DAT"; empty when the folder is missing
+// (68 still for an absent drive).
 QStringList dir(const QString& winPattern);
 
 // Whole-file reads and writes.
@@ -84,16 +88,22 @@ QByteArray readAll(const QString& winPath);                             // 53 mi
 void writeAtomic(const QString& winPath, const QByteArray& contents);   // temp + fsync + rename + dir fsync
 void appendDurable(const QString& winPath, const QByteArray& record);  // one write + fdatasync; creates the file
 
-void Kill(const QString& winPath);                          // delete a file; 53 missing
+void Kill(const QString& winPath);                          // delete a file (or every match of * ?); 53 missing
 void MkDir(const QString& winPath);                         // 75 when it exists, 76 parent missing
 void RmDir(const QString& winPath);
-void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target
+void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target; 70 onto itself
 qint64 FileLen(const QString& winPath);
 
 // Test hooks: make every operation on a path (the exact Windows path, any case, or
-// everything below it when it names a folder) fail with the given number.
+// everything below it when it names a folder) fail with the given number; 0 removes it.
+// exists/fileExists/dirExists answer false for such a path.
 void injectFault(const QString& winPath, int number);
 void clearFaults();
+// Test hook: writeAtomic/FileCopy fail with `number` after the temporary file is written
+// and synced but before it is renamed over the target (as a crash or a full disk found
+// at close would); appendDurable fails after its write and cuts the record back off.
+// 0 removes the hook. clearFaults() clears these too.
+void injectCommitFault(const QString& winPath, int number);
 // Checked by every operation; exported for services (audio, records) that open host files themselves.
 void checkFault(const QString& fullWinPath);
 

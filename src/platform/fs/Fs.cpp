@@ -1,0 +1,873 @@
+#include "platform/fs/Fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QHash>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace platform::fs {
+
+namespace stdfs = std::filesystem;
+
+FileError::FileError(int number, const QString& what)
+    : std::runtime_error(what.toStdString()), number_(number) {}
+
+QString errorText(int number) {
+  switch (number) {
+    case BadFileName: return QStringLiteral("Bad file name");
+    case FileNotFound: return QStringLiteral("File not found");
+    case FileAlreadyOpen: return QStringLiteral("File already open");
+    case DiskFull: return QStringLiteral("Disk full");
+    case InputPastEnd: return QStringLiteral("Input past end of file");
+    case DeviceUnavailable: return QStringLiteral("Device unavailable");
+    case PermissionDenied: return QStringLiteral("Permission denied");
+    case DiskNotReady: return QStringLiteral("Disk not ready");
+    case PathFileAccess: return QStringLiteral("Path/File access error");
+    case PathNotFound: return QStringLiteral("Path not found");
+    default: return QStringLiteral("File error %1").arg(number);
+  }
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Program-wide state. The audio thread may resolve paths and check faults, so
+// everything here is read and written under the mutex; file-system work is done
+// outside it so that a slow fsync never holds up another thread.
+struct Fault {
+  QString key;  // case-folded full Windows path
+  int number;
+};
+
+struct State {
+  bool rootLoaded = false;
+  stdfs::path root;
+  QChar drive = QLatin1Char('C');
+  std::array<QString, 26> dirs;  // "" means the root; else "ZEDRA\SUB"
+  std::vector<Fault> faults;
+  std::vector<Fault> commitFaults;
+};
+
+std::mutex& mutex() {
+  static std::mutex m;
+  return m;
+}
+State& state() {
+  static State s;
+  return s;
+}
+
+stdfs::path readRootFromEnvironment() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  stdfs::path base;
+  if (xdg && *xdg && stdfs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = stdfs::path(home && *home ? home : "/tmp") / ".local" / "share";
+  }
+  return base / "zedra";
+}
+
+[[noreturn]] void fail(int number, const QString& winPath) {
+  throw FileError(number, errorText(number) + QStringLiteral(": ") + winPath);
+}
+
+bool isAsciiLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+QChar upperLetter(QChar c) { return c.toUpper(); }
+int driveIndex(QChar upper) { return upper.unicode() - u'A'; }
+
+bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
+// Characters a Windows file name can never hold; ":" after the drive is ordinary.
+bool isForbiddenInName(QChar c) {
+  switch (c.unicode()) {
+    case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+      return true;
+    default:
+      return isControl(c);
+  }
+}
+
+QString toQ(const stdfs::path& p) { return QString::fromStdString(p.string()); }
+std::string toHost(const QString& s) { return s.toStdString(); }
+
+// A Windows path taken apart: drive letter (upper case) and the components below its root.
+struct Parsed {
+  QChar drive;
+  QStringList parts;
+  QString full() const {
+    return QString(drive) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+  }
+};
+
+QStringList splitComponents(QStringView text) {
+  QStringList out;
+  QString cur;
+  for (QChar c : text) {
+    if (isSeparator(c)) {
+      if (!cur.isEmpty()) out << cur;
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.isEmpty()) out << cur;
+  return out;
+}
+
+void validateParts(const QStringList& parts, const QString& winPath, bool allowWildcards) {
+  for (const QString& part : parts) {
+    if (part == QLatin1String(".") || part == QLatin1String("..")) fail(BadFileName, winPath);
+    for (QChar c : part) {
+      if (allowWildcards && (c == QLatin1Char('*') || c == QLatin1Char('?'))) continue;
+      if (isForbiddenInName(c)) fail(BadFileName, winPath);
+    }
+  }
+}
+
+// Splits a Windows path; relative names take the current drive and that drive's
+// current directory. Throws 52 for empty names, "." / "..", control characters.
+Parsed parse(const QString& winPath, bool allowWildcards = false) {
+  if (winPath.isEmpty()) fail(BadFileName, winPath);
+  Parsed p;
+  QStringView rest(winPath);
+  QString curDir;
+  {
+    std::lock_guard lock(mutex());
+    State& s = state();
+    if (winPath.size() >= 2 && winPath[1] == QLatin1Char(':') && isAsciiLetter(winPath[0])) {
+      p.drive = upperLetter(winPath[0]);
+      rest = rest.mid(2);
+    } else {
+      p.drive = s.drive;
+    }
+    curDir = s.dirs[driveIndex(p.drive)];
+  }
+  if (rest.isEmpty() || !isSeparator(rest[0])) p.parts = splitComponents(curDir);
+  p.parts += splitComponents(rest);
+  validateParts(p.parts, winPath, allowWildcards);
+  return p;
+}
+
+stdfs::path rootPath() {
+  std::lock_guard lock(mutex());
+  State& s = state();
+  if (!s.rootLoaded) {
+    s.root = readRootFromEnvironment();
+    s.rootLoaded = true;
+  }
+  return s.root;
+}
+
+bool isDir(const stdfs::path& p) {
+  std::error_code ec;
+  return stdfs::is_directory(p, ec);
+}
+bool isRegular(const stdfs::path& p) {
+  std::error_code ec;
+  return stdfs::is_regular_file(p, ec);
+}
+bool lexists(const stdfs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The name in a folder that equals `name` ignoring case; the smallest by exact
+// name when several do, so that the choice never depends on directory order.
+std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QString& name) {
+  std::error_code ec;
+  stdfs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (; it != stdfs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string entry = it->path().filename().string();
+    if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (!best || entry < *best) best = std::move(entry);
+  }
+  return best;
+}
+
+// Host path of parsed components: existing components matched exactly, then ignoring case.
+stdfs::path resolveParsed(const Parsed& p, const QString& winPath) {
+  const stdfs::path base = rootPath() / "drives" / std::string(1, char(p.drive.unicode()));
+  if (!isDir(base)) fail(DeviceUnavailable, winPath);
+  stdfs::path cur = base;
+  bool existing = true;
+  for (const QString& part : p.parts) {
+    const std::string name = toHost(part);
+    if (existing) {
+      if (lexists(cur / name)) {
+        cur /= name;
+        continue;
+      }
+      if (auto found = findIgnoringCase(cur, part)) {
+        cur /= *found;
+        continue;
+      }
+      existing = false;
+    }
+    cur /= name;
+  }
+  // Components are checked above; this guards the rule itself: nothing below a
+  // drive folder may climb out of it (the drive folder itself may be a link).
+  for (const auto& element : cur.lexically_relative(base)) {
+    if (element == "..") fail(BadFileName, winPath);
+  }
+  return cur;
+}
+
+// Maps an errno to the classic number. ENOENT is 53 when the folder exists, else 76.
+[[noreturn]] void failErrno(int err, const stdfs::path& host, const QString& winPath,
+                            bool folderOperation = false) {
+  switch (err) {
+    case ENOENT:
+      if (!folderOperation && isDir(host.parent_path())) fail(FileNotFound, winPath);
+      fail(PathNotFound, winPath);
+    case ENOTDIR:
+      fail(PathNotFound, winPath);
+    case ENOSPC:
+    case EDQUOT:
+      fail(DiskFull, winPath);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      fail(PermissionDenied, winPath);
+    case ENAMETOOLONG:
+    case EILSEQ:
+      fail(BadFileName, winPath);
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      fail(DiskNotReady, winPath);
+    default:
+      fail(PathFileAccess, winPath);
+  }
+}
+
+QString faultKey(const QString& winPath) {
+  try {
+    return parse(winPath, true).full().toCaseFolded();
+  } catch (const FileError&) {
+    return winPath.toCaseFolded();
+  }
+}
+
+bool faultCovers(const QString& faultKey, const QString& key) {
+  if (key == faultKey) return true;
+  if (faultKey.endsWith(QLatin1Char('\\'))) return key.startsWith(faultKey);
+  return key.size() > faultKey.size() && key.startsWith(faultKey) &&
+         key[faultKey.size()] == QLatin1Char('\\');
+}
+
+std::optional<int> findFault(const std::vector<Fault>& faults, const QString& key) {
+  for (const Fault& f : faults) {
+    if (faultCovers(f.key, key)) return f.number;
+  }
+  return std::nullopt;
+}
+
+void setFault(std::vector<Fault>& faults, const QString& key, int number) {
+  std::erase_if(faults, [&](const Fault& f) { return f.key == key; });
+  if (number != 0) faults.push_back({key, number});
+}
+
+// Test hook: a failure after the data is written but before it is committed.
+void checkCommitFault(const QString& fullWinPath) {
+  const QString key = faultKey(fullWinPath);
+  std::optional<int> n;
+  {
+    std::lock_guard lock(mutex());
+    n = findFault(state().commitFaults, key);
+  }
+  if (n) fail(*n, fullWinPath);
+}
+
+// Parses, checks injected faults and resolves: the start of every operation.
+struct Target {
+  Parsed parsed;
+  QString win;  // full Windows form
+  stdfs::path host;
+};
+Target prepare(const QString& winPath) {
+  Target t;
+  t.parsed = parse(winPath);
+  t.win = t.parsed.full();
+  checkFault(t.win);
+  t.host = resolveParsed(t.parsed, t.win);
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// Low-level helpers on descriptors.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Close reporting its error (a full disk may show only here).
+  int close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes everything; returns 0 or the errno. A short write that makes no progress is ENOSPC.
+int writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= size_t(n);
+  }
+  return 0;
+}
+
+void syncFolder(const stdfs::path& folder, const QString& winPath) {
+  Fd dfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.get() < 0) return;  // the rename is done; a folder we cannot open cannot be synced
+  if (::fsync(dfd.get()) != 0 && errno != EINVAL && errno != EROFS) {
+    failErrno(errno, folder, winPath, true);
+  }
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+// Temporary files are hidden and carry this mark so that listings never show one
+// left by a crash.
+const char kTempMark[] = ".~zedra-";
+
+// Writes a file whole through a temporary file in the same folder: the target holds
+// the old or the new contents, never part of them. `fill` writes the data to the descriptor
+// and returns 0 or an errno.
+template <typename Fill>
+void replaceAtomically(const Target& t, Fill&& fill) {
+  const stdfs::path folder = t.host.parent_path();
+  if (!isDir(folder)) fail(PathNotFound, t.win);
+  struct stat old;
+  const bool hadOld = ::stat(t.host.c_str(), &old) == 0;
+  if (hadOld && S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
+
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  std::string base = t.host.filename().string().substr(0, 100);
+  stdfs::path temp;
+  Fd fd;
+  for (int attempt = 0;; ++attempt) {
+    temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(tempCounter++) + "-" + std::to_string(rng() % 1000000));
+    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() >= 0) break;
+    if (errno != EEXIST || attempt > 20) failErrno(errno, t.host, t.win);
+  }
+  try {
+    if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
+    int err = fill(fd.get());
+    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+    if (err == 0) err = fd.close();
+    if (err != 0) failErrno(err, t.host, t.win);
+    checkCommitFault(t.win);
+    if (::rename(temp.c_str(), t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
+  } catch (...) {
+    fd.close();
+    ::unlink(temp.c_str());
+    throw;
+  }
+  syncFolder(folder, t.win);
+}
+
+// Ordinary files and folders of a host folder as (name, isFolder), skipping our temporaries.
+struct Entry {
+  QString name;
+  bool folder;
+};
+std::vector<Entry> readFolder(const stdfs::path& folder, const QString& winPath) {
+  std::error_code ec;
+  stdfs::directory_iterator it(folder, ec);
+  if (ec) failErrno(ec.value(), folder, winPath, true);
+  std::vector<Entry> out;
+  for (; it != stdfs::directory_iterator(); it.increment(ec)) {
+    if (ec) failErrno(ec.value(), folder, winPath, true);
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTempMark, 0) == 0) continue;
+    std::error_code tec;
+    const auto st = it->status(tec);  // follows links
+    if (tec) continue;
+    if (stdfs::is_regular_file(st)) out.push_back({QString::fromStdString(name), false});
+    else if (stdfs::is_directory(st)) out.push_back({QString::fromStdString(name), true});
+  }
+  return out;
+}
+
+bool lessIgnoringCase(const QString& a, const QString& b) {
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+
+// * any run of characters, ? one character, ignoring case.
+bool matchOne(QStringView pattern, QStringView name) {
+  qsizetype p = 0, n = 0, starP = -1, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == QLatin1Char('?') ||
+                pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+      ++p;
+      ++n;
+    } else if (starP >= 0) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == QLatin1Char('*')) ++p;
+  return p == pattern.size();
+}
+
+QStringList splitPatterns(const QString& patterns) {
+  QStringList out;
+  for (const QString& raw : patterns.split(QLatin1Char(';'))) {
+    QString p = raw.trimmed();
+    if (p.isEmpty()) continue;
+    if (p == QLatin1String("*.*")) p = QStringLiteral("*");  // classic: "*.*" is every file
+    out << p;
+  }
+  if (out.isEmpty()) out << QStringLiteral("*");
+  return out;
+}
+
+bool matchesAny(const QStringList& patterns, const QString& name) {
+  for (const QString& p : patterns) {
+    if (matchOne(p, name)) return true;
+  }
+  return false;
+}
+
+QStringList sorted(QStringList names) {
+  std::sort(names.begin(), names.end(), lessIgnoringCase);
+  return names;
+}
+
+Target prepareFolder(const QString& winDir) {
+  Target t = prepare(winDir);
+  if (!isDir(t.host)) fail(PathNotFound, t.win);
+  return t;
+}
+
+bool hasWildcard(const QString& s) {
+  return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
+}
+
+// Splits "C:\ZDDATA\M*.DAT" into the folder "C:\ZDDATA" and the pattern "M*.DAT".
+std::pair<QString, QString> splitFolderAndPattern(const QString& winPattern) {
+  qsizetype cut = -1;
+  for (qsizetype i = winPattern.size() - 1; i >= 0; --i) {
+    if (isSeparator(winPattern[i])) {
+      cut = i;
+      break;
+    }
+  }
+  const bool hasDrive =
+      winPattern.size() >= 2 && winPattern[1] == QLatin1Char(':') && isAsciiLetter(winPattern[0]);
+  QString folder, pattern;
+  if (cut >= 0) {
+    folder = winPattern.left(cut + 1);
+    pattern = winPattern.mid(cut + 1);
+  } else if (hasDrive) {
+    folder = winPattern.left(2);
+    pattern = winPattern.mid(2);
+  } else {
+    folder = QString();
+    pattern = winPattern;
+  }
+  return {folder, pattern};
+}
+
+QString folderOrCurrent(const QString& folder) {
+  return folder.isEmpty() ? CurDir() : folder;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+stdfs::path dataRoot() { return rootPath(); }
+
+stdfs::path driveFolder(QChar letter) {
+  return rootPath() / "drives" / std::string(1, char(letter.toUpper().toLatin1()));
+}
+
+void initialise() {
+  std::error_code ec;
+  const stdfs::path c = driveFolder(QLatin1Char('C'));
+  stdfs::create_directories(c, ec);
+  if (ec) failErrno(ec.value(), c, QStringLiteral("C:\\"), true);
+}
+
+void resetForTests() {
+  {
+    std::lock_guard lock(mutex());
+    State& s = state();
+    s = State{};
+    s.root = readRootFromEnvironment();
+    s.rootLoaded = true;
+  }
+  initialise();
+}
+
+QList<QChar> drives() {
+  QList<QChar> out;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) {
+    if (driveExists(QChar(c))) out << QChar(c);
+  }
+  return out;
+}
+
+bool driveExists(QChar letter) {
+  if (!isAsciiLetter(letter)) return false;
+  return isDir(driveFolder(letter));
+}
+
+QString driveLabel(QChar letter) {
+  if (!isAsciiLetter(letter)) return {};
+  std::error_code ec;
+  const stdfs::path link = driveFolder(letter);
+  if (!stdfs::is_symlink(link, ec)) return {};
+  stdfs::path target = stdfs::read_symlink(link, ec);
+  if (ec) return {};
+  while (!target.empty() && target.filename().empty() && target != target.parent_path()) {
+    target = target.parent_path();
+  }
+  return toQ(target.filename());
+}
+
+QChar currentDrive() {
+  std::lock_guard lock(mutex());
+  return state().drive;
+}
+
+void ChDrive(const QString& drive) {
+  if (drive.isEmpty()) return;
+  if (!isAsciiLetter(drive[0])) fail(DeviceUnavailable, drive);
+  const QChar letter = upperLetter(drive[0]);
+  checkFault(QString(letter) + QStringLiteral(":\\"));
+  if (!driveExists(letter)) fail(DeviceUnavailable, drive);
+  std::lock_guard lock(mutex());
+  state().drive = letter;
+}
+
+void ChDir(const QString& path) {
+  const Target t = prepare(path);
+  if (!isDir(t.host)) fail(PathNotFound, t.win);
+  // Store the names as they are on disk so that CurDir shows the folder's own spelling.
+  const stdfs::path base = driveFolder(t.parsed.drive);
+  QStringList onDisk;
+  for (const auto& element : t.host.lexically_relative(base)) {
+    if (element != ".") onDisk << toQ(element);
+  }
+  std::lock_guard lock(mutex());
+  state().dirs[driveIndex(t.parsed.drive)] = onDisk.join(QLatin1Char('\\'));
+}
+
+QString CurDir(QChar drive) {
+  QChar letter;
+  QString dir;
+  {
+    std::lock_guard lock(mutex());
+    letter = drive.isNull() ? state().drive : drive;
+    if (!isAsciiLetter(letter)) fail(DeviceUnavailable, QString(letter));
+    letter = upperLetter(letter);
+    dir = state().dirs[driveIndex(letter)];
+  }
+  if (!driveExists(letter)) fail(DeviceUnavailable, QString(letter) + QLatin1Char(':'));
+  return QString(letter) + QStringLiteral(":\\") + dir;
+}
+
+QString fullPath(const QString& winPath) { return parse(winPath).full(); }
+
+stdfs::path resolve(const QString& winPath) {
+  const Parsed p = parse(winPath);
+  return resolveParsed(p, p.full());
+}
+
+bool exists(const QString& winPath) {
+  try {
+    const Target t = prepare(winPath);
+    return lexists(t.host) && (isDir(t.host) || isRegular(t.host));
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+bool fileExists(const QString& winPath) {
+  try {
+    return isRegular(prepare(winPath).host);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+bool dirExists(const QString& winPath) {
+  try {
+    return isDir(prepare(winPath).host);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+QStringList listFiles(const QString& winDir, const QString& patterns) {
+  const Target t = prepareFolder(winDir);
+  const QStringList pats = splitPatterns(patterns);
+  QStringList out;
+  for (const Entry& e : readFolder(t.host, t.win)) {
+    if (!e.folder && matchesAny(pats, e.name)) out << e.name;
+  }
+  return sorted(out);
+}
+
+QStringList listDirs(const QString& winDir) {
+  const Target t = prepareFolder(winDir);
+  QStringList out;
+  for (const Entry& e : readFolder(t.host, t.win)) {
+    if (e.folder) out << e.name;
+  }
+  return sorted(out);
+}
+
+QStringList dir(const QString& winPattern) {
+  auto [folder, pattern] = splitFolderAndPattern(winPattern);
+  folder = folderOrCurrent(folder);
+  validateParts(splitComponents(pattern), winPattern, true);
+  const Target t = prepare(folder);
+  if (!isDir(t.host)) return {};
+  const QStringList pats = splitPatterns(pattern);
+  QStringList out;
+  for (const Entry& e : readFolder(t.host, t.win)) {
+    if (!e.folder && matchesAny(pats, e.name)) out << e.name;
+  }
+  return sorted(out);
+}
+
+QByteArray readAll(const QString& winPath) {
+  const Target t = prepare(winPath);
+  Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) failErrno(errno, t.host, t.win);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
+  QByteArray out;
+  if (st.st_size > 0) out.reserve(qsizetype(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failErrno(errno, t.host, t.win);
+    }
+    if (n == 0) break;
+    out.append(buf, qsizetype(n));
+  }
+  return out;
+}
+
+void writeAtomic(const QString& winPath, const QByteArray& contents) {
+  const Target t = prepare(winPath);
+  replaceAtomically(t, [&](int fd) { return writeAll(fd, contents.constData(), size_t(contents.size())); });
+}
+
+void appendDurable(const QString& winPath, const QByteArray& record) {
+  const Target t = prepare(winPath);
+  bool created = false;
+  Fd fd(::open(t.host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (fd.get() < 0 && errno == ENOENT) {
+    fd.reset(::open(t.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    created = fd.get() >= 0;
+  }
+  if (fd.get() < 0) failErrno(errno, t.host, t.win);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
+  const off_t before = st.st_size;
+  int err = 0;
+  // One write for the whole record; writeAll only loops if the kernel took part of it.
+  err = writeAll(fd.get(), record.constData(), size_t(record.size()));
+  if (err == 0 && ::fdatasync(fd.get()) != 0) err = errno;
+  if (err == 0) {
+    try {
+      checkCommitFault(t.win);
+    } catch (const FileError&) {
+      (void)::ftruncate(fd.get(), before);
+      throw;
+    }
+  }
+  if (err != 0) {
+    // Never leave half a record behind: cut the file back to where it was.
+    (void)::ftruncate(fd.get(), before);
+    (void)::fdatasync(fd.get());
+    failErrno(err, t.host, t.win);
+  }
+  if (int cerr = fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
+  if (created) syncFolder(t.host.parent_path(), t.win);
+}
+
+void Kill(const QString& winPath) {
+  const auto [folder, pattern] = splitFolderAndPattern(winPath);
+  if (hasWildcard(pattern)) {
+    // Classic Kill removes every matching file; none is "file not found".
+    const QStringList names = dir(winPath);
+    if (names.isEmpty()) {
+      const Target t = prepare(folderOrCurrent(folder));
+      fail(isDir(t.host) ? FileNotFound : PathNotFound, winPath);
+    }
+    QString prefix = folderOrCurrent(folder);
+    if (!prefix.endsWith(QLatin1Char('\\')) && !prefix.endsWith(QLatin1Char('/')) &&
+        !prefix.endsWith(QLatin1Char(':'))) {
+      prefix += QLatin1Char('\\');
+    }
+    for (const QString& name : names) Kill(prefix + name);
+    return;
+  }
+  const Target t = prepare(winPath);
+  if (isDir(t.host)) fail(PathFileAccess, t.win);
+  if (::unlink(t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
+}
+
+void MkDir(const QString& winPath) {
+  const Target t = prepare(winPath);
+  if (t.parsed.parts.isEmpty()) fail(PathFileAccess, t.win);
+  if (::mkdir(t.host.c_str(), 0777) != 0) {
+    if (errno == EEXIST) fail(PathFileAccess, t.win);
+    failErrno(errno, t.host, t.win, true);
+  }
+}
+
+void RmDir(const QString& winPath) {
+  const Target t = prepare(winPath);
+  if (t.parsed.parts.isEmpty()) fail(PathFileAccess, t.win);
+  if (::rmdir(t.host.c_str()) != 0) {
+    if (errno == ENOTEMPTY || errno == EEXIST || errno == EBUSY) fail(PathFileAccess, t.win);
+    failErrno(errno, t.host, t.win, true);
+  }
+}
+
+void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
+  const Target from = prepare(fromWinPath);
+  const Target to = prepare(toWinPath);
+  Fd src(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (src.get() < 0) failErrno(errno, from.host, from.win);
+  struct stat sst;
+  if (::fstat(src.get(), &sst) != 0) failErrno(errno, from.host, from.win);
+  if (S_ISDIR(sst.st_mode)) fail(PathFileAccess, from.win);
+  // Copying a file onto itself is refused, as the classic runtime does, before anything is written.
+  struct stat dst;
+  if (::stat(to.host.c_str(), &dst) == 0 && dst.st_dev == sst.st_dev && dst.st_ino == sst.st_ino) {
+    fail(PermissionDenied, to.win);
+  }
+  int readErr = 0;
+  try {
+    replaceAtomically(to, [&](int fd) {
+      char buf[65536];
+      for (;;) {
+        const ssize_t n = ::read(src.get(), buf, sizeof buf);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          readErr = errno;
+          return errno;
+        }
+        if (n == 0) return 0;
+        if (int err = writeAll(fd, buf, size_t(n)); err != 0) return err;
+      }
+    });
+  } catch (const FileError&) {
+    if (readErr != 0) failErrno(readErr, from.host, from.win);
+    throw;
+  }
+}
+
+qint64 FileLen(const QString& winPath) {
+  const Target t = prepare(winPath);
+  struct stat st;
+  if (::stat(t.host.c_str(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
+  return qint64(st.st_size);
+}
+
+void injectFault(const QString& winPath, int number) {
+  const QString key = faultKey(winPath);
+  std::lock_guard lock(mutex());
+  setFault(state().faults, key, number);
+}
+
+void injectCommitFault(const QString& winPath, int number) {
+  const QString key = faultKey(winPath);
+  std::lock_guard lock(mutex());
+  setFault(state().commitFaults, key, number);
+}
+
+void clearFaults() {
+  std::lock_guard lock(mutex());
+  state().faults.clear();
+  state().commitFaults.clear();
+}
+
+void checkFault(const QString& fullWinPath) {
+  {
+    std::lock_guard lock(mutex());
+    if (state().faults.empty()) return;
+  }
+  const QString key = faultKey(fullWinPath);
+  std::optional<int> n;
+  {
+    std::lock_guard lock(mutex());
+    n = findFault(state().faults, key);
+  }
+  if (n) fail(*n, fullWinPath);
+}
+
+bool isSafeName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (QChar c : name) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || isControl(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::fs
