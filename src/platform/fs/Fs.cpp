@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QHash>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -188,17 +188,35 @@ bool lexists(const stdfs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+bool equalAsciiIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // The name in a folder that equals `name` ignoring case; the smallest by exact
 // name when several do, so that the choice never depends on directory order.
 std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QString& name) {
   std::error_code ec;
   stdfs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
+  const std::string hostName = toHost(name);
+  const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
   std::optional<std::string> best;
   for (; it != stdfs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::string entry = it->path().filename().string();
-    if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (ascii) {
+      // Large audio folders: a plain byte comparison settles the common case.
+      if (!equalAsciiIgnoringCase(entry, hostName)) continue;
+    } else if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) != 0) {
+      continue;
+    }
     if (!best || entry < *best) best = std::move(entry);
   }
   return best;

@@ -1,0 +1,213 @@
+// Whole-file reads and writes, durability, file and folder operations, error numbers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+#include "FsFixture.h"
+
+namespace {
+
+using namespace fstest;
+using FsIo = FsTest;
+
+TEST_F(FsIo, ReadErrorsTellFileFolderAndDriveApart) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "1");
+  struct Case {
+    const char* path;
+    int number;
+  } cases[] = {
+      {"C:\\ZEDRA\\MISSING.DTA", fs::FileNotFound},
+      {"C:\\NOWHERE\\RESET.DTA", fs::PathNotFound},
+      {"C:\\ZEDRA\\RESET.DTA\\X", fs::PathNotFound},
+      {"Q:\\ZEDRA\\RESET.DTA", fs::DeviceUnavailable},
+      {"C:\\ZEDRA", fs::PathFileAccess},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorOf([&] { fs::readAll(c.path); }), c.number) << c.path;
+    EXPECT_EQ(errorOf([&] { fs::FileLen(c.path); }), c.number) << c.path;
+  }
+  EXPECT_EQ(fs::FileLen("c:\\zedra\\reset.dta"), 1);
+  EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("1"));
+}
+
+TEST_F(FsIo, WriteAtomicReplacesWholeAndKeepsNoTemporary) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", QByteArray(100000, 'a'));
+  fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", "short");
+  EXPECT_EQ(fs::readAll("C:\\ZEDRA\\PIKNAME.DTA"), QByteArray("short"));
+  fs::writeAtomic("C:\\ZEDRA\\EMPTY.DTA", QByteArray());
+  EXPECT_EQ(fs::FileLen("C:\\ZEDRA\\EMPTY.DTA"), 0);
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZEDRA")), (std::vector<std::string>{"EMPTY.DTA", "PIKNAME.DTA"}));
+  EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\NOWHERE\\X.DTA", "x"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\ZEDRA", "x"); }), fs::PathFileAccess);
+}
+
+TEST_F(FsIo, RewriteInterruptedBeforeItsRenameLeavesTheOldFileWhole) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "old contents\r\n");
+  const auto before = hostEntries(fs::resolve("C:\\ZEDRA"));
+  for (int number : {int(fs::DiskFull), int(fs::DiskNotReady)}) {
+    fs::injectCommitFault("c:\\zedra\\reset.dta", number);
+    EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", QByteArray(70000, 'n')); }), number);
+    EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\ZEDRA\\RESET.DTA", "C:\\ZEDRA\\RESET.DTA"); }), fs::PermissionDenied);
+    EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("old contents\r\n"));
+    EXPECT_EQ(hostEntries(fs::resolve("C:\\ZEDRA")), before);
+  }
+  fs::injectCommitFault("C:\\ZEDRA\\RESET.DTA", 0);
+  fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "new");
+  EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("new"));
+}
+
+TEST_F(FsIo, FullDiskIsErrorSixtyOneAndLosesNothing) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "one\r\n");
+  fs::writeAtomic("C:\\ZDTEMPLT\\ROCK.TPT", "template");
+
+  fs::injectFault("C:\\ZDTEMPLT\\MON.LOG", fs::DiskFull);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT\\Mon.LOG", "two\r\n"); }), fs::DiskFull);
+  fs::injectFault("C:\\ZDTEMPLT\\MON.LOG", 0);
+
+  // Found only at flush: the record is cut back off, never left half written.
+  fs::injectCommitFault("C:\\ZDTEMPLT\\MON.LOG", fs::DiskFull);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "two\r\n"); }), fs::DiskFull);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("one\r\n"));
+
+  fs::injectCommitFault("C:\\ZDTEMPLT\\COPY.TPT", fs::DiskFull);
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\ZDTEMPLT\\ROCK.TPT", "C:\\ZDTEMPLT\\COPY.TPT"); }), fs::DiskFull);
+  EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\COPY.TPT"));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDTEMPLT")), (std::vector<std::string>{"MON.LOG", "ROCK.TPT"}));
+}
+
+TEST_F(FsIo, RealNoSpaceFromTheDeviceIsDiskFull) {
+  // /dev/full answers every write with ENOSPC, as a full disk does.
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  fs::MkDir("C:\\ZEDRA");
+  stdfs::create_symlink("/dev/full", fs::resolve("C:\\ZEDRA\\ZDERROR.LOG"));
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZEDRA\\ZDERROR.LOG", "\"R 01-02-03 x\"\r\n"); }), fs::DiskFull);
+}
+
+TEST_F(FsIo, AppendDurableCreatesAndAppendsWholeRecords) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "a\r\n");
+  fs::appendDurable("c:\\zdtemplt\\tue.log", "b\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("a\r\nb\r\n"));
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\NOWHERE\\TUE.LOG", "x"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT", "x"); }), fs::PathFileAccess);
+}
+
+TEST_F(FsIo, InjectedFaultsReachTheCallerForAPathAndEverythingBelowIt) {
+  fs::MkDir("C:\\ZDWAVE");
+  fs::writeAtomic("C:\\ZDWAVE\\M1.wav", "RIFF");
+  fs::writeAtomic("C:\\ZDWAVEX.DAT", "other");
+  fs::injectFault("c:/zdwave", fs::PathNotFound);
+  const std::function<void()> ops[] = {
+      [] { fs::readAll("C:\\ZDWAVE\\M1.wav"); },
+      [] { fs::writeAtomic("C:\\ZDWAVE\\M2.wav", "x"); },
+      [] { fs::appendDurable("C:\\ZDWAVE\\M1.wav", "x"); },
+      [] { fs::FileCopy("C:\\ZDWAVEX.DAT", "C:\\ZDWAVE\\M3.wav"); },
+      [] { fs::FileLen("C:\\ZDWAVE\\M1.wav"); },
+      [] { fs::Kill("C:\\ZDWAVE\\M1.wav"); },
+      [] { fs::listFiles("C:\\ZDWAVE", "*"); },
+      [] { fs::ChDir("C:\\ZDWAVE"); },
+      [] { fs::checkFault("C:\\ZDWAVE\\SUB\\M1.wav"); },
+  };
+  for (const auto& op : ops) EXPECT_EQ(errorOf(op), fs::PathNotFound);
+  EXPECT_FALSE(fs::fileExists("C:\\ZDWAVE\\M1.wav"));
+  // A sibling whose name merely starts the same is untouched.
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVEX.DAT"), QByteArray("other"));
+  fs::ChDir("C:\\");
+  EXPECT_EQ(errorOf([] { fs::checkFault("zdwave\\m1.wav"); }), fs::PathNotFound);
+
+  fs::clearFaults();
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\M1.wav"), QByteArray("RIFF"));
+  fs::checkFault("C:\\ZDWAVE\\M1.wav");
+}
+
+TEST_F(FsIo, FoldersAndFilesAreMadeAndRemoved) {
+  fs::MkDir("C:\\ZDDATA");
+  EXPECT_TRUE(fs::dirExists("c:\\zddata"));
+  EXPECT_FALSE(fs::fileExists("C:\\ZDDATA"));
+  EXPECT_EQ(errorOf([] { fs::MkDir("C:\\zddata"); }), fs::PathFileAccess);
+  EXPECT_EQ(errorOf([] { fs::MkDir("C:\\A\\B"); }), fs::PathNotFound);
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "x");
+  EXPECT_TRUE(fs::exists("C:\\ZDDATA\\m1.dat"));
+  EXPECT_EQ(errorOf([] { fs::RmDir("C:\\ZDDATA"); }), fs::PathFileAccess);
+  EXPECT_EQ(errorOf([] { fs::Kill("C:\\ZDDATA"); }), fs::PathFileAccess);
+  fs::Kill("c:\\zddata\\m1.dat");
+  EXPECT_FALSE(fs::exists("C:\\ZDDATA\\M1.DAT"));
+  EXPECT_EQ(errorOf([] { fs::Kill("C:\\ZDDATA\\M1.DAT"); }), fs::FileNotFound);
+  EXPECT_EQ(errorOf([] { fs::Kill("C:\\NOWHERE\\M1.DAT"); }), fs::PathNotFound);
+  fs::RmDir("C:\\ZDDATA");
+  EXPECT_FALSE(fs::exists("C:\\ZDDATA"));
+  EXPECT_EQ(errorOf([] { fs::RmDir("C:\\ZDDATA"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::RmDir("C:\\"); }), fs::PathFileAccess);
+}
+
+TEST_F(FsIo, FileCopyReplacesTheTargetAndRefusesCopyingOntoItself) {
+  linkDriveD("usb");
+  fs::MkDir("C:\\IMPORT");
+  fs::MkDir("D:\\ZDWAVE");
+  QByteArray audio(300000, '\0');
+  for (int i = 0; i < audio.size(); ++i) audio[i] = char(i * 7);
+  fs::writeAtomic("C:\\IMPORT\\M1.wav", audio);
+  fs::writeAtomic("D:\\ZDWAVE\\m1.WAV", "old");
+  fs::FileCopy("c:\\import\\m1.wav", "D:\\ZDWAVE\\M1.wav");
+  EXPECT_EQ(fs::readAll("D:\\ZDWAVE\\M1.WAV"), audio);
+  EXPECT_EQ(fs::listFiles("D:\\ZDWAVE", "*"), QStringList{"m1.WAV"});
+
+  // The same file under another spelling, or through the current directory.
+  fs::ChDir("C:\\IMPORT");
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "m1.WAV"); }), fs::PermissionDenied);
+  EXPECT_EQ(fs::readAll("C:\\IMPORT\\M1.wav"), audio);
+
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\NONE.wav", "D:\\ZDWAVE\\X.wav"); }), fs::FileNotFound);
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "D:\\NOWHERE\\X.wav"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "E:\\ZDWAVE\\X.wav"); }), fs::DeviceUnavailable);
+}
+
+TEST_F(FsIo, ExistenceChecksNeverThrow) {
+  for (const char* p : {"", "..", "Q:\\X", "C:\\NOWHERE\\X", "C:\\*"}) {
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::fileExists(p)) << p;
+    EXPECT_FALSE(fs::dirExists(p)) << p;
+  }
+  EXPECT_TRUE(fs::dirExists("C:\\"));
+  EXPECT_TRUE(fs::exists("C:"));
+}
+
+TEST_F(FsIo, PermissionDeniedIsSeventy) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+  fs::MkDir("C:\\LOCKED");
+  fs::writeAtomic("C:\\LOCKED\\A.DAT", "x");
+  const stdfs::path host = fs::resolve("C:\\LOCKED");
+  ::chmod((host / "A.DAT").c_str(), 0);
+  ::chmod(host.c_str(), 0555);
+  EXPECT_EQ(errorOf([] { fs::readAll("C:\\LOCKED\\A.DAT"); }), fs::PermissionDenied);
+  EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\LOCKED\\B.DAT", "x"); }), fs::PermissionDenied);
+  ::chmod(host.c_str(), 0755);
+}
+
+TEST_F(FsIo, ResolveAndCheckFaultAreSafeFromAnotherThread) {
+  fs::MkDir("C:\\ZDWAVE");
+  fs::MkDir("C:\\ZDDATA");
+  std::thread audio([] {
+    for (int i = 0; i < 2000; ++i) {
+      (void)fs::resolve("C:\\ZDWAVE\\M1.wav");
+      try {
+        fs::checkFault("C:\\ZDWAVE\\M1.wav");
+      } catch (const fs::FileError&) {
+      }
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    fs::ChDir(i % 2 ? "C:\\ZDWAVE" : "C:\\ZDDATA");
+    fs::injectFault("C:\\ZDWAVE\\M1.wav", i % 2 ? fs::DiskNotReady : 0);
+  }
+  audio.join();
+  EXPECT_EQ(fs::CurDir(), "C:\\ZDWAVE");
+}
+
+}  // namespace
