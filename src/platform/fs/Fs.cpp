@@ -353,7 +353,8 @@ class Fd {
   // Close reporting its error (a full disk may show only here).
   int close() {
     const int fd = std::exchange(fd_, -1);
-    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    if (fd < 0 || ::close(fd) == 0) return 0;
+    return errno == EINTR ? 0 : errno;  // on Linux the descriptor is closed even then
   }
 
  private:

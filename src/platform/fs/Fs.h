@@ -39,7 +39,8 @@ class FileError : public std::runtime_error {
 // The classic text of an error number ("File not found", "Path not found", ...).
 QString errorText(int number);
 
-// $XDG_DATA_HOME/zedra (default ~/.local/share/zedra). Read once; resetForTests() reads it again.
+// $XDG_DATA_HOME/zedra (default ~/.local/share/zedra; a relative XDG_DATA_HOME is ignored).
+// Read once; resetForTests() reads it again.
 std::filesystem::path dataRoot();
 // Folder of a drive letter: <root>/drives/<X> (upper case). It may not exist.
 std::filesystem::path driveFolder(QChar letter);
