@@ -1,0 +1,212 @@
+#include "records/TextRecord.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "platform/fs/Fs.h"
+#include "records/Numbers.h"
+
+namespace records {
+namespace {
+
+const char* const kCodePage = "windows-1252";
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// A bare value holding a separator or a quote would split or shift the record;
+// such a value is written quoted instead.
+bool bareIsSafe(const QString& raw) {
+  for (QChar c : raw)
+    if (c == u',' || c == u'"' || isLineEnd(c)) return false;
+  return true;
+}
+
+QString quoted(const QString& text) {
+  QString t = text;
+  t.replace(u'"', u'\'');
+  return u'"' + t + u'"';
+}
+
+}  // namespace
+
+[[noreturn]] void throwPastEnd() {
+  throw platform::fs::FileError(platform::fs::InputPastEnd, QStringLiteral("Input past end of file"));
+}
+
+Value Value::number(double v) { return Value(Kind::Bare, CStr(v)); }
+Value Value::bare(const QString& raw) { return Value(Kind::Bare, raw); }
+Value Value::null() { return Value(Kind::Null, QString()); }
+double Value::toNumber() const { return Val(s_); }
+
+QByteArray encodeText(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.unicode() < 0x80) {
+      out.append(static_cast<char>(c.unicode()));
+      continue;
+    }
+    // One code point at a time, so that a character the code page lacks (a
+    // surrogate pair included) becomes exactly one "?".
+    qsizetype len = 1;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) len = 2;
+    const QByteArray b = encoder.encode(QStringView(text).mid(i, len));
+    if (b.size() == 1 && static_cast<unsigned char>(b[0]) >= 0x80)
+      out.append(b);
+    else
+      out.append('?');
+    i += len - 1;
+  }
+  return out;
+}
+
+QString decodeText(const QByteArray& bytes) {
+  QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+  return decoder.decode(bytes);
+}
+
+QString formatRecord(const Record& record) {
+  QString line;
+  for (qsizetype i = 0; i < record.size(); ++i) {
+    if (i > 0) line += u',';
+    const Value& v = record[i];
+    switch (v.kind()) {
+      case Value::Kind::NeverSet:
+        break;
+      case Value::Kind::Text:
+        line += quoted(v.toString());
+        break;
+      case Value::Kind::Bare:
+        line += bareIsSafe(v.toString()) ? v.toString() : quoted(v.toString());
+        break;
+      case Value::Kind::Null:
+        line += QStringLiteral("#NULL#");
+        break;
+    }
+  }
+  return line + QStringLiteral("\r\n");
+}
+
+TextWriter& TextWriter::record(const Record& values) {
+  text_ += formatRecord(values);
+  return *this;
+}
+
+TextWriter& TextWriter::values(const Record& onePerLine) {
+  for (const Value& v : onePerLine) value(v);
+  return *this;
+}
+
+void TextWriter::save(const QString& winPath) const { platform::fs::writeAtomic(winPath, bytes()); }
+
+void writeValues(const QString& winPath, const Record& onePerLine) { TextWriter().values(onePerLine).save(winPath); }
+
+void appendRecord(const QString& winPath, const Record& record) {
+  platform::fs::appendDurable(winPath, encodeText(formatRecord(record)));
+}
+
+TextReader::TextReader(const QByteArray& bytes) : s_(decodeText(bytes)) {}
+TextReader::TextReader(const QString& decodedText) : s_(decodedText) {}
+
+TextReader TextReader::fromFile(const QString& winPath) { return TextReader(platform::fs::readAll(winPath)); }
+
+Value TextReader::parse() {
+  while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
+  Value v;
+  if (pos_ < s_.size() && s_[pos_] == u'"') {
+    const qsizetype close = s_.indexOf(u'"', pos_ + 1);
+    const qsizetype end = close < 0 ? s_.size() : close;
+    v = Value(s_.mid(pos_ + 1, end - pos_ - 1));
+    pos_ = close < 0 ? s_.size() : close + 1;
+    // Whatever stands between the closing quote and the separator is dropped.
+    while (pos_ < s_.size() && s_[pos_] != u',' && !isLineEnd(s_[pos_])) ++pos_;
+  } else {
+    const qsizetype start = pos_;
+    while (pos_ < s_.size() && s_[pos_] != u',' && !isLineEnd(s_[pos_])) ++pos_;
+    const QString raw = s_.mid(start, pos_ - start).trimmed();
+    if (raw == QStringLiteral("#NULL#"))
+      v = Value::null();
+    else if (!raw.isEmpty())
+      v = Value::bare(raw);
+  }
+  // The separator after the value.
+  lineEnded_ = true;
+  if (pos_ < s_.size()) {
+    if (s_[pos_] == u',') {
+      lineEnded_ = false;
+      ++pos_;
+    } else if (s_[pos_] == u'\r') {
+      ++pos_;
+      if (pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
+    } else {
+      ++pos_;  // '\n'
+    }
+  }
+  ++count_;
+  return v;
+}
+
+Value TextReader::next() {
+  if (atEnd()) throwPastEnd();
+  return parse();
+}
+
+bool TextReader::next(Value& target) {
+  if (atEnd()) return false;
+  target = parse();
+  return true;
+}
+
+bool TextReader::next(QString& target) {
+  if (atEnd()) return false;
+  target = parse().toString();
+  return true;
+}
+
+int TextReader::read(std::initializer_list<QString*> targets, PastEnd pastEnd) {
+  int n = 0;
+  for (QString* t : targets) {
+    if (!next(*t)) {
+      if (pastEnd == PastEnd::Report) throwPastEnd();
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+int TextReader::read(int n, QStringList& targets, PastEnd pastEnd) {
+  while (targets.size() < n) targets.append(QString());
+  for (int i = 0; i < n; ++i) {
+    if (!next(targets[i])) {
+      if (pastEnd == PastEnd::Report) throwPastEnd();
+      return i;
+    }
+  }
+  return n;
+}
+
+Record TextReader::readRecord() {
+  Record r;
+  if (atEnd()) throwPastEnd();
+  do {
+    r.append(parse());
+  } while (!lineEnded_ && !atEnd());
+  return r;
+}
+
+Record TextReader::readAll() {
+  Record r;
+  while (!atEnd()) r.append(parse());
+  return r;
+}
+
+int readValues(const QString& winPath, int n, QStringList& targets, PastEnd pastEnd) {
+  TextReader reader = TextReader::fromFile(winPath);
+  return reader.read(n, targets, pastEnd);
+}
+
+}  // namespace records

@@ -1,0 +1,139 @@
+#pragma once
+// The one text-record convention of every file of the system.
+//
+// A record is one line: its values separated by commas, ended by CR LF. A value is
+//   - quoted text:  "Jazz, Vol. 2"   (written with its double quotes, nothing escaped)
+//   - bare:         30 or 12.5       (a number, always with "." as decimal sign)
+//   - never set:    nothing at all   (a record holding only it is an empty line)
+//   - null:         #NULL#           (unquoted)
+// Reading goes value by value: a quoted value runs from its opening quote to the
+// next quote; an unquoted one to the next comma or line end; a comma or a line end
+// separates values. A file written one value per line therefore reads the same as
+// one record of many values. Reading past the last value is error 62.
+//
+// Files are Windows-1252: a character the code page lacks is written as "?". A
+// double quote inside a text is written as "'" so that it cannot end the value
+// early and shift every later field.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+namespace records {
+
+class Value {
+ public:
+  enum class Kind { NeverSet, Text, Bare, Null };
+
+  Value() = default;  // never set
+  Value(const QString& text) : kind_(Kind::Text), s_(text) {}  // NOLINT: texts are the common case
+  Value(const char* text) : kind_(Kind::Text), s_(QString::fromUtf8(text)) {}  // NOLINT
+
+  static Value text(const QString& t) { return Value(t); }
+  static Value number(double v);          // bare, shortest form: 30, 0.5, -3
+  static Value bare(const QString& raw);  // bare as given ("1", "#TRUE#")
+  static Value null();
+  static Value neverSet() { return Value(); }
+
+  Kind kind() const { return kind_; }
+  bool isNeverSet() const { return kind_ == Kind::NeverSet; }
+  bool isText() const { return kind_ == Kind::Text; }
+  bool isBare() const { return kind_ == Kind::Bare; }
+  bool isNull() const { return kind_ == Kind::Null; }
+
+  // The text of a quoted or bare value; "" for never set and null.
+  QString toString() const { return s_; }
+  // The numeric value of the text (Val): "[New]" and "" are 0.
+  double toNumber() const;
+
+  bool operator==(const Value& o) const { return kind_ == o.kind_ && s_ == o.s_; }
+
+ private:
+  Value(Kind k, QString s) : kind_(k), s_(std::move(s)) {}
+  Kind kind_ = Kind::NeverSet;
+  QString s_;
+};
+
+using Record = QList<Value>;
+
+// Windows-1252 both ways.
+QByteArray encodeText(const QString& text);
+QString decodeText(const QByteArray& bytes);
+
+// One record as its line: the values joined by commas, CR LF at the end.
+QString formatRecord(const Record& record);
+
+// Builds a file of records, one per line.
+class TextWriter {
+ public:
+  TextWriter& record(const Record& values);
+  // One value on a line of its own.
+  TextWriter& value(const Value& v) { return record(Record{v}); }
+  // Each value on a line of its own.
+  TextWriter& values(const Record& onePerLine);
+
+  QString text() const { return text_; }
+  QByteArray bytes() const { return encodeText(text_); }
+  // Replaces the file whole: a crash leaves the old or the new file, never half.
+  void save(const QString& winPath) const;
+
+ private:
+  QString text_;
+};
+
+// Whole file with each value on its own line (settings, hand-over and record files).
+void writeValues(const QString& winPath, const Record& onePerLine);
+// Appends one record to a log with one durable write; creates the file.
+void appendRecord(const QString& winPath, const Record& record);
+
+// What a short read does after filling what it could.
+enum class PastEnd {
+  PassOver,  // return the count read
+  Report,    // throw FileError 62
+};
+
+class TextReader {
+ public:
+  explicit TextReader(const QByteArray& bytes);
+  explicit TextReader(const QString& decodedText);
+  // Reads the whole file at once (FileError 53 missing, 52 bad name, ...).
+  static TextReader fromFile(const QString& winPath);
+
+  // No value left (the classic EOF).
+  bool atEnd() const { return pos_ >= s_.size(); }
+  // The next value; FileError 62 past the last one.
+  Value next();
+  // The next value into `target`; false, leaving `target` as it was, past the end.
+  bool next(Value& target);
+  bool next(QString& target);
+  // Reads into the targets in order, stopping at the end of the file: the targets
+  // past it stay as they were. Returns the number read.
+  int read(std::initializer_list<QString*> targets, PastEnd pastEnd = PastEnd::PassOver);
+  // Reads up to n values into targets[0..n-1] (the list grows to n with empty
+  // texts when shorter; targets past the end of the file keep their values).
+  int read(int n, QStringList& targets, PastEnd pastEnd = PastEnd::PassOver);
+  // The values up to the end of the current line (one record as written).
+  Record readRecord();
+  // Every value left.
+  Record readAll();
+
+  // Values read so far.
+  int count() const { return count_; }
+
+ private:
+  Value parse();
+  QString s_;
+  qsizetype pos_ = 0;
+  int count_ = 0;
+  bool lineEnded_ = false;
+};
+
+// Opens a file, reads up to n values into targets (see TextReader::read) and
+// returns the count. File errors (53 missing...) are thrown; 62 as asked.
+int readValues(const QString& winPath, int n, QStringList& targets, PastEnd pastEnd = PastEnd::PassOver);
+
+// Throws FileError 62 (input past end of file).
+[[noreturn]] void throwPastEnd();
+
+}  // namespace records
