@@ -147,6 +147,7 @@ int readImportRequest(ImportRequest& into) {
 
 QString audioFileName(const QString& drive, const QString& recordId, const QString& extension) {
   const QChar letter = driveLetter(drive);
+  checkId(recordId);
   checkId(recordId + extension);
   return QString(letter) + QStringLiteral(":\\ZDWAVE\\") + recordId + extension;
 }

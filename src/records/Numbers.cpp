@@ -185,7 +185,11 @@ QString Format(double value, const QString& picture) {
   const qsizetype pointAt = core.indexOf(u'.');
   const QString intPic = pointAt < 0 ? core : core.left(pointAt);
   const QString fracPic = pointAt < 0 ? QString() : core.mid(pointAt + 1);
-  const int minInt = static_cast<int>(intPic.count(u'0'));
+  // Every placeholder from the first "0" on is shown: "0#" gives "01", "000#" "0001".
+  int minInt = 0;
+  for (QChar c : intPic) {
+    if (c == u'0' || (minInt > 0 && c == u'#')) ++minInt;
+  }
   int decimals = 0, minFrac = 0;
   for (QChar c : fracPic) {
     if (c == u'0' || c == u'#') ++decimals;
