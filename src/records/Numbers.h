@@ -13,7 +13,8 @@ namespace records {
 
 // The leading number of a text. Blanks, tabs and line feeds are skipped anywhere
 // in it ("1 2" is 12); a sign, digits, one decimal point and an exponent
-// ("1E3", "1D3") are taken. A text that begins with no number is 0, as is a number beyond the range of a double.
+// ("1E3", "1D3") are taken. A text that begins with no number is 0, as is a
+// number beyond the range of a double.
 double Val(const QString& text);
 
 // Whole number, halves to the even neighbour. Values beyond the range of int
