@@ -1,0 +1,215 @@
+#include "platform/launch/Launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "platform/fs/Fs.h"
+#include "platform/ui/Dialogs.h"
+
+namespace platform::launch {
+namespace {
+
+Launcher* installedLauncher = nullptr;
+KeySender* installedKeySender = nullptr;
+
+bool isDrivePath(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z]:\\\\"));
+  return re.match(s).hasMatch();
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString runnable(const QString& path) {
+  const QFileInfo fi(path);
+  return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+}
+
+QString onPath(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+// The first of the names found on PATH.
+QString firstOnPath(const QStringList& names) {
+  for (const QString& n : names)
+    if (QString p = onPath(n); !p.isEmpty()) return p;
+  return {};
+}
+
+// Our own programs lie beside zdmain when installed; in the build tree each program has
+// its own folder (src/MDIMainMenu, src/logmaint; the tests run from tests/).
+QString ownProgram(const QString& name) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const QString& p : {dir + "/" + name, dir + "/../logmaint/" + name, dir + "/../src/logmaint/" + name})
+    if (QString r = runnable(p); !r.isEmpty()) return QDir::cleanPath(r);
+  return {};
+}
+
+// A drive-letter path becomes the host path of the data root; anything else stays.
+QString hostArgument(const QString& arg) {
+  if (!isDrivePath(arg)) return arg;
+  try {
+    return QString::fromStdString(platform::fs::resolve(arg).string());
+  } catch (const platform::fs::FileError&) {
+    return arg;
+  }
+}
+
+QString currentHostDirectory() {
+  try {
+    const QString p = QString::fromStdString(platform::fs::resolve(platform::fs::CurDir()).string());
+    if (QFileInfo(p).isDir()) return p;
+  } catch (const platform::fs::FileError&) {
+  }
+  return QDir::homePath();
+}
+
+// The desktop's mixer: pavucontrol, else alsamixer in a terminal.
+Command mixer(bool allowTerminal) {
+  Command c;
+  if (QString p = onPath("pavucontrol"); !p.isEmpty()) {
+    c.executable = p;
+    return c;
+  }
+  if (allowTerminal) {
+    const QString alsamixer = onPath("alsamixer");
+    const QString terminal = firstOnPath({"x-terminal-emulator", "xterm"});
+    if (!alsamixer.isEmpty() && !terminal.isEmpty()) {
+      c.executable = terminal;
+      c.args = {"-e", alsamixer};
+      return c;
+    }
+    c.error = "No mixer is installed (pavucontrol, or alsamixer with a terminal).";
+  } else {
+    c.error = "No sound settings program is installed (pavucontrol).";
+  }
+  return c;
+}
+
+}  // namespace
+
+Command DesktopLauncher::commandFor(const QString& program, const QStringList& args) {
+  Command c;
+  QStringList hostArgs;
+  for (const QString& a : args) hostArgs << hostArgument(a);
+
+  if (same(program, programs::Quendrel())) {
+    c.executable = ownProgram("quendrel");
+    if (c.executable.isEmpty()) c.error = "The log program quendrel was not found beside zdmain.";
+    c.args = hostArgs;
+  } else if (same(program, programs::SoundRecorder())) {
+    c.executable = firstOnPath({"gnome-sound-recorder", "audacity"});
+    if (c.executable.isEmpty()) c.error = "No sound recorder is installed (gnome-sound-recorder or audacity).";
+  } else if (same(program, programs::VolumeControl())) {
+    c = mixer(true);
+  } else if (same(program, programs::ControlPanel())) {
+    // The sound page of the desktop. No terminal fallback: the shortcut types keys into
+    // the program it starts, and keys typed into a terminal mixer would change levels.
+    c = mixer(false);
+  } else if (same(program, programs::Explorer())) {
+    c.executable = onPath("xdg-open");
+    c.args = {QString::fromStdString((platform::fs::dataRoot() / "drives").string())};
+    if (c.executable.isEmpty()) c.error = "xdg-open is not installed.";
+  } else if (same(program, programs::TextViewer())) {
+    c.executable = onPath("xdg-open");
+    c.args = hostArgs;
+    if (c.executable.isEmpty()) c.error = "xdg-open is not installed.";
+    else if (hostArgs.isEmpty()) c.error = "No document was named.";
+  } else if (same(program, programs::Registration())) {
+    // Our audio layer has no controls to register.
+    c.nothingToDo = true;
+  } else {
+    // Any other program: a host path, or a file on the data root's drives.
+    QString host = program;
+    if (isDrivePath(program)) {
+      try {
+        host = QString::fromStdString(platform::fs::resolve(program).string());
+      } catch (const platform::fs::FileError& e) {
+        c.error = QString::fromUtf8(e.what());
+        return c;
+      }
+    }
+    const QFileInfo fi(host);
+    if (!fi.exists()) c.error = "The program file does not exist.";
+    else if (!fi.isFile() || !fi.isExecutable()) c.error = "The file is not a program this computer can run.";
+    else c.executable = fi.absoluteFilePath();
+    c.args = hostArgs;
+  }
+  if (!c.error.isEmpty()) c.executable.clear();
+  c.workingDirectory = currentHostDirectory();
+  return c;
+}
+
+Started DesktopLauncher::start(const QString& program, const QStringList& args, int /*windowStyle*/) {
+  // The window style cannot be imposed on another program under X11 or Wayland: the
+  // desktop places the new window.
+  const Command c = commandFor(program, args);
+  if (!c.error.isEmpty()) return {false, 0, c.error};
+  if (c.nothingToDo) return {true, 0, {}};
+  qint64 pid = 0;
+  if (!QProcess::startDetached(c.executable, c.args, c.workingDirectory, &pid))
+    return {false, 0, "The system could not start " + c.executable + "."};
+  return {true, pid, {}};
+}
+
+Launcher& launcher() {
+  static DesktopLauncher desktop;
+  return installedLauncher ? *installedLauncher : desktop;
+}
+
+void setLauncher(Launcher* l) { installedLauncher = l; }
+
+Started Shell(const QString& program, const QStringList& args, int windowStyle) {
+  Started s = launcher().start(program, args, windowStyle);
+  if (!s.ok)
+    platform::dialogs().MsgBox("The program " + program + " could not be started.\n" + s.error,
+                               platform::vbOKOnly + platform::vbExclamation, QString());
+  return s;
+}
+
+QStringList DesktopKeySender::keyNames(const QString& keys) {
+  QStringList out;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const QChar ch = keys[i];
+    if (ch == '{') {
+      const qsizetype end = keys.indexOf('}', i + 1);
+      if (end > i) {
+        const QString name = keys.mid(i + 1, end - i - 1).toUpper();
+        if (name == "ENTER") out << "Return";
+        else if (name == "TAB") out << "Tab";
+        else if (name == "ESC") out << "Escape";
+        else out << name;
+        i = end;
+        continue;
+      }
+    }
+    if (ch == '~') out << "Return";
+    else if (ch == ' ') out << "space";
+    else out << QString(ch);
+  }
+  return out;
+}
+
+bool DesktopKeySender::sendKeys(qint64 pid, const QString& keys) {
+  if (pid <= 0) return false;
+  const QString tool = onPath("xdotool");
+  if (tool.isEmpty()) return false;
+  QProcess search;
+  search.start(tool, {"search", "--pid", QString::number(pid)});
+  if (!search.waitForFinished(3000) || search.exitCode() != 0) return false;
+  const QString window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+  if (window.isEmpty()) return false;
+  QProcess send;
+  send.start(tool, QStringList{"key", "--window", window} + keyNames(keys));
+  return send.waitForFinished(3000) && send.exitCode() == 0;
+}
+
+KeySender& keySender() {
+  static DesktopKeySender desktop;
+  return installedKeySender ? *installedKeySender : desktop;
+}
+
+void setKeySender(KeySender* k) { installedKeySender = k; }
+
+}  // namespace platform::launch

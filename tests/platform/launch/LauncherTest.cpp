@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "platform/fs/Fs.h"
+#include "platform/launch/Launcher.h"
+#include "platform/ui/Testing.h"
+
+namespace launch = platform::launch;
+using launch::DesktopLauncher;
+
+namespace {
+
+// A fresh data root and a PATH that holds only the programs a test puts there.
+class LauncherTest : public testsupport::ZedraTest {
+ protected:
+  void SetUp() override {
+    ZedraTest::SetUp();
+    savedPath = qgetenv("PATH");
+    ASSERT_TRUE(bin.isValid());
+    qputenv("PATH", bin.path().toUtf8());
+  }
+  void TearDown() override {
+    qputenv("PATH", savedPath);
+    ZedraTest::TearDown();
+  }
+  QString install(const QString& name) {
+    const QString p = bin.path() + "/" + name;
+    makeProgram(p);
+    return p;
+  }
+  static void makeProgram(const QString& hostPath) {
+    QDir().mkpath(QFileInfo(hostPath).absolutePath());
+    QFile f(hostPath);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QByteArray savedPath;
+  QTemporaryDir bin;
+};
+
+TEST_F(LauncherTest, DesktopToolsMapToTheInstalledLinuxPrograms) {
+  struct Case {
+    QStringList installed;
+    QString program;
+    QString expectExecutable;  // file name; empty: not available
+    QStringList expectArgs;    // "<alsamixer>" stands for the full path of alsamixer
+  };
+  const std::vector<Case> cases = {
+      {{"pavucontrol", "alsamixer", "xterm"}, launch::programs::VolumeControl(), "pavucontrol", {}},
+      {{"alsamixer", "xterm"}, launch::programs::VolumeControl(), "xterm", {"-e", "<alsamixer>"}},
+      {{"alsamixer", "x-terminal-emulator", "xterm"}, launch::programs::VolumeControl(), "x-terminal-emulator", {"-e", "<alsamixer>"}},
+      {{"alsamixer"}, launch::programs::VolumeControl(), "", {}},
+      {{"pavucontrol"}, launch::programs::ControlPanel(), "pavucontrol", {}},
+      // Keys go into the started control panel: never a terminal mixer.
+      {{"alsamixer", "xterm"}, launch::programs::ControlPanel(), "", {}},
+      {{"gnome-sound-recorder", "audacity"}, launch::programs::SoundRecorder(), "gnome-sound-recorder", {}},
+      {{"audacity"}, launch::programs::SoundRecorder(), "audacity", {}},
+      {{}, launch::programs::SoundRecorder(), "", {}},
+      {{}, launch::programs::Explorer(), "", {}},
+      {{}, launch::programs::TextViewer(), "", {}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    qputenv("PATH", dir.path().toUtf8());
+    for (const QString& p : c.installed) makeProgram(dir.path() + "/" + p);
+    const launch::Command cmd = DesktopLauncher::commandFor(c.program, {});
+    SCOPED_TRACE(c.program.toStdString() + " with " + c.installed.join(",").toStdString());
+    if (c.expectExecutable.isEmpty()) {
+      EXPECT_TRUE(cmd.executable.isEmpty());
+      EXPECT_FALSE(cmd.error.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(cmd.error.isEmpty()) << cmd.error.toStdString();
+    EXPECT_EQ(cmd.executable, dir.path() + "/" + c.expectExecutable);
+    QStringList args = c.expectArgs;
+    args.replaceInStrings("<alsamixer>", dir.path() + "/alsamixer");
+    EXPECT_EQ(cmd.args, args);
+  }
+}
+
+TEST_F(LauncherTest, TextViewerAndExplorerOpenHostPathsOfTheDataRoot) {
+  const QString xdg = install("xdg-open");
+  const auto viewer = DesktopLauncher::commandFor("C:\\Program Files\\Accessories\\wordpad.exe",
+                                                  {"C:\\ZEDRA\\ZDERROR.LOG"});
+  EXPECT_EQ(viewer.executable, xdg);
+  EXPECT_EQ(viewer.args, QStringList{testsupport::hostPath("C:\\ZEDRA\\ZDERROR.LOG")});
+
+  // A host path (a shipped manual chapter) passes unchanged, blanks and all.
+  const auto chapter = DesktopLauncher::commandFor(launch::programs::TextViewer(), {"/opt/zedra/manual/1 start.txt"});
+  EXPECT_EQ(chapter.args, QStringList{"/opt/zedra/manual/1 start.txt"});
+
+  const auto explorer = DesktopLauncher::commandFor(launch::programs::Explorer(), {});
+  EXPECT_EQ(explorer.executable, xdg);
+  EXPECT_EQ(explorer.args, QStringList{QString::fromStdString((platform::fs::dataRoot() / "drives").string())});
+}
+
+TEST_F(LauncherTest, RegistrationHasNothingToDoAndCountsAsStarted) {
+  DesktopLauncher l;
+  const auto s = l.start(launch::programs::Registration(), {"MMTypesX.OCX", "MMWaveX.OCX"}, launch::vbNormalFocus);
+  EXPECT_TRUE(s.ok);
+  EXPECT_EQ(s.pid, 0);
+}
+
+TEST_F(LauncherTest, MakersProgramsRunOnlyWhenARunnableFileIsOnTheDrive) {
+  const QString prog = launch::programs::NetworkSwitching();
+  auto missing = DesktopLauncher::commandFor(prog, {});
+  EXPECT_TRUE(missing.executable.isEmpty());
+  EXPECT_EQ(missing.error, "The program file does not exist.");
+
+  // A copied DOS program is no Linux program.
+  testsupport::writeHostFile(prog, "MZ");
+  auto dos = DesktopLauncher::commandFor(prog, {});
+  EXPECT_EQ(dos.error, "The file is not a program this computer can run.");
+
+  // The station may put a runnable program there; it starts in the current directory.
+  makeProgram(testsupport::hostPath(prog));
+  platform::fs::MkDir("C:\\ZEDRA\\WORK");
+  platform::fs::ChDir("C:\\ZEDRA\\WORK");
+  auto ok = DesktopLauncher::commandFor(prog, {"C:\\ZEDRA\\EDITSAT.DTA", "plain"});
+  EXPECT_TRUE(ok.error.isEmpty());
+  EXPECT_EQ(ok.executable, QFileInfo(testsupport::hostPath(prog)).absoluteFilePath());
+  EXPECT_EQ(ok.args, (QStringList{testsupport::hostPath("C:\\ZEDRA\\EDITSAT.DTA"), "plain"}));
+  EXPECT_EQ(QFileInfo(ok.workingDirectory).canonicalFilePath(),
+            QFileInfo(testsupport::hostPath("C:\\ZEDRA\\WORK")).canonicalFilePath());
+
+  DesktopLauncher l;
+  const auto s = l.start(prog, {}, launch::vbNormalFocus);
+  EXPECT_TRUE(s.ok) << s.error.toStdString();
+  EXPECT_GT(s.pid, 0);
+}
+
+TEST_F(LauncherTest, ShellNamesAProgramThatCannotStartAndGoesOn) {
+  launch::setLauncher(nullptr);
+  platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+  const auto s = launch::Shell(launch::programs::DiskMonitor(), {}, launch::vbMinimizedFocus);
+  EXPECT_FALSE(s.ok);
+  const auto& box = platform::ui::test::dialogs().transcript().back();
+  EXPECT_EQ(box.text, "The program C:\\ZEDRA\\DISKMON.EXE could not be started.\nThe program file does not exist.");
+  EXPECT_EQ(box.title, "Zedra");
+  EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
+}
+
+TEST_F(LauncherTest, KeySenderTypesOnlyIntoAFoundWindow) {
+  EXPECT_EQ(launch::DesktopKeySender::keyNames("mu{ENTER}"), (QStringList{"m", "u", "Return"}));
+  EXPECT_EQ(launch::DesktopKeySender::keyNames("a~{TAB}"), (QStringList{"a", "Return", "Tab"}));
+  launch::DesktopKeySender k;
+  EXPECT_FALSE(k.sendKeys(0, "mu{ENTER}"));  // nothing was started
+  EXPECT_FALSE(k.sendKeys(12345, "mu{ENTER}"));  // no window tool on this PATH
+}
+
+}  // namespace
