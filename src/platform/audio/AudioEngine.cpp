@@ -88,6 +88,8 @@ void Voice::rewindLocked() {
   decoder_->rewind();
   if (converter_) SDL_AudioStreamClear(converter_);
   flushed_ = false;
+  convertedIn_ = 0;
+  convertedOut_ = 0;
   framesMixed_ = 0;
   endNotice_ = false;
 }
@@ -116,15 +118,28 @@ int Voice::pull(float* dst, int frames) {
   for (;;) {
     const int avail = SDL_AudioStreamAvailable(converter_) / kFrameBytes;
     if (avail > 0) {
-      const int got = SDL_AudioStreamGet(converter_, dst, std::min(avail, frames) * kFrameBytes);
-      return got > 0 ? got / kFrameBytes : 0;
+      qint64 want = std::min(avail, frames);
+      if (flushed_) want = std::min(want, expectedOut_ - convertedOut_);
+      if (want <= 0) return 0;
+      const int got = SDL_AudioStreamGet(converter_, dst, static_cast<int>(want) * kFrameBytes);
+      if (got <= 0) return 0;
+      convertedOut_ += got / kFrameBytes;
+      return got / kFrameBytes;
     }
     if (flushed_) return 0;
     const int n = readStereo(stereoBuf_.data(), kChunk);
-    if (n <= 0 || SDL_AudioStreamPut(converter_, stereoBuf_.data(), n * kFrameBytes) != 0) {
-      SDL_AudioStreamFlush(converter_);
-      flushed_ = true;
+    if (n > 0 && SDL_AudioStreamPut(converter_, stereoBuf_.data(), n * kFrameBytes) == 0) {
+      convertedIn_ += n;
+      continue;
     }
+    // End of the file. The resampler holds back the tail of what it was given until
+    // more comes: feed it silence, then keep exactly the converted length of the
+    // file, so that it plays for its true duration.
+    std::fill(stereoBuf_.begin(), stereoBuf_.end(), 0.0f);
+    for (int i = 0; i < 4; ++i) SDL_AudioStreamPut(converter_, stereoBuf_.data(), kChunk * kFrameBytes);
+    SDL_AudioStreamFlush(converter_);
+    flushed_ = true;
+    expectedOut_ = (convertedIn_ * AudioEngine::kRate + rate_ / 2) / rate_;
   }
 }
 

@@ -70,6 +70,9 @@ class Voice {
   qint64 lengthMs_;
   _SDL_AudioStream* converter_ = nullptr;  // only when the rate differs
   bool flushed_ = false;
+  qint64 convertedIn_ = 0;   // source frames given to the converter
+  qint64 convertedOut_ = 0;  // engine frames taken from it
+  qint64 expectedOut_ = 0;   // engine frames of the whole file, known at its end
   std::vector<float> decodeBuf_;
   std::vector<float> stereoBuf_;
   std::vector<float> mixBuf_;

@@ -1,0 +1,106 @@
+#include "platform/audio/Capture.h"
+
+#include <SDL.h>
+
+#include "platform/audio/AudioOutput.h"
+
+namespace platform::audio {
+namespace {
+
+class SdlCapture : public CaptureSource {
+ public:
+  ~SdlCapture() override { stop(); }
+
+  bool start(int deviceId, int rate, int channels, Sink sink, QString* why) override {
+    stop();
+    if (!acquireSdlAudio(why)) return false;
+    const char* name = nullptr;
+    if (deviceId >= 0) {
+      name = SDL_GetAudioDeviceName(deviceId, 1);
+      if (!name) {
+        if (why) *why = QStringLiteral("no input device %1").arg(deviceId);
+        releaseSdlAudio();
+        return false;
+      }
+    }
+    sink_ = std::move(sink);
+    channels_ = channels;
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = 1024;
+    want.callback = &SdlCapture::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(name, 1, &want, &have, 0);  // SDL converts to what we asked
+    if (device_ == 0) {
+      if (why) *why = QString::fromUtf8(SDL_GetError());
+      releaseSdlAudio();
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void stop() override {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    releaseSdlAudio();
+  }
+
+  bool lost() override { return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+
+ private:
+  static void callback(void* self, Uint8* stream, int len) {
+    auto* c = static_cast<SdlCapture*>(self);
+    c->sink_(reinterpret_cast<const float*>(stream), len / static_cast<int>(sizeof(float) * c->channels_));
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  int channels_ = 2;
+  Sink sink_;
+};
+
+ScriptedCapture* g_activeScripted = nullptr;
+
+}  // namespace
+
+std::unique_ptr<CaptureSource> makeSdlCapture() { return std::make_unique<SdlCapture>(); }
+
+ScriptedCapture::ScriptedCapture() = default;
+
+ScriptedCapture::~ScriptedCapture() {
+  if (g_activeScripted == this) g_activeScripted = nullptr;
+}
+
+bool ScriptedCapture::start(int deviceId, int rate, int channels, Sink sink, QString* why) {
+  if (!failWith.isEmpty()) {
+    if (why) *why = failWith;
+    return false;
+  }
+  deviceId_ = deviceId;
+  rate_ = rate;
+  channels_ = channels;
+  sink_ = std::move(sink);
+  running_ = true;
+  lost_ = false;
+  g_activeScripted = this;
+  return true;
+}
+
+void ScriptedCapture::stop() {
+  running_ = false;
+  sink_ = nullptr;
+  if (g_activeScripted == this) g_activeScripted = nullptr;
+}
+
+void ScriptedCapture::feed(const std::vector<float>& interleaved) {
+  if (!running_ || channels_ <= 0) return;
+  sink_(interleaved.data(), static_cast<int>(interleaved.size()) / channels_);
+}
+
+ScriptedCapture* ScriptedCapture::active() { return g_activeScripted; }
+
+}  // namespace platform::audio
