@@ -41,6 +41,8 @@
 #include "platform/ui/Form.h"
 
 class QKeyEvent;
+class QEvent;
+class QListWidget;
 
 namespace platform::ui {
 
@@ -115,6 +117,8 @@ class Control {
 
   // Internal: the form drops its widgets.
   void detach() { w_ = nullptr; }
+  // Internal: the object Qt connections of this control live in (dies with the widget).
+  QObject* context() const { return filter_.data(); }
 
  protected:
   // Places a freshly made widget in its container and resets the design state of the base.
@@ -140,6 +144,10 @@ class Control {
   virtual void typeCharacter(int keyAscii);
   // The paste key was pressed; true when handled here (text boxes limit it).
   virtual bool pasteKey() { return false; }
+  // Sees every event of the control's widgets first (mouse, context menu...); true eats it.
+  virtual bool widgetEvent(QObject* /*watched*/, QEvent* /*e*/) { return false; }
+  // Routes the events of another widget of the control (a viewport, a line edit) here too.
+  void installOn(QWidget* other);
 
  private:
   friend class detail::ControlFilter;
@@ -148,6 +156,7 @@ class Control {
 
   Form* form_;
   QPointer<QWidget> w_;
+  QPointer<QObject> filter_;
   QString tag_;
   bool visible_ = true;
   QColor back_;
@@ -183,6 +192,9 @@ class Label : public Control {
   void setWordWrap(bool wrap);
   std::function<void()> onClick;
   std::function<void()> onDblClick;
+
+ protected:
+  bool widgetEvent(QObject* watched, QEvent* e) override;
 };
 
 // A frame: a captioned container for other controls (option buttons in it form one group).
@@ -207,6 +219,9 @@ class PictureBox : public Control, public Container {
   std::function<void()> onClick;
   Form& form() override { return parentForm(); }
   QWidget* containerWidget() override;
+
+ protected:
+  bool widgetEvent(QObject* watched, QEvent* e) override;
 };
 using Image = PictureBox;
 
@@ -305,10 +320,18 @@ class ListControl : public Control {
   void createList(Container& parent, int left, int top, int width, int height);
   void replaceItems(const QStringList& items);  // no events; ListIndex -1
   void insertItem(int index, const QString& text);
+  void removeItem(int index);
+  bool widgetEvent(QObject* watched, QEvent* e) override;
+  int backRole() const override;
+  int foreRole() const override;
+  QListWidget* list();
 
  private:
-  friend class detail::ControlFilter;
+  void indexMaybeChanged();
   int rowAtPress_ = -2;
+  int lastIndex_ = -1;
+  bool quiet_ = false;
+  MultiSelect mode_ = MultiSelect::None;
 };
 
 // A list box. Sorted lists keep items in order ignoring case; ItemData is kept beside
@@ -369,7 +392,8 @@ class ComboBox : public Control {
   bool sorted_ = false;
   int newIndex_ = -1;
   QString last_;
-  bool choosing_ = false;
+  bool justClicked_ = false;
+  bool quiet_ = false;
 };
 
 // The drive list: one entry "c: [label]" (or "c:" without a label) per existing drive.
@@ -395,6 +419,7 @@ class DriveListBox : public Control {
  private:
   void fill();
   QChar current_;
+  bool quiet_ = false;
 };
 
 // The directory list: the folders from the drive's root down to Path, then Path's
@@ -417,8 +442,14 @@ class DirListBox : public Control {
   std::function<void()> onChange;
   std::function<void()> onClick;
 
+ protected:
+  int backRole() const override;
+  int foreRole() const override;
+
  private:
   void fill();
+  int lastIndex_ = -1;
+  bool quiet_ = false;
   int levels_ = 0;  // rows above the sub-folders (root .. Path)
   QString path_;
   QStringList ancestors_;  // full paths, root first, Path last

@@ -1,0 +1,101 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+QString programTitle() { return QStringLiteral("Zedra"); }
+
+int Dialogs::MsgBox(const QString& text, int style, const QString& title) {
+  return showMsgBox(text, style, title.isEmpty() ? programTitle() : title);
+}
+
+QString Dialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+  return showInputBox(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+}
+
+QList<int> Dialogs::answersOf(int style) {
+  switch (style & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+int Dialogs::escapeAnswerOf(int style) {
+  const QList<int> answers = answersOf(style);
+  if (answers.contains(vbCancel)) return vbCancel;
+  if ((style & 7) == vbYesNo) return vbNo;
+  if ((style & 7) == vbAbortRetryIgnore) return vbIgnore;
+  return answers.first();
+}
+
+namespace {
+Dialogs* installed = nullptr;
+
+QMessageBox::StandardButton buttonOf(int answer) {
+  switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+}  // namespace
+
+Dialogs& dialogs() {
+  static QtDialogs qt;
+  return installed ? *installed : qt;
+}
+
+void setDialogs(Dialogs* d) { installed = d; }
+
+int QtDialogs::showMsgBox(const QString& text, int style, const QString& title) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(title);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  const QList<int> answers = answersOf(style);
+  QList<QAbstractButton*> buttons;
+  for (int a : answers) buttons << box.addButton(buttonOf(a));
+  const int def = (style & 0x300) == vbDefaultButton3 ? 2 : (style & 0x300) == vbDefaultButton2 ? 1 : 0;
+  if (def < buttons.size()) box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
+  const int esc = escapeAnswerOf(style);
+  box.setEscapeButton(buttons[answers.indexOf(esc)]);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  const int i = buttons.indexOf(box.clickedButton());
+  return i >= 0 ? answers[i] : esc;
+}
+
+QString QtDialogs::showInputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+  QInputDialog dlg(QApplication::activeWindow());
+  dlg.setWindowTitle(title);
+  dlg.setLabelText(prompt);
+  dlg.setTextValue(defaultText);
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowModality(Qt::ApplicationModal);
+  if (dlg.exec() != QDialog::Accepted) return QString();
+  return dlg.textValue();
+}
+
+}  // namespace platform

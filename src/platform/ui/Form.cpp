@@ -1,0 +1,687 @@
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Colors.h"
+#include "platform/ui/Internal.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowTimer.h"
+
+namespace platform::ui {
+
+namespace {
+
+struct Pending {
+  Form* form;
+  QPointer<QWidget> root;   // the form's top-level widget at unload
+  QPointer<QWidget> outer;  // what gets deleted (the MDI sub-window for a child)
+};
+
+struct Globals {
+  std::vector<std::pair<std::type_index, std::unique_ptr<Form>>> registry;
+  Form* mainForm = nullptr;
+  Form* lastActive = nullptr;
+  int depth = 0;
+  bool flushQueued = false;
+  std::vector<Pending> pending;
+  ModalRunner modalRunner;
+};
+
+Globals& g() {
+  // Never destroyed: forms must not outlive QApplication into static destruction.
+  static auto* globals = new Globals;
+  return *globals;
+}
+
+void queueFlush() {
+  if (g().flushQueued || !QCoreApplication::instance()) return;
+  g().flushQueued = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    g().flushQueued = false;
+    processPendingUnloads();
+  });
+}
+
+// Counts depth for the form's own operations (load, unload, show) without flushing at the
+// end: a handler called directly (tests) that unloads its form goes on with live widgets.
+struct DepthGuard {
+  DepthGuard() { ++g().depth; }
+  ~DepthGuard() {
+    if (--g().depth == 0) queueFlush();
+  }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+int px(int twips) { return twipsToPixels(twips); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+struct Form::Impl {
+  enum class State { Unloaded, Loaded, Doomed };
+
+  Form* self;
+  FormKind kind;
+  State state = State::Unloaded;
+  bool building = false;
+  bool unloading = false;
+  bool inLoad = false;
+  bool hiddenDuringLoad = false;
+  QPointer<QWidget> root;
+  QPointer<QMdiSubWindow> sub;
+  QPointer<QMdiArea> mdi;
+  QPointer<QObject> events;
+  std::vector<Control*> controls;
+  std::vector<WindowTimer*> timers;
+  QEventLoop* modalLoop = nullptr;
+  QColor back;
+
+  Impl(Form* f, FormKind k) : self(f), kind(k) {}
+
+  static Impl& of(Form* f) { return *f->d_; }
+  static void callBuild(Form* f) { f->build(); }
+  static void callLoad(Form* f) { f->Form_Load(); }
+  static void callActivate(Form* f) { f->Form_Activate(); }
+  static void callQueryUnload(Form* f, int& cancel, int mode) { f->Form_QueryUnload(cancel, mode); }
+  static void callUnload(Form* f, int& cancel) { f->Form_Unload(cancel); }
+  static void callResize(Form* f) { f->Form_Resize(); }
+
+  static Form* formOfWidget(const QWidget* w) {
+    if (!w) return nullptr;
+    for (auto& [t, f] : g().registry)
+      if (f->d_->root == w) return f.get();
+    return nullptr;
+  }
+
+  // The form the user sees as active when this top-level window is activated.
+  Form* activeWithin() {
+    if (kind == FormKind::MdiFrame && mdi) {
+      if (QMdiSubWindow* s = mdi->activeSubWindow())
+        if (Form* child = formOfWidget(s->widget()); child && child->isLoaded()) return child;
+    }
+    return self;
+  }
+
+  static void noteActivated(Form* f) {
+    if (!f || f->d_->state != State::Loaded || f == g().lastActive) return;
+    g().lastActive = f;
+    runHandler([f] { callActivate(f); });
+  }
+
+  void createRoot();
+  void display(Form* owner, bool keepOwner);
+  void hideWindow();
+  void teardownNow();  // tests and destruction: no handlers, delete at once
+  void fitSubWindow();
+};
+
+namespace detail {
+
+// Window events of a form: close requests, activation, resizing.
+class FormEvents : public QObject {
+ public:
+  FormEvents(Form* form, QObject* parent) : QObject(parent), form_(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto& d = Form::Impl::of(form_);
+    switch (e->type()) {
+      case QEvent::Close:
+        // The close box asks the form; the form decides (Form_QueryUnload may refuse).
+        e->ignore();
+        if (d.state == Form::Impl::State::Loaded && !d.unloading)
+          runHandler([f = form_] { f->unload(vbFormControlMenu); });
+        return true;
+      case QEvent::WindowActivate:
+        if (watched == d.root && d.root && d.root->isWindow()) Form::Impl::noteActivated(d.activeWithin());
+        break;
+      case QEvent::Resize:
+        if (watched == d.root && d.state == Form::Impl::State::Loaded && !d.building)
+          runHandler([f = form_] { Form::Impl::callResize(f); });
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  Form* form_;
+};
+
+}  // namespace detail
+
+void Form::Impl::createRoot() {
+  QWidget* w = nullptr;
+  if (kind == FormKind::MdiFrame) {
+    auto* mw = new QMainWindow();
+    auto* area = new QMdiArea(mw);
+    mw->setCentralWidget(area);
+    mdi = area;
+    w = mw;
+  } else {
+    w = new QWidget(nullptr, Qt::Window);
+  }
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  root = w;
+  auto* ev = new detail::FormEvents(self, w);
+  events = ev;
+  w->installEventFilter(ev);
+  if (mdi) {
+    QObject::connect(mdi, &QMdiArea::subWindowActivated, ev, [](QMdiSubWindow* s) {
+      if (!s) return;
+      // Only while our frame is the active window: an MDI child activated behind a
+      // separate window of ours is not the window the user is in.
+      if (!s->window()->isActiveWindow()) return;
+      if (Form* child = formOfWidget(s->widget())) noteActivated(child);
+    });
+  }
+}
+
+void Form::Impl::fitSubWindow() {
+  if (!sub || !root) return;
+  QStyle* st = sub->style();
+  const int frame = st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+  const int title = st->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+  sub->resize(root->width() + 2 * frame, root->height() + title + frame);
+}
+
+void Form::Impl::display(Form* owner, bool keepOwner) {
+  if (kind == FormKind::MdiChild) {
+    Form* frame = forms::mainForm();
+    if (frame && frame != self && frame->kind() == FormKind::MdiFrame) {
+      frame->load();
+      auto& fd = of(frame);
+      if (fd.state == State::Loaded && fd.mdi) {
+        if (!sub) {
+          const QSize size = root->size();
+          sub = fd.mdi->addSubWindow(root);
+          sub->installEventFilter(events);
+          root->resize(size);
+          fitSubWindow();
+        }
+        sub->show();
+        root->show();
+        fd.mdi->setActiveSubWindow(sub);
+        noteActivated(self);
+        return;
+      }
+    }
+    // No MDI frame in this program: a separate window.
+  }
+  if (!keepOwner) {
+    QWidget* want = (owner && owner != self) ? of(owner).root.data() : nullptr;
+    if (want && want->window()) want = want->window();
+    if (root->parentWidget() != want) {
+      const QRect geo = root->geometry();
+      root->setParent(want, root->windowFlags() | Qt::Window);
+      root->setGeometry(geo);
+    }
+  }
+  root->show();
+  root->raise();
+  root->activateWindow();
+  noteActivated(self);
+}
+
+void Form::Impl::hideWindow() {
+  if (sub) sub->hide();
+  else if (root) root->hide();
+  if (g().lastActive == self) g().lastActive = nullptr;
+  if (modalLoop) modalLoop->quit();
+}
+
+void Form::Impl::teardownNow() {
+  for (WindowTimer* t : timers) t->stop();
+  for (Control* c : controls) c->detach();
+  QPointer<QWidget> outer = sub ? static_cast<QWidget*>(sub.data()) : root.data();
+  delete outer.data();
+  root = nullptr;
+  sub = nullptr;
+  mdi = nullptr;
+  state = State::Unloaded;
+  if (g().lastActive == self) g().lastActive = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Form::Form(FormKind kind) : d_(std::make_unique<Impl>(this, kind)) {
+  if (kind == FormKind::MdiFrame) forms::setMainForm(this);
+}
+
+Form::~Form() {
+  auto& G = g();
+  if (G.mainForm == this) G.mainForm = nullptr;
+  if (G.lastActive == this) G.lastActive = nullptr;
+  G.pending.erase(std::remove_if(G.pending.begin(), G.pending.end(),
+                                 [this](const Pending& p) {
+                                   if (p.form != this) return false;
+                                   delete p.outer.data();
+                                   return true;
+                                 }),
+                  G.pending.end());
+  d_->teardownNow();
+}
+
+void Form::load() {
+  if (d_->state == Impl::State::Loaded) return;
+  DepthGuard guard;
+  d_->createRoot();
+  d_->state = Impl::State::Loaded;
+  d_->hiddenDuringLoad = false;
+  d_->building = true;
+  try {
+    Impl::callBuild(this);
+  } catch (...) {
+    d_->building = false;
+    throw;
+  }
+  d_->building = false;
+  d_->inLoad = true;
+  try {
+    Impl::callLoad(this);
+  } catch (...) {
+    d_->inLoad = false;
+    throw;
+  }
+  d_->inLoad = false;
+  // A loaded MDI child shows inside the frame, unless its load hid or unloaded it.
+  if (d_->kind == FormKind::MdiChild && d_->state == Impl::State::Loaded && !d_->hiddenDuringLoad)
+    d_->display(nullptr, true);
+}
+
+bool Form::unload() { return unload(vbFormCode); }
+
+bool Form::unload(int unloadMode) {
+  if (d_->state != Impl::State::Loaded) return true;
+  if (d_->unloading) return false;
+  DepthGuard guard;
+  d_->unloading = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{d_->unloading};
+
+  if (d_->kind == FormKind::MdiFrame) {
+    // Its MDI children go first; one that refuses keeps the frame loaded.
+    for (auto& entry : g().registry) {
+      Form* f = entry.second.get();
+      if (f != this && f->kind() == FormKind::MdiChild && f->isLoaded() && !f->unload(vbFormMDIForm)) return false;
+    }
+  }
+  int cancel = 0;
+  Impl::callQueryUnload(this, cancel, unloadMode);
+  if (cancel != 0) return false;
+  cancel = 0;
+  Impl::callUnload(this, cancel);
+  if (cancel != 0) return false;
+  if (d_->state != Impl::State::Loaded) return true;
+
+  for (WindowTimer* t : d_->timers) t->stop();
+  d_->hideWindow();
+  d_->state = Impl::State::Doomed;
+  QPointer<QWidget> outer = d_->sub ? static_cast<QWidget*>(d_->sub.data()) : d_->root.data();
+  g().pending.push_back({this, d_->root, outer});
+  if (g().mainForm == this && QCoreApplication::instance()) QCoreApplication::exit(0);
+  return true;
+}
+
+void Form::show() {
+  if (d_->kind == FormKind::MdiChild) {
+    DepthGuard guard;
+    const bool wasLoaded = isLoaded();
+    load();
+    if (!isLoaded() || (!wasLoaded && d_->hiddenDuringLoad)) return;
+    d_->display(nullptr, false);
+    return;
+  }
+  Form* owner = forms::mainForm();
+  if (owner == this || (owner && !owner->isLoaded())) owner = nullptr;
+  if (owner) show(*owner);
+  else showFree();
+}
+
+namespace {
+// load() then display unless the load hid or unloaded the form.
+template <class Display>
+void loadAndDisplay(Form& f, bool& hiddenDuringLoad, Display display) {
+  DepthGuard guard;
+  const bool wasLoaded = f.isLoaded();
+  f.load();
+  if (!f.isLoaded() || (!wasLoaded && hiddenDuringLoad)) return;
+  display();
+}
+}  // namespace
+
+void Form::show(Form& owner) {
+  loadAndDisplay(*this, d_->hiddenDuringLoad, [&] { d_->display(&owner, false); });
+}
+
+void Form::showFree() {
+  loadAndDisplay(*this, d_->hiddenDuringLoad, [&] { d_->display(nullptr, false); });
+}
+
+void Form::showModal() {
+  Form* owner = forms::mainForm();
+  if (owner == this || (owner && !owner->isLoaded())) owner = nullptr;
+  if (owner) {
+    showModal(*owner);
+    return;
+  }
+  DepthGuard guard;
+  load();
+  if (!isLoaded()) return;
+  const bool eventLoop = !g().modalRunner;
+  if (eventLoop && d_->root->isHidden()) d_->root->setWindowModality(Qt::ApplicationModal);
+  d_->display(nullptr, false);
+  if (eventLoop) {
+    QEventLoop loop;
+    d_->modalLoop = &loop;
+    while (isVisible()) loop.exec(QEventLoop::DialogExec);
+    d_->modalLoop = nullptr;
+    if (d_->root && d_->root->isHidden()) d_->root->setWindowModality(Qt::NonModal);
+  } else {
+    ModalRunner runner = g().modalRunner;
+    runner(*this);
+  }
+}
+
+void Form::showModal(Form& owner) {
+  DepthGuard guard;
+  load();
+  if (!isLoaded()) return;
+  const bool eventLoop = !g().modalRunner;
+  if (eventLoop && d_->root->isHidden()) d_->root->setWindowModality(Qt::ApplicationModal);
+  d_->display(&owner, false);
+  if (eventLoop) {
+    QEventLoop loop;
+    d_->modalLoop = &loop;
+    while (isVisible()) loop.exec(QEventLoop::DialogExec);
+    d_->modalLoop = nullptr;
+    if (d_->root && d_->root->isHidden()) d_->root->setWindowModality(Qt::NonModal);
+  } else {
+    ModalRunner runner = g().modalRunner;
+    runner(*this);
+  }
+}
+
+void Form::hide() {
+  if (d_->state == Impl::State::Unloaded) load();  // the classic Hide loads an unloaded form
+  if (d_->state != Impl::State::Loaded) return;
+  if (d_->inLoad) d_->hiddenDuringLoad = true;
+  d_->hideWindow();
+}
+
+void Form::setVisible(bool v) {
+  if (!v) {
+    hide();
+    return;
+  }
+  DepthGuard guard;
+  load();
+  if (isLoaded()) d_->display(nullptr, true);
+}
+
+bool Form::isLoaded() const { return d_->state == Impl::State::Loaded; }
+
+bool Form::isVisible() const {
+  if (d_->state != Impl::State::Loaded || !d_->root) return false;
+  if (d_->sub) return !d_->sub->isHidden() && !d_->root->isHidden();
+  return !d_->root->isHidden();
+}
+
+bool Form::isBuilding() const { return d_->building; }
+
+void Form::ensureLoaded() {
+  if (d_->state == Impl::State::Unloaded) load();
+}
+
+QString Form::Caption() {
+  ensureLoaded();
+  return d_->root ? d_->root->windowTitle() : QString();
+}
+
+void Form::setCaption(const QString& caption) {
+  ensureLoaded();
+  if (d_->root) d_->root->setWindowTitle(caption);
+}
+
+bool Form::Enabled() {
+  ensureLoaded();
+  return d_->root && !d_->root->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void Form::setEnabled(bool enabled) {
+  ensureLoaded();
+  if (d_->root) d_->root->setEnabled(enabled);
+}
+
+QColor Form::BackColor() {
+  ensureLoaded();
+  if (d_->back.isValid()) return d_->back;
+  return d_->root ? d_->root->palette().color(QPalette::Window) : QColor();
+}
+
+void Form::setBackColor(const QColor& colour) {
+  ensureLoaded();
+  if (!d_->root) return;
+  d_->back = colour;
+  QPalette p = d_->root->palette();
+  p.setColor(QPalette::Window, colour);
+  d_->root->setPalette(p);
+  d_->root->setAutoFillBackground(true);
+}
+
+namespace {
+QWidget* geometryWidget(QWidget* root, QMdiSubWindow* sub) { return sub ? static_cast<QWidget*>(sub) : root; }
+}  // namespace
+
+int Form::Left() {
+  ensureLoaded();
+  QWidget* w = geometryWidget(d_->root, d_->sub);
+  return w ? pixelsToTwips(w->isWindow() ? w->frameGeometry().x() : w->x()) : 0;
+}
+
+int Form::Top() {
+  ensureLoaded();
+  QWidget* w = geometryWidget(d_->root, d_->sub);
+  return w ? pixelsToTwips(w->isWindow() ? w->frameGeometry().y() : w->y()) : 0;
+}
+
+int Form::Width() {
+  ensureLoaded();
+  QWidget* w = geometryWidget(d_->root, d_->sub);
+  return w ? pixelsToTwips(w->width()) : 0;
+}
+
+int Form::Height() {
+  ensureLoaded();
+  QWidget* w = geometryWidget(d_->root, d_->sub);
+  return w ? pixelsToTwips(w->height()) : 0;
+}
+
+void Form::move(int left, int top, int width, int height) {
+  ensureLoaded();
+  QWidget* w = geometryWidget(d_->root, d_->sub);
+  if (!w) return;
+  w->move(px(left), px(top));
+  if (width >= 0 && height >= 0) {
+    d_->root->resize(px(width), px(height));
+    d_->fitSubWindow();
+  }
+}
+
+void Form::setSize(int width, int height) {
+  ensureLoaded();
+  if (!d_->root) return;
+  d_->root->resize(px(width), px(height));
+  d_->fitSubWindow();
+}
+
+void Form::centre() {
+  ensureLoaded();
+  if (!d_->root) return;
+  if (d_->sub && d_->sub->mdiArea()) {
+    const QRect area = d_->sub->mdiArea()->viewport()->rect();
+    d_->sub->move(area.center() - d_->sub->rect().center());
+    return;
+  }
+  if (QScreen* s = d_->root->screen() ? d_->root->screen() : QGuiApplication::primaryScreen()) {
+    const QRect avail = s->availableGeometry();
+    d_->root->move(avail.center() - d_->root->rect().center());
+  }
+}
+
+void Form::Refresh() {
+  if (d_->root && isLoaded()) d_->root->repaint();
+}
+
+FormKind Form::kind() const { return d_->kind; }
+QWidget* Form::widget() const { return d_->root.data(); }
+QMainWindow* Form::mainWindow() const {
+  return d_->kind == FormKind::MdiFrame ? static_cast<QMainWindow*>(d_->root.data()) : nullptr;
+}
+QMdiArea* Form::mdiArea() const { return d_->mdi.data(); }
+
+QWidget* Form::containerWidget() {
+  ensureLoaded();
+  if (!d_->root) throw std::logic_error("form has no window");
+  return d_->root;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void runHandler(const std::function<void()>& fn) {
+  struct Depth {
+    Depth() { ++g().depth; }
+    ~Depth() {
+      if (--g().depth == 0) processPendingUnloads();
+    }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth;
+  fn();
+}
+
+int handlerDepth() { return g().depth; }
+
+std::function<void()> handler(std::function<void()> fn) {
+  return [fn = std::move(fn)] { runHandler(fn); };
+}
+
+void processPendingUnloads() {
+  auto& G = g();
+  if (G.depth > 0 || G.pending.empty()) return;
+  std::vector<Pending> list;
+  list.swap(G.pending);
+  for (Pending& p : list) {
+    auto& d = Form::Impl::of(p.form);
+    if (p.root) {
+      for (Control* c : d.controls) {
+        QWidget* w = c->widget();
+        if (w && (w == p.root || p.root->isAncestorOf(w))) c->detach();
+      }
+      // Windows of other forms owned by this one stay: they lose their owner.
+      for (auto& entry : G.registry) {
+        QWidget* other = Form::Impl::of(entry.second.get()).root;
+        if (!other || other == p.root) continue;
+        QWidget* parent = other->parentWidget();
+        if (parent && other->isWindow() && (parent == p.root || p.root->isAncestorOf(parent))) {
+          const bool shown = !other->isHidden();
+          const QRect geo = other->geometry();
+          other->setParent(nullptr, other->windowFlags());
+          other->setGeometry(geo);
+          if (shown) other->show();
+        }
+      }
+    }
+    if (d.state == Form::Impl::State::Doomed && d.root == p.root) {
+      d.state = Form::Impl::State::Unloaded;
+      d.root = nullptr;
+      d.sub = nullptr;
+      d.mdi = nullptr;
+      d.back = QColor();
+    }
+    if (p.outer) {
+      p.outer->hide();
+      p.outer->deleteLater();
+    }
+  }
+}
+
+void setModalRunner(ModalRunner runner) { g().modalRunner = std::move(runner); }
+
+void resetForTests() {
+  auto& G = g();
+  for (Pending& p : G.pending) delete p.outer.data();
+  G.pending.clear();
+  for (auto it = G.registry.rbegin(); it != G.registry.rend(); ++it) Form::Impl::of(it->second.get()).teardownNow();
+  G.registry.clear();
+  G.mainForm = nullptr;
+  G.lastActive = nullptr;
+  G.modalRunner = nullptr;
+  G.depth = 0;
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace detail {
+
+Form* findForm(std::type_index type) {
+  for (auto& [t, f] : g().registry)
+    if (t == type) return f.get();
+  return nullptr;
+}
+
+Form& addForm(std::type_index type, std::unique_ptr<Form> form) {
+  g().registry.emplace_back(type, std::move(form));
+  return *g().registry.back().second;
+}
+
+}  // namespace detail
+
+namespace forms {
+
+Form* mainForm() { return g().mainForm; }
+
+void setMainForm(Form* form) {
+  g().mainForm = form;
+  // The program ends when its main form unloads, not when Qt sees no window left
+  // (the main window hides itself while the splash shows).
+  if (form && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+Form* activeForm() { return g().lastActive; }
+
+}  // namespace forms
+
+// Internal access for controls and timers.
+namespace detail {
+void registerControl(Form* form, Control* c) { Form::Impl::of(form).controls.push_back(c); }
+void unregisterControl(Form* form, Control* c) {
+  auto& v = Form::Impl::of(form).controls;
+  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+void registerTimer(Form* form, WindowTimer* t) { Form::Impl::of(form).timers.push_back(t); }
+void unregisterTimer(Form* form, WindowTimer* t) {
+  auto& v = Form::Impl::of(form).timers;
+  v.erase(std::remove(v.begin(), v.end(), t), v.end());
+}
+}  // namespace detail
+
+}  // namespace platform::ui
