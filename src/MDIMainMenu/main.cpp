@@ -6,7 +6,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::fs::initialise();
-  MDIFormMainMenu main;
-  main.show();
+  forms::get<MDIFormMainMenu>().show();
   return app.exec();
 }

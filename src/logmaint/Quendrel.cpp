@@ -1,6 +1,9 @@
 #include "logmaint/Quendrel.h"
 
-Quendrel::Quendrel() {
-  setWindowTitle("Quendrel");
-  resize(640, 480);
+Quendrel::Quendrel() { forms::setMainForm(this); }
+
+void Quendrel::build() {
+  setCaption("Zedra Verification Log Maintenance");
+  setSize(9465, 6795);
+  centre();
 }

@@ -6,7 +6,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::fs::initialise();
-  Quendrel window;
-  window.show();
+  forms::get<Quendrel>().show();
   return app.exec();
 }

@@ -1,9 +1,8 @@
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 
-#include <QMdiArea>
+MDIFormMainMenu::MDIFormMainMenu() : ui::Form(ui::FormKind::MdiFrame) {}
 
-MDIFormMainMenu::MDIFormMainMenu() : mdi_(new QMdiArea(this)) {
-  setWindowTitle("Zedra 4   ");
-  setCentralWidget(mdi_);
-  resize(800, 600);
+void MDIFormMainMenu::build() {
+  setCaption("Zedra 4   ");
+  setSize(12000, 9000);
 }

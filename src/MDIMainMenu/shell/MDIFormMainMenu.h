@@ -1,14 +1,12 @@
 #pragma once
-#include <QMainWindow>
+#include "platform/ui/Ui.h"
 
-class QMdiArea;
-
-// The main window of ZDMAIN: the MDI frame every other window opens from.
-class MDIFormMainMenu : public QMainWindow {
+// The main window of ZDMAIN: the MDI frame every other window opens from, and the
+// default owner of the modeless windows.
+class MDIFormMainMenu : public ui::Form {
  public:
   MDIFormMainMenu();
-  QMdiArea* mdiArea() const { return mdi_; }
 
- private:
-  QMdiArea* mdi_;
+ protected:
+  void build() override;
 };
