@@ -298,7 +298,10 @@ void AudioEngine::ensureOutput() {
     QString why;
     if (!tryOpenOutput(&why)) {
       fault(QStringLiteral("No sound output device: %1").arg(why));
-      silentStartMs_ = -1;
+      if (silentStartMs_ < 0) {
+        silentStartMs_ = nowMs();  // time runs from now, not from the first tick
+        silentFrames_ = 0;
+      }
       lastRetryMs_ = nowMs();
     }
   }
@@ -359,7 +362,8 @@ void AudioEngine::tick() {
     outputOpen_ = false;
     fault(QStringLiteral("The sound output device was lost"));
     lastRetryMs_ = now;
-    silentStartMs_ = -1;
+    silentStartMs_ = now;
+    silentFrames_ = 0;
   }
 
   // Silent clock: move every playing voice on at real-time rate.
