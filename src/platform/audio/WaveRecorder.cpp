@@ -16,6 +16,7 @@
 #include "platform/audio/WaveFormatDialog.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/EndProgram.h"
 
 namespace platform::audio {
 namespace {
@@ -189,6 +190,8 @@ void WaveRecorder::Recording() {
   framesLimit_ = maxRecordTime_ > 0 ? maxRecordTime_ * takeFormat_.rate / 1000 : 0;
   recording_ = true;
   recording().insert(this);
+  // Ending the program at once still closes the take with everything captured.
+  finaliserId_ = platform::addEndProgramFinaliser([this] { Stop(); });
   startTimer();
   post([this] { emit OnStart(); });
 }
@@ -253,6 +256,8 @@ void WaveRecorder::finishTake() {
   fd_ = -1;
   recording_ = false;
   recording().erase(this);
+  platform::removeEndProgramFinaliser(finaliserId_);
+  finaliserId_ = 0;
   stopTimer();
   peakLeft_ = peakRight_ = 0;
   post([this] {

@@ -12,7 +12,8 @@
 //
 // Events are queued to the window thread. The file's header is kept valid while
 // recording (a crash or power cut leaves a playable take of what was recorded up to
-// the last second), and finaliseAll() closes every take at the program's end.
+// the last second); a take in progress is closed by platform::endProgram() (and by
+// finaliseAll()) with everything captured.
 //
 // A take that cannot start (no input device, a file that cannot be created) raises
 // fault(message) and no OnStart; State() stays closed and an earlier take under the
@@ -138,6 +139,7 @@ class WaveRecorder : public QObject {
   float peakRight_ = 0;
   int timerId_ = 0;
   void* timerClock_ = nullptr;
+  int finaliserId_ = 0;
 };
 
 }  // namespace platform::audio

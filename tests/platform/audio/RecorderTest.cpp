@@ -15,6 +15,7 @@
 #include "platform/audio/WaveRecorder.h"
 #include "platform/fs/Fs.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/EndProgram.h"
 
 using namespace audiotest;
 using platform::audio::ScriptedCapture;
@@ -313,9 +314,16 @@ TEST_F(RecorderTest, TakesAreClosedAtTheEnd) {
   r.setFileName("S4.WAV");
   r.Recording();
   const long fed = feed(0.4, kStereo, 44100, 2, /*drainLast=*/false);
-  WaveRecorder::finaliseAll();
+  platform::setEndProgramThrows(true);
+  EXPECT_THROW(platform::endProgram(), platform::ProgramEnded);
   EXPECT_EQ(r.State(), WaveRecorder::StateClosed);
   EXPECT_EQ(readWave("C:\\ZDWAVE\\S4.WAV").info.frames, fed);
+
+  r.Recording();
+  const long again = feed(0.1, kStereo, 44100, 2, false);
+  WaveRecorder::finaliseAll();
+  EXPECT_EQ(r.State(), WaveRecorder::StateClosed);
+  EXPECT_EQ(readWave("C:\\ZDWAVE\\S4.WAV").info.frames, again);
 
   long fed2 = 0;
   {
