@@ -1,0 +1,141 @@
+// Offline mix through the real engine: two overlapping MP3 channels and two WAV
+// channels (one at 48 kHz, so the resampler works too) for ten minutes of audio.
+// Prints the real-time factor and the CPU time per second of audio.
+//
+//   build-bench/bench/AudioMixBench [minutes] [channels]
+//
+// `channels` picks the channels that play, e.g. "12" for the two MP3s alone
+// (default "1234").
+//
+// MP3 files are made with the `lame` command-line encoder.
+#include <sndfile.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
+
+using platform::audio::AudioEngine;
+using platform::audio::MediaPlayer;
+
+namespace {
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// A few minutes of something music-like: chords that change, with a little noise.
+bool writeMusic(const std::string& path, int rate, double seconds, double seed) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!sf) return false;
+  const long frames = static_cast<long>(seconds * rate);
+  std::vector<float> block(8192 * 2);
+  unsigned noise = 12345;
+  for (long at = 0; at < frames;) {
+    const long n = std::min<long>(8192, frames - at);
+    for (long i = 0; i < n; ++i) {
+      const double t = static_cast<double>(at + i) / rate;
+      const double root = 110.0 * std::pow(2.0, std::fmod(std::floor(t / 2 + seed), 12) / 12);
+      noise = noise * 1103515245u + 12345u;
+      const double hiss = ((noise >> 16) & 0x7fff) / 32768.0 - 0.5;
+      const double l = 0.2 * std::sin(2 * M_PI * root * t) + 0.15 * std::sin(2 * M_PI * root * 1.5 * t) + 0.05 * hiss;
+      const double r = 0.2 * std::sin(2 * M_PI * root * 1.25 * t) + 0.15 * std::sin(2 * M_PI * root * 2 * t) + 0.05 * hiss;
+      block[2 * i] = static_cast<float>(l);
+      block[2 * i + 1] = static_cast<float>(r);
+    }
+    sf_writef_float(sf, block.data(), n);
+    at += n;
+  }
+  sf_close(sf);
+  return true;
+}
+
+bool lame(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("lame"), args);
+  return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const QString playing = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("1234");
+
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  platform::fs::resetForTests();
+  platform::fs::MkDir("C:\\ZDWAVE");
+  const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
+
+  std::fprintf(stderr, "making the files...\n");
+  const double itemSeconds = 180;
+  if (!writeMusic(host("C:\\ZDWAVE\\SRC1.WAV"), 44100, itemSeconds, 0) ||
+      !writeMusic(host("C:\\ZDWAVE\\SRC2.WAV"), 44100, itemSeconds, 5) ||
+      !writeMusic(host("C:\\ZDWAVE\\W1.WAV"), 44100, itemSeconds, 2) ||
+      !writeMusic(host("C:\\ZDWAVE\\W2.WAV"), 48000, itemSeconds, 7)) {
+    std::fprintf(stderr, "cannot write the WAV files\n");
+    return 1;
+  }
+  if (!lame({"--silent", "-V", "2", QString::fromStdString(host("C:\\ZDWAVE\\SRC1.WAV")),
+             QString::fromStdString(host("C:\\ZDWAVE\\M1.MP3"))}) ||
+      !lame({"--silent", "-b", "192", QString::fromStdString(host("C:\\ZDWAVE\\SRC2.WAV")),
+             QString::fromStdString(host("C:\\ZDWAVE\\M2.MP3"))})) {
+    std::fprintf(stderr, "the lame encoder is needed to make the MP3 files\n");
+    return 1;
+  }
+
+  AudioEngine& engine = AudioEngine::instance();
+  engine.useManualRendering();
+  MediaPlayer channels[4];
+  const char* files[4] = {"C:\\ZDWAVE\\M1.MP3", "C:\\ZDWAVE\\M2.MP3", "C:\\ZDWAVE\\W1.WAV", "C:\\ZDWAVE\\W2.WAV"};
+  for (int i = 0; i < 4; ++i) {
+    if (!playing.contains(QChar('1' + i))) continue;
+    channels[i].setDeviceType("WaveAudio");
+    channels[i].setFileName(QString::fromLatin1(files[i]));
+    channels[i].setCommand("Open");
+    if (channels[i].Error() != 0) {
+      std::fprintf(stderr, "%s: %s\n", files[i], qPrintable(channels[i].ErrorMessage()));
+      return 1;
+    }
+    channels[i].setCommand("Play");
+  }
+  // The second MP3 channel overlaps the first from a minute in, as a player's
+  // overlap would, and restarts whenever it ends; so does every channel.
+  channels[1].setCommand("Pause");
+
+  const long total = static_cast<long>(minutes * 60 * AudioEngine::kRate);
+  const int block = 1024;
+  std::vector<float> out(block * 2);
+  double checksum = 0;
+  const double cpu0 = cpuSeconds();
+  for (long done = 0; done < total; done += block) {
+    engine.render(out.data(), block);
+    checksum += out[0];
+    if (done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
+    for (auto& c : channels) {  // a channel that is not open stays at 524
+      if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
+    }
+  }
+  const double cpu = cpuSeconds() - cpu0;
+  const double audioSeconds = static_cast<double>(total) / AudioEngine::kRate;
+  std::printf("mixed %.0f s of audio on channels %s (1, 2: MP3; 3: WAV; 4: WAV at 48 kHz) in %.2f s of CPU\n",
+              audioSeconds, qPrintable(playing), cpu);
+  std::printf("real-time factor: %.0fx   CPU per second of audio: %.2f ms   (checksum %.3f)\n", audioSeconds / cpu,
+              cpu * 1000 / audioSeconds, checksum);
+  return 0;
+}
