@@ -111,6 +111,9 @@ class Mpg123Decoder : public Decoder {
     }
     auto dec = std::make_unique<Mpg123Decoder>(mh);
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Look past damaged stretches of any size for the next frame (the default gives up
+    // after 1 kB and would end the file, and its length, at the first damage).
+    mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.0);
     // Float output when the library offers it; 16-bit otherwise.
     const int* encodings = nullptr;
     size_t encodingCount = 0;
@@ -284,8 +287,11 @@ OpenResult openDecoder(const std::filesystem::path& path) {
       // length from the size, so it goes to mpg123, which scans it.
       sf_close(sf);
       dec = tryMpeg();
-    } else if (sf && info.channels > 0 && info.samplerate > 0 && info.frames >= 0) {
+    } else if (sf && info.channels > 0 && info.samplerate > 0 && info.frames > 0) {
       dec = std::make_unique<SndfileDecoder>(sf, info);
+    } else if (sf && info.frames == 0) {
+      why = QStringLiteral("no sound in the file");
+      sf_close(sf);
     } else {
       why = QString::fromUtf8(sf_strerror(sf));
       if (sf) sf_close(sf);

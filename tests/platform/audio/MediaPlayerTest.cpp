@@ -304,6 +304,7 @@ TEST_F(MediaPlayerTest, UnplayableFilesLeaveThePlayerNotOpen) {
     return testsupport::readHostFile("C:\\ZDWAVE\\GOOD.WAV");
   }();
   testsupport::writeHostFile("C:\\ZDWAVE\\HEAD.WAV", wavBytes.left(20));  // header cut short
+  wav("C:\\ZDWAVE\\NOSOUND.WAV", 44100, 2, 0.0, tone(440, 0.3, 44100));  // a header and no samples
   platform::fs::MkDir("C:\\ZDWAVE\\FOLDER.WAV");
   platform::fs::injectFault("C:\\ZDWAVE\\GOOD.WAV", platform::fs::DiskNotReady);
 
@@ -321,6 +322,7 @@ TEST_F(MediaPlayerTest, UnplayableFilesLeaveThePlayerNotOpen) {
       {"text", "C:\\ZDWAVE\\TEXT.WAV", "", MediaPlayer::ErrorUnsupported},
       {"random bytes", "C:\\ZDWAVE\\JUNK.MP3", "", MediaPlayer::ErrorUnsupported},
       {"header cut short", "C:\\ZDWAVE\\HEAD.WAV", "", MediaPlayer::ErrorUnsupported},
+      {"no samples", "C:\\ZDWAVE\\NOSOUND.WAV", "", MediaPlayer::ErrorUnsupported},
       {"a folder", "C:\\ZDWAVE\\FOLDER.WAV", "", MediaPlayer::ErrorUnreadable},
       {"drive not ready", "C:\\ZDWAVE\\GOOD.WAV", "", MediaPlayer::ErrorUnreadable},
       {"no file name", "", "WaveAudio", MediaPlayer::ErrorNoFileName},
@@ -390,20 +392,30 @@ TEST_F(MediaPlayerTest, FileDeletedWhileOpenPlaysWhatWasOpened) {
   }
 }
 
-// A damaged stretch in the middle of an MP3 is skipped; the file plays on to its end.
-TEST_F(MediaPlayerTest, DamagedMp3PlaysToItsEnd) {
-  const QString path = mp3("C:\\ZDWAVE\\HURT.MP3", 44100, 2, 2.0, tone(440, 0.4, 44100));
-  QByteArray bytes = testsupport::readHostFile(path);
+// Damaged files play what they hold to their end: an MP3 with a stretch of garbage in
+// the middle (skipped), a WAV cut off half-way (a copy that did not finish).
+TEST_F(MediaPlayerTest, DamagedFilesPlayToTheirEnd) {
+  const QString hurt = mp3("C:\\ZDWAVE\\HURT.MP3", 44100, 2, 2.0, tone(440, 0.4, 44100));
+  QByteArray bytes = testsupport::readHostFile(hurt);
   for (int i = bytes.size() / 2; i < bytes.size() / 2 + 3000; ++i) bytes[i] = static_cast<char>(noise(i) * 255);
-  testsupport::writeHostFile(path, bytes);
-  MediaPlayer p;
-  p.setFileName(path);
-  p.setCommand("Open");
-  ASSERT_EQ(p.Error(), 0);
-  p.setCommand("Play");
-  renderMs(2500);
-  EXPECT_EQ(p.Mode(), MediaPlayer::ModeStopped);
-  EXPECT_EQ(p.Position(), p.Length());
+  testsupport::writeHostFile(hurt, bytes);
+  const QString cut = wav("C:\\ZDWAVE\\CUT.WAV", 44100, 2, 2.0, tone(440, 0.4, 44100));
+  bytes = testsupport::readHostFile(cut);
+  testsupport::writeHostFile(cut, bytes.left(44 + 44100 * 4));
+
+  // 3000 bytes of 128 kbit/s frames are gone: about 190 ms.
+  for (const auto& [path, lengthMs] : {std::pair{hurt, 1810}, std::pair{cut, 1000}}) {
+    SCOPED_TRACE(path.toStdString());
+    MediaPlayer p;
+    p.setFileName(path);
+    p.setCommand("Open");
+    ASSERT_EQ(p.Error(), 0);
+    EXPECT_NEAR(p.Length(), lengthMs, 60);
+    p.setCommand("Play");
+    EXPECT_NEAR(playedFrames(p) * 1000.0 / 44100, p.Length(), 30);
+    EXPECT_EQ(p.Mode(), MediaPlayer::ModeStopped);
+    EXPECT_EQ(p.Position(), p.Length());
+  }
 }
 
 TEST_F(MediaPlayerTest, BareNameResolvesAgainstTheCurrentDirectoryAtOpen) {
