@@ -157,7 +157,11 @@ MediaTransport::MediaTransport(MediaPlayer* player, QWidget* parent) : QWidget(p
   connect(back_, &QToolButton::clicked, this, [send] { send("Prev"); });
   connect(play_, &QToolButton::clicked, this, [this, send] {
     send("Play");
-    if (player_) emit player_->PlayClick();
+    // Queued: the window's handler may unload the window, and with it this button.
+    if (player_) {
+      QMetaObject::invokeMethod(
+          player_, [p = player_] { emit p->PlayClick(); }, Qt::QueuedConnection);
+    }
   });
   connect(pause_, &QToolButton::clicked, this, [send] { send("Pause"); });
   connect(stop_, &QToolButton::clicked, this, [send] { send("Stop"); });

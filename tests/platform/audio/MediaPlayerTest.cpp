@@ -446,6 +446,8 @@ TEST_F(MediaPlayerTest, TransportButtonsDriveThePlayer) {
   EXPECT_FALSE(t.pauseButton()->isEnabled());
   t.playButton()->click();
   EXPECT_EQ(p.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(clicks, 0) << "through the window thread's queue";
+  deliverEvents();
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(t.pauseButton()->isEnabled());
   EXPECT_FALSE(t.playButton()->isEnabled());
