@@ -124,6 +124,8 @@ TEST_F(RecorderTest, RecordsAKnownSignalIntoAPcmWaveAndFeedsTheMeters) {
   EXPECT_NEAR(r.Position(), 500, 1);
   EXPECT_NEAR(left.Level(), 0.5f, 0.01f);
   EXPECT_NEAR(right.Level(), 0.25f, 0.01f);
+  left.resize(12, 80);
+  EXPECT_FALSE(left.grab().isNull());  // the bar paints
 
   r.Stop();
   EXPECT_EQ(r.State(), WaveRecorder::StateClosed);
