@@ -142,7 +142,6 @@ class AudioEngine : public QObject {
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;  // guarded by mutex_
-  std::vector<float> mixScratch_;               // guarded by mutex_
   std::atomic<bool> endsPosted_{false};
 
   // Window thread only:

@@ -20,7 +20,6 @@
 // same name is left as it was.
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
