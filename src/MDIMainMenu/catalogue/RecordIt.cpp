@@ -1,0 +1,6 @@
+#include "MDIMainMenu/catalogue/RecordIt.h"
+
+void RecordIt::build() {
+  setCaption("Music Record");
+  setSize(6000, 2100);
+}
