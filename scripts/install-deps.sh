@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libmp3lame-dev
   fonts-dejavu-core fontconfig
   xvfb xauth
+  xdg-utils
 )
 
 missing=()
