@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -27,8 +28,9 @@ namespace {
 
 struct Pending {
   Form* form;
-  QPointer<QWidget> root;   // the form's top-level widget at unload
-  QPointer<QWidget> outer;  // what gets deleted (the MDI sub-window for a child)
+  QPointer<QWidget> root;    // the form's top-level widget at unload
+  QPointer<QWidget> outer;   // what gets deleted (the MDI sub-window for a child)
+  QPointer<QObject> events;  // the form's window-event filter on that root
 };
 
 struct Globals {
@@ -37,6 +39,7 @@ struct Globals {
   Form* lastActive = nullptr;
   int depth = 0;
   bool flushQueued = false;
+  bool activationCheckQueued = false;
   std::vector<Pending> pending;
   ModalRunner modalRunner;
 };
@@ -124,6 +127,19 @@ struct Form::Impl {
     runHandler([f] { callActivate(f); });
   }
 
+  // Qt reports every activation the window system makes, also late echoes of our own
+  // show() requests and the return to a window when a message box closes. Once the
+  // pending window events are through, the active window is what counts: Activate runs
+  // only when that is another form than the last one.
+  static void queueActivationCheck() {
+    if (g().activationCheckQueued || !QCoreApplication::instance()) return;
+    g().activationCheckQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+      g().activationCheckQueued = false;
+      if (Form* f = formOfWidget(QApplication::activeWindow())) noteActivated(f->d_->activeWithin());
+    });
+  }
+
   void createRoot();
   void display(Form* owner, bool keepOwner);
   void hideWindow();
@@ -148,7 +164,7 @@ class FormEvents : public QObject {
           runHandler([f = form_] { f->unload(vbFormControlMenu); });
         return true;
       case QEvent::WindowActivate:
-        if (watched == d.root && d.root && d.root->isWindow()) Form::Impl::noteActivated(d.activeWithin());
+        if (watched == d.root && d.root && d.root->isWindow()) Form::Impl::queueActivationCheck();
         break;
       case QEvent::Resize:
         if (watched == d.root && d.state == Form::Impl::State::Loaded && !d.building)
@@ -175,20 +191,20 @@ void Form::Impl::createRoot() {
     mdi = area;
     w = mw;
   } else {
+    mdi = nullptr;
     w = new QWidget(nullptr, Qt::Window);
   }
+  sub = nullptr;
+  back = QColor();
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   root = w;
   auto* ev = new detail::FormEvents(self, w);
   events = ev;
   w->installEventFilter(ev);
   if (mdi) {
+    // A child activated inside the frame counts when the frame is the active window.
     QObject::connect(mdi, &QMdiArea::subWindowActivated, ev, [](QMdiSubWindow* s) {
-      if (!s) return;
-      // Only while our frame is the active window: an MDI child activated behind a
-      // separate window of ours is not the window the user is in.
-      if (!s->window()->isActiveWindow()) return;
-      if (Form* child = formOfWidget(s->widget())) noteActivated(child);
+      if (s) queueActivationCheck();
     });
   }
 }
@@ -247,6 +263,7 @@ void Form::Impl::hideWindow() {
 }
 
 void Form::Impl::teardownNow() {
+  delete events.data();
   for (WindowTimer* t : timers) t->stop();
   for (Control* c : controls) c->detach();
   QPointer<QWidget> outer = sub ? static_cast<QWidget*>(sub.data()) : root.data();
@@ -336,8 +353,11 @@ bool Form::unload(int unloadMode) {
   d_->hideWindow();
   d_->state = Impl::State::Doomed;
   QPointer<QWidget> outer = d_->sub ? static_cast<QWidget*>(d_->sub.data()) : d_->root.data();
-  g().pending.push_back({this, d_->root, outer});
-  if (g().mainForm == this && QCoreApplication::instance()) QCoreApplication::exit(0);
+  g().pending.push_back({this, d_->root, outer, d_->events});
+  // The program ends with its main form (only from inside the application's event loop:
+  // a stray exit() would make every later event loop return at once).
+  if (g().mainForm == this && QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0)
+    QCoreApplication::exit(0);
   return true;
 }
 
@@ -591,6 +611,7 @@ void processPendingUnloads() {
   list.swap(G.pending);
   for (Pending& p : list) {
     auto& d = Form::Impl::of(p.form);
+    delete p.events.data();  // the old window no longer speaks for the form
     if (p.root) {
       for (Control* c : d.controls) {
         QWidget* w = c->widget();
