@@ -1,6 +1,9 @@
 #include "MDIMainMenu/catalogue/RecordITLiner.h"
 
-void RecordITLiner::build() {
-  setCaption("Liner Record");
-  setSize(6000, 2100);
+#include "MDIMainMenu/catalogue/RecordLiner.h"
+
+void RecordITLiner::openEntryScreen() {
+  auto& entry = forms::get<RecordLiner>();
+  entry.load();
+  entry.show();
 }

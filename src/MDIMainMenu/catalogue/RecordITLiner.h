@@ -1,8 +1,11 @@
 #pragma once
-// The liner recorder screen.
-#include "platform/ui/Ui.h"
+#include "MDIMainMenu/catalogue/RecorderScreen.h"
 
-class RecordITLiner : public ui::Form {
+// The liner recorder screen; it returns to RecordLiner.
+class RecordITLiner : public catalogue::RecorderScreen {
+ public:
+  RecordITLiner() : RecorderScreen(catalogue::RecorderKind::Liner) {}
+
  protected:
-  void build() override;
+  void openEntryScreen() override;
 };

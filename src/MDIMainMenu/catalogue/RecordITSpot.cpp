@@ -1,6 +1,9 @@
 #include "MDIMainMenu/catalogue/RecordITSpot.h"
 
-void RecordITSpot::build() {
-  setCaption("Spot Record");
-  setSize(6000, 2100);
+#include "MDIMainMenu/catalogue/RecordSpot.h"
+
+void RecordITSpot::openEntryScreen() {
+  auto& entry = forms::get<RecordSpot>();
+  entry.load();
+  entry.show();
 }

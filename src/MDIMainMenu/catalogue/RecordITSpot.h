@@ -1,8 +1,11 @@
 #pragma once
-// The spot recorder screen.
-#include "platform/ui/Ui.h"
+#include "MDIMainMenu/catalogue/RecorderScreen.h"
 
-class RecordITSpot : public ui::Form {
+// The spot recorder screen; it returns to RecordSpot.
+class RecordITSpot : public catalogue::RecorderScreen {
+ public:
+  RecordITSpot() : RecorderScreen(catalogue::RecorderKind::Spot) {}
+
  protected:
-  void build() override;
+  void openEntryScreen() override;
 };

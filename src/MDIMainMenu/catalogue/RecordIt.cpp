@@ -1,6 +1,9 @@
 #include "MDIMainMenu/catalogue/RecordIt.h"
 
-void RecordIt::build() {
-  setCaption("Music Record");
-  setSize(6000, 2100);
+#include "MDIMainMenu/catalogue/RecordASong.h"
+
+void RecordIt::openEntryScreen() {
+  auto& entry = forms::get<RecordASong>();
+  entry.load();
+  entry.show();
 }

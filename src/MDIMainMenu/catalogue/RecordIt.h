@@ -1,8 +1,11 @@
 #pragma once
-// The music recorder screen.
-#include "platform/ui/Ui.h"
+#include "MDIMainMenu/catalogue/RecorderScreen.h"
 
-class RecordIt : public ui::Form {
+// The music recorder screen; it returns to RecordASong.
+class RecordIt : public catalogue::RecorderScreen {
+ public:
+  RecordIt() : RecorderScreen(catalogue::RecorderKind::Music) {}
+
  protected:
-  void build() override;
+  void openEntryScreen() override;
 };

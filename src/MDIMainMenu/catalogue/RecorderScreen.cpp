@@ -1,0 +1,586 @@
+#include "MDIMainMenu/catalogue/RecorderScreen.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+#include "platform/fs/Fs.h"
+#include "platform/launch/Launcher.h"
+#include "records/Catalogue.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+
+namespace catalogue {
+
+using platform::dialogs;
+using platform::fs::FileError;
+using platform::settings::Hive;
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using records::Value;
+using Recorder = platform::audio::WaveRecorder;
+
+namespace {
+
+// Layout, in twips.
+constexpr int kRowStep = 390;
+constexpr int kLabelLeft = 120;
+constexpr int kLabelWidth = 1250;
+constexpr int kBoxLeft = 1500;
+constexpr int kBoxHeight = 300;
+constexpr int kDatePart = 420;
+constexpr int kRight = 4450;
+
+// A take that runs until "S&top" (the recorder's limit is never 0 here).
+constexpr qint64 kUntilStopped = 10000000;
+
+const QString kStatusAtOpen =
+    QStringLiteral("Click 'Start' to Begin Recording.  Select Audio Format by Clicking 'Settings'.");
+const QString kFileSaved =
+    QStringLiteral("File Saved: Click 'Exit' for New File, 'Start' to Re-Record, 'Audition' to Listen.");
+const QString kErrorTitle = QStringLiteral("Zedra Recorder");
+
+// A name that names exactly one file: no separator, no wildcard (the file layer's delete
+// would take "*" and "?" as a pattern and remove every match).
+bool exactName(const QString& name) {
+  return fs::isSafeName(name) && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'));
+}
+
+bool allDigits(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The spot's limit from its RequestedLength; the label text, or a null string to leave it.
+// A value that is no whole number of seconds from 1 to 10000 records until stopped.
+qint64 spotLimit(const QString& requested, QString& label) {
+  label = QString();
+  if (requested == QLatin1String("30") || requested == QLatin1String("60") || requested == QLatin1String("90")) {
+    label = QStringLiteral("out of ") + requested + QStringLiteral(" Secs.");
+    return requested.toLongLong() * 1000;
+  }
+  if (!allDigits(requested)) return kUntilStopped;
+  const qint64 seconds = requested.size() > 6 ? 0 : requested.toLongLong();
+  if (seconds < 1 || seconds > 10000) return kUntilStopped;
+  label = QStringLiteral("out of ") + requested + QStringLiteral(" Secs.");
+  return seconds * 1000;
+}
+
+// A microphone, for the picture box.
+QPixmap microphone(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal w = size;
+  p.setPen(QPen(Qt::darkGray, w / 14));
+  p.setBrush(QColor(90, 90, 110));
+  p.drawRoundedRect(QRectF(w * 0.36, w * 0.08, w * 0.28, w * 0.5), w * 0.14, w * 0.14);
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(w * 0.26, w * 0.22, w * 0.48, w * 0.5), 180 * 16, 180 * 16);
+  p.drawLine(QPointF(w * 0.5, w * 0.72), QPointF(w * 0.5, w * 0.88));
+  p.drawLine(QPointF(w * 0.34, w * 0.9), QPointF(w * 0.66, w * 0.9));
+  return pm;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Design
+
+RecorderScreen::RecorderScreen(RecorderKind kind) : kind_(kind) {
+  // The recorder's events come queued through the window thread; one that arrives after
+  // the window has closed (the OnStop of the closing Stop) finds nothing to update.
+  QObject::connect(&WaveRecorder, &Recorder::OnStart, &WaveRecorder,
+                   [this] { recorderEvent([this] { WaveRecorder_OnStart(); }); });
+  QObject::connect(&WaveRecorder, &Recorder::OnData, &WaveRecorder,
+                   [this] { recorderEvent([this] { WaveRecorder_OnData(); }); });
+  QObject::connect(&WaveRecorder, &Recorder::OnStop, &WaveRecorder,
+                   [this] { recorderEvent([this] { WaveRecorder_OnStop(); }); });
+  QObject::connect(&WaveRecorder, &Recorder::fault, &WaveRecorder, [this](const QString& message) {
+    recorderEvent([this, message] { WaveRecorder_Fault(message); });
+  });
+}
+
+RecorderScreen::~RecorderScreen() = default;
+
+void RecorderScreen::recorderEvent(const std::function<void()>& handler) {
+  if (!isLoaded()) return;
+  ui::runHandler(handler);
+}
+
+void RecorderScreen::build() {
+  switch (kind_) {
+    case RecorderKind::Spot: setCaption(QStringLiteral("Spot Record")); break;
+    case RecorderKind::Music: setCaption(QStringLiteral("Music Record")); break;
+    case RecorderKind::Liner: setCaption(QStringLiteral("Liner Record")); break;
+  }
+
+  int top = 240;
+  buildRecordBoxes(top);
+
+  // The recording.
+  Label13.create(*this, QStringLiteral("Seconds Recorded:"), kRight, 270, 1700, 255);
+  Text1.create(*this, 6250, 240, 1200, kBoxHeight);
+  Text1.setLocked(true);
+  if (isSpot()) Label17.create(*this, QString(), 6250, 600, 2200, 255);
+  Label14.create(*this, QStringLiteral("L"), kRight, 990, 200, 255);
+  Label15.create(*this, QStringLiteral("R"), kRight, 1350, 200, 255);
+  MMWaveLevelX1 = new platform::audio::WaveLevel(containerWidget());
+  MMWaveLevelX1->setGeometry(ui::twipsToPixels(4700), ui::twipsToPixels(960), ui::twipsToPixels(3700),
+                             ui::twipsToPixels(270));
+  MMWaveLevelX1->setRecorder(&WaveRecorder, platform::audio::WaveLevel::Left);
+  MMWaveLevelX1->show();
+  MMWaveLevelX2 = new platform::audio::WaveLevel(containerWidget());
+  MMWaveLevelX2->setGeometry(ui::twipsToPixels(4700), ui::twipsToPixels(1320), ui::twipsToPixels(3700),
+                             ui::twipsToPixels(270));
+  MMWaveLevelX2->setRecorder(&WaveRecorder, platform::audio::WaveLevel::Right);
+  MMWaveLevelX2->show();
+  Label16.create(*this, QStringLiteral("Current Recording Setting:"), kRight, 1770, 3900, 255);
+  Label5.create(*this, QString(), kRight, 2040, 3900, 255);
+  Label5.setFontBold(true);
+
+  // The audition.
+  MMControl1Transport = new platform::audio::MediaTransport(&MMControl1, containerWidget());
+  MMControl1Transport->setGeometry(ui::twipsToPixels(kRight), ui::twipsToPixels(2430), ui::twipsToPixels(1800),
+                                   ui::twipsToPixels(420));
+  MMControl1Transport->show();
+  PlayPos.create(*this, QString(), 6350, 2520, 2000, 255);
+
+  Picture1.create(*this, kRight, 3000, 600, 600);
+  Picture1.setPicture(microphone(ui::twipsToPixels(600)));
+  OLE1.create(*this, 5250, 3060, 480, 480);
+  OLE1.setPicture(QApplication::style()->standardIcon(QStyle::SP_MediaVolume).pixmap(28, 28));
+  OLE1.setToolTipText(QStringLiteral("Volume Control"));
+
+  const int statusTop = std::max(top, 3750) + 150;
+  Text6.create(*this, kLabelLeft, statusTop, 8300, 700, true);
+  Text6.setLocked(true);
+
+  const int row1 = statusTop + 800;
+  const int row2 = row1 + 450;
+  RecordBtn.create(*this, QStringLiteral("&Start"), kLabelLeft, row1, 1950, 375);
+  StopBtn.create(*this, QStringLiteral("S&top"), kLabelLeft + 2100, row1, 1950, 375);
+  Command1.create(*this, QStringLiteral("&Audition"), kLabelLeft + 4200, row1, 1950, 375);
+  changesettingsButton.create(*this, QStringLiteral("S&ettings"), kLabelLeft + 6300, row1, 2000, 375);
+  SaveSettingsButton.create(*this, QStringLiteral("S&ave Settings"), kLabelLeft, row2, 1950, 375);
+  CancelButton.create(*this, QStringLiteral("&Cancel/Erase"), kLabelLeft + 2100, row2, 1950, 375);
+  NowExit.create(*this, QStringLiteral("&Exit"), kLabelLeft + 6300, row2, 2000, 375);
+  // Leaving needs a stop action first (or the close box).
+  Command1.setEnabled(false);
+  NowExit.setEnabled(false);
+  CancelButton.setEnabled(false);
+  setSize(8640, row2 + 375 + 240);
+
+  Timer1.create(0, true);
+  Timer2.create(0, true);
+
+  RecordBtn.onClick = [this] { RecordBtn_Click(); };
+  StopBtn.onClick = [this] { StopBtn_Click(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  changesettingsButton.onClick = [this] { changesettingsButton_Click(); };
+  SaveSettingsButton.onClick = [this] { SaveSettingsButton_Click(); };
+  CancelButton.onClick = [this] { CancelButton_Click(); };
+  NowExit.onClick = [this] { NowExit_Click(); };
+  OLE1.onClick = [this] { OLE1_Click(); };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+  Timer2.onTimer = [this] { Timer2_Timer(); };
+}
+
+void RecorderScreen::buildRecordBoxes(int& top) {
+  auto label = [this](ui::Label& l, const QString& caption, int y) {
+    l.create(*this, caption, kLabelLeft, y + 30, kLabelWidth, 255);
+  };
+  auto box = [this](ui::TextBox& b, int left, int y, int width) {
+    b.create(*this, left, y, width, kBoxHeight);
+    b.setFontName(QStringLiteral("Terminal"));
+    b.setFontSize(9);
+    b.setLocked(true);
+  };
+  auto row = [&](ui::Label& l, const QString& caption, ui::TextBox& b, int width) {
+    label(l, caption, top);
+    box(b, kBoxLeft, top, width);
+    top += kRowStep;
+  };
+  int separator = 0;
+  auto dateRow = [&](ui::Label& l, const QString& caption, ui::TextBox& mm, ui::TextBox& dd, ui::TextBox& yy) {
+    label(l, caption, top);
+    const int step = kDatePart + 165;
+    box(mm, kBoxLeft, top, kDatePart);
+    Label11.add(separator++).create(*this, QStringLiteral("-"), kBoxLeft + kDatePart + 30, top + 30, 120, 255);
+    box(dd, kBoxLeft + step, top, kDatePart);
+    Label11.add(separator++).create(*this, QStringLiteral("-"), kBoxLeft + step + kDatePart + 30, top + 30, 120, 255);
+    box(yy, kBoxLeft + 2 * step, top, kDatePart);
+    top += kRowStep;
+  };
+
+  // Id row; the prefix label stands before the box (spot, liner).
+  const QString idCaption = isSpot() ? QStringLiteral("Spot I.D.:") : isMusic() ? QStringLiteral("Music I.D.:")
+                                                                                : QStringLiteral("Liner I.D.:");
+  label(Label1, idCaption, top);
+  if (!isMusic()) {
+    Label12.create(*this, isSpot() ? QStringLiteral("S") : QStringLiteral("L"), kBoxLeft - 210, top + 30, 195, 255);
+    Label12.setFontName(QStringLiteral("Terminal"));
+    Label12.setFontBold(true);
+  }
+  box(Text2, kBoxLeft, top, 1100);
+  top += kRowStep;
+  row(Label2, QStringLiteral("Drive:"), Text10, 450);
+  row(Label3, QStringLiteral("Length:"), Text4, 1100);
+
+  switch (kind_) {
+    case RecorderKind::Spot:
+      row(Label4, QStringLiteral("Account:"), Text3, 2500);
+      row(Label6, QStringLiteral("Title:"), Text5, 2500);
+      dateRow(Label7, QStringLiteral("Start:"), StartMM, StartDD, StartYY);
+      dateRow(Label8, QStringLiteral("Kill:"), KillMM, KillDD, KillYY);
+      row(Label9, QStringLiteral("Product:"), Text8, 420);
+      row(Label10, QStringLiteral("Announcer:"), Text9, 420);
+      break;
+    case RecorderKind::Music:
+      row(Label4, QStringLiteral("Artist:"), Text3, 2500);
+      row(Label6, QStringLiteral("Title:"), Text5, 2500);
+      dateRow(Label7, QStringLiteral("Start:"), StartMM, StartDD, StartYY);
+      row(Label8, QStringLiteral("From Year:"), FromYear, 700);
+      row(Label9, QStringLiteral("Rotation:"), Text8, 420);
+      break;
+    case RecorderKind::Liner:
+      row(Label4, QStringLiteral("Title:"), Text3, 2500);
+      row(Label9, QStringLiteral("Announcer:"), Text8, 420);
+      row(Label10, QStringLiteral("Type:"), Text9, 420);
+      dateRow(Label7, QStringLiteral("Start:"), StartMM, StartDD, StartYY);
+      dateRow(Label8, QStringLiteral("Kill:"), KillMM, KillDD, KillYY);
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Load and close
+
+QString RecorderScreen::item(int n) const {
+  return n >= 1 && n <= HandOff.size() ? HandOff[n - 1].toString() : QString();
+}
+
+void RecorderScreen::Form_Load() {
+  HandOff.clear();
+  for (int i = 0; i < 10; ++i) HandOff.append(Value::neverSet());
+  TakePath.clear();
+  takePending_ = false;
+  takeDrive_ = QChar();
+  WaveRecorder.setFileName(QString());
+  Text6.setText(isMusic() ? QString() : kStatusAtOpen);
+
+  // Each step is passed over when it fails.
+  fillFromHandOff();
+  WaveRecorder.setDeviceID(-1);
+  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  Label5.setCaption(WaveRecorder.InputFormat());
+}
+
+void RecorderScreen::fillFromHandOff() {
+  try {
+    records::TextReader reader = records::TextReader::fromFile(paths::TempDat());
+    for (int i = 0; i < 10; ++i) {
+      Value v;
+      if (!reader.next(v)) break;  // a short hand-over leaves the rest empty
+      HandOff[i] = v;
+    }
+  } catch (const std::exception&) {
+    // A missing or unreadable hand-over leaves every value empty.
+  }
+
+  switch (kind_) {
+    case RecorderKind::Spot:
+      Text2.setMaxLength(6);
+      Text2.setText(item(2));
+      if (!item(3).isEmpty()) {
+        Text10.setEnabled(false);
+        Text10.setText(item(3));
+      }
+      Text3.setEnabled(true);
+      Text4.setEnabled(false);
+      Text4.setText(item(1));
+      for (ui::TextBox* b : {&Text5, &Text8, &Text9, &StartMM, &StartDD, &StartYY, &KillMM, &KillDD, &KillYY})
+        b->setEnabled(true);
+      Label12.setVisible(false);
+      Text3.setText(item(4));
+      Text5.setText(item(5));
+      showDate(item(6), StartMM, StartDD, StartYY);
+      showDate(item(7), KillMM, KillDD, KillYY);
+      Text8.setText(item(8));
+      Text9.setText(item(9));
+      break;
+    case RecorderKind::Liner:
+      Text2.setEnabled(false);
+      Text2.setMaxLength(6);
+      Text2.setText(item(2));
+      if (!item(3).isEmpty()) {
+        Text10.setEnabled(false);
+        Text10.setText(item(3));
+      }
+      Text3.setEnabled(true);
+      Text4.setEnabled(false);
+      Text4.setText(item(1));
+      for (ui::TextBox* b : {&Text8, &Text9, &StartMM, &StartDD, &StartYY, &KillMM, &KillDD, &KillYY})
+        b->setEnabled(true);
+      Label12.setVisible(false);
+      Text3.setText(item(4));
+      showDate(item(7), StartMM, StartDD, StartYY);
+      showDate(item(8), KillMM, KillDD, KillYY);
+      Text8.setText(item(5));
+      Text9.setText(item(6));
+      break;
+    case RecorderKind::Music:
+      Text10.setText(item(3));
+      Text4.setText(item(1));
+      Text2.setText(item(2));
+      Text3.setText(item(4));
+      Text5.setText(item(5));
+      showDate(item(7), StartMM, StartDD, StartYY);
+      FromYear.setText(item(8));
+      Text8.setText(item(6));
+      break;
+  }
+}
+
+// "MM-DD-YY": the first two characters, the fourth and fifth, the last two.
+void RecorderScreen::showDate(const QString& date, ui::TextBox& mm, ui::TextBox& dd, ui::TextBox& yy) {
+  mm.setText(date.mid(0, 2));
+  dd.setText(date.mid(3, 2));
+  yy.setText(date.right(2));
+}
+
+void RecorderScreen::Form_Unload(int& /*Cancel*/) {
+  // Closing ends a take in progress (the file stays a valid take); nothing is written.
+  WaveRecorder.Stop();
+  MMControl1.setCommand(QStringLiteral("Close"));
+}
+
+// ---------------------------------------------------------------------------------
+// Recording
+
+void RecorderScreen::RecordBtn_Click() {
+  Timer1.setEnabled(false);
+  Timer2.setInterval(1000);
+  Timer2.setEnabled(true);
+  PlayPos.setCaption(QString());
+  MMControl1.setCommand(QStringLiteral("Close"));
+  for (ui::CommandButton* b : {&Command1, &NowExit, &changesettingsButton, &CancelButton}) b->setEnabled(false);
+
+  // Where the take goes: <AudioDrive>:\ZDWAVE (the current drive when the record names none).
+  const QString id = item(2);
+  const QString fileName = id + QStringLiteral(".WAV");
+  if (!exactName(fileName) || id.isEmpty()) {
+    startFailed(QStringLiteral("The record's I.D. \"%1\" cannot name an audio file.").arg(id), true);
+    return;
+  }
+  QString path;
+  try {
+    if (!item(3).isEmpty()) fs::ChDrive(item(3));
+    const QString waveDir = QString(fs::currentDrive()) + QStringLiteral(":") + paths::WaveFolder();
+    // A drive that exists gets its audio folder when it lacks one.
+    if (!fs::dirExists(waveDir)) fs::MkDir(waveDir);
+    fs::ChDir(paths::WaveFolder());
+    path = fs::fullPath(fileName);
+  } catch (const FileError& e) {
+    startFailed(QStringLiteral("The audio folder %1:%2 cannot be used (%3).")
+                    .arg(item(3).isEmpty() ? QString(fs::currentDrive()) : item(3).left(1).toUpper(),
+                         paths::WaveFolder(), fs::errorText(e.number())),
+                true);
+    return;
+  }
+  WaveRecorder.setFileName(fileName);
+  TakePath = path;
+  takeDrive_ = fs::currentDrive();
+
+  // A take is always recorded in the stored format.
+  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  if (isSpot()) {
+    QString label;
+    WaveRecorder.setMaxRecordTime(spotLimit(item(10), label));
+    if (!label.isNull()) Label17.setCaption(label);
+  } else {
+    WaveRecorder.setMaxRecordTime(kUntilStopped);
+  }
+  WaveRecorder.Recording();
+  if (!WaveRecorder.isRecording()) {
+    // The recorder reports why through its fault event.
+    takePending_ = false;
+    startFailed(WaveRecorder.lastError(), false);
+    return;
+  }
+  takePending_ = true;
+  Text6.setText(QStringLiteral("Currently Recording ") + WaveRecorder.FileName());
+}
+
+void RecorderScreen::startFailed(const QString& message, bool showBox) {
+  Timer2.setEnabled(false);
+  enableAfterTake();
+  Text6.setText(message);
+  if (!showBox) return;
+  dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, kErrorTitle);
+}
+
+void RecorderScreen::enableAfterTake() {
+  for (ui::CommandButton* b : {&NowExit, &Command1, &changesettingsButton, &CancelButton}) b->setEnabled(true);
+}
+
+void RecorderScreen::WaveRecorder_OnStart() {
+  RecordBtn.setEnabled(false);
+  StopBtn.setEnabled(true);
+  if (isSpot() && WaveRecorder.State() == Recorder::StateClosed) StopAction();
+}
+
+void RecorderScreen::WaveRecorder_OnData() {
+  Text1.setText(records::CStr(static_cast<double>(WaveRecorder.Position()) / 1000.0));
+}
+
+void RecorderScreen::WaveRecorder_OnStop() {
+  RecordBtn.setEnabled(true);
+  StopBtn.setEnabled(false);
+}
+
+void RecorderScreen::WaveRecorder_Fault(const QString& message) {
+  dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, kErrorTitle);
+}
+
+void RecorderScreen::Timer2_Timer() {
+  if (WaveRecorder.State() != Recorder::StateClosed) return;
+  Timer2.setEnabled(false);
+  StopAction();
+}
+
+void RecorderScreen::StopBtn_Click() { StopAction(); }
+
+void RecorderScreen::StopAction() {
+  if (inStopAction_) return;
+  inStopAction_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inStopAction_};
+
+  // However the take ends, it is saved once.
+  Timer2.setEnabled(false);
+  WaveRecorder.Stop();
+  MMControl1.setAutoEnable(true);
+  if (takePending_)
+    HandOff[0] = Value(records::measuredLengthText(static_cast<double>(WaveRecorder.FileLength()) / 1000.0));
+  MMControl1.setCommand(QStringLiteral("Close"));
+
+  QString error;
+  // With no take since the screen opened the record stays as it was handed over.
+  if (takePending_) {
+    Text6.setText(QStringLiteral("Writing Data file to Disk"));
+    Text6.Refresh();
+    try {
+      records::writeValues(records::catalogueRecordPath(item(2)), recordValues());
+      takePending_ = false;
+    } catch (const FileError& e) {
+      error = QStringLiteral("The length of the take could not be stored in %1 (%2). The take is kept in %3; "
+                             "click 'Stop' to try again.")
+                  .arg(paths::DataDir() + QStringLiteral("\\") + item(2) + QStringLiteral(".DAT"),
+                       fs::errorText(e.number()), TakePath);
+    }
+    if (error.isEmpty()) removeOlderMp3();
+  }
+  MMControl1.setCommand(QStringLiteral("Close"));
+  enableAfterTake();
+  if (!error.isEmpty()) {
+    Text6.setText(error);
+    dialogs().MsgBox(error, platform::vbOKOnly + platform::vbCritical, kErrorTitle);
+    return;
+  }
+  Text6.setText(kFileSaved);
+}
+
+records::Record RecorderScreen::recordValues() const {
+  records::Record values;
+  // Spot: ten texts. Music and liner: the eight fields as texts, then items 9 and 10
+  // as read (never set for an eight-line hand-over); a liner ends with a null.
+  const int texts = isSpot() ? 10 : 8;
+  for (int n = 1; n <= texts; ++n) values.append(Value(item(n)));
+  if (!isSpot()) {
+    values.append(HandOff[8]);
+    values.append(HandOff[9]);
+  }
+  if (isLiner()) values.append(Value::null());
+  return values;
+}
+
+// An imported <id>.MP3 beside the new take would be played instead of it by a player
+// that prefers the .MP3.
+void RecorderScreen::removeOlderMp3() {
+  QString mp3;
+  try {
+    mp3 = records::audioFileName(QString(takeDrive_), item(2), QStringLiteral(".MP3"));
+    if (fs::fileExists(mp3)) fs::Kill(mp3);
+  } catch (const FileError& e) {
+    const QString message = QStringLiteral("The older file %1 could not be deleted (%2); a player may play it "
+                                           "instead of the new take.")
+                                .arg(mp3, fs::errorText(e.number()));
+    dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, kErrorTitle);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Audition, settings, leaving
+
+void RecorderScreen::Command1_Click() {
+  MMControl1.setFileName(TakePath);
+  MMControl1.setCommand(QStringLiteral("Open"));
+  Timer1.setInterval(100);
+  Timer1.setEnabled(true);
+}
+
+void RecorderScreen::Timer1_Timer() {
+  PlayPos.setCaption(records::CStr(static_cast<double>(MMControl1.Position()) / 1000.0) + QStringLiteral(" Seconds"));
+}
+
+void RecorderScreen::changesettingsButton_Click() {
+  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  WaveRecorder.SelectFormat();
+}
+
+void RecorderScreen::SaveSettingsButton_Click() {
+  WaveRecorder.SaveFormatInRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  Label5.setCaption(WaveRecorder.InputFormat());
+  Label5.Refresh();
+}
+
+void RecorderScreen::CancelButton_Click() {
+  const QString id = Text2.Text();
+  const int answer = dialogs().MsgBox(QStringLiteral("You are about to erase ") + id +
+                                          QStringLiteral(" and\nall data associated with this file.  "
+                                                         "Do you wish to continue?"),
+                                      platform::vbOKCancel + platform::vbCritical, QStringLiteral("Erase File?"));
+  if (answer != platform::vbOK) return;
+  Text6.setText(QStringLiteral("Erasing File"));
+  // Each deletion is passed over when its file is missing; a name that is not exactly
+  // one file name deletes nothing.
+  try {
+    if (exactName(id)) fs::Kill(records::catalogueRecordPath(id));
+  } catch (const FileError&) {
+  }
+  try {
+    if (!TakePath.isEmpty()) fs::Kill(TakePath);
+  } catch (const FileError&) {
+  }
+  unload();
+  openEntryScreen();
+}
+
+void RecorderScreen::NowExit_Click() {
+  openEntryScreen();
+  unload();
+}
+
+void RecorderScreen::OLE1_Click() {
+  platform::launch::Shell(platform::launch::programs::VolumeControl(), {}, platform::launch::vbNormalFocus);
+}
+
+}  // namespace catalogue
