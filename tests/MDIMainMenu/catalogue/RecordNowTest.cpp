@@ -1,0 +1,272 @@
+// "&Record Now", "&Save", "I&mport Now", "&Done": the values written, the hand-over
+// files, the old audio per kind, the windows opened, and the error table per kind.
+#include "CatalogueFixture.h"
+#include "MDIMainMenu/placeholders/ImportWin.h"
+#include "MDIMainMenu/catalogue/RecordITLiner.h"
+#include "MDIMainMenu/catalogue/RecordITSpot.h"
+#include "MDIMainMenu/catalogue/RecordIt.h"
+#include "platform/fs/Fs.h"
+
+namespace cattest {
+namespace {
+
+namespace fs = platform::fs;
+
+ui::Form& recorderOf(Screen s) {
+  switch (s) {
+    case Screen::Spot: return forms::get<RecordITSpot>();
+    case Screen::Music: return forms::get<RecordIt>();
+    default: return forms::get<RecordITLiner>();
+  }
+}
+
+class RecordNowTest : public CatalogueTest {
+ protected:
+  // "&New Recording" with a typed id that the lookup has seen.
+  static EntryScreen& newItem(Screen which, const QString& id) {
+    EntryScreen& s = open(which);
+    s.Command1.click();
+    type(s.Text2, id);
+    event([&] { s.Text2_LostFocus(); });
+    return s;
+  }
+  // Presses the action button; returns every text the status line showed meanwhile.
+  static QStringList press(EntryScreen& s) {
+    QStringList shown;
+    s.Text1.onChange = [&] { shown << s.Text1.Text(); };
+    s.Command9.click();
+    s.Text1.onChange = nullptr;
+    return shown;
+  }
+  static void expectClosedWithFlagsCleared(EntryScreen& s) {
+    EXPECT_FALSE(s.isLoaded());
+    for (int flag : {s.NewRecordingMode, s.AuditionMode, s.EditMode, s.ImportMode, s.ReRecordLast, s.NewDataFile})
+      EXPECT_EQ(flag, 0);
+  }
+};
+
+TEST_F(RecordNowTest, RecordNowWritesTheRecordAndHandsItToTheKindsRecorder) {
+  struct Case {
+    Screen screen;
+    const char* typed;
+    std::function<void(EntryScreen&)> fill;
+    QStringList record;
+    const char* lastStatus;
+  };
+  const Case cases[] = {
+      {Screen::Spot, "S12",
+       [](EntryScreen& s) {
+         type(s.Text3, "ACME, Inc.");
+         type(s.Text5, "Sale");
+         type(s.KillMM, "02");
+         type(s.KillDD, "01");
+         type(s.KillYY, "26");
+         type(s.Text8, "P");
+         type(s.Text9, "J");
+         s.Option2.setValue(true);
+       },
+       {"[New]", "SS12", "C", "ACME, Inc.", "Sale", "01-05-26", "02-01-26", "P", "J", "60"},
+       "Calling Zedra Recorder"},
+      {Screen::Music, "m12",
+       [](EntryScreen& s) {
+         type(s.Text3, "blondie ");
+         type(s.Text5, "Atomic");
+         type(s.FromYear, "1979");
+         type(s.Text8, "A");
+       },
+       {"[New]", "Mm12", "C", "blondie ", "Atomic", "A", "01-05-26", "1979"},
+       "The .WAV/.MP3 file does not exist"},
+      {Screen::Liner, "L5",
+       [](EntryScreen& s) {
+         type(s.Text3, "Station ID");
+         type(s.Text8, "K");
+         type(s.Text9, "2");
+       },
+       {"[New]", "LL5", "C", "Station ID", "K", "2", "01-05-26", ""},
+       "Calling Zedra Recorder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(screenName(c.screen));
+    EntryScreen& s = newItem(c.screen, c.typed);
+    ASSERT_EQ(s.NewDataFile, 1);
+    c.fill(s);
+    const QStringList shown = press(s);
+
+    const QString id = c.record[1];
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT"), quoted(c.record));
+    EXPECT_EQ(lines("C:\\ZDDATA\\TEMP.DAT"), quoted(c.record));
+    EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({id}));
+    EXPECT_TRUE(shown.contains("Writing to Disk..."));
+    EXPECT_EQ(shown.value(shown.size() - 1), c.lastStatus);
+    EXPECT_TRUE(recorderOf(c.screen).isVisible());
+    expectClosedWithFlagsCleared(s);
+    EXPECT_EQ(s.AudioDrive, "C");  // the current drive, kept for next time
+  }
+  // The record is listed under its kind's pattern whatever the case typed.
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "m*"), QStringList{"Mm12.DAT"});
+}
+
+TEST_F(RecordNowTest, TheOldAudioIsRemovedAsTheKindDoes) {
+  struct Case {
+    Screen screen;
+    const char* id;
+    QStringList before;  // files in C:\ZDWAVE
+    QStringList after;
+  };
+  const Case cases[] = {
+      {Screen::Music, "M12", {"M12.mp3", "M12.wav"}, {"M12.mp3"}},
+      {Screen::Music, "M13", {"M13.mp3"}, {}},
+      {Screen::Spot, "S12", {"S12.wav"}, {"S12.wav"}},
+      {Screen::Liner, "L12", {"L12.wav"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (const QString& f : c.before) testsupport::writeHostFile("C:\\ZDWAVE\\" + f, "old take");
+    writeRecord(c.id, {"12.0", c.id, "C", "a", "b", "c", "01-01-26", "", "", ""});
+    EntryScreen& s = newItem(c.screen, QString(c.id).mid(1));
+    ASSERT_EQ(s.Text2.Text(), c.id);  // loaded for re-recording
+    press(s);
+    EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", QString(c.id) + ".*"), c.after);
+    EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({c.id}));
+    EXPECT_TRUE(recorderOf(c.screen).isVisible());
+    recorderOf(c.screen).unload();
+  }
+}
+
+TEST_F(RecordNowTest, SaveInEditModeWritesTheRecordOnly) {
+  writeRecord("S12", {"29.9", "S12", "C", "Acct", "Old title", "01-01-26", "", "P", "J", "30"});
+  records::writeLastRecordedId("M1");
+  EntryScreen& s = open(Screen::Spot);
+  s.EditMode = 1;  // as "Edit &Data" leaves it, with the answer in the id box
+  event([&] {
+    s.setIdText("S12");
+    s.IdLookup();
+  });
+  s.Command9.setCaption("&Save");
+  s.Text5.setText("New title");
+  press(s);
+  const QStringList expected = quoted({"29.9", "S12", "C", "Acct", "New title", "01-01-26", "", "P", "J", "30"});
+  EXPECT_EQ(lines("C:\\ZDDATA\\S12.DAT"), expected);
+  EXPECT_EQ(lines("C:\\ZDDATA\\TEMP.DAT"), expected);
+  EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({"M1"}));
+  EXPECT_FALSE(forms::get<RecordITSpot>().isLoaded());
+  expectClosedWithFlagsCleared(s);
+}
+
+TEST_F(RecordNowTest, ImportNowWritesTheRequestAndOpensTheImporter) {
+  EntryScreen& s = open(Screen::Liner);
+  // As "&Import File" leaves a new item: import mode, the id box open.
+  s.ImportMode = 1;
+  s.Text2.setEnabled(true);
+  type(s.Text2, "LX");
+  event([&] { s.Text2_LostFocus(); });
+  s.Command9.setEnabled(true);
+  press(s);
+  EXPECT_EQ(lines("C:\\ZDDATA\\LLX.DAT"), quoted({"", "LLX", "C", "", "", "", "01-05-26", ""}));
+  EXPECT_EQ(lines("C:\\ZEDRA\\IMPORT.DAT"), quoted({"LLX", "C", "3"}));
+  EXPECT_FALSE(exists("C:\\ZEDRA\\TEMPSPOT.DAT"));
+  EXPECT_TRUE(forms::get<ImportWin>().isVisible());
+  EXPECT_FALSE(forms::get<RecordITLiner>().isLoaded());
+  expectClosedWithFlagsCleared(s);
+}
+
+TEST_F(RecordNowTest, DoneDuringAMusicAuditionWritesNothing) {
+  writeWav("C:\\ZDWAVE\\M1.wav", 1000);
+  EntryScreen& s = open(Screen::Music);
+  s.AuditionMode = 1;
+  s.MMControl1.setFileName("C:\\ZDWAVE\\M1.wav");
+  s.MMControl1.setCommand("Open");
+  s.MMControl1.setCommand("Play");
+  s.Command9.setCaption("&Done");
+  s.Command9.setEnabled(true);
+  press(s);
+  EXPECT_EQ(s.MMControl1.Mode(), platform::audio::MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "*"), QStringList{});
+  EXPECT_FALSE(forms::get<RecordIt>().isLoaded());
+  expectClosedWithFlagsCleared(s);
+}
+
+TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
+  const QString zedra = "your Zedra Software.  The ZDDATA directory stores all DATA files.";
+  const QString zEdra = "your Z-Edra Software.  The ZDDATA directory stores all DATA files.";
+  const QString missing = "Some problem has occured.  Try re-booting the system or re-installing\n";
+  const QString abnormal = "Some problem has occured.  Try re-booting the system\nor re-installing your %1 Software.";
+  const QString folder = "The C:\\ZDDATA Folder Can't Be Found";
+  const QString open = "The data file did not close properly or is corrupted.  You must reboot \n"
+                       "the P.C. to gain access to this file. \nIf that does not correct the problem, delete the file.";
+  struct Case {
+    const char* name;
+    Screen screen;
+    const char* faultPath;  // made to fail with `number`
+    int number;
+    const char* drive;  // the screen's audio drive
+    QString title;      // "" no box
+    QString text;
+    bool recordWritten;  // the record (and TEMP.DAT)
+    bool lastIdWritten;  // TEMPSPOT.DAT
+  };
+  const Case cases[] = {
+      {"spot 76", Screen::Spot, "C:\\ZDDATA", 76, "C", folder, missing + zedra, false, false},
+      {"music 76", Screen::Music, "C:\\ZDDATA", 76, "C", folder, missing + zEdra, false, false},
+      {"liner 76", Screen::Liner, "C:\\ZDDATA", 76, "C", folder, missing + zedra, false, false},
+      {"spot 55", Screen::Spot, "C:\\ZDDATA\\S12.DAT", 55, "C", "File Already Open", open, false, false},
+      {"music 55", Screen::Music, "C:\\ZDDATA\\M12.DAT", 55, "C", "", "", false, false},
+      {"liner 55", Screen::Liner, "C:\\ZDDATA\\L12.DAT", 55, "C", "File Already Open", open, false, false},
+      {"spot 61", Screen::Spot, "C:\\ZDDATA\\S12.DAT", 61, "C", "Abnormal Error # 61", abnormal.arg("Zedra"), false,
+       false},
+      {"music 61", Screen::Music, "C:\\ZDDATA\\TEMP.DAT", 61, "C", "Abnormal Error # 61", abnormal.arg("Z-Edra"), true,
+       false},
+      {"liner 70 last id", Screen::Liner, "C:\\ZEDRA\\TEMPSPOT.DAT", 70, "C", "Abnormal Error # 70",
+       abnormal.arg("Zedra"), true, false},
+      {"liner 5", Screen::Liner, "C:\\ZDDATA\\L12.DAT", 5, "C", "", "", false, false},
+      // Removing the old audio.
+      {"liner audio held", Screen::Liner, "C:\\ZDWAVE\\L12.WAV", 70, "C", "", "", true, true},
+      {"music audio held", Screen::Music, "C:\\ZDWAVE\\M12.wav", 70, "C", "", "", true, true},
+      {"music audio folder missing", Screen::Music, "", 0, "D", folder, missing + zEdra, true, true},
+      {"liner audio drive absent", Screen::Liner, "", 0, "Q", "", "", true, true},
+  };
+  makeDrive('D');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::clearFaults();
+    for (const char* f : {"C:\\ZDDATA\\S12.DAT", "C:\\ZDDATA\\M12.DAT", "C:\\ZDDATA\\L12.DAT", "C:\\ZDDATA\\TEMP.DAT",
+                          "C:\\ZEDRA\\TEMPSPOT.DAT"})
+      if (exists(f)) fs::Kill(f);
+    boxes().clear();
+
+    EntryScreen& s = newItem(c.screen, "12");
+    s.AudioDrive = c.drive;
+    if (*c.faultPath) fs::injectFault(c.faultPath, c.number);
+    if (!c.title.isEmpty()) boxes().expectMsgBox(platform::vbOK);
+    press(s);
+    fs::clearFaults();
+
+    if (c.title.isEmpty()) {
+      EXPECT_TRUE(boxes().transcript().empty());
+    } else {
+      ASSERT_EQ(boxes().transcript().size(), 1u);
+      EXPECT_EQ(boxes().transcript()[0].title, c.title);
+      EXPECT_EQ(boxes().transcript()[0].text, c.text);
+      EXPECT_EQ(boxes().transcript()[0].style, platform::vbOKOnly + platform::vbCritical);
+    }
+    const QString id = s.entryKind().prefix + "12";
+    EXPECT_EQ(exists("C:\\ZDDATA\\" + id + ".DAT"), c.recordWritten);
+    EXPECT_EQ(exists("C:\\ZEDRA\\TEMPSPOT.DAT"), c.lastIdWritten);
+    EXPECT_FALSE(recorderOf(c.screen).isLoaded());
+    expectClosedWithFlagsCleared(s);
+  }
+}
+
+TEST_F(RecordNowTest, AnIdWithAWildcardIsRefusedAsABadFileName) {
+  writeRecord("S1a", {"10.0", "S1a", "C", "", "", "", "", "", "", ""});
+  EntryScreen& s = newItem(Screen::Spot, "1?");
+  ASSERT_EQ(s.NewDataFile, 1);  // it names no record, not even S1a
+  boxes().expectMsgBox(platform::vbOK);
+  press(s);
+  EXPECT_EQ(boxes().transcript().back().title, "Abnormal Error # 52");
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "*"), QStringList{"S1a.DAT"});
+  expectClosedWithFlagsCleared(s);
+}
+
+}  // namespace
+}  // namespace cattest
