@@ -160,16 +160,26 @@ class LineEdit : public QLineEdit {
   }
 
  protected:
+  // Our own edit menu, so that its Paste is limited like the paste key.
   void contextMenuEvent(QContextMenuEvent* e) override {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-      if (a->objectName() == QLatin1String("edit-paste")) {
-        a->disconnect();
-        connect(a, &QAction::triggered, this, [this] { insertLimited(QGuiApplication::clipboard()->text()); });
-      }
-    }
-    menu->exec(e->globalPos());
-    delete menu;
+    QMenu menu(this);
+    const bool ro = isReadOnly();
+    auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto slot) {
+      QAction* a = menu.addAction(text + '\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+      a->setEnabled(enabled);
+      connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("&Undo"), QKeySequence::Undo, !ro && isUndoAvailable(), [this] { undo(); });
+    add(tr("&Redo"), QKeySequence::Redo, !ro && isRedoAvailable(), [this] { redo(); });
+    menu.addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, !ro && hasSelectedText(), [this] { cut(); });
+    add(tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
+    add(tr("&Paste"), QKeySequence::Paste, !ro && !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { insertLimited(QGuiApplication::clipboard()->text()); });
+    add(tr("Delete"), QKeySequence::Delete, !ro && hasSelectedText(), [this] { del(); });
+    menu.addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
+    menu.exec(e->globalPos());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::MiddleButton) {  // X11 selection paste
