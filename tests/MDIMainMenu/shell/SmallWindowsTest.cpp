@@ -1,0 +1,250 @@
+// About, the manual, the error log, the automatic-restart switch and the station text.
+#include <QFileInfo>
+
+#include "MDIMainMenu/shell/Autostart.h"
+#include "MDIMainMenu/shell/CustomInformation.h"
+#include "MDIMainMenu/shell/ErrorLog.h"
+#include "MDIMainMenu/shell/ZDHelp.h"
+#include "MDIMainMenu/shell/frmAbout.h"
+#include "ShellFixture.h"
+#include "platform/settings/Registry.h"
+
+namespace shelltest {
+namespace {
+
+using platform::settings::Hive;
+
+TEST_F(ShellTest, AutostartShowsAndWritesTheSwitch) {
+  struct Case {
+    const char* before;  // nullptr: no file
+    const char* shows;   // "enabled", "disabled", "neither"
+  };
+  const Case cases[] = {
+      {nullptr, "neither"}, {"\"1\"\r\n", "enabled"}, {"\"0\"\r\n", "disabled"},
+      {"1\r\n", "enabled"}, {"\"yes\"\r\n", "neither"}, {"", "neither"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before ? c.before : "missing");
+    restartProgram();
+    clearSettings();
+    if (c.before) put(paths::ResetOnDta(), c.before);
+    startSetUp();
+    choose("AutoRestart");
+    auto& w = forms::get<Autostart>();
+    const std::string shows = w.Option1.Value() ? "enabled" : w.Option2.Value() ? "disabled" : "neither";
+    EXPECT_EQ(shows, c.shows);
+    // Done writes the choice shown; with nothing chosen it writes nothing.
+    w.Command1_Click();
+    EXPECT_FALSE(w.isLoaded());
+    const QByteArray after = shows == "enabled"    ? QByteArray("\"1\"\r\n")
+                             : shows == "disabled" ? QByteArray("\"0\"\r\n")
+                                                   : QByteArray(c.before ? c.before : "");
+    EXPECT_EQ(file(paths::ResetOnDta()), after);
+  }
+
+  choose("AutoRestart");
+  auto& w = forms::get<Autostart>();
+  w.Option1.setValue(true);
+  w.Command1_Click();
+  EXPECT_EQ(file(paths::ResetOnDta()), "\"1\"\r\n");
+  choose("AutoRestart");
+  EXPECT_TRUE(w.Option1.Value());
+  w.Option2.setValue(true);
+  w.Command1_Click();
+  EXPECT_EQ(file(paths::ResetOnDta()), "\"0\"\r\n");
+  QString text = w.Text1.Text();
+  text.replace("\r\n", "\n");
+  EXPECT_TRUE(text.startsWith("When 'enabled' is selected, Pick-List and Random modes \nwill start")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("the next time the program is started.\n"));
+}
+
+TEST_F(ShellTest, CustomInformationEditsTheStationTextAndTheCaption) {
+  put(paths::CustomDta(), "\"WZDR\"\r\n");
+  startSetUp();
+  choose("CustomInfo");
+  auto& w = forms::get<CustomInformation>();
+  EXPECT_EQ(w.Text1.Text(), "WZDR");
+  EXPECT_EQ(w.Text1.MaxLength(), 40);
+
+  w.Text1.setText("WZDR 1490 AM - The Valley's Voice");
+  w.Command1_Click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(file(paths::CustomDta()), "\"WZDR 1490 AM - The Valley's Voice\"\r\n");
+  EXPECT_EQ(menu().Caption(), "Zedra 4   WZDR 1490 AM - The Valley's Voice");
+
+  // Cancelled edits do not survive the next opening.
+  choose("CustomInfo");
+  w.Text1.setText("something else");
+  w.Command2_Click();
+  EXPECT_EQ(file(paths::CustomDta()), "\"WZDR 1490 AM - The Valley's Voice\"\r\n");
+  EXPECT_EQ(menu().Caption(), "Zedra 4   WZDR 1490 AM - The Valley's Voice");
+  choose("CustomInfo");
+  EXPECT_EQ(w.Text1.Text(), "WZDR 1490 AM - The Valley's Voice");
+
+  // A double quote would cut the caption at the next start: refused when typed,
+  // and one that was pasted is written as an apostrophe, caption and file alike.
+  int key = '"';
+  w.Text1_KeyPress(key);
+  EXPECT_EQ(key, 0);
+  w.Text1.setText("The \"Big\" One");
+  w.Command1_Click();
+  EXPECT_EQ(file(paths::CustomDta()), "\"The 'Big' One\"\r\n");
+  EXPECT_EQ(menu().Caption(), "Zedra 4   The 'Big' One");
+  restartProgram();
+  startSetUp();
+  EXPECT_EQ(menu().Caption(), "Zedra 4   The 'Big' One");
+
+  choose("CustomInfo");
+  forms::get<CustomInformation>().Text1.setText("");
+  forms::get<CustomInformation>().Command1_Click();
+  EXPECT_EQ(file(paths::CustomDta()), "\"\"\r\n");
+  EXPECT_EQ(menu().Caption(), "Zedra 4   ");
+}
+
+TEST_F(ShellTest, ErrorLogIsViewedInTheTextViewerAndClearedAfterTheQuestion) {
+  put(paths::ZdErrorLog(), "\"R 01-05-26 10:00:00 a M12.wav = Empty!!!\"\r\n");
+  startSetUp();
+  choose("ViewErrorLog");
+  auto& w = forms::get<ErrorLog>();
+  w.Command1_Click();
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].program.toUpper(), launch::programs::TextViewer().toUpper());
+  EXPECT_EQ(launcher.starts[0].args, QStringList{"C:\\ZEDRA\\ZDERROR.LOG"});
+  EXPECT_EQ(launcher.starts[0].windowStyle, launch::vbNormalFocus);
+
+  dialogs().expectMsgBox(platform::vbCancel);
+  w.Command2_Click();
+  EXPECT_TRUE(exists(paths::ZdErrorLog()));
+  const auto& q = dialogs().transcript().back();
+  EXPECT_EQ(q.text, "Do you really want to clear the entire error log?");
+  EXPECT_EQ(q.title, "Clear Error Log");
+  EXPECT_EQ(q.style, platform::vbOKCancel + platform::vbQuestion);
+
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command2_Click();
+  EXPECT_FALSE(exists(paths::ZdErrorLog()));
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command2_Click();  // nothing left: nothing reported
+  EXPECT_EQ(dialogs().transcript().size(), 3u);
+
+  w.Command3_Click();
+  EXPECT_FALSE(w.isLoaded());
+}
+
+TEST_F(ShellTest, AboutShowsTheVersionAndFindsSystemInformationInTheRegistry) {
+  const QString kPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+  const QString kLocKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+  struct Case {
+    const char* name;
+    QString path;      // MSINFO PATH value; empty: none
+    QString location;  // Shared Tools Location MSINFO value; empty: none
+    bool programInLocation;
+    bool startFails;
+    QString starts;  // empty: the unavailable message
+  };
+  const std::vector<Case> cases = {
+      {"PATH value", "/usr/bin/hardinfo", "", false, false, "/usr/bin/hardinfo"},
+      {"PATH value, start fails", "/usr/bin/hardinfo", "", false, true, ""},
+      {"location with program", "", "C:\\TOOLS", true, false, "C:\\TOOLS\\MSINFO32.EXE"},
+      {"location without program", "", "C:\\TOOLS", false, false, ""},
+      {"nothing", "", "", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartProgram();
+    platform::settings::removeValue(Hive::LocalMachine, kPathKey, "PATH");
+    platform::settings::removeValue(Hive::LocalMachine, kLocKey, "MSINFO");
+    if (!c.path.isEmpty()) platform::settings::setValue(Hive::LocalMachine, kPathKey, "PATH", c.path);
+    if (!c.location.isEmpty()) platform::settings::setValue(Hive::LocalMachine, kLocKey, "MSINFO", c.location);
+    try {
+      platform::fs::Kill("C:\\TOOLS\\MSINFO32.EXE");
+    } catch (const platform::fs::FileError&) {
+    }
+    if (c.programInLocation) put("C:\\TOOLS\\MSINFO32.EXE", "x");
+    if (c.startFails) launcher.fail(c.path);
+    startSetUp();
+    choose("About");
+    auto& about = forms::get<frmAbout>();
+    EXPECT_EQ(about.lblVersion.Caption(), "Version 4.0.23");
+    EXPECT_EQ(about.lblTitle.Caption(), "The Zedra V4X");
+    if (c.starts.isEmpty()) dialogs().expectMsgBox(platform::vbOK);
+    about.cmdSysInfo_Click();
+    if (c.starts.isEmpty()) {
+      EXPECT_EQ(dialogs().transcript().back().text, "System Information Is Unavailable At This Time");
+      EXPECT_EQ(dialogs().transcript().back().style, platform::vbOKOnly);
+    }
+    if (!c.startFails) {
+      ASSERT_EQ(launcher.starts.empty(), c.starts.isEmpty());
+      if (!c.starts.isEmpty()) {
+        EXPECT_EQ(launcher.starts[0].program, c.starts);
+      }
+    }
+    about.cmdOK_Click();
+    EXPECT_FALSE(about.isLoaded());
+  }
+}
+
+TEST_F(ShellTest, GetKeyValueGivesStringsAndNumbersAsText) {
+  QString v = "unchanged";
+  EXPECT_FALSE(frmAbout::GetKeyValue(Hive::LocalMachine, "SOFTWARE\\Nothing", "X", v));
+  EXPECT_EQ(v, "");
+  platform::settings::setValue(Hive::LocalMachine, "SOFTWARE\\Zedra", "Path", QString("C:\\ZEDRA") + QChar(0));
+  EXPECT_TRUE(frmAbout::GetKeyValue(Hive::LocalMachine, "SOFTWARE\\Zedra", "Path", v));
+  EXPECT_EQ(v, "C:\\ZEDRA");
+  platform::settings::setValue(Hive::LocalMachine, "SOFTWARE\\Zedra", "Count", 42);
+  EXPECT_TRUE(frmAbout::GetKeyValue(Hive::LocalMachine, "SOFTWARE\\Zedra", "Count", v));
+  EXPECT_EQ(v, "42");
+}
+
+TEST_F(ShellTest, AboutContactBox) {
+  startSetUp();
+  choose("About");
+  dialogs().expectMsgBox(platform::vbOK);
+  forms::get<frmAbout>().cmdcontact_Click();
+  const auto& box = dialogs().transcript().back();
+  EXPECT_EQ(box.title, "Contact us:");
+  EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbInformation);
+  EXPECT_EQ(box.text.split('\n').size(), 3);
+  EXPECT_TRUE(box.text.endsWith("\nPlease see Help/Users Manual for technical support policies."));
+}
+
+TEST_F(ShellTest, ManualChaptersOpenMaximizedInTheTextViewer) {
+  startSetUp();
+  choose("UserManua");
+  auto& help = forms::get<ZDHelp>();
+  const std::vector<std::pair<ui::CommandButton*, QString>> buttons = {
+      {&help.Command1, " &Contents"},
+      {&help.Command2, "Section I:  &Getting Started"},
+      {&help.Command3, "Section II: Software &Installation"},
+      {&help.Command4, "Section III: &Recording"},
+      {&help.Command5, "Section IV: &Playback"},
+      {&help.Command6, "Section V: &Satellite Playback"},
+      {&help.Command9, "Section VI: &Verification Log"},
+      {&help.Command10, "Section VII: &Utilities"},
+      {&help.Command11, "Section VIII: &Troubleshooting"},
+      {&help.Command7, "&DOS Manual"},
+  };
+  const QStringList files = ZDHelp::chapterFiles();
+  ASSERT_EQ(files.size(), static_cast<int>(buttons.size()));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(buttons[i].second.toStdString());
+    EXPECT_EQ(buttons[i].first->Caption(), buttons[i].second);
+    launcher.starts.clear();
+    buttons[i].first->click();
+    ASSERT_EQ(launcher.starts.size(), 1u);
+    EXPECT_EQ(launcher.starts[0].program, launch::programs::TextViewer());
+    EXPECT_EQ(launcher.starts[0].windowStyle, launch::vbMaximizedFocus);
+    ASSERT_EQ(launcher.starts[0].args.size(), 1);
+    const QFileInfo chapter(launcher.starts[0].args[0]);
+    EXPECT_EQ(chapter.fileName(), files[static_cast<int>(i)]);
+    EXPECT_GT(chapter.size(), 1000) << "a real chapter";
+  }
+  help.Command8_Click();
+  EXPECT_TRUE(help.isLoaded());
+  EXPECT_FALSE(help.isVisible());
+  choose("UserManua");
+  EXPECT_TRUE(help.isVisible());
+}
+
+}  // namespace
+}  // namespace shelltest

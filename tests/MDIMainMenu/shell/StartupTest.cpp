@@ -1,0 +1,178 @@
+// Start-up (caption, restart dispatch, splash hand-over), "E&xit" and the close handling.
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "MDIMainMenu/placeholders/PickListForm1.h"
+#include "MDIMainMenu/placeholders/RandomForm1.h"
+#include "MDIMainMenu/shell/frmSplash.h"
+#include "ShellFixture.h"
+
+namespace shelltest {
+namespace {
+
+const QByteArray kCleared = "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n";
+
+TEST_F(ShellTest, CaptionIsTheFixedStartAndTheStationText) {
+  startSetUp();
+  EXPECT_EQ(menu().Caption(), "Zedra 4   ");
+
+  restartProgram();
+  put(paths::CustomDta(), "\"WZDR 1490 AM\"\r\n");
+  startProgram();
+  EXPECT_EQ(menu().Caption(), "Zedra 4   WZDR 1490 AM");
+}
+
+TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
+  struct Case {
+    const char* resetOn;  // nullptr: no RESETON.DTA
+    const char* reset;    // nullptr: no RESET.DTA
+    const char* opens;    // "random", "picklist" or ""
+  };
+  const Case cases[] = {
+      {"\"1\"\r\n", "\"1\"\r\n\"RANDOM\"\r\n\"X\"\r\n\"\"\r\n", "random"},
+      {"\"1\"\r\n", "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n\"12\"\r\n", "picklist"},
+      {"\"1\"\r\n", "\"1\"\r\n\"random\"\r\n", ""},  // exact, case-sensitive
+      {"\"1\"\r\n", "\"1\"\r\n\"Picklist\"\r\n", ""},
+      {"\"1\"\r\n", kCleared.constData(), ""},
+      {"\"1\"\r\n", "\"0\"\r\n\"RANDOM\"\r\n", ""},
+      {"\"1\"\r\n", "\"1\"\r\n", ""},  // no second line
+      {"\"1\"\r\n", nullptr, ""},
+      {"\"0\"\r\n", "\"1\"\r\n\"RANDOM\"\r\n", ""},
+      {"\"01\"\r\n", "\"1\"\r\n\"RANDOM\"\r\n", ""},
+      {nullptr, "\"1\"\r\n\"PICKLIST\"\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("RESETON ") + (c.resetOn ? c.resetOn : "missing") + " RESET " +
+                 (c.reset ? c.reset : "missing"));
+    restartProgram();
+    clearSettings();
+    if (c.resetOn) put(paths::ResetOnDta(), c.resetOn);
+    if (c.reset) put(paths::ResetDta(), c.reset);
+    const QString dirBefore = platform::fs::CurDir('C');
+    startSetUp();
+    const std::string opens = c.opens;
+    EXPECT_EQ(howShown(forms::get<RandomForm1>()), opens == "random" ? "owned" : "unloaded");
+    EXPECT_EQ(howShown(forms::get<PickListForm1>()), opens == "picklist" ? "owned" : "unloaded");
+    // The player reads the record itself; the main window leaves it and the directory alone.
+    EXPECT_EQ(file(paths::ResetDta()), QByteArray(c.reset ? c.reset : ""));
+    EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
+    EXPECT_EQ(platform::fs::CurDir('C'), dirBefore);
+  }
+}
+
+TEST_F(ShellTest, SplashHandsOverToTheMainWindowOnceAfter2800ms) {
+  startSetUp();
+  auto& splash = forms::get<frmSplash>();
+  EXPECT_EQ(howShown(menu()), "hidden");
+  EXPECT_EQ(howShown(splash), "free");
+  EXPECT_EQ(splash.lblVersion.Caption(), "Version 4.0.23");
+
+  clock.advance(2799);
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_FALSE(menu().isVisible());
+  clock.advance(1);
+  EXPECT_FALSE(splash.isVisible());
+  EXPECT_TRUE(menu().isVisible());
+  EXPECT_FALSE(menu().Timer1.isTicking());
+
+  // Later ticks would show the splash's state again: there are none.
+  menu().hide();
+  clock.advance(60000);
+  EXPECT_FALSE(menu().isVisible());
+}
+
+TEST_F(ShellTest, AKeyClosesTheSplashAndTheMainWindowStillComesUpAtTheTick) {
+  startSetUp();
+  auto& splash = forms::get<frmSplash>();
+  int key = 'x';
+  splash.Form_KeyPress(key);
+  EXPECT_FALSE(splash.isLoaded());
+  clock.advance(2800);
+  EXPECT_FALSE(splash.isLoaded());  // a closed splash stays closed
+  EXPECT_TRUE(menu().isVisible());
+
+  restartProgram();
+  startSetUp();
+  forms::get<frmSplash>().Frame1_Click();
+  EXPECT_FALSE(forms::get<frmSplash>().isLoaded());
+}
+
+TEST_F(ShellTest, ExitAsksThenClearsTheRecordAndEnds) {
+  const QByteArray running = "\"1\"\r\n\"RANDOM\"\r\n\"X\"\r\n\"\"\r\n";
+  struct Case {
+    int answer;
+    const char* keepFlag;  // RESETRND.DTA before; nullptr: missing
+    QByteArray resetAfter;
+    QByteArray keepAfter;  // "" when missing
+    bool ends;
+  };
+  const Case cases[] = {
+      {platform::vbCancel, "\"1\"\r\n", running, "\"1\"\r\n", false},
+      {platform::vbOK, "\"1\"\r\n", kCleared, "\"0\"\r\n", true},
+      {platform::vbOK, "\"0\"\r\n", kCleared, "\"0\"\r\n", true},
+      {platform::vbOK, nullptr, kCleared, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("answer ") + std::to_string(c.answer) + " RESETRND " + (c.keepFlag ? c.keepFlag : "missing"));
+    restartProgram();
+    clearSettings();
+    put(paths::ResetDta(), running);
+    if (c.keepFlag) put(paths::ResetRndDta(), c.keepFlag);
+    startSetUp();
+    clock.advance(2800);
+    dialogs().expectMsgBox(c.answer);
+    if (c.ends) EXPECT_THROW(choose("Exit"), platform::ProgramEnded);
+    else EXPECT_NO_THROW(choose("Exit"));
+    const auto& box = dialogs().transcript().back();
+    EXPECT_EQ(box.text, "Are you sure you want to exit?");
+    EXPECT_EQ(box.title, "Zedra");
+    EXPECT_EQ(box.style, platform::vbOKCancel + platform::vbQuestion);
+    EXPECT_EQ(file(paths::ResetDta()), c.resetAfter);
+    EXPECT_EQ(file(paths::ResetRndDta()), c.keepAfter);
+  }
+}
+
+TEST_F(ShellTest, ClosingTheMainWindowKeepsTheRecordOnceWhenTheFlagSaysSo) {
+  const QByteArray running = "\"1\"\r\n\"PICKLIST\"\r\n\"X\"\r\n\"7\"\r\n";
+  struct Case {
+    const char* keepFlag;
+    QByteArray resetAfter;
+    QByteArray keepAfter;
+  };
+  const Case cases[] = {
+      {"\"1\"\r\n", running, "\"0\"\r\n"},
+      {"\"0\"\r\n", kCleared, "\"0\"\r\n"},
+      {"\"1 \"\r\n", kCleared, "\"1 \"\r\n"},
+      {"1\r\n", running, "\"0\"\r\n"},  // a bare 1 reads the same
+      {"", kCleared, ""},
+      {nullptr, kCleared, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("RESETRND ") + (c.keepFlag ? c.keepFlag : "missing"));
+    restartProgram();
+    clearSettings();
+    put(paths::ResetDta(), running);
+    if (c.keepFlag) put(paths::ResetRndDta(), c.keepFlag);
+    startSetUp();
+    clock.advance(2800);
+    // The close box: the program ends before any other window is asked.
+    forms::get<PickListForm1>().show(menu());
+    QCloseEvent close;
+    EXPECT_THROW(QCoreApplication::sendEvent(menu().widget(), &close), platform::ProgramEnded);
+    EXPECT_TRUE(forms::get<PickListForm1>().isLoaded());
+    EXPECT_EQ(file(paths::ResetDta()), c.resetAfter);
+    EXPECT_EQ(file(paths::ResetRndDta()), c.keepAfter);
+  }
+}
+
+TEST_F(ShellTest, CloseHandlingPassesOverAFileThatCannotBeWritten) {
+  put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n");
+  startSetUp();
+  platform::fs::injectFault(paths::ResetDta(), 61);
+  EXPECT_THROW(menu().unload(), platform::ProgramEnded);
+  platform::fs::clearFaults();
+  EXPECT_EQ(file(paths::ResetDta()), "\"1\"\r\n\"RANDOM\"\r\n");
+}
+
+}  // namespace
+}  // namespace shelltest
