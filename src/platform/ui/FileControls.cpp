@@ -40,6 +40,10 @@ QChar driveOfEntry(const QString& s) {
   return m.hasMatch() ? m.captured(1).at(0).toUpper() : QChar();
 }
 
+QString childPath(const QString& folder, const QString& name) {
+  return folder.endsWith('\\') ? folder + name : folder + '\\' + name;
+}
+
 // The full Windows form of a folder named by a program or a drive list entry;
 // throws 68 for a missing drive and 76 for a missing folder.
 QString folderPath(const QString& path) {
@@ -53,11 +57,24 @@ QString folderPath(const QString& path) {
   if (full.size() < 3 || full.at(1) != ':') throw fs::FileError(fs::PathNotFound, "Path not found");
   if (!fs::driveExists(full.at(0))) throw fs::FileError(fs::DeviceUnavailable, "Device unavailable");
   if (!fs::dirExists(full)) throw fs::FileError(fs::PathNotFound, "Path not found");
-  return full;
-}
-
-QString childPath(const QString& folder, const QString& name) {
-  return folder.endsWith('\\') ? folder + name : folder + '\\' + name;
+  // The folders' own names, as the list shows them ("c:\zdtemplt" is C:\ZDTEMPLT).
+  QString real = full.left(3);
+  for (const QString& part : full.mid(3).split('\\', Qt::SkipEmptyParts)) {
+    QString name = part;
+    try {
+      const QStringList subs = fs::listDirs(real);
+      if (!subs.contains(part)) {
+        for (const QString& s : subs)
+          if (s.compare(part, Qt::CaseInsensitive) == 0) {
+            name = s;
+            break;
+          }
+      }
+    } catch (const fs::FileError&) {
+    }
+    real = childPath(real, name);
+  }
+  return real;
 }
 
 }  // namespace

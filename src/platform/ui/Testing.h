@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <deque>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace platform::ui::test {
 
