@@ -276,7 +276,7 @@ void RecorderScreen::Form_Load() {
   // Each step is passed over when it fails.
   fillFromHandOff();
   WaveRecorder.setDeviceID(-1);
-  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  loadFormat();
   Label5.setCaption(WaveRecorder.InputFormat());
 }
 
@@ -397,7 +397,7 @@ void RecorderScreen::RecordBtn_Click() {
   takeDrive_ = fs::currentDrive();
 
   // A take is always recorded in the stored format.
-  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  loadFormat();
   if (isSpot()) {
     QString label;
     WaveRecorder.setMaxRecordTime(spotLimit(item(10), label));
@@ -491,6 +491,9 @@ void RecorderScreen::StopAction() {
   enableAfterTake();
   if (!error.isEmpty()) {
     Text6.setText(error);
+    // "S&top" stays usable to try again, also after the take's OnStop has come.
+    QMetaObject::invokeMethod(
+        &WaveRecorder, [this] { recorderEvent([this] { StopBtn.setEnabled(takePending_); }); }, Qt::QueuedConnection);
     dialogs().MsgBox(error, platform::vbOKOnly + platform::vbCritical, kErrorTitle);
     return;
   }
@@ -540,14 +543,21 @@ void RecorderScreen::Timer1_Timer() {
   PlayPos.setCaption(records::CStr(static_cast<double>(MMControl1.Position()) / 1000.0) + QStringLiteral(" Seconds"));
 }
 
+// The stored format, else the design format: a format only chosen in the dialog never
+// outlives the next load.
+void RecorderScreen::loadFormat() {
+  if (!WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue()))
+    WaveRecorder.setFormat(platform::audio::WaveFormat{});
+}
+
 void RecorderScreen::changesettingsButton_Click() {
-  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  loadFormat();
   WaveRecorder.SelectFormat();
 }
 
 void RecorderScreen::SaveSettingsButton_Click() {
   WaveRecorder.SaveFormatInRegistry(Hive::CurrentUser, formatKey(), formatValue());
-  WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  loadFormat();
   Label5.setCaption(WaveRecorder.InputFormat());
   Label5.Refresh();
 }

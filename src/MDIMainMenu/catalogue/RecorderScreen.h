@@ -146,6 +146,7 @@ class RecorderScreen : public ui::Form {
   // The values the stop action writes: 10 (spot, music) or 11 (liner).
   records::Record recordValues() const;
   void removeOlderMp3();
+  void loadFormat();
   // Gives the buttons back after a "&Start" that recorded nothing; the box is shown here
   // unless the recorder's fault event brings it.
   void startFailed(const QString& message, bool showBox);
