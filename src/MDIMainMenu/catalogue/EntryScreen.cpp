@@ -208,12 +208,12 @@ void EntryScreen::build() {
   for (int i = 0; i < 7; ++i) left[i]->create(*this, captions[i], 6300, 600 + i * 450, 1950, 375);
 
   if (k_.volumeShortcut) {
-    OLE1.create(*this, 4200, 3990, 480, 480);
-    OLE1.setPicture(QApplication::style()->standardIcon(QStyle::SP_MediaVolume).pixmap(28, 28));
+    OLE1.create(*this, 4200, 3960, 360, 330);
+    OLE1.setPicture(QApplication::style()->standardIcon(QStyle::SP_MediaVolume).pixmap(20, 20));
     OLE1.setToolTipText(QStringLiteral("Volume Control"));
   }
 
-  const int bottom = std::max(top, 4050) + 150;
+  const int bottom = std::max(top, 4350) + 150;
   Command8.create(*this, QStringLiteral("&Restart"), 4200, bottom, 1900, 375);
   Command9.create(*this, QStringLiteral("&Record Now"), 6300, bottom, 1950, 375);
   setSize(8460, bottom + 375 + 600);
@@ -299,6 +299,8 @@ void EntryScreen::buildFields(int& top) {
 
   if (k_.lengthChoice) {
     Frame1.create(*this, QStringLiteral("Length:"), kLabelLeft, top, 3800, 930);
+    // The frame and "Sec." keep their own colour when a mode paints the window.
+    Frame1.setBackColor(ui::buttonFaceColor());
     Option1.create(Frame1, QStringLiteral("30"), 150, 300, 650, 255);
     Text6.create(Frame1, 2250, 270, 700, kBoxHeight);
     Option2.create(Frame1, QStringLiteral("60"), 850, 300, 650, 255);
