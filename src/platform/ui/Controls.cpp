@@ -712,6 +712,7 @@ void ListControl::createList(Container& parent, int left, int top, int width, in
   rowAtPress_ = -2;
   lastIndex_ = -1;
   quiet_ = false;
+  pendingTop_ = -1;
   mode_ = MultiSelect::None;
   listen(this, lw, &QListWidget::itemSelectionChanged, [this] { indexMaybeChanged(); });
   listen(this, lw, &QListWidget::currentRowChanged, [this] { indexMaybeChanged(); });
@@ -729,6 +730,11 @@ void ListControl::createList(Container& parent, int left, int top, int width, in
 
 bool ListControl::widgetEvent(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress && widget() && watched == list()->viewport()) rowAtPress_ = ListIndex();
+  if (e->type() == QEvent::Show && watched == widget() && pendingTop_ >= 0) {
+    const int top = pendingTop_;
+    pendingTop_ = -1;
+    if (top < list()->count()) setTopIndex(top);
+  }
   return false;
 }
 
@@ -780,6 +786,7 @@ QString ListControl::Text() {
 int ListControl::TopIndex() {
   auto* lw = list();
   if (lw->count() == 0) return 0;
+  if (pendingTop_ >= 0) return pendingTop_;
   lw->doItemsLayout();
   return lw->verticalScrollBar()->value();
 }
@@ -788,6 +795,10 @@ void ListControl::setTopIndex(int index) {
   auto* lw = list();
   if (index < 0 || index >= std::max(1, static_cast<int>(lw->count()))) invalidValue();
   if (lw->count() == 0) return;
+  if (!lw->isVisible()) {  // scrolling needs the list's real size: do it when it shows
+    pendingTop_ = index;
+    return;
+  }
   lw->doItemsLayout();
   lw->scrollToItem(lw->item(index), QAbstractItemView::PositionAtTop);
   lw->verticalScrollBar()->setValue(index);
@@ -823,6 +834,7 @@ void ListControl::setMultiSelect(MultiSelect mode) {
 
 void ListControl::Clear() {
   auto* lw = list();
+  pendingTop_ = -1;
   quiet_ = true;
   lw->clear();
   quiet_ = false;

@@ -331,6 +331,7 @@ class ListControl : public Control {
   int rowAtPress_ = -2;
   int lastIndex_ = -1;
   bool quiet_ = false;
+  int pendingTop_ = -1;  // a TopIndex set before the list was first shown
   MultiSelect mode_ = MultiSelect::None;
 };
 

@@ -142,6 +142,7 @@ struct Form::Impl {
 
   void createRoot();
   void display(Form* owner, bool keepOwner);
+  void runModal(Form* owner);
   void hideWindow();
   void teardownNow();  // tests and destruction: no handlers, delete at once
   void fitSubWindow();
@@ -350,8 +351,8 @@ bool Form::unload(int unloadMode) {
   if (d_->state != Impl::State::Loaded) return true;
 
   for (WindowTimer* t : d_->timers) t->stop();
+  d_->state = Impl::State::Doomed;  // before hiding: the window's last events fire nothing
   d_->hideWindow();
-  d_->state = Impl::State::Doomed;
   QPointer<QWidget> outer = d_->sub ? static_cast<QWidget*>(d_->sub.data()) : d_->root.data();
   g().pending.push_back({this, d_->root, outer, d_->events});
   // The program ends with its main form (only from inside the application's event loop:
@@ -399,45 +400,29 @@ void Form::showFree() {
 void Form::showModal() {
   Form* owner = forms::mainForm();
   if (owner == this || (owner && !owner->isLoaded())) owner = nullptr;
-  if (owner) {
-    showModal(*owner);
-    return;
-  }
-  DepthGuard guard;
-  load();
-  if (!isLoaded()) return;
-  const bool eventLoop = !g().modalRunner;
-  if (eventLoop && d_->root->isHidden()) d_->root->setWindowModality(Qt::ApplicationModal);
-  d_->display(nullptr, false);
-  if (eventLoop) {
-    QEventLoop loop;
-    d_->modalLoop = &loop;
-    while (isVisible()) loop.exec(QEventLoop::DialogExec);
-    d_->modalLoop = nullptr;
-    if (d_->root && d_->root->isHidden()) d_->root->setWindowModality(Qt::NonModal);
-  } else {
-    ModalRunner runner = g().modalRunner;
-    runner(*this);
-  }
+  if (owner) showModal(*owner);
+  else d_->runModal(nullptr);
 }
 
-void Form::showModal(Form& owner) {
+void Form::showModal(Form& owner) { d_->runModal(&owner); }
+
+void Form::Impl::runModal(Form* owner) {
   DepthGuard guard;
-  load();
-  if (!isLoaded()) return;
+  self->load();
+  if (state != State::Loaded) return;
   const bool eventLoop = !g().modalRunner;
-  if (eventLoop && d_->root->isHidden()) d_->root->setWindowModality(Qt::ApplicationModal);
-  d_->display(&owner, false);
-  if (eventLoop) {
-    QEventLoop loop;
-    d_->modalLoop = &loop;
-    while (isVisible()) loop.exec(QEventLoop::DialogExec);
-    d_->modalLoop = nullptr;
-    if (d_->root && d_->root->isHidden()) d_->root->setWindowModality(Qt::NonModal);
-  } else {
+  if (eventLoop && root->isHidden()) root->setWindowModality(Qt::ApplicationModal);
+  display(owner, false);
+  if (!eventLoop) {
     ModalRunner runner = g().modalRunner;
-    runner(*this);
+    runner(*self);
+    return;
   }
+  QEventLoop loop;
+  modalLoop = &loop;
+  while (self->isVisible()) loop.exec(QEventLoop::DialogExec);
+  modalLoop = nullptr;
+  if (root && root->isHidden()) root->setWindowModality(Qt::NonModal);
 }
 
 void Form::hide() {

@@ -20,6 +20,7 @@
 //
 //     void Command1_Click();                  // handlers are plain members, named
 //     void Text1_KeyPress(int& KeyAscii);     // <control>_<event>
+//     void CurrLabel_Click(int Index);
 //     void Timer1_Timer();
 //
 //    protected:

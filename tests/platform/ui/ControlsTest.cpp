@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include "TestSupport.h"
 #include "platform/ui/Testing.h"
@@ -309,6 +310,17 @@ TEST_F(ControlsTest, ListClicksFromTheUserAndFromCode) {
   EXPECT_EQ(f.List1.ListIndex(), -1);
   EXPECT_EQ(f.listClicks, 6);
   EXPECT_THROW(f.List1.setListIndex(0), std::invalid_argument);
+}
+
+TEST_F(ControlsTest, TopIndexSetBeforeTheWindowShowsAppliesWhenItShows) {
+  auto& f = forms::get<Screen>();
+  f.load();
+  for (int i = 0; i < 40; ++i) f.List1.AddItem(QString::number(i));
+  f.List1.setTopIndex(30);
+  EXPECT_EQ(f.List1.TopIndex(), 30);
+  f.show();
+  EXPECT_EQ(f.List1.TopIndex(), 30);
+  EXPECT_EQ(static_cast<QListWidget*>(f.List1.widget())->verticalScrollBar()->value(), 30);
 }
 
 TEST_F(ControlsTest, MultiSelectAndTopIndex) {

@@ -121,6 +121,22 @@ class SplashLike : public ui::Form {
   }
 };
 
+// A load that ends itself, as a window does when a box at load tells the operator it
+// cannot open.
+class RefusesToOpen : public ui::Form {
+ public:
+  ui::Label Label1{this};
+  bool loadFinished = false;
+
+ protected:
+  void build() override { Label1.create(*this, "design", 0, 0, 1000, 255); }
+  void Form_Load() override {
+    unload();
+    Label1.setCaption("still answering");
+    loadFinished = true;
+  }
+};
+
 class FormTest : public testsupport::ZedraTest {};
 
 // Lets the window system's events and the checks they queue run.
@@ -354,6 +370,15 @@ TEST_F(FormTest, AFormThatHidesItselfWhileLoadingStaysHiddenAfterShow) {
   EXPECT_FALSE(s.isVisible());
   s.show();  // a later show shows it
   EXPECT_TRUE(s.isVisible());
+}
+
+TEST_F(FormTest, ALoadThatUnloadsItselfEndsWithTheWindowClosed) {
+  auto& f = forms::get<RefusesToOpen>();
+  ui::runHandler([&] { f.show(); });  // as from a menu item's handler
+  EXPECT_TRUE(f.loadFinished);
+  EXPECT_FALSE(f.isLoaded());
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.widget(), nullptr);
 }
 
 TEST_F(FormTest, ShowModalWaitsThroughTheModalRunner) {
