@@ -1,9 +1,11 @@
 // The three entry screens: their design and idle state, state that outlives the window,
 // "&New Recording", "&Restart", "&Quit", closing, the mode colours, "&Erase".
+#include <QAction>
 #include <QDir>
 
 #include "CatalogueFixture.h"
 #include "MDIMainMenu/placeholders/EraseUtility.h"
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Testing.h"
 
@@ -93,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
                       IdleCase{Screen::Liner, "Liner Record", "Liner I.D.:", "L", "Existing Liners:", "Title:", 20,
                                "Announcer:", "Type:", "Kill:", 4, {"L1.DAT", "LL2.DAT", "LM3.DAT"}}),
     [](const auto& info) { return std::string(screenName(info.param.screen)); });
+
+TEST_F(CatalogueTest, TheMenuOpensEachScreenIdleAndBringsAnOpenOneForward) {
+  testsupport::writeHostFile("C:\\ZEDRA\\REGOCX.DTA", "1\r\n");  // set up before: no first-use question
+  auto& main = forms::get<MDIFormMainMenu>();
+  event([&] { main.show(); });
+  struct Case {
+    const char* item;
+    Screen screen;
+  };
+  for (const Case& c : {Case{"Spots", Screen::Spot}, Case{"Music", Screen::Music}, Case{"Liners", Screen::Liner}}) {
+    SCOPED_TRACE(c.item);
+    QAction* item = main.menuItem(c.item);
+    ASSERT_NE(item, nullptr);
+    event([&] { item->trigger(); });
+    EntryScreen& s = screen(c.screen);
+    ASSERT_TRUE(s.isVisible());
+    EXPECT_EQ(s.widget()->parentWidget(), main.widget());  // owned by the main window
+    EXPECT_EQ(s.Text1.Text(), "Make your selection.  To re-record existing, choose from the list.");
+    EXPECT_TRUE(s.Command1.Enabled());
+
+    s.Command1.click();
+    event([&] { item->trigger(); });
+    EXPECT_EQ(s.NewRecordingMode, 1);
+    EXPECT_TRUE(s.Text2.Enabled());
+    EXPECT_EQ(s.Text4.Text(), "[New]");
+  }
+}
 
 TEST_F(CatalogueTest, TitleBoxesDifferPerKindInTheIdleState) {
   // The spot screen's title box is left as designed (enabled); the music screen's is closed.
