@@ -123,10 +123,10 @@ void RecorderScreen::build() {
   buildRecordBoxes(top);
 
   // The recording.
-  Label13.create(*this, QStringLiteral("Seconds Recorded:"), kRight, 270, 1700, 255);
-  Text1.create(*this, 6250, 240, 1200, kBoxHeight);
+  Label13.create(*this, QStringLiteral("Seconds Recorded:"), kRight, 270, 2000, 255);
+  Text1.create(*this, 6550, 240, 1200, kBoxHeight);
   Text1.setLocked(true);
-  if (isSpot()) Label17.create(*this, QString(), 6250, 600, 2200, 255);
+  if (isSpot()) Label17.create(*this, QString(), 6550, 600, 1950, 255);
   Label14.create(*this, QStringLiteral("L"), kRight, 990, 200, 255);
   Label15.create(*this, QStringLiteral("R"), kRight, 1350, 200, 255);
   MMWaveLevelX1 = new platform::audio::WaveLevel(containerWidget());
