@@ -604,6 +604,7 @@ void EntryScreen::IdLookup() {
   const QString fileId = EditMode != 0 ? typed : k_.prefix + typed;
   // The screens that keep loaded values show them for fields the file lacks.
   records::CatalogueRecord record = isLiner() ? records::CatalogueRecord{} : LoadedFields;
+  record.setField(records::SpotField::AudioDrive, AudioDrive);
   bool found = true;
   try {
     // An id holding a wildcard names no file: it could only ever match others.

@@ -235,6 +235,33 @@ TEST_F(IdEntryTest, TheAudioMeasuredDependsOnTheKindAndAnUnmeasurableFileKeepsTh
   }
 }
 
+TEST_F(IdEntryTest, FieldsAShortRecordLacksShowWhatTheScreenHeldBefore) {
+  writeRecord("S1", {"30.0", "S1", "D", "ACME", "Sale", "01-02-26", "", "P", "J", "60"});
+  writeRecord("S2", {"5.0", "S2"});
+  writeRecord("L1", {"9.0", "L1", "D", "Top of hour", "K", "1", "01-02-26", ""});
+  writeRecord("L2", {"5.0", "L2"});
+  for (Screen which : {Screen::Spot, Screen::Liner}) {
+    SCOPED_TRACE(screenName(which));
+    EntryScreen& s = newRecording(which);
+    type(s.Text2, "1");
+    leaveId(s);
+    s.Command8.click();
+    s.Command1.click();
+    type(s.Text2, "2");
+    leaveId(s);
+    EXPECT_EQ(s.Text2.Text(), s.entryKind().prefix + "2");
+    EXPECT_EQ(s.Text4.Text(), "5.0");
+    EXPECT_EQ(s.AudioDrive, "D");
+    // The spot screen keeps its loaded values; the liner screen keeps none.
+    EXPECT_EQ(s.Text3.Text(), which == Screen::Spot ? "ACME" : "");
+    EXPECT_EQ(s.Text9.Text(), which == Screen::Spot ? "J" : "");
+    if (which == Screen::Spot) {
+      EXPECT_EQ(s.RequestedLength, "60");
+    }
+    s.Command8.click();
+  }
+}
+
 TEST_F(IdEntryTest, AnIdFirstNewThenExistingIsWrittenUnderItsOwnName) {
   writeRecord("S13", {"30.0", "S13", "C", "Acct", "Title", "01-02-26", "", "", "", "60"});
   EntryScreen& s = newRecording(Screen::Spot);
