@@ -55,6 +55,11 @@
 // - Every event that comes from Qt, and load/unload/show themselves, run inside
 //   runHandler(); connect any other Qt signal (menus...) through ui::handler(fn).
 // - Form events are virtual overrides; control events are std::function members.
+// - Form_Activate runs when the active window among ours changes: at once when show() makes
+//   a form active, and after Qt's pending window events when the user switches windows;
+//   never when a message box closes or the user comes back from another program.
+// - The program ends when its main form unloads (its close handling may call
+//   platform::endProgram() first). Tests: include platform/ui/Testing.h.
 #include <QColor>
 #include <QString>
 #include <functional>
