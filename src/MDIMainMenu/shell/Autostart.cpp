@@ -23,6 +23,8 @@ void Autostart::build() {
   Command1.onClick = [this] { Command1_Click(); };
 }
 
+void Autostart::Form_Load() { centre(); }
+
 void Autostart::Form_Activate() {
   QStringList v;
   try {

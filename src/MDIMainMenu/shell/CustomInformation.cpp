@@ -21,6 +21,8 @@ void CustomInformation::build() {
   Text1.onKeyPress = [this](int& k) { Text1_KeyPress(k); };
 }
 
+void CustomInformation::Form_Load() { centre(); }
+
 void CustomInformation::Form_Activate() {
   QStringList v;
   try {

@@ -15,5 +15,6 @@ class CustomInformation : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
   void Form_Activate() override;
 };

@@ -17,6 +17,8 @@ void ErrorLog::build() {
   Command3.onClick = [this] { Command3_Click(); };
 }
 
+void ErrorLog::Form_Load() { centre(); }
+
 void ErrorLog::Command1_Click() {
   platform::launch::Shell("C:\\Program Files\\Accessories\\wordpad.exe", {records::paths::ZdErrorLog()},
                           platform::launch::vbNormalFocus);

@@ -15,4 +15,5 @@ class ErrorLog : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
 };

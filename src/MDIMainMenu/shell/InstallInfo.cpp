@@ -25,6 +25,8 @@ void InstallInfo::build() {
   Command2.onClick = [this] { Command2_Click(); };
 }
 
+void InstallInfo::Form_Load() { centre(); }
+
 void InstallInfo::Command1_Click() {
   for (const QString& folder : Folders()) {
     try {

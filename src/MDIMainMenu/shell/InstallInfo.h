@@ -21,4 +21,5 @@ class InstallInfo : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
 };

@@ -34,6 +34,8 @@ void InstallInfo2::build() {
   Command2.onClick = [this] { Command2_Click(); };
 }
 
+void InstallInfo2::Form_Load() { centre(); }
+
 void InstallInfo2::Command1_Click() {
   Label1.setVisible(false);
   Command1.setVisible(false);

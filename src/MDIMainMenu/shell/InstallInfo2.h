@@ -14,4 +14,5 @@ class InstallInfo2 : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
 };

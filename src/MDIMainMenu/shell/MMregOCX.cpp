@@ -15,6 +15,8 @@ void MMregOCX::build() {
   Command1.onClick = [this] { Command1_Click(); };
 }
 
+void MMregOCX::Form_Load() { centre(); }
+
 void MMregOCX::RegisterControls() {
   // The registration program lies in C:\ZEDRA and runs from the system folder. The launcher
   // knows that our audio layer has no controls to register, so there is nothing to copy.

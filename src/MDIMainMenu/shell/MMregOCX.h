@@ -18,4 +18,5 @@ class MMregOCX : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
 };

@@ -43,6 +43,8 @@ void ZDHelp::build() {
   Command8.onClick = [this] { Command8_Click(); };
 }
 
+void ZDHelp::Form_Load() { centre(); }
+
 void ZDHelp::Command8_Click() { hide(); }
 
 QStringList ZDHelp::chapterFiles() {

@@ -37,6 +37,7 @@ class ZDHelp : public ui::Form {
 
  protected:
   void build() override;
+  void Form_Load() override;
 
  private:
   void OpenChapter(const QString& file);

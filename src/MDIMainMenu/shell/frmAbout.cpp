@@ -68,6 +68,7 @@ void frmAbout::build() {
 }
 
 void frmAbout::Form_Load() {
+  centre();
   lblVersion.setCaption(shell::versionText());
   picIcon.setPicture(widget()->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(48, 48));
   // OK is the default and the cancel button: Enter and Esc press it.
