@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/Fs.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Internal.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowTimer.h"
@@ -571,6 +573,19 @@ QWidget* Form::containerWidget() {
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+void reportUnhandled(const QString& text) {
+  static bool showing = false;
+  qWarning("%s", qPrintable(text));
+  if (showing) return;
+  showing = true;
+  struct Reset {
+    ~Reset() { showing = false; }
+  } reset;
+  platform::dialogs().MsgBox(text, vbOKOnly + vbCritical, QString());
+}
+}  // namespace
+
 void runHandler(const std::function<void()>& fn) {
   struct Depth {
     Depth() { ++g().depth; }
@@ -580,7 +595,20 @@ void runHandler(const std::function<void()>& fn) {
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
   } depth;
-  fn();
+  if (g().depth > 1) {
+    fn();
+    return;
+  }
+  // The outermost handler: an error that no window trapped must not take the program
+  // (and a player on air) down with it. It is shown once and the program goes on; a
+  // timer that keeps failing while that box is open only writes to the standard error.
+  try {
+    fn();
+  } catch (const platform::fs::FileError& e) {
+    reportUnhandled(QString("Abnormal Error # %1\n%2").arg(e.number()).arg(QString::fromLocal8Bit(e.what())));
+  } catch (const std::exception& e) {
+    reportUnhandled(QString("Abnormal Error\n%1").arg(QString::fromLocal8Bit(e.what())));
+  }
 }
 
 int handlerDepth() { return g().depth; }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "TestSupport.h"
+#include "platform/fs/Fs.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Ui.h"
 
@@ -424,3 +425,20 @@ TEST_F(FormTest, ResetForgetsEveryForm) {
 }
 
 }  // namespace
+
+// An error no window trapped is shown once and the program goes on; nested handlers
+// leave it to the outermost one.
+TEST_F(FormTest, AnUntrappedErrorInAHandlerIsShownAndTheProgramGoesOn) {
+  ui::test::dialogs().expectMsgBox(platform::vbOK);
+  bool after = false;
+  ui::runHandler([&] {
+    ui::runHandler([] { throw platform::fs::FileError(61, "Disk full"); });
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  ASSERT_EQ(ui::test::dialogs().transcript().size(), 1u);
+  EXPECT_TRUE(ui::test::dialogs().transcript()[0].text.startsWith("Abnormal Error # 61"));
+  EXPECT_EQ(ui::test::dialogs().transcript()[0].style, platform::vbOKOnly + platform::vbCritical);
+  // The program's end is no error: it passes through.
+  EXPECT_THROW(ui::runHandler([] { platform::endProgram(); }), platform::ProgramEnded);
+}
