@@ -160,10 +160,24 @@ Launcher& launcher() {
 
 void setLauncher(Launcher* l) { installedLauncher = l; }
 
+namespace {
+// What the operator knows a desktop tool as; the maker's programs go by their file.
+QString displayName(const QString& program) {
+  const std::pair<QString, const char*> names[] = {
+      {programs::Quendrel(), "The log program"},          {programs::SoundRecorder(), "The sound recorder"},
+      {programs::VolumeControl(), "The volume control"},  {programs::Explorer(), "The file manager"},
+      {programs::ControlPanel(), "The sound settings"},   {programs::TextViewer(), "The text viewer"},
+  };
+  for (const auto& [path, name] : names)
+    if (same(program, path)) return QString::fromUtf8(name) + " (" + program + ")";
+  return "The program " + program;
+}
+}  // namespace
+
 Started Shell(const QString& program, const QStringList& args, int windowStyle) {
   Started s = launcher().start(program, args, windowStyle);
   if (!s.ok)
-    platform::dialogs().MsgBox("The program " + program + " could not be started.\n" + s.error,
+    platform::dialogs().MsgBox(displayName(program) + " could not be started.\n" + s.error,
                                platform::vbOKOnly + platform::vbExclamation, QString());
   return s;
 }

@@ -143,6 +143,13 @@ TEST_F(LauncherTest, ShellNamesAProgramThatCannotStartAndGoesOn) {
   EXPECT_EQ(box.text, "The program C:\\ZEDRA\\DISKMON.EXE could not be started.\nThe program file does not exist.");
   EXPECT_EQ(box.title, "Zedra");
   EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
+
+  // A desktop tool goes by the name the operator knows it by.
+  platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+  launch::Shell(launch::programs::VolumeControl(), {}, launch::vbMaximizedFocus);
+  EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text,
+            "The volume control (C:\\WINDOWS\\sndvol32.exe) could not be started.\n"
+            "No mixer is installed (pavucontrol, or alsamixer with a terminal).");
 }
 
 TEST_F(LauncherTest, KeySenderTypesOnlyIntoAFoundWindow) {
