@@ -42,7 +42,12 @@ const EntryKind& spotKind() {
                            QStringLiteral("Zedra"),
                            true,
                            true,
-                           true};
+                           true,
+                           QStringLiteral("[Only Spots are Editable in this mode - 'S' "),
+                           QStringLiteral("The last file recorded was not a Spot file!"),
+                           QStringLiteral("'Save'"),
+                           false,
+                           platform::vbExclamation};
   return k;
 }
 
@@ -66,7 +71,12 @@ const EntryKind& musicKind() {
                            QStringLiteral("Z-Edra"),
                            false,
                            false,
-                           false};
+                           false,
+                           QStringLiteral("[Only Music is Editable in this mode - 'M' "),
+                           QStringLiteral("The last file recorded was not a Music file!"),
+                           QStringLiteral("'Finished'"),
+                           true,
+                           platform::vbCritical};
   return k;
 }
 
@@ -90,7 +100,12 @@ const EntryKind& linerKind() {
                            QStringLiteral("Zedra"),
                            true,
                            true,
-                           true};
+                           true,
+                           QStringLiteral("[Only Liners are Editable in this mode - 'L' "),
+                           QStringLiteral("The last file recorded was not a Liner file!"),
+                           QStringLiteral("'Save'"),
+                           true,
+                           platform::vbExclamation};
   return k;
 }
 
@@ -222,7 +237,11 @@ void EntryScreen::build() {
 
   // Events.
   Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
   Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  Command6.onClick = [this] { Command6_Click(); };
   Command7.onClick = [this] { Command7_Click(); };
   Command8.onClick = [this] { Command8_Click(); };
   Command9.onClick = [this] { Command9_Click(); };
@@ -232,6 +251,10 @@ void EntryScreen::build() {
   Text2.onLostFocus = [this] { Text2_LostFocus(); };
   Drive1.onChange = [this] { Drive1_Change(); };
   Drive1.onLostFocus = [this] { Drive1_LostFocus(); };
+  File1.onClick = [this] { File1_Click(); };
+  File1.onDblClick = [this] { File1_DblClick(); };
+  File1.onKeyPress = [this](int& k) { File1_KeyPress(k); };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
   wireRules();
 }
 
@@ -503,6 +526,7 @@ void EntryScreen::Command7_Click() {
 
 void EntryScreen::Command8_Click() {
   if (AuditionMode != 0) stopAudition();
+  if (isMusic()) Text6.setVisible(false);
   clearFlags();
   // No file stays open between handlers, so there is nothing else to close.
   unload();
@@ -603,8 +627,7 @@ void EntryScreen::IdLookup() {
   // The id as its record file names it.
   const QString fileId = EditMode != 0 ? typed : k_.prefix + typed;
   // The screens that keep loaded values show them for fields the file lacks.
-  records::CatalogueRecord record = isLiner() ? records::CatalogueRecord{} : LoadedFields;
-  record.setField(records::SpotField::AudioDrive, AudioDrive);
+  records::CatalogueRecord record = heldFields();
   bool found = true;
   try {
     // An id holding a wildcard names no file: it could only ever match others.
@@ -704,7 +727,10 @@ void EntryScreen::showLoadedRecord(const records::CatalogueRecord& record, const
   Label12.setVisible(false);
   setCommandsEnabled(false);
   File1.setEnabled(false);
+  fillFieldBoxes(record);
+}
 
+void EntryScreen::fillFieldBoxes(const records::CatalogueRecord& record) {
   switch (k_.kind) {
     case records::CatalogueKind::Spot:
       Text3.setText(record.field(records::SpotField::Account));

@@ -11,13 +11,9 @@
 // Controls a kind does not have are never created (touching one throws); the kind's
 // has...() tests below say which exist.
 //
-// Room left for the record list, "Edit &Data", "&Import File", "Re-Record &Last" and
-// the audition: their controls (File1, Command2, Command4-Command6, Timer1, the music
-// screen's indicator Text6) are built in their design state with no handler yet. They
-// find here what they need: showLoadedRecord() fills the screen from a record as every
-// load does, setModeColour() paints the edit and import colours, stopAudition(),
-// clearFlags(), IdleSetUp(), IdLookup() (which "Edit &Data" runs directly), and
-// askEditIdAgain(), which the id lookup calls after an edit-mode id was not found.
+// The record list, "Edit &Data", "&Import File", "Re-Record &Last" and the audition
+// (EntryScreenRecords.cpp) load existing records through the same showLoadedRecord()
+// as the id lookup.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -51,6 +47,11 @@ struct EntryKind {
   bool fileOpenMessage;   // error 55 shows "File Already Open" (spot, liner)
   bool callingRecorder;   // "Calling Zedra Recorder" before the recorder opens (spot, liner)
   bool volumeShortcut;    // the volume-control shortcut OLE1 (spot, liner)
+  QString editPromptLine;   // second line of the "Edit Data" prompt
+  QString reRecordRefusal;  // "Re-Record &Last" when the last id is of another kind
+  QString listStatusEnd;    // "'Save'" or "'Finished'" after "... Edit data if needed, then "
+  bool listStatusAlways;    // that status on every load from the list (else in edit mode only)
+  int auditionNotFoundIcon;  // icon of the audition's "... Was Not Found" box
 };
 
 const EntryKind& spotKind();
@@ -143,7 +144,11 @@ class EntryScreen : public ui::Form {
 
   // ---- Handlers ----
   void Command1_Click();  // "&New Recording"
+  void Command2_Click();  // "&Audition"
   void Command3_Click();  // "&Erase"
+  void Command4_Click();  // "Edit &Data"
+  void Command5_Click();  // "&Import File"
+  void Command6_Click();  // "Re-Record &Last"
   void Command7_Click();  // "&Quit"
   void Command8_Click();  // "&Restart"
   void Command9_Click();  // "&Record Now" / "&Save" / "I&mport Now" / "&Done"
@@ -157,6 +162,16 @@ class EntryScreen : public ui::Form {
 
   void Drive1_Change();
   void Drive1_LostFocus();
+
+  // The record list: a click shows the hint; a double-click or Enter runs the list load,
+  // which "Re-Record &Last" also runs directly.
+  void File1_Click();
+  void File1_DblClick();
+  void File1_KeyPress(int& KeyAscii);
+
+  // The audition: plays the record named by the current id; Timer1 shows the position.
+  void AuditionRecord();
+  void Timer1_Timer();
 
   void StartMM_KeyPress(int& KeyAscii);
   void StartMM_LostFocus();
@@ -198,8 +213,6 @@ class EntryScreen : public ui::Form {
 
   // The kind's recorder screen, loaded and shown owned by the main window.
   virtual void openRecorder() = 0;
-  // "Edit &Data" asks for another id after an edit-mode id was not found.
-  virtual void askEditIdAgain() {}
 
  private:
   void buildFields(int& top);
@@ -217,6 +230,14 @@ class EntryScreen : public ui::Form {
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
   void showDateBoxes(const QString& date, ui::TextBox& mm, ui::TextBox& dd, ui::TextBox& yy);
+  // The kind's field boxes from fields 4 on, by position whatever the record's kind.
+  void fillFieldBoxes(const records::CatalogueRecord& record);
+  // "Edit &Data" asks for another id after an edit-mode id was not found.
+  void askEditIdAgain() { editIdAgain_ = true; }
+  // What a record read leaves in fields the file lacks: the values the screen holds.
+  records::CatalogueRecord heldFields();
+  void auditionNotFound();
+  void auditionFailed(int number);
   // Rules of the field boxes.
   void quoteKey(ui::TextBox& box, int& KeyAscii);
   static void quoteRule(ui::TextBox& box);
@@ -228,6 +249,7 @@ class EntryScreen : public ui::Form {
   bool inLookup_ = false;
   bool inLengthAction_ = false;
   bool inDriveCheck_ = false;
+  bool editIdAgain_ = false;
 };
 
 }  // namespace catalogue
