@@ -6,7 +6,7 @@
 //
 // Texts keep their line feeds ("\n"); an empty title shows the program's title "Zedra".
 // Production shows Qt boxes (application-modal; window timers keep ticking meanwhile);
-// tests install ScriptedDialogs (platform/ui/Testing.h).
+// tests install ScriptedDialogs (tests/support/UiTesting.h).
 #include <QString>
 
 namespace platform {

@@ -59,7 +59,7 @@
 //   a form active, and after Qt's pending window events when the user switches windows;
 //   never when a message box closes or the user comes back from another program.
 // - The program ends when its main form unloads (its close handling may call
-//   platform::endProgram() first). Tests: include platform/ui/Testing.h.
+//   platform::endProgram() first). Tests: include tests/support/UiTesting.h.
 #include <QColor>
 #include <QString>
 #include <functional>

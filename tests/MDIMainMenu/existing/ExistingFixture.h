@@ -14,7 +14,7 @@
 #include "MDIMainMenu/catalogue/RecordLiner.h"
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "TestSupport.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 
 namespace existing {
 

@@ -14,7 +14,7 @@
 #include "MDIMainMenu/catalogue/RecordIt.h"
 #include "TestSupport.h"
 #include "platform/audio/WaveRecorder.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 
 namespace rectest {
 

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Testing.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "records/Paths.h"
 #include "records/TextRecord.h"
 

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 
 namespace launch = platform::launch;
 using launch::DesktopLauncher;

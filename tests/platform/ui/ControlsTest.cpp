@@ -15,7 +15,7 @@
 #include <QScrollBar>
 
 #include "TestSupport.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "platform/ui/Ui.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "platform/ui/Ui.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Ending the program at once: finalisers run, no window's close handling does.
 #include "TestSupport.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "platform/ui/Ui.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "platform/ui/Ui.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "TestSupport.h"
-#include "platform/ui/Testing.h"
+#include "UiTesting.h"
 #include "platform/ui/Ui.h"
 
 namespace {
