@@ -36,7 +36,11 @@ void InstallInfo::Command1_Click() {
     }
   }
   unload();
-  forms::get<InstallInfo2>().showModal();
+  // The last step only hides itself, with its question and buttons hidden after "&OK":
+  // a second run in the same session starts it afresh rather than as a window without buttons.
+  auto& next = forms::get<InstallInfo2>();
+  next.unload();
+  next.showModal();
 }
 
 void InstallInfo::Command2_Click() {

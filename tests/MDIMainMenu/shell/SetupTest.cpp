@@ -114,6 +114,26 @@ TEST_F(SetupTest, SecondRunOverAnInstallationReportsNothingAndWritesTheMarkAgain
   EXPECT_EQ(file(paths::RegOcxDta()), "1\r\n");
 }
 
+TEST_F(SetupTest, RunningTheChainAgainInOneSessionShowsTheLastStepWithItsQuestionAndButtons) {
+  startSetUp();
+  auto& info2 = forms::get<InstallInfo2>();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    choose("RecordingDrivers");
+    forms::get<MMregOCX>().Command1_Click();
+    forms::get<InstallInfo>().Command1_Click();
+    EXPECT_EQ(howShown(info2), "modal");
+    EXPECT_TRUE(info2.Label1.Visible());
+    EXPECT_TRUE(info2.Command1.Visible());
+    EXPECT_TRUE(info2.Command2.Visible());
+    EXPECT_TRUE(info2.Label2.Caption().startsWith("*Note:  If this is a re-install"));
+    dialogs().expectMsgBox(platform::vbOK);
+    dialogs().expectMsgBox(platform::vbOK);
+    info2.Command1_Click();
+    EXPECT_FALSE(info2.isVisible());
+  }
+}
+
 TEST_F(SetupTest, CancellingTheQuestionBringsTheMainWindowUpAndAsksAgainNextTime) {
   startFirstUse(platform::vbCancel);
   EXPECT_TRUE(menu().isVisible());
