@@ -20,6 +20,13 @@ void ErrorLog::build() {
 void ErrorLog::Form_Load() { centre(); }
 
 void ErrorLog::Command1_Click() {
+  // The desktop's viewer says nothing about a file that is not there.
+  if (!platform::fs::exists(records::paths::ZdErrorLog())) {
+    platform::dialogs().MsgBox("The error log " + records::paths::ZdErrorLog() +
+                                   " is empty: nothing has been logged since it was last cleared.",
+                               platform::vbOKOnly + platform::vbInformation, QString());
+    return;
+  }
   platform::launch::Shell("C:\\Program Files\\Accessories\\wordpad.exe", {records::paths::ZdErrorLog()},
                           platform::launch::vbNormalFocus);
 }
@@ -30,8 +37,12 @@ void ErrorLog::Command2_Click() {
     return;
   try {
     platform::fs::Kill(records::paths::ZdErrorLog());
-  } catch (const platform::fs::FileError&) {
-    // No log to clear: nothing to report.
+  } catch (const platform::fs::FileError& e) {
+    // No log to clear: nothing to report. A log that stays must not pass for cleared.
+    if (e.number() != 53 && e.number() != 76)
+      platform::dialogs().MsgBox("The error log " + records::paths::ZdErrorLog() + " could not be cleared (error " +
+                                     QString::number(e.number()) + ": " + platform::fs::errorText(e.number()) + ").",
+                                 platform::vbOKOnly + platform::vbExclamation, QString());
   }
 }
 

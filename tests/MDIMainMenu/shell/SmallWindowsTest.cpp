@@ -101,6 +101,23 @@ TEST_F(ShellTest, CustomInformationEditsTheStationTextAndTheCaption) {
   EXPECT_EQ(menu().Caption(), "Zedra 4   ");
 }
 
+TEST_F(ShellTest, StationTextThatCannotBeSavedKeepsTheWindowAndTheCaption) {
+  put(paths::CustomDta(), "\"WZDR\"\r\n");
+  startSetUp();
+  choose("CustomInfo");
+  auto& w = forms::get<CustomInformation>();
+  w.Text1.setText("WZDR 1490 AM");
+  platform::fs::injectFault(paths::CustomDta(), 61);
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command1_Click();
+  platform::fs::clearFaults();
+  EXPECT_TRUE(dialogs().transcript().back().text.startsWith("The station text could not be saved (error 61"));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.Text1.Text(), "WZDR 1490 AM");
+  EXPECT_EQ(menu().Caption(), "Zedra 4   WZDR");
+  EXPECT_EQ(file(paths::CustomDta()), "\"WZDR\"\r\n");
+}
+
 TEST_F(ShellTest, ErrorLogIsViewedInTheTextViewerAndClearedAfterTheQuestion) {
   put(paths::ZdErrorLog(), "\"R 01-05-26 10:00:00 a M12.wav = Empty!!!\"\r\n");
   startSetUp();
@@ -129,6 +146,29 @@ TEST_F(ShellTest, ErrorLogIsViewedInTheTextViewerAndClearedAfterTheQuestion) {
 
   w.Command3_Click();
   EXPECT_FALSE(w.isLoaded());
+}
+
+TEST_F(ShellTest, ErrorLogSaysSoWhenThereIsNoLogToViewOrItCannotBeCleared) {
+  startSetUp();
+  choose("ViewErrorLog");
+  auto& w = forms::get<ErrorLog>();
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command1_Click();  // no log yet: the viewer would open on nothing and say nothing
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_EQ(dialogs().transcript().back().text,
+            "The error log C:\\ZEDRA\\ZDERROR.LOG is empty: nothing has been logged since it was last cleared.");
+
+  put(paths::ZdErrorLog(), "\"R 01-05-26 10:00:00 a M12.wav = Empty!!!\"\r\n");
+  platform::fs::injectFault(paths::ZdErrorLog(), 70);
+  dialogs().expectMsgBox(platform::vbOK);
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command2_Click();
+  platform::fs::clearFaults();
+  EXPECT_TRUE(exists(paths::ZdErrorLog()));
+  ASSERT_EQ(dialogs().transcript().size(), 3u);
+  EXPECT_TRUE(dialogs().transcript().back().text.startsWith("The error log C:\\ZEDRA\\ZDERROR.LOG could not be cleared (error 70"))
+      << dialogs().transcript().back().text.toStdString();
+  EXPECT_EQ(dialogs().transcript().back().style, platform::vbOKOnly + platform::vbExclamation);
 }
 
 TEST_F(ShellTest, AboutShowsTheVersionAndFindsSystemInformationInTheRegistry) {
