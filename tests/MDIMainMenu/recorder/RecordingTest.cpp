@@ -267,6 +267,25 @@ TEST_F(RecorderTest, StartCreatesTheAudioFolderOfADriveThatLacksIt) {
   EXPECT_EQ(lines("C:\\ZDDATA\\L5.DAT")[0], "\"0.5\"");
 }
 
+TEST_F(RecorderTest, AHandOverNamingNoDriveRecordsOnTheCurrentDrive) {
+  makeDrive('D');
+  platform::fs::MkDir("D:\\ZDWAVE");
+  platform::fs::ChDrive("D");
+  storeFormat(8000, 16, 1);
+  handOff({"[New]", "L5", "", "Liner", "K", "1", "", ""});
+  testsupport::writeHostFile("D:\\ZDWAVE\\L5.MP3", "ID3");
+  RecorderScreen& s = open(Kind::Liner);
+  press(s.RecordBtn);
+  record(500);
+  press(s.StopBtn);
+  EXPECT_EQ(readWave("D:\\ZDWAVE\\L5.WAV").frames, 4000);
+  EXPECT_FALSE(exists("C:\\ZDWAVE\\L5.WAV"));
+  EXPECT_FALSE(exists("D:\\ZDWAVE\\L5.MP3")) << "the older .MP3 beside the take is gone";
+  EXPECT_EQ(lines("C:\\ZDDATA\\L5.DAT"),
+            quoted({"0.5", "L5", "", "Liner", "K", "1", "", ""}) << "" << "" << "#NULL#")
+      << "the drive line stays empty, as handed over";
+}
+
 TEST_F(RecorderTest, AnInputThatCannotOpenLeavesTheEarlierTakeAndTheRecord) {
   storeFormat(8000, 16, 1);
   handOff(spotHandOff(""));
