@@ -117,6 +117,14 @@ TEST_F(RecorderTest, ASecondTakeReplacesTheFirstAndItsLength) {
   press(s.StopBtn);
   EXPECT_EQ(lines("C:\\ZDDATA\\M12.DAT")[0], "\"1.5\"");
   EXPECT_EQ(readWave("C:\\ZDWAVE\\M12.WAV").frames, 12000);
+
+  // A take stopped at once is saved with what was measured: no check holds it back.
+  press(s.RecordBtn);
+  press(s.StopBtn);
+  EXPECT_EQ(lines("C:\\ZDDATA\\M12.DAT")[0], "\"0.0\"");
+  const Wave empty = readWave("C:\\ZDWAVE\\M12.WAV");
+  EXPECT_TRUE(empty.opened) << "an empty take is still a valid file";
+  EXPECT_EQ(empty.frames, 0);
 }
 
 TEST_F(RecorderTest, StopWithoutATakeLeavesTheRecordAsHandedOverAndOpensTheWayOut) {
