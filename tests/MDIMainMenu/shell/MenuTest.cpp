@@ -231,6 +231,7 @@ TEST_F(ShellTest, TemplateChooserIsSetUpForTheKindChosenLast) {
   choose("EditSatTemplate");
   auto& chooser = forms::get<BuildTemplate>();
   EXPECT_EQ(chooser.File1.Pattern(), "*.TPL");
+  EXPECT_EQ(chooser.Caption(), "Select Template (Satellite/Random)");
   ASSERT_EQ(chooser.List1.ListCount(), 7);
   EXPECT_EQ(chooser.List1.List(0), "MON.TPD");
   EXPECT_EQ(chooser.List1.List(6), "SUN.TPD");
