@@ -1,16 +1,11 @@
 #include "RecorderFixture.h"
 
-#include <sndfile.h>
-
 #include <QCoreApplication>
-#include <QDir>
+#include <algorithm>
 #include <vector>
 
-#include "platform/audio/AudioEngine.h"
 #include "platform/audio/Capture.h"
-#include "platform/fs/Fs.h"
 #include "platform/settings/Registry.h"
-#include "records/TextRecord.h"
 
 namespace rectest {
 
@@ -34,10 +29,9 @@ const char* kindName(Kind k) {
 }
 
 void RecorderTest::SetUp() {
-  ZedraTest::SetUp();
-  platform::audio::AudioEngine::instance().useManualRendering();
+  WindowTest::SetUp();
   WaveRecorder::setCaptureFactory([] { return std::make_unique<ScriptedCapture>(); });
-  for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT"}) platform::fs::MkDir(QString::fromLatin1(d));
+  makeDir(QStringLiteral("C:\\ZDTEMPLT"));
 }
 
 void RecorderTest::TearDown() {
@@ -46,23 +40,14 @@ void RecorderTest::TearDown() {
   deliver();
   WaveRecorder::setCaptureFactory(nullptr);
   WaveRecorder::setFormatChooser(nullptr);
-  platform::fs::clearFaults();
-  ZedraTest::TearDown();
+  WindowTest::TearDown();
 }
 
 void RecorderTest::deliver() { QCoreApplication::sendPostedEvents(); }
 
 void RecorderTest::handOff(const QStringList& values, bool alsoRecord) {
-  records::Record r;
-  for (const QString& v : values) r << records::Value(v);
-  records::writeValues(QStringLiteral("C:\\ZDDATA\\TEMP.DAT"), r);
+  writeValues(QStringLiteral("C:\\ZDDATA\\TEMP.DAT"), values);
   if (alsoRecord && values.size() > 1) writeRecord(values[1], values);
-}
-
-void RecorderTest::writeRecord(const QString& id, const QStringList& values) {
-  records::Record r;
-  for (const QString& v : values) r << records::Value(v);
-  records::writeValues(QStringLiteral("C:\\ZDDATA\\") + id + QStringLiteral(".DAT"), r);
 }
 
 RecorderScreen& RecorderTest::open(Kind k) {
@@ -119,53 +104,6 @@ void RecorderTest::storeFormat(int rate, int bits, int channels) {
   platform::settings::setValue(platform::settings::Hive::CurrentUser, RecorderScreen::formatKey(),
                                RecorderScreen::formatValue(),
                                QStringLiteral("%1,%2,%3").arg(rate).arg(bits).arg(channels));
-}
-
-QStringList RecorderTest::lines(const QString& winPath) {
-  if (!exists(winPath)) return {};
-  QString text = QString::fromLatin1(testsupport::readHostFile(winPath));
-  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << winPath.toStdString();
-  text.chop(2);
-  return text.split(QStringLiteral("\r\n"));
-}
-
-QStringList RecorderTest::quoted(const QStringList& values) {
-  QStringList q;
-  for (const QString& v : values) q << u'"' + v + u'"';
-  return q;
-}
-
-bool RecorderTest::exists(const QString& winPath) { return platform::fs::fileExists(winPath); }
-
-Wave RecorderTest::readWave(const QString& winPath) {
-  Wave w;
-  if (!exists(winPath)) return w;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(testsupport::hostPath(winPath).toLocal8Bit().constData(), SFM_READ, &info);
-  if (!f) return w;
-  w.opened = true;
-  w.rate = info.samplerate;
-  w.channels = info.channels;
-  w.format = info.format;
-  w.frames = info.frames;
-  sf_close(f);
-  return w;
-}
-
-void RecorderTest::makeDrive(QChar letter) {
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(platform::fs::driveFolder(letter).string())));
-}
-
-void RecorderTest::writeOldWav(const QString& winPath) {
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::vector<short> samples(800, 1000);
-  SNDFILE* f = sf_open(testsupport::hostPath(winPath).toLocal8Bit().constData(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-  sf_write_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(f);
 }
 
 }  // namespace rectest

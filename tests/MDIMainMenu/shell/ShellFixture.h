@@ -12,6 +12,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/launch/Testing.h"
 #include "UiTesting.h"
+#include "WindowTestKit.h"
 #include "records/Paths.h"
 #include "records/TextRecord.h"
 
@@ -88,7 +89,7 @@ class ShellTest : public testsupport::ZedraTest {
   }
   static QByteArray file(const QString& path) { return testsupport::readHostFile(path); }
   static bool exists(const QString& path) { return platform::fs::exists(path); }
-  static void makeDrive(char letter) { std::filesystem::create_directories(platform::fs::driveFolder(QChar(letter))); }
+  static void makeDrive(char letter) { testsupport::makeDrive(QChar(letter)); }
 
   launch::test::RecordingLauncher launcher;
   launch::test::RecordingKeySender keys;
