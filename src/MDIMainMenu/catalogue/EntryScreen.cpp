@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QWidget>
 
 #include "MDIMainMenu/placeholders/EraseUtility.h"
 #include "MDIMainMenu/placeholders/ImportWin.h"
@@ -946,7 +947,19 @@ QStringList EntryScreen::composeValues() {
   return v;
 }
 
+bool EntryScreen::leaveIdBoxFirst() {
+  QWidget* box = Text2.isCreated() ? Text2.widget() : nullptr;
+  if (box == nullptr || !Text2.Enabled() || !box->hasFocus()) return true;
+  Text2_LostFocus();
+  if (!isLoaded() || Text2.Text().isEmpty()) return false;  // handed over, or no id yet
+  // An existing id in import mode has just asked whether to edit the data first.
+  return !(ImportMode != 0 && !Text2.Enabled());
+}
+
 void EntryScreen::Command9_Click() {
+  // An access key clicks the button without moving the focus: the id box is left first,
+  // as a click leaves it, so that its id is looked up before it is written.
+  if (!leaveIdBoxFirst()) return;
   Text2.setEnabled(false);
   Drive1.setEnabled(false);
   Text4.setEnabled(false);

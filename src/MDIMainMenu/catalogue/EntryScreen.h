@@ -229,6 +229,9 @@ class EntryScreen : public ui::Form {
   void removeOldAudio(const QString& recordId, const QString& drive);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
+  // Runs the id lookup when the id box still has the focus as the action starts; false
+  // when the action must not go on (the lookup handed over, or left no id to write).
+  bool leaveIdBoxFirst();
   void showDateBoxes(const QString& date, ui::TextBox& mm, ui::TextBox& dd, ui::TextBox& yy);
   // The kind's field boxes from fields 4 on, by position whatever the record's kind.
   void fillFieldBoxes(const records::CatalogueRecord& record);

@@ -1,5 +1,7 @@
 // The id box: refused characters, hints, the empty-id box, and the lookup of a new and
 // an existing id with its audio measured.
+#include <QApplication>
+
 #include "CatalogueFixture.h"
 #include "MDIMainMenu/placeholders/ImportWin.h"
 #include "platform/fs/Fs.h"
@@ -276,6 +278,38 @@ TEST_F(IdEntryTest, AnIdFirstNewThenExistingIsWrittenUnderItsOwnName) {
   s.Command9.click();
   EXPECT_EQ(lines("C:\\ZDDATA\\S13.DAT").value(1), "\"S13\"");
   EXPECT_FALSE(exists("C:\\ZDDATA\\SS13.DAT"));
+}
+
+// An access key clicks its button without taking the focus: the id still in the box is
+// looked up before "&Record Now" writes it, as when a click leaves the box.
+TEST_F(IdEntryTest, AnAccessKeyPressedInTheIdBoxLooksTheIdUpFirst) {
+  writeRecord("S13", {"30.0", "S13", "C", "Acct", "Title", "01-02-26", "", "", "", "60"});
+  struct Case {
+    const char* typed;
+    const char* written;  // the record file "&Record Now" writes, or "" for none
+  };
+  for (const Case& c : {Case{"12", "C:\\ZDDATA\\S12.DAT"}, Case{"13", "C:\\ZDDATA\\S13.DAT"}, Case{"", ""}}) {
+    SCOPED_TRACE(c.typed);
+    EntryScreen& s = newRecording(Screen::Spot);
+    s.show();
+    QApplication::setActiveWindow(s.Text2.widget()->window());
+    s.Text2.SetFocus();
+    ASSERT_TRUE(s.Text2.widget()->hasFocus());
+    type(s.Text2, c.typed);
+    if (!*c.written) boxes().expectMsgBox(vbOK);  // the empty id's "Enter A File Name " box
+    event([&] { s.Command9_Click(); });
+    if (*c.written) {
+      EXPECT_EQ(lines(c.written).value(1), QStringLiteral("\"S%1\"").arg(c.typed));
+      EXPECT_FALSE(exists(QStringLiteral("C:\\ZDDATA\\%1.DAT").arg(c.typed)));
+      EXPECT_FALSE(s.isLoaded());
+    } else {
+      EXPECT_TRUE(s.isLoaded());
+      EXPECT_EQ(s.Text2.Text(), "");
+      EXPECT_FALSE(exists("C:\\ZDDATA\\.DAT"));
+      EXPECT_FALSE(exists("C:\\ZDDATA\\S.DAT"));
+      s.Command8.click();
+    }
+  }
 }
 
 TEST_F(IdEntryTest, ImportModeWithAnExistingIdAsksThenHandsItToTheImporter) {
