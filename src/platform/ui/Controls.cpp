@@ -433,6 +433,16 @@ void CommandButton::click() {
   w();
   fire(onClick);
 }
+bool CommandButton::widgetEvent(QObject* watched, QEvent* e) {
+  if (watched != widget() || e->type() != QEvent::KeyPress) return false;
+  const auto* k = static_cast<QKeyEvent*>(e);
+  if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+      (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  auto* b = as<QPushButton>();
+  if (b->isEnabled()) b->click();
+  return true;
+}
 int CommandButton::backRole() const { return QPalette::Button; }
 int CommandButton::foreRole() const { return QPalette::ButtonText; }
 

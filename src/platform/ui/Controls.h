@@ -178,6 +178,8 @@ class CommandButton : public Control {
  protected:
   int backRole() const override;
   int foreRole() const override;
+  // Enter on the focused button presses it, as Space does.
+  bool widgetEvent(QObject* watched, QEvent* e) override;
 };
 
 // A label. Shows its caption as plain text ("&" stays visible as in a window title).

@@ -413,3 +413,28 @@ TEST(ColoursTest, PaletteNumbersAndTwips) {
 }
 
 }  // namespace
+
+namespace {
+class ButtonForm : public ui::Form {
+ public:
+  ui::CommandButton Command1{this};
+  int clicks = 0;
+
+ protected:
+  void build() override {
+    Command1.create(*this, "&OK", 120, 120, 1200, 375);
+    Command1.onClick = [this] { ++clicks; };
+  }
+};
+}  // namespace
+
+TEST_F(ControlsTest, EnterOrSpaceOnTheFocusedButtonPressesIt) {
+  auto& f = forms::get<ButtonForm>();
+  f.show();
+  sendKey(f.Command1.widget(), Qt::Key_Return);
+  sendKey(f.Command1.widget(), Qt::Key_Enter, {}, Qt::KeypadModifier);
+  EXPECT_EQ(f.clicks, 2);
+  f.Command1.setEnabled(false);
+  sendKey(f.Command1.widget(), Qt::Key_Return);
+  EXPECT_EQ(f.clicks, 2) << "a disabled button is not pressed";
+}
