@@ -253,7 +253,7 @@ void EntryScreen::build() {
   Drive1.onChange = [this] { Drive1_Change(); };
   Drive1.onLostFocus = [this] { Drive1_LostFocus(); };
   File1.onClick = [this] { File1_Click(); };
-  File1.onDblClick = [this] { File1_DblClick(); };
+  File1.onDblClick = [this] { listChosen(); };
   File1.onKeyPress = [this](int& k) { File1_KeyPress(k); };
   Timer1.onTimer = [this] { Timer1_Timer(); };
   wireRules();

@@ -229,6 +229,8 @@ class EntryScreen : public ui::Form {
   void removeOldAudio(const QString& recordId, const QString& drive);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
+  // A double-click or Enter of the operator in the record list.
+  void listChosen();
   // Runs the id lookup when the id box still has the focus as the action starts; false
   // when the action must not go on (the lookup handed over, or left no id to write).
   bool leaveIdBoxFirst();

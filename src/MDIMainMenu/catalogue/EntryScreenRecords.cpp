@@ -53,7 +53,15 @@ void EntryScreen::File1_Click() {
 }
 
 void EntryScreen::File1_KeyPress(int& KeyAscii) {
-  if (KeyAscii == 13) File1_DblClick();
+  if (KeyAscii == 13) listChosen();
+}
+
+void EntryScreen::listChosen() {
+  // The list is enabled again only by a reload, so a re-record-last flag still set here
+  // was left by a window closed with its close box: the operator's choice is the record
+  // to load, not the last id (whose old audio "&Record Now" would remove).
+  ReRecordLast = 0;
+  File1_DblClick();
 }
 
 void EntryScreen::File1_DblClick() {

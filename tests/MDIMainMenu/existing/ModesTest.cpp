@@ -302,6 +302,26 @@ TEST_F(ModesTest, ReRecordLastLoadsOnlyAnIdOfTheScreensKind) {
   EXPECT_EQ(boxes().transcript().size(), 4u);
 }
 
+TEST_F(ModesTest, AListChoiceAfterACloseBoxLoadsTheEntryNotTheLastId) {
+  writeRecord("M13", {"200.0", "M13", "D", "Other", "Song", "B", "06-15-01", "1981"});
+  testsupport::writeHostFile("D:\\ZDWAVE\\M12.wav", "RIFF");
+  records::writeLastRecordedId("M12");
+  EntryScreen& s = open(Screen::Music);
+  s.Command6.click();
+  ASSERT_EQ(s.Text2.Text(), "M12");
+  event([&] { s.unload(platform::ui::vbFormControlMenu); });  // the close box keeps the flag
+
+  open(Screen::Music);
+  ASSERT_EQ(s.ReRecordLast, 1);
+  doubleClickEntry(s, "M13.DAT");
+  EXPECT_EQ(s.CurrentId, "M13");
+  EXPECT_EQ(s.Text2.Text(), "M13");
+  EXPECT_EQ(s.ReRecordLast, 0);
+  s.Command9.click();
+  EXPECT_TRUE(exists("D:\\ZDWAVE\\M12.wav"));  // the last id's take is not removed
+  EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({"M13"}));
+}
+
 TEST_F(ModesTest, ReRecordLastOfARecordGoneLeavesTheListToItsSelection) {
   records::writeLastRecordedId("S55");  // erased since it was recorded
   EntryScreen& s = open(Screen::Spot);
