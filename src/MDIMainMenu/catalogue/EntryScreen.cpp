@@ -965,7 +965,9 @@ void EntryScreen::Command9_Click() {
   Text4.setEnabled(false);
   for (ui::TextBox* b : dataBoxes()) b->setEnabled(false);
 
-  if (AuditionMode != 0) {
+  // Only a running audition shows "&Done"; audition mode kept by a window closed with its
+  // close box must not drop the item entered since the reload.
+  if (AuditionMode != 0 && Command9.Caption() == QLatin1String("&Done")) {
     stopAudition();
     clearFlags();
     unload();

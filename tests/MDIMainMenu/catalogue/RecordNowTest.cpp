@@ -186,6 +186,24 @@ TEST_F(RecordNowTest, DoneDuringAMusicAuditionWritesNothing) {
   expectClosedWithFlagsCleared(s);
 }
 
+// A window closed with its close box during an audition keeps audition mode; a new item
+// entered after reopening is still written and recorded, not dropped as a "&Done".
+TEST_F(RecordNowTest, AnAuditionLeftByTheCloseBoxDoesNotDropANewItem) {
+  for (Screen which : {Screen::Spot, Screen::Music, Screen::Liner}) {
+    SCOPED_TRACE(screenName(which));
+    EntryScreen& s = open(which);
+    s.AuditionMode = 1;
+    event([&] { s.unload(ui::vbFormControlMenu); });
+    EntryScreen& again = newItem(which, "7");
+    press(again);
+    const QString id = again.entryKind().prefix + "7";
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT").value(1), '"' + id + '"');
+    EXPECT_TRUE(recorderOf(which).isLoaded());
+    expectClosedWithFlagsCleared(again);
+    recorderOf(which).unload();
+  }
+}
+
 TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
   const QString zedra = "your Zedra Software.  The ZDDATA directory stores all DATA files.";
   const QString zEdra = "your Z-Edra Software.  The ZDDATA directory stores all DATA files.";
