@@ -406,7 +406,20 @@ void EntryScreen::setModeColour(const QColor& colour) {
 // ---------------------------------------------------------------------------------
 // Load, idle set-up, close
 
-void EntryScreen::Form_Load() { IdleSetUp(); }
+void EntryScreen::Form_Load() {
+  // Only a window closed with its close box comes back with a mode still set; every
+  // other way out clears the flags.
+  staleModes_ = AuditionMode != 0 || EditMode != 0 || ImportMode != 0;
+  IdleSetUp();
+}
+
+void EntryScreen::dropStaleModes() {
+  if (!staleModes_) return;
+  staleModes_ = false;
+  AuditionMode = 0;
+  EditMode = 0;
+  ImportMode = 0;
+}
 
 void EntryScreen::IdleSetUp() {
   setCommandsEnabled(true);
@@ -517,6 +530,7 @@ void EntryScreen::Command1_Click() {
     enableLengthChoice(true);
     if (RequestedLength.isEmpty()) Check1.setValue(1);
   }
+  dropStaleModes();
   Text2.SetFocus();
 }
 

@@ -229,6 +229,11 @@ class EntryScreen : public ui::Form {
   void removeOldAudio(const QString& recordId, const QString& drive);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
+  // Audition, edit and import mode kept by a window closed with its close box have lost
+  // their set-up (caption, colours) with the reload. The first action of the reopened
+  // screen drops them, so that they neither drop, save nor hand over the item it starts;
+  // "&New Recording" drops them only after its length choice has seen them.
+  void dropStaleModes();
   // A double-click or Enter of the operator in the record list.
   void listChosen();
   // Runs the id lookup when the id box still has the focus as the action starts; false
@@ -255,6 +260,7 @@ class EntryScreen : public ui::Form {
   bool inLengthAction_ = false;
   bool inDriveCheck_ = false;
   bool editIdAgain_ = false;
+  bool staleModes_ = false;
 };
 
 }  // namespace catalogue

@@ -61,6 +61,7 @@ void EntryScreen::listChosen() {
   // was left by a window closed with its close box: the operator's choice is the record
   // to load, not the last id (whose old audio "&Record Now" would remove).
   ReRecordLast = 0;
+  dropStaleModes();
   File1_DblClick();
 }
 
@@ -113,6 +114,7 @@ void EntryScreen::File1_DblClick() {
 // "Edit &Data", "&Import File", "Re-Record &Last"
 
 void EntryScreen::Command4_Click() {
+  dropStaleModes();
   // Each id that names no record of this screen asks again, until one loads or the
   // operator cancels to the list.
   for (;;) {
@@ -145,6 +147,7 @@ void EntryScreen::Command4_Click() {
 }
 
 void EntryScreen::Command5_Click() {
+  dropStaleModes();
   setModeColour(importModeColour());
   setCommandsEnabled(false);
   Command9.setEnabled(false);
@@ -171,6 +174,7 @@ void EntryScreen::Command5_Click() {
 }
 
 void EntryScreen::Command6_Click() {
+  dropStaleModes();
   if (!fs::fileExists(paths::TempSpotDat())) {
     dialogs().MsgBox(QStringLiteral("Sorry, There is no previous file to re-record!"),
                      platform::vbOKOnly + platform::vbCritical, QStringLiteral("Can't Re-Record Last"));
@@ -197,6 +201,7 @@ void EntryScreen::Command6_Click() {
 // The audition
 
 void EntryScreen::Command2_Click() {
+  dropStaleModes();
   setCommandsEnabled(false);
   Command9.setEnabled(false);
   Text1.setText(QStringLiteral("Audition an Existing Recording..."));

@@ -186,22 +186,38 @@ TEST_F(RecordNowTest, DoneDuringAMusicAuditionWritesNothing) {
   expectClosedWithFlagsCleared(s);
 }
 
-// A window closed with its close box during an audition keeps audition mode; a new item
-// entered after reopening is still written and recorded, not dropped as a "&Done".
-TEST_F(RecordNowTest, AnAuditionLeftByTheCloseBoxDoesNotDropANewItem) {
-  for (Screen which : {Screen::Spot, Screen::Music, Screen::Liner}) {
-    SCOPED_TRACE(screenName(which));
-    EntryScreen& s = open(which);
-    s.AuditionMode = 1;
+// A window closed with its close box keeps the mode it was in; an item entered with
+// "&New Recording" after reopening is still looked up, written and recorded, not dropped
+// as a "&Done", saved without a recording or handed to the importer.
+TEST_F(RecordNowTest, AModeLeftByTheCloseBoxDoesNotDivertANewItem) {
+  writeRecord("S13", {"30.0", "S13", "C", "Acct", "Title", "01-02-26", "", "P", "J", "60"});
+  struct Case {
+    Screen screen;
+    int EntryScreen::*mode;
+    const char* typed;
+    const char* id;
+  };
+  const Case cases[] = {{Screen::Spot, &EntryScreen::AuditionMode, "7", "S7"},
+                        {Screen::Music, &EntryScreen::AuditionMode, "7", "M7"},
+                        {Screen::Liner, &EntryScreen::AuditionMode, "7", "L7"},
+                        {Screen::Spot, &EntryScreen::EditMode, "13", "S13"},
+                        {Screen::Music, &EntryScreen::ImportMode, "8", "M8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(screenName(c.screen)) + " " + c.id);
+    EntryScreen& s = open(c.screen);
+    s.*c.mode = 1;
     event([&] { s.unload(ui::vbFormControlMenu); });
-    EntryScreen& again = newItem(which, "7");
+    EntryScreen& again = newItem(c.screen, c.typed);
+    EXPECT_EQ(again.NewDataFile, QString(c.id) == "S13" ? 0 : 1);
     press(again);
-    const QString id = again.entryKind().prefix + "7";
-    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT").value(1), '"' + id + '"');
-    EXPECT_TRUE(recorderOf(which).isLoaded());
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + QString(c.id) + ".DAT").value(1), '"' + QString(c.id) + '"');
+    EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({c.id}));
+    EXPECT_TRUE(recorderOf(c.screen).isLoaded());
+    EXPECT_FALSE(exists("C:\\ZEDRA\\IMPORT.DAT"));
     expectClosedWithFlagsCleared(again);
-    recorderOf(which).unload();
+    recorderOf(c.screen).unload();
   }
+  EXPECT_TRUE(boxes().transcript().empty());
 }
 
 TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
