@@ -15,6 +15,27 @@ bool acquireSdlAudio(QString* why) {
 
 void releaseSdlAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
+unsigned openSdlDevice(const char* name, bool capture, int rate, int channels,
+                       void (*callback)(void*, unsigned char*, int), void* userdata, QString* why) {
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = 1024;
+  want.callback = callback;
+  want.userdata = userdata;
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to what we asked.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, capture ? 1 : 0, &want, &have, 0);
+  if (device == 0) {
+    if (why) *why = QString::fromUtf8(SDL_GetError());
+    releaseSdlAudio();
+    return 0;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
 namespace {
 
 class SdlOutput : public AudioOutput {
@@ -26,22 +47,8 @@ class SdlOutput : public AudioOutput {
     if (!acquireSdlAudio(why)) return false;
     pull_ = std::move(pull);
     channels_ = channels;
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = static_cast<Uint8>(channels);
-    want.samples = 1024;
-    want.callback = &SdlOutput::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      if (why) *why = QString::fromUtf8(SDL_GetError());
-      releaseSdlAudio();
-      return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    device_ = openSdlDevice(nullptr, false, rate, channels, &SdlOutput::callback, this, why);
+    return device_ != 0;
   }
 
   void close() override {

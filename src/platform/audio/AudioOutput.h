@@ -27,5 +27,10 @@ std::unique_ptr<AudioOutput> makeSdlOutput();
 // Signal handlers of SDL are never installed (the program handles its own).
 bool acquireSdlAudio(QString* why);
 void releaseSdlAudio();
+// Opens and starts an SDL float device (output, or capture when `capture`) after
+// acquireSdlAudio(); returns its id, or 0 with the reason and the subsystem released.
+// The callback is SDL's audio callback (void(void*, Uint8*, int)).
+unsigned openSdlDevice(const char* name, bool capture, int rate, int channels,
+                       void (*callback)(void*, unsigned char*, int), void* userdata, QString* why);
 
 }  // namespace platform::audio

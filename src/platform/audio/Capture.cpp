@@ -25,22 +25,8 @@ class SdlCapture : public CaptureSource {
     }
     sink_ = std::move(sink);
     channels_ = channels;
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = static_cast<Uint8>(channels);
-    want.samples = 1024;
-    want.callback = &SdlCapture::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(name, 1, &want, &have, 0);  // SDL converts to what we asked
-    if (device_ == 0) {
-      if (why) *why = QString::fromUtf8(SDL_GetError());
-      releaseSdlAudio();
-      return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    device_ = openSdlDevice(name, true, rate, channels, &SdlCapture::callback, this, why);
+    return device_ != 0;
   }
 
   void stop() override {

@@ -670,14 +670,18 @@ bool dirExists(const QString& winPath) {
   }
 }
 
-QStringList listFiles(const QString& winDir, const QString& patterns) {
-  const Target t = prepareFolder(winDir);
+// Ordinary files of a folder matching any of the ";"-joined patterns, sorted.
+static QStringList matchingFiles(const Target& t, const QString& patterns) {
   const QStringList pats = splitPatterns(patterns);
   QStringList out;
   for (const Entry& e : readFolder(t.host, t.win)) {
     if (!e.folder && matchesAny(pats, e.name)) out << e.name;
   }
   return sorted(out);
+}
+
+QStringList listFiles(const QString& winDir, const QString& patterns) {
+  return matchingFiles(prepareFolder(winDir), patterns);
 }
 
 QStringList listDirs(const QString& winDir) {
@@ -695,12 +699,7 @@ QStringList dir(const QString& winPattern) {
   validateParts(splitComponents(pattern), winPattern, true);
   const Target t = prepare(folder);
   if (!isDir(t.host)) return {};
-  const QStringList pats = splitPatterns(pattern);
-  QStringList out;
-  for (const Entry& e : readFolder(t.host, t.win)) {
-    if (!e.folder && matchesAny(pats, e.name)) out << e.name;
-  }
-  return sorted(out);
+  return matchingFiles(t, pattern);
 }
 
 QByteArray readAll(const QString& winPath) {
