@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libsdl2-dev libsndfile1-dev libmpg123-dev
-  libgtest-dev libmp3lame-dev
+  libsdl2-dev libsndfile1-dev libmpg123-dev libsoxr-dev
+  libgtest-dev libmp3lame-dev lame
+  cups-daemon cups-client poppler-utils
   fonts-dejavu-core fontconfig
   xvfb xauth
   xdg-utils
