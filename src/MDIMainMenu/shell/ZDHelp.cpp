@@ -56,7 +56,9 @@ QStringList ZDHelp::chapterFiles() {
 
 QString ZDHelp::manualFolder() {
   const QString app = QCoreApplication::applicationDirPath();
-  const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../share/manual";
+  // The source tree's copy serves a build that was never installed; its folder comes from the
+  // build system, as __FILE__ may be relative under a compiler cache.
+  const QString source = QStringLiteral(ZEDRA_SOURCE_DIR "/share/manual");
   for (const QString& dir : {app + "/../share/zedra/manual", app + "/manual", source})
     if (QFileInfo(dir + "/00-contents.txt").isFile()) return QDir::cleanPath(dir);
   return {};
