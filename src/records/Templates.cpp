@@ -1,0 +1,136 @@
+#include "records/Templates.h"
+
+#include "platform/fs/Fs.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+
+namespace records {
+
+using platform::fs::FileError;
+
+EntryKind entryKindOf(const QString& entryId) {
+  if (entryId.isEmpty()) return EntryKind::Empty;
+  const QChar first = entryId[0];
+  if (first == u'0' || first == u'1') return EntryKind::LocalBreak;
+  if (first == u'>' && entryId.size() >= 2) {
+    switch (entryId[1].unicode()) {
+      case 'P': case 'p': return EntryKind::Pause;
+      case 'T': case 't': return EntryKind::Time;
+      case 'L': case 'l': case 'I': case 'i': case 'M': case 'm': return EntryKind::Marker;
+      default: break;
+    }
+  }
+  return EntryKind::Catalogue;
+}
+
+QString trimRight(const QString& text) {
+  qsizetype n = text.size();
+  while (n > 0 && text[n - 1] == u' ') --n;
+  return text.left(n);
+}
+
+TemplateRecord templateRecordOfLine(const QString& entryLine) {
+  return {trimRight(entryLine.left(EntryIdWidth)), trimRight(entryLine.mid(EntryTextColumn - 1, EntryTextWidth))};
+}
+
+QString templatePath(const QString& name) {
+  if (!platform::fs::isSafeName(name))
+    throw FileError(platform::fs::BadFileName, QStringLiteral("Bad file name: ") + name);
+  return paths::TemplateDir() + u'\\' + name;
+}
+
+QByteArray templateBytes(const QList<TemplateRecord>& entries) {
+  TextWriter w;
+  for (const TemplateRecord& e : entries)
+    w.record({Value(trimRight(e.EntryId.left(EntryIdWidth))), Value(trimRight(e.EntryText.left(EntryTextWidth)))});
+  w.record({Value(QString()), Value(QString())});
+  return w.bytes();
+}
+
+void writeTemplate(const QString& name, const QList<TemplateRecord>& entries) {
+  platform::fs::writeAtomic(templatePath(name), templateBytes(entries));
+}
+
+int readTemplateToEnd(const QString& name, int limit, QList<TemplateRecord>& into) {
+  into.clear();
+  TextReader r = TextReader::fromFile(templatePath(name));
+  int read = 0;
+  while (read < limit) {
+    ++read;
+    TemplateRecord rec;
+    // A record cut short throws 62 here; it is the last one read and is not kept.
+    rec.EntryId = r.next().toString();
+    rec.EntryText = r.next().toString();
+    into.append(rec);
+    if (r.atEnd()) break;
+  }
+  if (!into.isEmpty()) into.removeLast();
+  return read;
+}
+
+int readTemplateToEmpty(const QString& name, int limit, QList<TemplateRecord>& into) {
+  into.clear();
+  TextReader r = TextReader::fromFile(templatePath(name));
+  int read = 0;
+  while (read < limit && !r.atEnd()) {
+    ++read;
+    TemplateRecord rec;
+    rec.EntryId = r.next().toString();
+    r.next(rec.EntryText);
+    if (rec.EntryId.isEmpty()) break;
+    into.append(rec);
+  }
+  return read;
+}
+
+void writePickList(const QStringList& ids) {
+  TextWriter w;
+  for (const QString& id : ids) w.value(Value(id));
+  w.value(Value(QString()));
+  w.save(paths::PickListDta());
+}
+
+int readPickList(int limit, QStringList& into) {
+  into.clear();
+  TextReader r = TextReader::fromFile(paths::PickListDta());
+  if (r.atEnd()) throwPastEnd();
+  for (int k = 1; k <= limit; ++k) {
+    const QString id = r.next().toString();
+    if (r.atEnd()) break;  // the closing "" (or whatever was read last)
+    into.append(id);
+  }
+  return static_cast<int>(into.size());
+}
+
+void writePickMode(int mode) { writeValues(paths::PikModeDta(), {Value(QString::number(mode))}); }
+
+void writePickModeBare(int mode) { writeValues(paths::PikModeDta(), {Value::number(mode)}); }
+
+Value readPickModeValue() { return TextReader::fromFile(paths::PikModeDta()).next(); }
+
+int pickModeOf(const Value& value) {
+  const QString t = value.toString();
+  if (t.size() == 1 && t[0] >= u'0' && t[0] <= u'4') return t[0].unicode() - '0';
+  return -1;
+}
+
+namespace {
+int readName(const QString& winPath, QString& into, PastEnd pastEnd) {
+  return TextReader::fromFile(winPath).read({&into}, pastEnd);
+}
+}  // namespace
+
+void writePikName(const QString& name) { writeValues(paths::PikNameDta(), {Value(name)}); }
+int readPikName(QString& into, PastEnd pastEnd) { return readName(paths::PikNameDta(), into, pastEnd); }
+
+void writeStorePik(const QString& name) { writeValues(paths::StorePikDta(), {Value(name)}); }
+int readStorePik(QString& into, PastEnd pastEnd) { return readName(paths::StorePikDta(), into, pastEnd); }
+
+QString minutesText(double minutes, int width) {
+  QString t = Str(minutes).left(width);
+  qsizetype i = 0;
+  while (i < t.size() && t[i] == u' ') ++i;
+  return t.mid(i);
+}
+
+}  // namespace records

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/fs/Fs.h"
+#include "records/Paths.h"
+#include "records/Templates.h"
+
+using namespace records;
+using platform::fs::FileError;
+using testsupport::readHostFile;
+using testsupport::writeHostFile;
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const FileError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class TemplatesTest : public testsupport::ZedraTest {
+ protected:
+  void SetUp() override {
+    ZedraTest::SetUp();
+    platform::fs::MkDir(paths::TemplateDir());
+    platform::fs::MkDir(paths::ZedraDir());
+  }
+  QList<TemplateRecord> toEnd(const QString& name, int limit = TemplateRecordLimit) {
+    QList<TemplateRecord> r;
+    readTemplateToEnd(name, limit, r);
+    return r;
+  }
+  QList<TemplateRecord> toEmpty(const QString& name, int limit = TemplateRecordLimit) {
+    QList<TemplateRecord> r;
+    readTemplateToEmpty(name, limit, r);
+    return r;
+  }
+};
+
+const QList<TemplateRecord> kLineup = {{"M12", "So What"}, {">PAUSE<", ""}, {"S101", "Spring Sale"}};
+
+}  // namespace
+
+TEST(TemplateEntries, KindByFirstCharacters) {
+  const struct {
+    const char* id;
+    EntryKind kind;
+  } cases[] = {
+      {"M12", EntryKind::Catalogue},     {"lL1", EntryKind::Catalogue},   {">PAUSE<", EntryKind::Pause},
+      {">pause", EntryKind::Pause},      {">TIME<", EntryKind::Time},     {">t", EntryKind::Time},
+      {">LOGO", EntryKind::Marker},      {">i", EntryKind::Marker},       {">m", EntryKind::Marker},
+      {"07:30 PM", EntryKind::LocalBreak}, {"12:00 AM", EntryKind::LocalBreak}, {"09:05 PM", EntryKind::LocalBreak},
+      {"", EntryKind::Empty},            {">", EntryKind::Catalogue},     {"2X", EntryKind::Catalogue},
+  };
+  for (const auto& c : cases) EXPECT_EQ(entryKindOf(c.id), c.kind) << c.id;
+}
+
+TEST(TemplateEntries, RecordOfEntryLineTakesIdAndEighteenFromColumn31) {
+  // Music: id, artist, a 20-character title, length.
+  const QString music = QStringLiteral("M123     WXYZ                 ABCDEFGHIJKLMNOPQRST 200.5 ");
+  EXPECT_EQ(templateRecordOfLine(music), (TemplateRecord{"M123", "ABCDEFGHIJKLMNOPQR"}));
+  // A liner saves its announcer code.
+  const QString liner = QStringLiteral("L7       Station ID           J                    30.0   ");
+  EXPECT_EQ(templateRecordOfLine(liner), (TemplateRecord{"L7", "J"}));
+  EXPECT_EQ(templateRecordOfLine(">PAUSE<"), (TemplateRecord{">PAUSE<", ""}));
+  EXPECT_EQ(templateRecordOfLine("07:30 PM" + QString(22, u' ') + LocalBreakText()),
+            (TemplateRecord{"07:30 PM", "****LOCAL BREAK***"}));
+  EXPECT_EQ(templateRecordOfLine("MABCD1234 x"), (TemplateRecord{"MABCD123", ""}));
+  EXPECT_EQ(templateRecordOfLine(""), (TemplateRecord{"", ""}));
+}
+
+TEST(TemplateEntries, MinutesTextIsStrCutAndUnpadded) {
+  const struct {
+    double seconds;
+    int width;
+    const char* text;
+  } cases[] = {{200.5, 5, "3.34"}, {269.9, 5, "4.49"}, {30, 5, ".5"},   {7407, 5, "123."},
+               {754.5, 5, "12.5"}, {600, 5, "10"},    {0, 5, "0"},     {269.9, 4, "4.4"}};
+  for (const auto& c : cases) EXPECT_EQ(minutesText(c.seconds / 60, c.width), c.text) << c.seconds;
+}
+
+TEST_F(TemplatesTest, WriterBytesAreExact) {
+  writeTemplate("A.TPP", {{"M12", "So What  "}, {"LL1", "J"}, {"07:30 PM", "****LOCAL BREAK***"},
+                          {"MABCDEFGHI", "ABCDEFGHIJKLMNOPQRST"}, {"S\"1", ""}});
+  EXPECT_EQ(readHostFile("C:\\ZDTEMPLT\\A.TPP"),
+            QByteArray("\"M12\",\"So What\"\r\n"
+                       "\"LL1\",\"J\"\r\n"
+                       "\"07:30 PM\",\"****LOCAL BREAK***\"\r\n"
+                       "\"MABCDEFG\",\"ABCDEFGHIJKLMNOPQR\"\r\n"
+                       "\"S'1\",\"\"\r\n"
+                       "\"\",\"\"\r\n"));
+  writeTemplate("EMPTY.TPP", {});
+  EXPECT_EQ(readHostFile("C:\\ZDTEMPLT\\EMPTY.TPP"), QByteArray("\"\",\"\"\r\n"));
+}
+
+TEST_F(TemplatesTest, BothFamiliesReadWhatTheWriterWrote) {
+  for (int n : {0, 1, 3}) {
+    const QList<TemplateRecord> entries = kLineup.mid(0, n);
+    writeTemplate("N.TPT", entries);
+    EXPECT_EQ(toEnd("N.TPT"), entries) << n;
+    EXPECT_EQ(toEmpty("N.TPT"), entries) << n;
+  }
+}
+
+TEST_F(TemplatesTest, FamiliesDifferOnAMissingEndRecordAndAnInnerEmptyId) {
+  writeHostFile("C:\\ZDTEMPLT\\NOEND.TPP", "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n");
+  EXPECT_EQ(toEnd("NOEND.TPP"), (QList<TemplateRecord>{{"M1", "a"}}));
+  EXPECT_EQ(toEmpty("NOEND.TPP"), (QList<TemplateRecord>{{"M1", "a"}, {"M2", "b"}}));
+
+  writeTemplate("GAP.TPP", {{"M1", "a"}, {"", ""}, {"M2", "b"}});
+  EXPECT_EQ(toEnd("GAP.TPP"), (QList<TemplateRecord>{{"M1", "a"}, {"", ""}, {"M2", "b"}}));
+  QList<TemplateRecord> r;
+  EXPECT_EQ(readTemplateToEmpty("GAP.TPP", 2000, r), 2);  // stopped by the empty id
+  EXPECT_EQ(r, (QList<TemplateRecord>{{"M1", "a"}}));
+}
+
+TEST_F(TemplatesTest, ReadersStopAtTheirLimit) {
+  QList<TemplateRecord> many;
+  for (int i = 1; i <= 2100; ++i) many.append({QStringLiteral("M%1").arg(i), ""});
+  writeTemplate("BIG.TPP", many);
+  QList<TemplateRecord> r;
+  // The editor's limit: 2000 records read, the last dropped: the first 1999 entries.
+  EXPECT_EQ(readTemplateToEnd("BIG.TPP", TemplateRecordLimit, r), 2000);
+  ASSERT_EQ(r.size(), MaxTemplateEntries);
+  EXPECT_EQ(r.last().EntryId, "M1999");
+  EXPECT_EQ(readTemplateToEmpty("BIG.TPP", 1000, r), 1000);
+  EXPECT_EQ(r.size(), 1000);
+  // A full editor template loads whole.
+  writeTemplate("FULL.TPP", many.mid(0, MaxTemplateEntries));
+  EXPECT_EQ(toEnd("FULL.TPP").size(), MaxTemplateEntries);
+}
+
+TEST_F(TemplatesTest, ShortFilesReport62AndKeepTheCompleteRecords) {
+  QList<TemplateRecord> r{{"stale", ""}};
+  writeHostFile("C:\\ZDTEMPLT\\EMPTY.TPP", "");
+  EXPECT_EQ(errorOf([&] { readTemplateToEnd("EMPTY.TPP", 2000, r); }), 62);
+  EXPECT_TRUE(r.isEmpty());
+
+  writeHostFile("C:\\ZDTEMPLT\\CUT.TPP", "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n\"M3\"\r\n");
+  EXPECT_EQ(errorOf([&] { readTemplateToEnd("CUT.TPP", 2000, r); }), 62);
+  EXPECT_EQ(r, (QList<TemplateRecord>{{"M1", "a"}, {"M2", "b"}}));
+  // The second family keeps the cut record's id.
+  EXPECT_EQ(toEmpty("CUT.TPP"), (QList<TemplateRecord>{{"M1", "a"}, {"M2", "b"}, {"M3", ""}}));
+  EXPECT_TRUE(toEmpty("EMPTY.TPP").isEmpty());
+}
+
+TEST_F(TemplatesTest, ReadersAcceptLineFeedsAndCaseOfTheName) {
+  writeHostFile("C:\\ZDTEMPLT\\mon.tpt", "\"M1\",\"a, b\"\n\"\",\"\"\n");
+  EXPECT_EQ(toEnd("MON.TPT"), (QList<TemplateRecord>{{"M1", "a, b"}}));
+}
+
+TEST_F(TemplatesTest, UnsafeNamesAreRefusedWith52) {
+  for (const char* name : {"", ".", "..", "..\\ZEDRA\\RESET.DTA", "a/b", "C:X", "x\ty"}) {
+    EXPECT_EQ(errorOf([&] { templatePath(name); }), 52) << name;
+    QList<TemplateRecord> r;
+    EXPECT_EQ(errorOf([&] { readTemplateToEnd(name, 10, r); }), 52) << name;
+    EXPECT_EQ(errorOf([&] { writeTemplate(name, {}); }), 52) << name;
+  }
+  EXPECT_EQ(templatePath("MY SHOW.TPP"), "C:\\ZDTEMPLT\\MY SHOW.TPP");
+  QList<TemplateRecord> r;
+  EXPECT_EQ(errorOf([&] { readTemplateToEnd("NONE.TPP", 10, r); }), 53);
+  EXPECT_EQ(errorOf([&] { readTemplateToEmpty("NONE.TPP", 10, r); }), 53);
+}
+
+TEST_F(TemplatesTest, PickListHandsOverWholeIdsAndDropsTheClosingLine) {
+  writePickList({"M12", ">PAUSE<", "S101"});
+  EXPECT_EQ(readHostFile(paths::PickListDta()), QByteArray("\"M12\"\r\n\">PAUSE<\"\r\n\"S101\"\r\n\"\"\r\n"));
+  QStringList ids;
+  EXPECT_EQ(readPickList(2000, ids), 3);
+  EXPECT_EQ(ids, (QStringList{"M12", ">PAUSE<", "S101"}));
+
+  writePickList({"MABC1234", "", "S1"});  // a 7-8 character id is not cut
+  readPickList(2000, ids);
+  EXPECT_EQ(ids, (QStringList{"MABC1234", "", "S1"}));
+
+  writePickList({});
+  EXPECT_EQ(readHostFile(paths::PickListDta()), QByteArray("\"\"\r\n"));
+  EXPECT_EQ(readPickList(2000, ids), 0);
+
+  writeHostFile(paths::PickListDta(), "\"M1\"\r\n\"M2\"\r\n");  // no closing line: the last id is lost
+  readPickList(2000, ids);
+  EXPECT_EQ(ids, QStringList{"M1"});
+  readPickList(1, ids);
+  EXPECT_EQ(ids, QStringList{"M1"});
+
+  writeHostFile(paths::PickListDta(), "");
+  EXPECT_EQ(errorOf([&] { readPickList(2000, ids); }), 62);
+}
+
+TEST_F(TemplatesTest, PickModeIsComparedByValue) {
+  writePickMode(3);
+  EXPECT_EQ(readHostFile(paths::PikModeDta()), QByteArray("\"3\"\r\n"));
+  EXPECT_EQ(pickModeOf(readPickModeValue()), RotationFileMode);
+  writePickModeBare(0);
+  EXPECT_EQ(readHostFile(paths::PikModeDta()), QByteArray("0\r\n"));
+  EXPECT_EQ(pickModeOf(readPickModeValue()), PickTemplateMode);
+  writeHostFile(paths::PikModeDta(), "\"0\"\r\n");
+  EXPECT_EQ(pickModeOf(readPickModeValue()), PickTemplateMode);
+  for (const Value& v : {Value("5"), Value(""), Value(), Value("04"), Value("x")}) EXPECT_EQ(pickModeOf(v), -1);
+  writeHostFile(paths::PikModeDta(), "");
+  EXPECT_EQ(errorOf([] { readPickModeValue(); }), 62);
+}
+
+TEST_F(TemplatesTest, TemplateNamesHandedOver) {
+  writePikName("ROTATWIN.DTA");
+  EXPECT_EQ(readHostFile(paths::PikNameDta()), QByteArray("\"ROTATWIN.DTA\"\r\n"));
+  QString name;
+  EXPECT_EQ(readPikName(name), 1);
+  EXPECT_EQ(name, "ROTATWIN.DTA");
+  writeStorePik("MON.TPT");
+  EXPECT_EQ(readStorePik(name), 1);
+  EXPECT_EQ(name, "MON.TPT");
+  writeHostFile(paths::PikNameDta(), "");
+  EXPECT_EQ(errorOf([&] { readPikName(name); }), 62);
+  EXPECT_EQ(readPikName(name, PastEnd::PassOver), 0);
+  platform::fs::Kill(paths::StorePikDta());
+  EXPECT_EQ(errorOf([&] { readStorePik(name); }), 53);
+}
