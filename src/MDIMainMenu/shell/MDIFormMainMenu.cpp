@@ -43,6 +43,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "records/Paths.h"
+#include "records/PlayerFiles.h"
 #include "records/TextRecord.h"
 
 namespace fs = platform::fs;
@@ -61,10 +62,6 @@ QStringList readSettings(const QString& path, int n) {
   }
   while (v.size() < n) v << QString();
   return v;
-}
-
-void writeClearedRestartRecord() {
-  records::writeValues(paths::ResetDta(), {"0", "X", "X", "X", "X"});
 }
 
 template <class F>
@@ -234,12 +231,10 @@ void MDIFormMainMenu::Form_Load() {
 
   // The player that was running when the program last ended resumes by itself once its
   // window is open. Exact comparisons: "random" opens nothing.
-  if (readSettings(paths::ResetOnDta(), 1).at(0) == "1") {
-    const QStringList restart = readSettings(paths::ResetDta(), 2);
-    if (restart.at(0) == "1") {
-      if (restart.at(1) == "RANDOM") forms::get<RandomForm1>().show(*this);
-      if (restart.at(1) == "PICKLIST") forms::get<PickListForm1>().show(*this);
-    }
+  if (records::readSwitch(records::PlayerSwitch::AutoRestart).value_or(QString()) == "1") {
+    const records::RestartRecord restart = records::currentRestartRecord();
+    if (restart.isRandomRun()) forms::get<RandomForm1>().show(*this);
+    if (restart.isPickListRun()) forms::get<PickListForm1>().show(*this);
   }
 
   bool setUpDone = false;
@@ -276,15 +271,15 @@ void MDIFormMainMenu::Exit_Click() {
     return;
   // No error handling of its own in the classic program: a record that cannot be
   // cleared is passed over like the close handling's writes.
-  passOver([] { writeClearedRestartRecord(); });
+  passOver([] { records::writeClearedRestartRecord(); });
   CloseHandling();
   platform::endProgram();
 }
 
 void MDIFormMainMenu::CloseHandling() {
-  const QString keep = readSettings(paths::ResetRndDta(), 1).at(0);
-  if (keep != "1") passOver([] { writeClearedRestartRecord(); });
-  else passOver([] { records::writeValues(paths::ResetRndDta(), {"0"}); });
+  const QString keep = records::readSwitch(records::PlayerSwitch::KeepRestartFlag).value_or(QString());
+  if (keep != "1") passOver([] { records::writeClearedRestartRecord(); });
+  else passOver([] { records::writeSwitch(records::PlayerSwitch::KeepRestartFlag, "0"); });
 }
 
 void MDIFormMainMenu::Form_Unload(int& /*Cancel*/) {

@@ -1,0 +1,184 @@
+#include "records/PlayerFiles.h"
+
+#include <QStringList>
+
+#include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
+#include "records/DateText.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+#include "records/TextRecord.h"
+
+namespace records {
+
+namespace {
+
+// A bare number as the files hold it; empty stays never set (an empty line).
+Value bareNumber(const QString& text) {
+  if (text.trimmed().isEmpty()) return Value();
+  return Value::bare(CStr(Val(text)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Restart record
+
+int readRestartRecord(RestartRecord& into) {
+  QStringList v{into.RunFlag, into.PlayerMode, into.RestartTemplate, into.RestartEvent};
+  const int n = readValues(paths::ResetDta(), 4, v);
+  into.RunFlag = v[0];
+  into.PlayerMode = v[1];
+  into.RestartTemplate = v[2];
+  into.RestartEvent = v[3];
+  return n;
+}
+
+RestartRecord currentRestartRecord() {
+  RestartRecord r;
+  try {
+    readRestartRecord(r);
+  } catch (const platform::fs::FileError&) {
+  }
+  return r;
+}
+
+void writeRandomRestartRecord(const QString& stopSetTemplate) {
+  writeValues(paths::ResetDta(), {Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")});
+}
+
+void writePickListRestartRecord(const QString& templateName, int event) {
+  writeValues(paths::ResetDta(), {Value("1"), Value("PICKLIST"), Value(templateName), Value::number(event)});
+}
+
+void writePickListRollOverRecord(const QString& templateName) {
+  writeValues(paths::ResetDta(), {Value(""), Value(""), Value(templateName), Value::number(1)});
+}
+
+void writeClearedRestartRecord() {
+  writeValues(paths::ResetDta(), {Value("0"), Value("X"), Value("X"), Value("X"), Value("X")});
+}
+
+// ---------------------------------------------------------------------------------------
+// Switch files
+
+QString switchPath(PlayerSwitch which) {
+  switch (which) {
+    case PlayerSwitch::SpotDateCheck: return paths::SpotDrStDta();
+    case PlayerSwitch::BeginNextPause: return paths::RndPNextDta();
+    case PlayerSwitch::OverlapSeconds: return paths::OverlapDta();
+    case PlayerSwitch::RandomLog: return paths::RndVerLgDta();
+    case PlayerSwitch::PickListLog: return paths::PikVerLgDta();
+    case PlayerSwitch::PickListRepeat: return paths::PickRepeatDta();
+    case PlayerSwitch::AutoRestart: return paths::ResetOnDta();
+    case PlayerSwitch::KeepRestartFlag: return paths::ResetRndDta();
+  }
+  return {};
+}
+
+bool switchIsQuoted(PlayerSwitch which) {
+  switch (which) {
+    case PlayerSwitch::SpotDateCheck:
+    case PlayerSwitch::OverlapSeconds:
+    case PlayerSwitch::AutoRestart:
+    case PlayerSwitch::KeepRestartFlag: return true;
+    default: return false;
+  }
+}
+
+std::optional<QString> readSwitch(PlayerSwitch which) {
+  try {
+    QStringList v;
+    if (readValues(switchPath(which), 1, v) < 1) return std::nullopt;
+    return v.at(0);
+  } catch (const platform::fs::FileError&) {
+    return std::nullopt;
+  }
+}
+
+void writeSwitch(PlayerSwitch which, const QString& value) {
+  const Value v = switchIsQuoted(which) ? Value(value) : (value.isEmpty() ? Value() : Value::bare(CStr(Val(value))));
+  writeValues(switchPath(which), {v});
+}
+
+// ---------------------------------------------------------------------------------------
+// Random settings
+
+QString& RandomSettings::line(int n) {
+  switch (n) {
+    case 1: return SongsBetweenStingers;
+    case 2: return SongsBetweenLiners;
+    case 3: return SongsBetweenBreaks;
+    case 4: return MaxSpotsPerBreak;
+    case 5: return LinerPlaybackOn;
+    case 6: return StingerPlaybackOn;
+    case 7: return BreakType;
+    case 8: return LinerAtBreakStart;
+    case 9: return LinerAtBreakEnd;
+    default: return PauseOverrideSeconds;
+  }
+}
+
+const QString& RandomSettings::line(int n) const { return const_cast<RandomSettings*>(this)->line(n); }
+
+int readRandomSettings(RandomSettings& into) {
+  QStringList v;
+  for (int i = 1; i <= RandomSettings::Count; ++i) v << into.line(i);
+  const int n = readValues(paths::RandDataDta(), RandomSettings::Count, v);
+  for (int i = 1; i <= RandomSettings::Count; ++i) into.line(i) = v.at(i - 1);
+  return n;
+}
+
+void writeRandomSettings(const RandomSettings& settings) {
+  Record values;
+  for (int i = 1; i <= RandomSettings::Count; ++i) values << bareNumber(settings.line(i));
+  writeValues(paths::RandDataDta(), values);
+}
+
+// ---------------------------------------------------------------------------------------
+// Error log
+
+QString errorLogText(QChar source, const QDateTime& when, const QString& message) {
+  return QString(source) + u' ' + dateMmDdYy(when.date()) + u' ' + timeHMmSsAP(when.time()) + message;
+}
+
+void appendErrorLog(QChar source, const QDateTime& when, const QString& message) {
+  appendRecord(paths::ZdErrorLog(), {Value(errorLogText(source, when, message))});
+}
+
+// ---------------------------------------------------------------------------------------
+// Day play log
+
+bool isPlayLogged(const QString& recordId) {
+  switch (kindOf(recordId)) {
+    case CatalogueKind::Music:
+    case CatalogueKind::Spot:
+    case CatalogueKind::LegalId: return true;
+    default: return false;
+  }
+}
+
+PlayLogRecord makePlayLogRecord(const QDate& today, const QTime& started, const QString& recordId,
+                                const QString& itemText, QChar source, const QString& emptyText) {
+  PlayLogRecord r;
+  r.PlayDate = dateMmDdYyyy(today);
+  r.PlayTime = timeHhMmSsAmPm(started);
+  r.PlayFile = recordId;
+  if (kindOf(recordId) == CatalogueKind::LegalId) r.AccountArtist = QStringLiteral("*LEGAL I.D.*");
+  else if (itemText.isEmpty() && !emptyText.isNull()) r.AccountArtist = emptyText;
+  else r.AccountArtist = itemText;
+  r.PlaySource = QString(source);
+  return r;
+}
+
+static Record playLogValues(const PlayLogRecord& r) {
+  return {Value(r.PlayDate), Value(r.PlayTime), Value(r.PlayFile), Value(r.AccountArtist), Value(r.PlaySource)};
+}
+
+QString playLogLine(const PlayLogRecord& record) { return formatRecord(playLogValues(record)); }
+
+void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
+  appendRecord(paths::dayLogPath(today), playLogValues(record));
+}
+
+}  // namespace records

@@ -1,0 +1,146 @@
+#pragma once
+// The files both players share: the restart record, the switch files, the random
+// settings, the error log and the day play log. One reader and one writer per
+// format, so the random player, the pick-list player and the main window cannot
+// drift apart.
+//
+// Error rule: readers and writers throw platform::fs::FileError; each caller
+// decides (the players' loads pass read errors over, a full disk on the day log
+// shows the player's warning). No writer puts a double quote inside a value.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace records {
+
+// ---------------------------------------------------------------------------------------
+// RestartRecord, C:\ZEDRA\RESET.DTA: one value per line, rewritten whole, last writer wins.
+//
+//   line  field            random run   pick-list run          day roll-over   cleared
+//   1     RunFlag          "1"          "1"                    ""              "0"
+//   2     PlayerMode       "RANDOM"     "PICKLIST"             ""              "X"
+//   3     RestartTemplate  template     template or "X"        new template    "X"
+//   4     RestartEvent     ""           event number (bare)    1 (bare)        "X"
+//   5     -                -            -                      -               "X"
+struct RestartRecord {
+  QString RunFlag, PlayerMode, RestartTemplate, RestartEvent;
+
+  // Exact comparisons: "random" or " 1" name no run.
+  bool isRandomRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("RANDOM"); }
+  bool isPickListRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("PICKLIST"); }
+};
+
+// Reads lines 1 to 4 into `into`; lines the file lacks leave their fields as they
+// were (a reader keeps its previous values). Returns the number of lines read.
+// Missing file: FileError 53.
+int readRestartRecord(RestartRecord& into);
+// The record as it is now: empty fields where the file or a line is missing or
+// cannot be read. Never throws.
+RestartRecord currentRestartRecord();
+
+// "1", "RANDOM", <stop-set template>, "": written by the random player's START and
+// its midnight switch to the new day's template.
+void writeRandomRestartRecord(const QString& stopSetTemplate);
+// "1", "PICKLIST", <template or "X">, <event> bare: written by the pick-list player at
+// every event it starts.
+void writePickListRestartRecord(const QString& templateName, int event);
+// "", "", <new template>, 1 bare: the pick-list player's day roll-over.
+void writePickListRollOverRecord(const QString& templateName);
+// "0", "X", "X", "X", "X": QUIT and End Run of either player, the end of a pick-list
+// lineup, the main window's exit.
+void writeClearedRestartRecord();
+
+// ---------------------------------------------------------------------------------------
+// Switch files: one record of one value, rewritten whole by the click that changes it.
+enum class PlayerSwitch {
+  SpotDateCheck,     // C:\ZEDRA\SPOTDRST.DTA   quoted "1" on, "0" off (both players)
+  BeginNextPause,    // C:\ZEDRA\RNDPNEXT.DTA   bare 1 on, 0 off (both players)
+  OverlapSeconds,    // C:\zedra\overlap.dta    quoted "0".."9" (both players)
+  RandomLog,         // C:\ZEDRA\RNDVERLG.DTA   bare 0 on, 1 off (random player's play log)
+  PickListLog,       // C:\ZEDRA\PIKVERLG.DTA   bare 0 on, 1 off (pick-list player's play log)
+  PickListRepeat,    // C:\ZEDRA\PICKREPEAT.DTA bare 1 on, 0 off
+  AutoRestart,       // C:\ZEDRA\RESETON.DTA    quoted "1" reopen the running player at start
+  KeepRestartFlag,   // C:\ZEDRA\RESETRND.DTA   quoted "1" keep RESET.DTA once at close
+};
+
+QString switchPath(PlayerSwitch which);
+// Whether the file holds its value quoted (SPOTDRST, overlap, RESETON, RESETRND) or bare.
+bool switchIsQuoted(PlayerSwitch which);
+
+// The first value of the switch file exactly as stored ("" for an empty line or an
+// empty quoted value). nullopt when the switch was never set: the file is missing,
+// holds no value at all, or cannot be read. Never throws.
+std::optional<QString> readSwitch(PlayerSwitch which);
+// Rewrites the file with one value in its form: quoted, or bare for the number
+// switches (a bare switch written "" gives an empty line). Throws FileError.
+void writeSwitch(PlayerSwitch which, const QString& value);
+
+// ---------------------------------------------------------------------------------------
+// RandomSettings, C:\ZEDRA\RANDDATA.DTA: ten bare numbers, one per line; a value never
+// set is an empty line. Written by the settings editor, read by the random player.
+struct RandomSettings {
+  static constexpr int Count = 10;
+  QString SongsBetweenStingers;   // 1
+  QString SongsBetweenLiners;     // 2
+  QString SongsBetweenBreaks;     // 3
+  QString MaxSpotsPerBreak;       // 4
+  QString LinerPlaybackOn;        // 5  1 liners play, 0 not
+  QString StingerPlaybackOn;      // 6
+  QString BreakType;              // 7  0 none, 1 internal random, 2 scheduled stop sets
+  QString LinerAtBreakStart;      // 8
+  QString LinerAtBreakEnd;        // 9
+  QString PauseOverrideSeconds;   // 10
+
+  // Line 1..10 of the file.
+  QString& line(int n);
+  const QString& line(int n) const;
+};
+
+// Reads the values in line order into `into` as texts; values the file lacks leave
+// their fields as they were. Returns the number read. Missing file: FileError 53.
+int readRandomSettings(RandomSettings& into);
+// Replaces the file whole: each value as its plain decimal number (CStr of its numeric
+// value: "40", "0.5"); an empty value as an empty line. Throws FileError; the old file
+// stays whole on failure.
+void writeRandomSettings(const RandomSettings& settings);
+
+// ---------------------------------------------------------------------------------------
+// ErrorLogEntry, C:\ZEDRA\ZDERROR.LOG: one quoted string per line, appended.
+// The string: source letter ('R' random, 'P' pick list), a blank, the date "mm-dd-yy",
+// a blank, the time "h:mm:ss a/p", then the message, which carries its own leading
+// blank(s): errorLogText('R', t, " D:\ZDWAVE\M12.wav = Empty!!!")
+//   == "R 03-15-99 1:05:09 p D:\ZDWAVE\M12.wav = Empty!!!".
+QString errorLogText(QChar source, const QDateTime& when, const QString& message);
+// Appends that entry with one durable write (creates the file). Throws FileError.
+void appendErrorLog(QChar source, const QDateTime& when, const QString& message);
+
+// ---------------------------------------------------------------------------------------
+// PlayLogRecord, the day play log C:\ZDTEMPLT\<ddd>.LOG: five quoted fields per line.
+struct PlayLogRecord {
+  QString PlayDate;       // "MM-DD-YYYY", the date of the append
+  QString PlayTime;       // "HH:MM:SS AM/PM", when the item was started
+  QString PlayFile;       // the RecordId as the player shows it
+  QString AccountArtist;  // "*LEGAL I.D.*" for a legal id, else the item's field 4
+  QString PlaySource;     // "R" or "P"
+};
+
+// Whether a started item goes to the day log: ids beginning "S"/"s" (spots), "M"/"m"
+// (songs) or "LL" in any case (legal ids). Liners, type 2 liners, time announcements,
+// pauses and markers are never logged.
+bool isPlayLogged(const QString& recordId);
+// The record for an item: `today` is the date of the append, `started` the start of
+// play, `itemText` the item's field 4. A legal id gets "*LEGAL I.D.*". When `itemText`
+// is empty and `emptyText` is not null, `emptyText` stands in (the pick-list player
+// passes "[Empty?]"; the random player writes the empty text as it is).
+PlayLogRecord makePlayLogRecord(const QDate& today, const QTime& started, const QString& recordId,
+                                const QString& itemText, QChar source, const QString& emptyText = QString());
+// The line as written: five quoted fields, CR LF.
+QString playLogLine(const PlayLogRecord& record);
+// Appends the record to the day log of `today` (C:\ZDTEMPLT\Mon.LOG) with one
+// durable write. Throws FileError: 61 when the disk is full (the player shows its
+// warning and tries again at the next item).
+void appendPlayLog(const PlayLogRecord& record, const QDate& today);
+
+}  // namespace records
