@@ -1,5 +1,7 @@
 #include "platform/audio/Decoder.h"
 
+#include "platform/audio/LengthCache.h"
+
 #include <fcntl.h>
 #include <mpg123.h>
 #include <sndfile.h>
@@ -7,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::audio {
@@ -66,9 +71,77 @@ bool consistent(const MpegHeader& a, const MpegHeader& b) {
 
 // ---- libsndfile -----------------------------------------------------------------
 
+// A read-only view of a file descriptor in which a few 32-bit header fields read
+// otherwise: lets libsndfile read a WAV whose crashed writer left its sizes at 0.
+struct PatchedFile {
+  int fd = -1;
+  sf_count_t size = 0;
+  sf_count_t pos = 0;
+  std::vector<std::pair<sf_count_t, std::array<unsigned char, 4>>> patches;
+
+  void patch(sf_count_t offset, quint32 value) {
+    patches.push_back({offset, {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)}});
+  }
+
+  static SF_VIRTUAL_IO io() {
+    SF_VIRTUAL_IO v{};
+    v.get_filelen = [](void* u) { return static_cast<PatchedFile*>(u)->size; };
+    v.seek = [](sf_count_t offset, int whence, void* u) {
+      auto* f = static_cast<PatchedFile*>(u);
+      const sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
+      if (base + offset >= 0) f->pos = base + offset;
+      return f->pos;
+    };
+    v.read = [](void* ptr, sf_count_t count, void* u) -> sf_count_t {
+      auto* f = static_cast<PatchedFile*>(u);
+      const ssize_t n = ::pread(f->fd, ptr, static_cast<size_t>(count), f->pos);
+      if (n <= 0) return 0;
+      auto* bytes = static_cast<unsigned char*>(ptr);
+      for (const auto& [at, value] : f->patches)
+        for (sf_count_t i = 0; i < 4; ++i)
+          if (at + i >= f->pos && at + i < f->pos + n) bytes[at + i - f->pos] = value[static_cast<size_t>(i)];
+      f->pos += n;
+      return n;
+    };
+    v.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    v.tell = [](void* u) { return static_cast<PatchedFile*>(u)->pos; };
+    return v;
+  }
+};
+
+quint32 le32(const unsigned char* p) {
+  return static_cast<quint32>(p[0]) | static_cast<quint32>(p[1]) << 8 | static_cast<quint32>(p[2]) << 16 |
+         static_cast<quint32>(p[3]) << 24;
+}
+
+// A RIFF WAVE whose data chunk says 0 bytes while bytes follow it: the view that
+// gives the RIFF and data chunks the sizes the file really has, else nullptr.
+std::unique_ptr<PatchedFile> unsizedWave(const std::vector<unsigned char>& head, int fd, sf_count_t fileSize) {
+  if (head.size() < 20 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0)
+    return nullptr;
+  size_t at = 12;
+  while (at + 8 <= head.size()) {
+    const quint32 length = le32(head.data() + at + 4);
+    if (std::memcmp(head.data() + at, "data", 4) == 0) {
+      const sf_count_t start = static_cast<sf_count_t>(at) + 8;
+      if (length != 0 || fileSize <= start) return nullptr;
+      auto view = std::make_unique<PatchedFile>();
+      view->fd = fd;
+      view->size = fileSize;
+      view->patch(4, static_cast<quint32>(std::min<sf_count_t>(fileSize - 8, 0xFFFFFFFFLL)));
+      view->patch(static_cast<sf_count_t>(at) + 4, static_cast<quint32>(std::min<sf_count_t>(fileSize - start, 0xFFFFFFFFLL)));
+      return view;
+    }
+    at += 8 + static_cast<size_t>(length) + (length & 1);
+  }
+  return nullptr;
+}
+
 class SndfileDecoder : public Decoder {
  public:
-  SndfileDecoder(SNDFILE* sf, const SF_INFO& info) : sf_(sf) {
+  SndfileDecoder(SNDFILE* sf, const SF_INFO& info, std::unique_ptr<PatchedFile> view = nullptr)
+      : sf_(sf), view_(std::move(view)) {
     rate_ = info.samplerate;
     channels_ = info.channels;
     frames_ = info.frames;
@@ -83,9 +156,12 @@ class SndfileDecoder : public Decoder {
 
  private:
   SNDFILE* sf_;
+  std::unique_ptr<PatchedFile> view_;  // outlives sf_, which reads through it
 };
 
 // ---- libmpg123 ------------------------------------------------------------------
+
+std::atomic<long> g_scans{0};
 
 void initMpg123() {
   static std::once_flag once;
@@ -100,8 +176,10 @@ class Mpg123Decoder : public Decoder {
     mpg123_delete(mh_);
   }
 
-  // Opens, scans every frame header (exact length, seek index) and reads the format.
-  static std::unique_ptr<Mpg123Decoder> open(int fd, QString* why) {
+  // Opens and reads the format; the exact length comes from the length cache when it
+  // knows this version of the file, else from a scan of every frame header (which also
+  // builds the seek index), which is then remembered.
+  static std::unique_ptr<Mpg123Decoder> open(int fd, const std::optional<FileVersion>& version, QString* why) {
     initMpg123();
     int err = MPG123_OK;
     mpg123_handle* mh = mpg123_new(nullptr, &err);
@@ -111,9 +189,9 @@ class Mpg123Decoder : public Decoder {
     }
     auto dec = std::make_unique<Mpg123Decoder>(mh);
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    // Look past damaged stretches of any size for the next frame (the default gives up
-    // after 1 kB and would end the file, and its length, at the first damage).
-    mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.0);
+    // Look past damaged stretches of a real file for the next frame, but not for ever:
+    // an unlimited search reads a file of junk to its end, a frame at a time.
+    mpg123_param(mh, MPG123_RESYNC_LIMIT, kMp3ResyncLimit, 0.0);
     // Float output when the library offers it; 16-bit otherwise.
     const int* encodings = nullptr;
     size_t encodingCount = 0;
@@ -126,25 +204,46 @@ class Mpg123Decoder : public Decoder {
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, encoding);
 
-    if (mpg123_open_fd(mh, fd) != MPG123_OK || mpg123_scan(mh) != MPG123_OK) {
-      *why = QString::fromUtf8(mpg123_strerror(mh));
+    const QString damaged = QStringLiteral("the file is damaged: it holds no MPEG audio that can be read");
+    if (mpg123_open_fd(mh, fd) != MPG123_OK) {
+      *why = damaged;
       return nullptr;
+    }
+    std::optional<MeasuredLength> known;
+    if (version) known = LengthCache::instance().find(*version);
+    if (known && known->kind != "mpg123") known.reset();
+    if (!known) {
+      g_scans.fetch_add(1, std::memory_order_relaxed);
+      if (mpg123_scan(mh) != MPG123_OK) {
+        *why = damaged;
+        return nullptr;
+      }
     }
     long rate = 0;
     int channels = 0;
     int enc = 0;
     if (mpg123_getformat(mh, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0) {
-      *why = QStringLiteral("no MPEG audio frames");
+      *why = damaged;
       return nullptr;
     }
-    const off_t length = mpg123_length(mh);
+    if (known && (known->rate != rate || known->channels != channels)) {
+      // Not what was remembered after all: measure it.
+      g_scans.fetch_add(1, std::memory_order_relaxed);
+      known.reset();
+      if (mpg123_scan(mh) != MPG123_OK) {
+        *why = damaged;
+        return nullptr;
+      }
+    }
+    const qint64 length = known ? known->frames : static_cast<qint64>(mpg123_length(mh));
     if (length <= 0) {
-      *why = QStringLiteral("no MPEG audio frames");
+      *why = damaged;
       return nullptr;
     }
     dec->rate_ = static_cast<int>(rate);
     dec->channels_ = channels;
-    dec->frames_ = static_cast<qint64>(length);
+    dec->frames_ = length;
+    if (!known && version) LengthCache::instance().remember(*version, {length, dec->rate_, channels, "mpg123"});
     return dec;
   }
 
@@ -220,10 +319,24 @@ OpenResult fail(OpenFault fault, const QString& message) {
 
 }  // namespace
 
+size_t id3v2Length(const unsigned char* data, size_t size) {
+  if (size < 10 || std::memcmp(data, "ID3", 3) != 0 || data[3] == 0xFF || data[4] == 0xFF) return 0;
+  if ((data[6] | data[7] | data[8] | data[9]) & 0x80) return 0;
+  const size_t body = static_cast<size_t>(data[6]) << 21 | static_cast<size_t>(data[7]) << 14 |
+                      static_cast<size_t>(data[8]) << 7 | static_cast<size_t>(data[9]);
+  const bool footer = (data[5] & 0x10) != 0;
+  return 10 + body + (footer ? 10 : 0);
+}
+
+long mpg123Scans() { return g_scans.load(std::memory_order_relaxed); }
+
 bool looksLikeMpegAudio(const unsigned char* data, size_t size) {
-  if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
-    // An ID3v2 tag is only ever put in front of MPEG audio.
-    return true;
+  // An ID3 tag says nothing of what follows it (AAC, FLAC and WAV files carry them
+  // too): the frames behind it are what count.
+  for (size_t tag = id3v2Length(data, size); tag > 0; tag = id3v2Length(data, size)) {
+    if (tag >= size) return false;
+    data += tag;
+    size -= tag;
   }
   MpegHeader first{};
   MpegHeader next{};
@@ -262,44 +375,74 @@ OpenResult openDecoder(const std::filesystem::path& path) {
     return fail(OpenFault::Unsupported, QStringLiteral("empty file"));
   }
 
-  std::vector<unsigned char> head(64 * 1024);
-  const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-  if (got < 0) {
+  auto readAt = [fd](off_t offset, std::vector<unsigned char>& into) {
+    into.resize(64 * 1024);
+    const ssize_t got = ::pread(fd, into.data(), into.size(), offset);
+    into.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
+  };
+  std::vector<unsigned char> head;
+  if (!readAt(0, head)) {
+    const int e = errno;
     ::close(fd);
-    return fail(OpenFault::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    return fail(OpenFault::Unreadable, QString::fromLocal8Bit(std::strerror(e)));
   }
-  head.resize(static_cast<size_t>(got));
+  // ID3v2 tags (with pictures, often larger than the bytes read) are passed over: the
+  // frames behind them decide.
+  off_t audioStart = 0;
+  std::vector<unsigned char> atAudio;
+  for (int tags = 0; tags < 16; ++tags) {
+    unsigned char header[10];
+    if (::pread(fd, header, sizeof header, audioStart) != static_cast<ssize_t>(sizeof header)) break;
+    const size_t tag = id3v2Length(header, sizeof header);
+    if (tag == 0) break;
+    audioStart += static_cast<off_t>(tag);
+  }
+  if (audioStart > 0 && !readAt(audioStart, atAudio)) atAudio.clear();
+  const std::vector<unsigned char>& audio = audioStart > 0 ? atAudio : head;
+  const QString damaged = QStringLiteral("the file is damaged or is not a sound file");
 
   QString why;
   auto tryMpeg = [&]() -> std::unique_ptr<Decoder> {
     if (::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
-    return Mpg123Decoder::open(fd, &why);
+    return Mpg123Decoder::open(fd, LengthCache::versionOf(fd, path), &why);
   };
 
   std::unique_ptr<Decoder> dec;
-  if (looksLikeMpegAudio(head.data(), head.size())) {
+  if (looksLikeMpegAudio(audio.data(), audio.size())) {
     dec = tryMpeg();
+  } else if (audioStart > 0) {
+    why = QStringLiteral("the file is damaged: an ID3 tag with no MPEG audio behind it");
   } else {
     SF_INFO info{};
-    SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    std::unique_ptr<PatchedFile> view = unsizedWave(head, fd, st.st_size);
+    SF_VIRTUAL_IO io = PatchedFile::io();
+    SNDFILE* sf = view ? sf_open_virtual(&io, SFM_READ, &info, view.get()) : sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (sf && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
       // A bare MPEG stream that the sniffing missed: libsndfile would estimate its
       // length from the size, so it goes to mpg123, which scans it.
       sf_close(sf);
       dec = tryMpeg();
-    } else if (sf && info.channels > 0 && info.samplerate > 0 && info.frames > 0) {
-      dec = std::make_unique<SndfileDecoder>(sf, info);
-    } else if (sf && info.frames == 0) {
+    } else if (sf && (info.samplerate < kMinRate || info.channels <= 0 ||
+                      info.frames / std::max(info.samplerate, 1) > kMaxSeconds)) {
+      why = QStringLiteral("the file is damaged: its header gives %1 Hz and %2 frames")
+                .arg(info.samplerate)
+                .arg(static_cast<qint64>(info.frames));
+      sf_close(sf);
+    } else if (sf && info.frames > 0) {
+      dec = std::make_unique<SndfileDecoder>(sf, info, std::move(view));
+    } else if (sf) {
       why = QStringLiteral("no sound in the file");
       sf_close(sf);
     } else {
-      why = QString::fromUtf8(sf_strerror(sf));
-      if (sf) sf_close(sf);
+      // libsndfile's own texts name the wrong fault for a damaged file ("File does not
+      // exist or is not a regular file" for an MP3 whose frames it could not follow).
+      why = damaged;
     }
   }
   if (!dec) {
     ::close(fd);
-    return fail(OpenFault::Unsupported, why.isEmpty() ? QStringLiteral("unknown audio format") : why);
+    return fail(OpenFault::Unsupported, why.isEmpty() ? damaged : why);
   }
   OpenResult r;
   r.decoder = std::make_unique<OwningDecoder>(std::move(dec), fd);

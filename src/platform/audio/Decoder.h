@@ -1,10 +1,27 @@
 #pragma once
 // Audio file decoders, chosen by the file's content, never by its extension:
-// MPEG audio through libmpg123 (always fully scanned, so that a VBR file without
-// a Xing header reports its real length), everything else through libsndfile.
-// Opening reads the header (and, for MP3, scans the frame headers); samples are
-// decoded as they are read.
+// MPEG audio through libmpg123 (fully scanned, so that a VBR file without a Xing
+// header reports its real length), everything else through libsndfile. Opening
+// reads the header (and, for MP3, scans the frame headers); samples are decoded as
+// they are read.
+//
+// Exact lengths: the first open of an MP3 scans it and remembers its length and
+// format in the length cache (LengthCache.h), keyed by path, size and modification
+// time; a later open of the same file version takes them from there and does no scan.
+// Whatever measures a file (a player's "Open", an entry screen, a recorder, an
+// importer, a benchmark) goes through openDecoder and so fills the cache. Code that
+// wants a file measured ahead of its use (a reader thread, a benchmark) calls
+// openDecoder once; LengthCache::instance() can be asked directly whether a version
+// is known. mpg123Scans() counts the full scans this process has made.
+//
+// Damage: an MP3 is passed over damaged stretches of up to kMp3ResyncLimit bytes
+// (the rest plays); a file that has no run of consecutive MPEG frame headers at its
+// start (after any ID3v2 tags) is not taken as MP3, and one whose only MPEG sign is an
+// ID3 tag is refused. WAV headers that cannot be true (a rate below kMinRate, a length
+// over kMaxSeconds) are refused as damaged; a WAV whose RIFF and data sizes are 0 (a
+// recorder that crashed before it wrote them) plays the samples that follow.
 #include <QString>
+#include <QtGlobal>
 #include <filesystem>
 #include <memory>
 
@@ -42,7 +59,21 @@ struct OpenResult {
 // the decoder, so a file deleted while open still plays what was opened.
 OpenResult openDecoder(const std::filesystem::path& path);
 
-// True when the bytes hold MPEG audio frames (after an optional ID3v2 tag).
+// True when the bytes hold a run of consecutive MPEG audio frames (after any ID3v2
+// tags, which must end within the bytes).
 bool looksLikeMpegAudio(const unsigned char* data, size_t size);
+
+// Bytes of the ID3v2 tag at the start of the bytes (header, body and footer), 0 when
+// they do not start with one.
+size_t id3v2Length(const unsigned char* data, size_t size);
+
+// Bytes of damage an MP3 may hold in one stretch and still play on after it.
+constexpr long kMp3ResyncLimit = 256 * 1024;
+// Headers outside these bounds are damage, not sound.
+constexpr int kMinRate = 4000;
+constexpr qint64 kMaxSeconds = 24 * 3600;
+
+// Full MP3 scans made by this process (a cached open makes none).
+long mpg123Scans();
 
 }  // namespace platform::audio

@@ -1,0 +1,203 @@
+#include "platform/audio/LengthCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QList>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/fs/Fs.h"
+
+namespace platform::audio {
+namespace {
+
+const QByteArray kHeader = "zedra-lengths 1\n";
+
+quint64 fnv1a(const QByteArray& bytes) {
+  quint64 h = 1469598103934665603ULL;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+QByteArray encodeLine(const std::string& path, qint64 size, qint64 mtimeNs, const MeasuredLength& m) {
+  QByteArray body = QByteArray::number(size) + ' ' + QByteArray::number(mtimeNs) + ' ' +
+                    QByteArray::number(m.frames) + ' ' + QByteArray::number(m.rate) + ' ' +
+                    QByteArray::number(m.channels) + ' ' + QByteArray::fromStdString(m.kind).toPercentEncoding() + ' ' +
+                    QByteArray::fromStdString(path).toPercentEncoding("/");
+  return QByteArray::number(fnv1a(body), 16).rightJustified(16, '0') + ' ' + body + '\n';
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+LengthCache& LengthCache::instance() {
+  static LengthCache cache;
+  return cache;
+}
+
+std::filesystem::path LengthCache::filePath() { return platform::fs::dataRoot() / "lengths.cache"; }
+
+std::optional<FileVersion> LengthCache::versionOf(int fd, const std::filesystem::path& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) return std::nullopt;
+  FileVersion v;
+  v.path = absolute.string();
+  v.size = st.st_size;
+  v.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return v;
+}
+
+void LengthCache::reload() {
+  std::lock_guard lock(mutex_);
+  loaded_ = false;
+}
+
+int LengthCache::size() {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  return static_cast<int>(entries_.size());
+}
+
+void LengthCache::loadLocked() {
+  const std::filesystem::path file = filePath();
+  if (loaded_ && file == file_) return;  // a new data root (tests) is read afresh
+  loaded_ = true;
+  file_ = file;
+  entries_.clear();
+  next_ = 0;
+  lines_ = 0;
+  needsRewrite_ = false;
+  haveHeader_ = false;
+
+  QByteArray bytes;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(f);
+  }
+  if (!bytes.startsWith(kHeader)) {
+    needsRewrite_ = true;  // not ours, or damaged at the start: replaced at the next measurement
+    return;
+  }
+  // A last line without its line end was cut by a crash: rewritten before the next append.
+  haveHeader_ = true;
+  needsRewrite_ = !bytes.endsWith('\n');
+  const QList<QByteArray> lines = bytes.mid(kHeader.size()).split('\n');
+  for (const QByteArray& line : lines) {
+    if (line.isEmpty()) continue;
+    ++lines_;
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 8) continue;
+    const QByteArray body = line.mid(parts[0].size() + 1);
+    bool ok = false;
+    if (parts[0].toULongLong(&ok, 16) != fnv1a(body) || !ok) continue;
+    Entry e;
+    bool good[5] = {};
+    e.size = parts[1].toLongLong(&good[0]);
+    e.mtimeNs = parts[2].toLongLong(&good[1]);
+    e.length.frames = parts[3].toLongLong(&good[2]);
+    e.length.rate = parts[4].toInt(&good[3]);
+    e.length.channels = parts[5].toInt(&good[4]);
+    e.length.kind = QByteArray::fromPercentEncoding(parts[6]).toStdString();
+    if (!std::all_of(std::begin(good), std::end(good), [](bool b) { return b; })) continue;
+    if (e.length.frames <= 0 || e.length.rate <= 0 || e.length.channels <= 0) continue;
+    e.order = next_++;
+    entries_[QByteArray::fromPercentEncoding(parts[7]).toStdString()] = e;
+  }
+}
+
+std::optional<MeasuredLength> LengthCache::find(const FileVersion& version) {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  const auto it = entries_.find(version.path);
+  if (it == entries_.end() || it->second.size != version.size || it->second.mtimeNs != version.mtimeNs)
+    return std::nullopt;
+  return it->second.length;
+}
+
+void LengthCache::remember(const FileVersion& version, const MeasuredLength& length) {
+  if (version.path.empty() || length.frames <= 0) return;
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  Entry& e = entries_[version.path];
+  if (e.size == version.size && e.mtimeNs == version.mtimeNs && e.length == length) return;
+  e.size = version.size;
+  e.mtimeNs = version.mtimeNs;
+  e.length = length;
+  e.order = next_++;
+  const bool overFull = static_cast<int>(entries_.size()) > maxEntries_;
+  // Replaced versions stay in the file as dead lines until it is rewritten.
+  const bool manyDead = lines_ > 2 * static_cast<qint64>(entries_.size()) + 100;
+  if (!haveHeader_ || needsRewrite_ || overFull || manyDead || !appendLocked(version.path, e)) rewriteLocked();
+}
+
+bool LengthCache::appendLocked(const std::string& path, const Entry& e) {
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const QByteArray line = encodeLine(path, e.size, e.mtimeNs, e.length);
+  const bool ok = writeAll(fd, line) && ::fdatasync(fd) == 0;
+  ::close(fd);
+  if (ok) ++lines_;
+  return ok;
+}
+
+void LengthCache::rewriteLocked() {
+  std::vector<std::pair<const std::string*, const Entry*>> order;
+  order.reserve(entries_.size());
+  for (const auto& [path, e] : entries_) order.emplace_back(&path, &e);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+  const size_t bound = static_cast<size_t>(std::max(maxEntries_, 1));
+  if (order.size() > bound) {
+    for (size_t i = 0; i < order.size() - bound; ++i) {
+      const std::string key = *order[i].first;
+      entries_.erase(key);
+    }
+    order.erase(order.begin(), order.end() - static_cast<std::ptrdiff_t>(bound));
+  }
+  QByteArray bytes = kHeader;
+  for (const auto& [path, e] : order) bytes += encodeLine(*path, e->size, e->mtimeNs, e->length);
+
+  // Named as the file layer names its temporary files, so that one left by a crash is
+  // cleared away with theirs.
+  const std::filesystem::path temp =
+      file_.parent_path() / (".~zedra-" + file_.filename().string() + "-" + std::to_string(::getpid()) + "-0-0");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return;
+  }
+  const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  lines_ = static_cast<qint64>(order.size());
+  needsRewrite_ = false;
+  haveHeader_ = true;
+}
+
+}  // namespace platform::audio
