@@ -1,6 +1,8 @@
 #include "platform/fs/Fs.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -376,56 +380,208 @@ int writeAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
-void syncFolder(const stdfs::path& folder, const QString& winPath) {
+// Makes a rename or a new file's name survive a power cut. The data itself is already on
+// disk when this runs, so a failure is told on the standard error and never reported as a
+// failed write.
+void syncFolder(const stdfs::path& folder) {
   Fd dfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dfd.get() < 0) return;  // the rename is done; a folder we cannot open cannot be synced
-  if (::fsync(dfd.get()) != 0 && errno != EINVAL && errno != EROFS) {
-    failErrno(errno, folder, winPath, true);
+  int err = dfd.get() < 0 ? errno : 0;
+  if (err == 0 && ::fsync(dfd.get()) != 0) err = errno;
+  if (err != 0 && err != EINVAL && err != EROFS) {
+    std::fprintf(stderr, "zedra: folder %s not synced (%s); its files are written\n", folder.c_str(),
+                 std::strerror(err));
   }
 }
 
+// ---------------------------------------------------------------------------
+// Advisory locks. Appends and rewrites of one file take an exclusive flock on it, whole
+// reads a shared one, so that a rewrite never drops a record another process appended.
+// A rewrite renames a new file over the locked one: whoever waited on the old file
+// finds that the path now names another file and starts again on the new one.
+
+// Waits for the lock. A file system without locks (some network mounts) is used unlocked:
+// a lock coordinates, it is never a reason to lose a record.
+void takeLock(int fd, int op) {
+  while (::flock(fd, op) != 0) {
+    if (errno != EINTR) return;
+  }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when fd is still the file the path names.
+bool stillNamed(int fd, const stdfs::path& host) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::stat(host.c_str(), &b) == 0 && sameFile(a, b);
+}
+
+struct LockedFile {
+  Fd fd;
+  bool created = false;  // this call made the file
+};
+
+// Opens the file a path names and locks it (op: LOCK_EX or LOCK_SH). With `create`, a
+// missing file is made (and `created` says so). Returns 0 or the errno.
+int openLocked(const stdfs::path& host, int flags, int op, bool create, LockedFile& out) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    bool created = false;
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+      fd = ::open(host.c_str(), flags | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno == EEXIST) continue;  // made by another process meanwhile
+      created = fd >= 0;
+    }
+    if (fd < 0) return errno;
+    out.fd.reset(fd);
+    takeLock(fd, op);
+    if (stillNamed(fd, host)) {
+      out.created = created;
+      return 0;
+    }
+  }
+  return EAGAIN;
+}
+
+// Reads [from, to) of a file.
+QByteArray readRange(int fd, off_t from, off_t to) {
+  QByteArray out;
+  if (to <= from) return out;
+  out.resize(qsizetype(to - from));
+  qsizetype done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + done, size_t(out.size() - done), from + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  out.truncate(done);
+  return out;
+}
+
+// Where the last whole record of a log ends: just past its last line feed (a file that
+// ends in a bare LF, written by another tool, is whole too). 0 when none is whole.
+off_t endOfWholeRecords(int fd, off_t size) {
+  char buf[65536];
+  off_t pos = size;
+  while (pos > 0) {
+    const off_t n = std::min<off_t>(pos, off_t(sizeof buf));
+    const ssize_t got = ::pread(fd, buf, size_t(n), pos - n);
+    if (got != ssize_t(n)) return size;  // cannot tell: leave the file as it is
+    for (off_t i = n - 1; i >= 0; --i) {
+      if (buf[i] == '\n') return pos - n + i + 1;
+    }
+    pos -= n;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Temporary files of rewrites are hidden and carry this mark, so that listings never show
+// one left by a crash. Their names end in "-<pid>-<counter>-<random>".
+const char kTempMark[] = ".~zedra-";
 std::atomic<unsigned> tempCounter{0};
 
-// Temporary files are hidden and carry this mark so that listings never show one
-// left by a crash.
-const char kTempMark[] = ".~zedra-";
+// The process that made a temporary file, 0 when the name does not tell.
+pid_t temporaryOwner(const std::string& name) {
+  if (name.rfind(kTempMark, 0) != 0) return 0;
+  size_t end = name.size();
+  for (int field = 0; field < 2; ++field) {
+    end = name.rfind('-', end - 1);
+    if (end == std::string::npos || end == 0) return 0;
+  }
+  const size_t start = name.rfind('-', end - 1);
+  if (start == std::string::npos || start + 1 >= end) return 0;
+  pid_t pid = 0;
+  for (size_t i = start + 1; i < end; ++i) {
+    if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
+}
 
-// Writes a file whole through a temporary file in the same folder: the target holds
-// the old or the new contents, never part of them. `fill` writes the data to the descriptor
-// and returns 0 or an errno.
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Removes the temporary files that processes which no longer run left in a folder (a
+// rewrite killed before its rename). Those of running processes are being written.
+void removeStaleTemporaries(const stdfs::path& folder) {
+  std::error_code ec;
+  stdfs::directory_iterator it(folder, ec);
+  for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const pid_t owner = temporaryOwner(name);
+    if (owner <= 0 || owner == ::getpid() || processRuns(owner)) continue;
+    (void)::unlink(it->path().c_str());
+  }
+}
+
+// Writes a file whole through a temporary file in the same folder, under the target's
+// lock: the target holds the old or the new contents, never part of them. `fill(fd,
+// appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
+// records appended to the target past sizeRead are handed to fill and returned.
 template <typename Fill>
-void replaceAtomically(const Target& t, Fill&& fill) {
+QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill) {
   const stdfs::path folder = t.host.parent_path();
   if (!isDir(folder)) fail(PathNotFound, t.win);
-  struct stat old;
-  const bool hadOld = ::stat(t.host.c_str(), &old) == 0;
-  if (hadOld && S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
-
+  removeStaleTemporaries(folder);
   static thread_local std::mt19937 rng{std::random_device{}()};
-  std::string base = t.host.filename().string().substr(0, 100);
-  stdfs::path temp;
-  Fd fd;
-  for (int attempt = 0;; ++attempt) {
-    temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(tempCounter++) + "-" + std::to_string(rng() % 1000000));
-    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() >= 0) break;
-    if (errno != EEXIST || attempt > 20) failErrno(errno, t.host, t.win);
+  const std::string base = t.host.filename().string().substr(0, 100);
+
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    // The file being replaced, locked; none when there is no file yet.
+    Fd current(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (current.get() < 0 && errno != ENOENT) failErrno(errno, t.host, t.win);
+    struct stat old{};
+    const bool hadOld = current.get() >= 0;
+    if (hadOld) {
+      takeLock(current.get(), LOCK_EX);
+      if (!stillNamed(current.get(), t.host)) continue;
+      if (::fstat(current.get(), &old) != 0) failErrno(errno, t.host, t.win);
+      if (S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
+    }
+    QByteArray appended;
+    if (hadOld && sizeRead >= 0 && S_ISREG(old.st_mode) && old.st_size > sizeRead) {
+      appended = readRange(current.get(), off_t(sizeRead), old.st_size);
+      appended.truncate(appended.lastIndexOf('\n') + 1);  // a torn last record is not kept
+    }
+
+    stdfs::path temp;
+    Fd fd;
+    for (int tries = 0;; ++tries) {
+      temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(tempCounter++) + "-" + std::to_string(rng() % 1000000));
+      fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.get() >= 0) break;
+      if (errno != EEXIST || tries > 20) failErrno(errno, t.host, t.win);
+    }
+    bool raced = false;
+    try {
+      if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
+      int err = fill(fd.get(), appended);
+      if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+      if (err == 0) err = fd.close();
+      if (err != 0) failErrno(err, t.host, t.win);
+      checkCommitFault(t.win);
+      if (hadOld) {
+        if (::rename(temp.c_str(), t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
+      } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, t.host.c_str(), RENAME_NOREPLACE) != 0) {
+        // Someone made the file meanwhile: start again under its lock.
+        if (errno == EEXIST) raced = true;
+        else if ((errno != EINVAL && errno != ENOSYS) || ::rename(temp.c_str(), t.host.c_str()) != 0)
+          failErrno(errno, t.host, t.win);
+      }
+    } catch (...) {
+      fd.close();
+      ::unlink(temp.c_str());
+      throw;
+    }
+    if (raced) {
+      ::unlink(temp.c_str());
+      continue;
+    }
+    syncFolder(folder);
+    return appended;
   }
-  try {
-    if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
-    int err = fill(fd.get());
-    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
-    if (err == 0) err = fd.close();
-    if (err != 0) failErrno(err, t.host, t.win);
-    checkCommitFault(t.win);
-    if (::rename(temp.c_str(), t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
-  } catch (...) {
-    fd.close();
-    ::unlink(temp.c_str());
-    throw;
-  }
-  syncFolder(folder, t.win);
+  fail(PathFileAccess, t.win);
 }
 
 // Ordinary files and folders of a host folder as (name, isFolder), skipping our temporaries.
@@ -557,6 +713,13 @@ void initialise() {
   const stdfs::path c = driveFolder(QLatin1Char('C'));
   stdfs::create_directories(c, ec);
   if (ec) failErrno(ec.value(), c, QStringLiteral("C:\\"), true);
+  // Rewrites killed before their rename leave temporary files: those in drive C and its
+  // folders go now, any other before the next rewrite in its folder. Other drives (music
+  // disks, network mounts that may hang) are not walked at start.
+  removeStaleTemporaries(c);
+  for (stdfs::directory_iterator it(c, ec); !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+    if (isDir(it->path())) removeStaleTemporaries(it->path());
+  }
 }
 
 void resetForTests() {
@@ -704,16 +867,17 @@ QStringList dir(const QString& winPattern) {
 
 QByteArray readAll(const QString& winPath) {
   const Target t = prepare(winPath);
-  Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) failErrno(errno, t.host, t.win);
+  LockedFile f;
+  if (int err = openLocked(t.host, O_RDONLY, LOCK_SH, false, f)) failErrno(err, t.host, t.win);
+  const int fd = f.fd.get();
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (::fstat(fd, &st) != 0) failErrno(errno, t.host, t.win);
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
   QByteArray out;
   if (st.st_size > 0) out.reserve(qsizetype(st.st_size));
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       failErrno(errno, t.host, t.win);
@@ -726,59 +890,86 @@ QByteArray readAll(const QString& winPath) {
 
 void writeAtomic(const QString& winPath, const QByteArray& contents) {
   const Target t = prepare(winPath);
-  replaceAtomically(t, [&](int fd) { return writeAll(fd, contents.constData(), size_t(contents.size())); });
+  replaceAtomically(t, -1, [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); });
+}
+
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
+                                 const std::function<QByteArray(const QByteArray& appended)>& build) {
+  const Target t = prepare(winPath);
+  return replaceAtomically(t, sizeRead, [&](int fd, const QByteArray& appended) {
+    const QByteArray contents = build(appended);
+    return writeAll(fd, contents.constData(), size_t(contents.size()));
+  });
+}
+
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents) {
+  return rewriteKeepingAppends(winPath, sizeRead, [&](const QByteArray& appended) { return contents + appended; });
 }
 
 void appendDurable(const QString& winPath, const QByteArray& record) {
   const Target t = prepare(winPath);
-  bool created = false;
-  Fd fd(::open(t.host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (fd.get() < 0 && errno == ENOENT) {
-    fd.reset(::open(t.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    created = fd.get() >= 0;
-  }
-  if (fd.get() < 0) failErrno(errno, t.host, t.win);
+  LockedFile f;
+  // Read access lets a torn last record be found; a file we may only write is appended as it is.
+  int err = openLocked(t.host, O_RDWR | O_APPEND, LOCK_EX, true, f);
+  const bool readable = err == 0;
+  if (err == EACCES) err = openLocked(t.host, O_WRONLY | O_APPEND, LOCK_EX, true, f);
+  if (err != 0) failErrno(err, t.host, t.win);
+  const int fd = f.fd.get();
+  const stdfs::path folder = t.host.parent_path();
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (::fstat(fd, &st) != 0) failErrno(errno, t.host, t.win);
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
-  const off_t before = st.st_size;
-  int err = 0;
+  off_t before = st.st_size;
+  // A record torn by a crash inside its write is cut off, so that the next one starts on a line of its own.
+  if (readable && S_ISREG(st.st_mode) && before > 0) {
+    const off_t whole = endOfWholeRecords(fd, before);
+    if (whole < before) {
+      if (::ftruncate(fd, whole) != 0) failErrno(errno, t.host, t.win);
+      before = whole;
+    }
+  }
   // One write for the whole record; writeAll only loops if the kernel took part of it.
-  err = writeAll(fd.get(), record.constData(), size_t(record.size()));
-  if (err == 0 && ::fdatasync(fd.get()) != 0) err = errno;
+  err = writeAll(fd, record.constData(), size_t(record.size()));
+  if (err == 0 && ::fdatasync(fd) != 0) err = errno;
+  int commitFault = 0;
   if (err == 0) {
     try {
       checkCommitFault(t.win);
-    } catch (const FileError&) {
-      (void)::ftruncate(fd.get(), before);
-      throw;
+    } catch (const FileError& e) {
+      commitFault = e.number();
     }
   }
-  if (err != 0) {
-    // Never leave half a record behind: cut the file back to where it was.
-    (void)::ftruncate(fd.get(), before);
-    (void)::fdatasync(fd.get());
+  if (err != 0 || commitFault != 0) {
+    if (f.created) {
+      // A new log that could not take its first record is not left behind empty.
+      (void)::unlink(t.host.c_str());
+      syncFolder(folder);
+    } else {
+      // Never leave half a record behind: cut the file back to where it was.
+      (void)::ftruncate(fd, before);
+      (void)::fdatasync(fd);
+    }
+    if (commitFault != 0) fail(commitFault, t.win);
     failErrno(err, t.host, t.win);
   }
-  if (int cerr = fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
-  if (created) syncFolder(t.host.parent_path(), t.win);
+  if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
+  if (f.created) syncFolder(folder);
 }
 
 void Kill(const QString& winPath) {
   const auto [folder, pattern] = splitFolderAndPattern(winPath);
   if (hasWildcard(pattern)) {
-    // Classic Kill removes every matching file; none is "file not found".
-    const QStringList names = dir(winPath);
-    if (names.isEmpty()) {
-      const Target t = prepare(folderOrCurrent(folder));
-      fail(isDir(t.host) ? FileNotFound : PathNotFound, winPath);
+    validateParts(splitComponents(pattern), winPath, true);
+    const Target t = prepare(folderOrCurrent(folder));
+    if (!isDir(t.host)) fail(PathNotFound, winPath);
+    // Classic Kill removes every matching file; none is "file not found". The names are
+    // deleted as found: a name holding * or ? is never taken as a pattern again.
+    const QStringList names = matchingFiles(t, pattern);
+    if (names.isEmpty()) fail(FileNotFound, winPath);
+    for (const QString& name : names) {
+      const stdfs::path host = t.host / toHost(name);
+      if (::unlink(host.c_str()) != 0) failErrno(errno, host, t.win + QLatin1Char('\\') + name);
     }
-    QString prefix = folderOrCurrent(folder);
-    if (!prefix.endsWith(QLatin1Char('\\')) && !prefix.endsWith(QLatin1Char('/')) &&
-        !prefix.endsWith(QLatin1Char(':'))) {
-      prefix += QLatin1Char('\\');
-    }
-    for (const QString& name : names) Kill(prefix + name);
     return;
   }
   const Target t = prepare(winPath);
@@ -798,6 +989,7 @@ void MkDir(const QString& winPath) {
 void RmDir(const QString& winPath) {
   const Target t = prepare(winPath);
   if (t.parsed.parts.isEmpty()) fail(PathFileAccess, t.win);
+  removeStaleTemporaries(t.host);  // what a crashed rewrite left does not keep the folder
   if (::rmdir(t.host.c_str()) != 0) {
     if (errno == ENOTEMPTY || errno == EEXIST || errno == EBUSY) fail(PathFileAccess, t.win);
     failErrno(errno, t.host, t.win, true);
@@ -819,7 +1011,7 @@ void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
   }
   int readErr = 0;
   try {
-    replaceAtomically(to, [&](int fd) {
+    replaceAtomically(to, -1, [&](int fd, const QByteArray&) {
       char buf[65536];
       for (;;) {
         const ssize_t n = ::read(src.get(), buf, sizeof buf);

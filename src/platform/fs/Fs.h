@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace platform::fs {
@@ -45,7 +46,8 @@ std::filesystem::path dataRoot();
 // Folder of a drive letter: <root>/drives/<X> (upper case). It may not exist.
 std::filesystem::path driveFolder(QChar letter);
 
-// Makes sure drive C exists; called when a program starts.
+// Makes sure drive C exists and removes the temporary files that crashed rewrites left
+// in drive C's folders; called when a program starts.
 void initialise();
 // Forget all state (data root, current drives/directories, injected faults) and
 // initialise again. Tests call it after pointing XDG_DATA_HOME at a fresh folder.
@@ -84,14 +86,36 @@ QStringList listDirs(const QString& winDir);
 // (68 still for an absent drive).
 QStringList dir(const QString& winPattern);
 
-// Whole-file reads and writes.
-QByteArray readAll(const QString& winPath);                             // 53 missing
-void writeAtomic(const QString& winPath, const QByteArray& contents);   // temp + fsync + rename + dir fsync
-void appendDurable(const QString& winPath, const QByteArray& record);  // one write + fdatasync; creates the file
+// Whole-file reads and writes. Files shared between processes are coordinated by an
+// advisory lock (flock) on the file: appends and rewrites take it exclusively, readAll
+// shared, so a reader never sees half a record and a rewrite never loses an append.
+// A crash leaves the old or the new file (a rewrite) and whole records (an append).
+QByteArray readAll(const QString& winPath);                            // 53 missing
+void writeAtomic(const QString& winPath, const QByteArray& contents);  // temp + fsync + rename + folder fsync
+// Appends one record with one write + fdatasync; creates the file. A last record torn by
+// a crash (the file does not end in a line feed) is cut off first, so the new one starts
+// on its own line. A new file whose first record cannot be written is removed again.
+void appendDurable(const QString& winPath, const QByteArray& record);
+
+// The rewrite of a file that other processes append to (a day play log: the players
+// append while the log program sorts, cuts and saves it):
+//
+//   const QByteArray bytes = fs::readAll(path);
+//   ... edit ...
+//   const QByteArray added = fs::rewriteKeepingAppends(path, bytes.size(), edited);
+//   // `added`: the whole records appended since the read, now at the end of the file
+//
+// Under the file's lock, the whole records appended after the first `sizeRead` bytes
+// are handed to `build` (or written after `contents`) and returned, so the caller can
+// show them; nothing appended is lost. A file shorter than `sizeRead` (someone else
+// rewrote it) hands over nothing. `build` must not touch the file itself.
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
+                                 const std::function<QByteArray(const QByteArray& appended)>& build);
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents);
 
 void Kill(const QString& winPath);                          // delete a file (or every match of * ?); 53 missing
 void MkDir(const QString& winPath);                         // 75 when it exists, 76 parent missing
-void RmDir(const QString& winPath);
+void RmDir(const QString& winPath);                         // also removes crashed rewrites' temporaries
 void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target; 70 onto itself
 qint64 FileLen(const QString& winPath);
 

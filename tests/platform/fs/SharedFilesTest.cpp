@@ -1,0 +1,185 @@
+// Files shared between processes and left by crashes: locked appends and rewrites, torn
+// records, temporary files of killed rewrites, wildcard deletes of odd names.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <map>
+
+#include "FsFixture.h"
+
+namespace {
+
+using namespace fstest;
+using FsShared = FsTest;
+
+// A process id that no process has: a child that has exited and been reaped.
+pid_t deadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+void writeHost(const stdfs::path& path, const char* bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string temporaryName(const std::string& target, pid_t pid) {
+  return ".~zedra-" + target + "-" + std::to_string(pid) + "-7-123456";
+}
+
+TEST_F(FsShared, TemporariesOfDeadProcessesGoAtStartAndBeforeARewriteInTheirFolder) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::MkDir("C:\\EMPTY");
+  const stdfs::path zedra = fs::resolve("C:\\ZEDRA"), templt = fs::resolve("C:\\ZDTEMPLT"),
+                    empty = fs::resolve("C:\\EMPTY");
+  const pid_t dead = deadPid();
+  // The target's own name may hold dashes and digits.
+  const std::string deadOne = temporaryName("RESET-2.DTA", dead), liveOne = temporaryName("RESET.DTA", ::getppid());
+  for (const stdfs::path& folder : {zedra, templt, empty}) writeHost(folder / deadOne, "half");
+  writeHost(zedra / liveOne, "being written");
+
+  fs::initialise();  // what a program does at start
+  EXPECT_EQ(hostEntries(zedra), (std::vector<std::string>{liveOne}));
+  EXPECT_EQ(hostEntries(templt), (std::vector<std::string>{}));
+
+  writeHost(templt / deadOne, "half");
+  fs::writeAtomic("C:\\ZDTEMPLT\\MON.LOG", "x\r\n");
+  EXPECT_EQ(hostEntries(templt), (std::vector<std::string>{"MON.LOG"}));
+
+  // A folder holding only a crashed rewrite's leftovers counts as empty.
+  writeHost(empty / deadOne, "half");
+  fs::RmDir("C:\\EMPTY");
+  EXPECT_FALSE(fs::exists("C:\\EMPTY"));
+}
+
+TEST_F(FsShared, AnAppendAfterATornRecordStartsOnItsOwnLine) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  struct Case {
+    const char* before;  // what a crash inside a write left
+    const char* after;   // once "new\r\n" is appended
+  } cases[] = {
+      {"one\r\ntwo, half a rec", "one\r\nnew\r\n"},
+      {"one\r\ntwo\r", "one\r\nnew\r\n"},
+      {"torn without any line end", "new\r\n"},
+      {"one\r\n", "one\r\nnew\r\n"},
+      {"written elsewhere\n", "written elsewhere\nnew\r\n"},
+      {"", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", c.before);
+    fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "new\r\n");
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray(c.after)) << c.before;
+  }
+  // A record torn across more than a page of the log.
+  const QByteArray whole = "kept\r\n" + QByteArray(70000, 'w') + "\r\n";
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\TUE.LOG", whole + QByteArray(100000, 't'));
+  fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "new\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), whole + "new\r\n");
+}
+
+TEST_F(FsShared, ANewLogWhoseFirstRecordFailsIsNotLeftBehind) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::injectCommitFault("C:\\ZDTEMPLT\\WED.LOG", fs::DiskFull);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT\\WED.LOG", "one\r\n"); }), fs::DiskFull);
+  EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\WED.LOG"));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDTEMPLT")), (std::vector<std::string>{}));
+  fs::injectCommitFault("C:\\ZDTEMPLT\\WED.LOG", 0);
+  fs::appendDurable("C:\\ZDTEMPLT\\WED.LOG", "one\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\WED.LOG"), QByteArray("one\r\n"));
+}
+
+TEST_F(FsShared, KillWithAWildcardDeletesNamesHoldingWildcardsAsNames) {
+  fs::MkDir("C:\\ZDWAVE");
+  // Names another program may have made: the layer itself refuses * and ? in a name.
+  for (const char* name : {"a*b.wav", "c?.wav", "M1.wav", "keep.mp3"})
+    writeHost(fs::resolve("C:\\ZDWAVE") / name, "x");
+  fs::Kill("C:\\ZDWAVE\\*.wav");
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), (std::vector<std::string>{"keep.mp3"}));
+  writeHost(fs::resolve("C:\\ZDWAVE") / "a*b.wav", "x");
+  writeHost(fs::resolve("C:\\ZDWAVE") / "aXb.wav", "x");
+  fs::Kill("C:\\ZDWAVE\\a*b.wav");  // the pattern matches both
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), (std::vector<std::string>{"keep.mp3"}));
+}
+
+TEST_F(FsShared, ARewriteKeepsAndHandsBackTheRecordsAppendedSinceItsRead) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "b\r\n");
+  fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "a\r\n");
+  const QByteArray read = fs::readAll("C:\\ZDTEMPLT\\MON.LOG");
+  fs::appendDurable("C:\\ZDTEMPLT\\Mon.LOG", "c\r\n");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", fs::readAll("C:\\ZDTEMPLT\\MON.LOG") + "torn");
+
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", read.size(), QByteArray("a\r\nb\r\n")),
+            QByteArray("c\r\n"));
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("a\r\nb\r\nc\r\n"));
+
+  // Nothing appended: nothing handed back. A file shorter than what was read was replaced
+  // by someone else: nothing is taken from it. A missing file is made.
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 9, QByteArray("x\r\n")), QByteArray());
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 100, QByteArray("y\r\n")), QByteArray());
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("y\r\n"));
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\TUE.LOG", 0,
+                                      [](const QByteArray& added) { return "new\r\n" + added; }),
+            QByteArray());
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("new\r\n"));
+}
+
+// One process appends the day's play log line by line while another reads, sorts and
+// saves it again and again, as the log program does: no line is lost or doubled.
+TEST_F(FsShared, AppendsOfOneProcessSurviveTheRewritesOfAnother) {
+  // fdatasync on a real disk costs milliseconds; a memory file system keeps this quick.
+  QTemporaryDir shm(QStringLiteral("/dev/shm/zedra-test-XXXXXX"));
+  if (shm.isValid()) {
+    qputenv("XDG_DATA_HOME", shm.path().toUtf8());
+    fs::resetForTests();
+  }
+  fs::MkDir("C:\\ZDTEMPLT");
+  const QString log = "C:\\ZDTEMPLT\\MON.LOG";
+  fs::appendDurable(log, "\"start\"\r\n");
+  constexpr int kLines = 10000;
+
+  const pid_t player = ::fork();
+  if (player == 0) {
+    int status = 0;
+    try {
+      for (int i = 0; i < kLines; ++i)
+        fs::appendDurable(log, QByteArray("\"") + QByteArray::number(i) + "\",\"song\"\r\n");
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  ASSERT_GT(player, 0);
+
+  int rewrites = 0, handedBack = 0;
+  for (;;) {
+    int status = 0;
+    const bool done = ::waitpid(player, &status, WNOHANG) == player;
+    if (done) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the appending process failed";
+    }
+    QByteArray bytes = fs::readAll(log);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();  // after the last line end
+    std::sort(lines.begin(), lines.end());
+    const QByteArray sorted = lines.join('\n') + '\n';
+    handedBack += int(fs::rewriteKeepingAppends(log, bytes.size(), sorted).count('\n'));
+    ++rewrites;
+    if (done) break;
+  }
+
+  std::map<QByteArray, int> seen;
+  for (const QByteArray& line : fs::readAll(log).split('\n')) {
+    if (!line.isEmpty()) ++seen[line];
+  }
+  ASSERT_EQ(seen.size(), size_t(kLines + 1));
+  for (const auto& [line, count] : seen) EXPECT_EQ(count, 1) << line.toStdString();
+  EXPECT_GT(rewrites, 1);
+  RecordProperty("rewrites", rewrites);
+  RecordProperty("linesHandedBack", handedBack);
+}
+
+}  // namespace
