@@ -34,6 +34,7 @@ inline QString PikNameDta() { return QStringLiteral("C:\\ZEDRA\\PIKNAME.DTA"); }
 inline QString PickListDta() { return QStringLiteral("C:\\ZEDRA\\PICKLIST.DTA"); }
 inline QString StorePikDta() { return QStringLiteral("C:\\ZEDRA\\STOREPIK.DTA"); }
 inline QString PickRepeatDta() { return QStringLiteral("C:\\ZEDRA\\PICKREPEAT.DTA"); }
+inline QString StartTmp() { return QStringLiteral("C:\\ZEDRA\\START.TMP"); }  // emptied when a run ends
 
 // Player switches.
 inline QString PikVerLgDta() { return QStringLiteral("C:\\ZEDRA\\PIKVERLG.DTA"); }

@@ -20,7 +20,7 @@
 #include "MDIMainMenu/placeholders/ImportTemplate.h"
 #include "MDIMainMenu/placeholders/ImportWin.h"
 #include "MDIMainMenu/placeholders/ImportWinAuto.h"
-#include "MDIMainMenu/placeholders/PickListForm1.h"
+#include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/placeholders/PickPlayTemplate.h"
 #include "MDIMainMenu/placeholders/PrintPickListTemplate.h"
 #include "MDIMainMenu/placeholders/PrintRecordingsMDI.h"

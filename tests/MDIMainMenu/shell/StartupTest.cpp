@@ -2,7 +2,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "MDIMainMenu/placeholders/PickListForm1.h"
+#include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/placeholders/RandomForm1.h"
 #include "MDIMainMenu/shell/frmSplash.h"
 #include "ShellFixture.h"
@@ -48,12 +48,26 @@ TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
     clearSettings();
     if (c.resetOn) put(paths::ResetOnDta(), c.resetOn);
     if (c.reset) put(paths::ResetDta(), c.reset);
+    const std::string opens = c.opens;
+    if (opens == "picklist") {
+      // The lineup the pick-list player resumes by itself.
+      put(paths::PikModeDta(), "0\r\n");
+      put(paths::StorePikDta(), "\"MON.TPT\"\r\n");
+      QByteArray lineup;
+      for (int i = 1; i <= 12; ++i) lineup += "\"M" + QByteArray::number(i) + "\",\"\"\r\n";
+      put("C:\\ZDTEMPLT\\MON.TPT", lineup + "\"\",\"\"\r\n");
+    }
     const QString dirBefore = platform::fs::CurDir('C');
     startSetUp();
-    const std::string opens = c.opens;
     EXPECT_EQ(howShown(forms::get<RandomForm1>()), opens == "random" ? "owned" : "unloaded");
     EXPECT_EQ(howShown(forms::get<PickListForm1>()), opens == "picklist" ? "owned" : "unloaded");
-    // The player reads the record itself; the main window leaves it and the directory alone.
+    if (opens == "picklist") {
+      // The player reads the record itself and resumes; it moves the directory and plays on.
+      auto& player = forms::get<PickListForm1>();
+      EXPECT_TRUE(player.List6.List(player.List6.ListCount() - 1).startsWith("Auto-Restart Complete: "));
+      continue;
+    }
+    // The main window leaves the record and the directory alone.
     EXPECT_EQ(file(paths::ResetDta()), QByteArray(c.reset ? c.reset : ""));
     EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
     EXPECT_EQ(platform::fs::CurDir('C'), dirBefore);
@@ -155,8 +169,9 @@ TEST_F(ShellTest, ClosingTheMainWindowKeepsTheRecordOnceWhenTheFlagSaysSo) {
     if (c.keepFlag) put(paths::ResetRndDta(), c.keepFlag);
     startSetUp();
     clock.advance(2800);
-    // The close box: the program ends before any other window is asked.
-    forms::get<PickListForm1>().show(menu());
+    // The close box: the program ends before any other window is asked (the player is
+    // loaded but not activated, so it does not resume and rewrite the record itself).
+    forms::get<PickListForm1>().load();
     QCloseEvent close;
     EXPECT_THROW(QCoreApplication::sendEvent(menu().widget(), &close), platform::ProgramEnded);
     EXPECT_TRUE(forms::get<PickListForm1>().isLoaded());

@@ -1,0 +1,573 @@
+#include "MDIMainMenu/picklist/PickListForm1.h"
+
+#include <QMetaObject>
+#include <QWidget>
+#include <limits>
+
+#include "MDIMainMenu/placeholders/BuildTemplate1.h"
+#include "platform/fs/Fs.h"
+#include "platform/launch/Launcher.h"
+#include "platform/time/Clock.h"
+#include "records/Catalogue.h"
+#include "records/DateText.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+#include "records/PlayerFiles.h"
+#include "records/Templates.h"
+#include "records/TextRecord.h"
+
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using platform::dialogs;
+using records::Val;
+
+namespace {
+
+// A step whose file failure the window passes over: the station keeps running.
+template <class F>
+void passOver(F step) {
+  try {
+    step();
+  } catch (const fs::FileError&) {
+  }
+}
+
+void changeDirectory(const QString& dir) {
+  passOver([&] { fs::ChDir(dir); });
+}
+
+QString readyText() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
+
+QColor statusGreen() { return ui::rgb(192, 255, 192); }
+
+void saveSwitch(records::PlayerSwitch which, const QString& value) {
+  passOver([&] { records::writeSwitch(which, value); });
+}
+
+void appendErrorLog(const QString& message) {
+  passOver([&] { records::appendErrorLog('P', platform::time::clock().now(), message); });
+}
+
+QString emptyEntry() { return QStringLiteral("EMPTY!!!"); }
+
+}  // namespace
+
+PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
+  // The window's own setting of its first two channels, kept for the life of the program.
+  MMControl1.setShareable(true);
+  MMControl2.setShareable(true);
+}
+
+PickListForm1::~PickListForm1() = default;
+
+// ---------------------------------------------------------------------------------------
+// Design
+
+void PickListForm1::build() {
+  setCaption("Pick-List Playback Mode [V.4X]");
+  setSize(12300, 8700);
+
+  // Left: the lineup and the settings made before a run.
+  Label7.create(*this, "", 120, 90, 4200, 255);
+  Label7.setFontBold(true);
+  Label4.create(*this, "Immediate Playback", 120, 360, 4200, 255);
+  List1.create(*this, 120, 660, 4200, 3900);
+  List3.create(*this, 120, 660, 4200, 3900);
+  List3.setVisible(false);
+  Label1.create(*this, "Set First Event: (1)", 120, 4650, 2400, 255);
+  Label5.create(*this, "Overlap (Seconds):", 120, 5010, 1800, 255);
+  List2.create(*this, 1950, 5010, 615, 900);
+  Command3.create(*this, "Sa&ve", 2700, 5010, 960, 360);
+  Command3.setEnabled(false);
+  Command3.setToolTipText("Saves the Overlap Setting");
+  Label2.create(*this, "Start Time: (MANUAL)", 120, 6060, 2700, 255);
+  Command4.create(*this, "Set Start &Time", 120, 6375, 1800, 375);
+
+  // Middle: what plays.
+  EventLbl.create(*this, "", 4500, 90, 3900, 255);
+  EventLbl.setFontBold(true);
+  Next2Frame.create(*this, "Next Up #2", 4500, 390, 3900, 960);
+  for (int i = 0; i <= 2; ++i) Next2Label.add(i).create(Next2Frame, "", 90, 225 + i * 240, 3720, 240);
+  Next1Frame.create(*this, "Next Up #1", 4500, 1410, 3900, 960);
+  for (int i = 0; i <= 2; ++i) Next1Label.add(i).create(Next1Frame, "", 90, 225 + i * 240, 3720, 240);
+  CurrFrame.create(*this, "Currently Playing", 4500, 2430, 3900, 1440);
+  for (int i = 0; i <= 4; ++i) CurrLabel.add(i).create(CurrFrame, "", 90, 225 + i * 240, 3720, 240);
+  LastFrame.create(*this, "Last Played", 4500, 3930, 3900, 720);
+  for (int i = 0; i <= 1; ++i) LastLabel.add(i).create(LastFrame, "", 90, 225 + i * 240, 3720, 240);
+  Remaining.create(*this, "Total Remaining:", 4500, 4740, 1890, 1020);
+  for (int i = 0; i <= 2; ++i) TotalRemain.add(i).create(Remaining, "", 90, 225 + i * 240, 1710, 240);
+  Lineup.create(*this, "Total in Lineup:", 6510, 4740, 1890, 1020);
+  for (int i = 0; i <= 2; ++i) TotalLineup.add(i).create(Lineup, "", 90, 225 + i * 240, 1710, 240);
+  ChannelFrame.create(*this, "Channel Activity:", 4500, 5850, 3900, 900);
+  const char* channels[] = {"Channel # 1", "Channel  # 2", "Channel # 3", "Channel # 4"};
+  for (int i = 0; i <= 3; ++i)
+    Label6.add(i).create(ChannelFrame, channels[i], 90 + (i % 2) * 1890, 255 + (i / 2) * 285, 1800, 255);
+
+  // Right: the buttons and switches.
+  Start.create(*this, "&START", 8580, 390, 1680, 495);
+  Start.setFontBold(true);
+  Command2.create(*this, "&QUIT", 10380, 390, 1680, 495);
+  PauseCommand.create(*this, "&Pause", 8580, 975, 1680, 405);
+  ContinueCommand.create(*this, "&Continue", 10380, 975, 1680, 405);
+  BeginNextCommand.create(*this, "&Begin Next", 8580, 1470, 1680, 405);
+  RequeueCommand.create(*this, "   Re-&Queue           Current", 10380, 1470, 1680, 600);
+  GoLive.create(*this, "Go &Live Next", 8580, 1965, 1680, 405);
+  GoLive.setVisible(false);
+  EndRunCommand.create(*this, "&End Run", 10380, 2160, 1680, 405);
+  Check1.create(*this, "Repeat:", 8580, 2700, 3480, 255);
+  Check2.create(*this, "Verification Log: ", 8580, 2985, 3480, 255);
+  Check3.create(*this, " 'Begin Next' Pause", 8580, 3270, 3480, 255);
+  Check4.create(*this, "Spot Date Check:", 8580, 3555, 3480, 255);
+  List6.create(*this, 8580, 3930, 3480, 1830);
+  List6.setToolTipText("Empty File/Error Log");
+  Command1.create(*this, "", 8580, 5850, 900, 330);
+  Command1.setToolTipText("Notes");
+  Text4.create(*this, 8580, 6240, 3480, 510, true);
+  Text4.setVisible(false);
+  VolumeCommand.create(*this, "Volume", 11160, 5850, 900, 330);
+  Picture1.create(*this, 9570, 5850, 1500, 330);
+  Label3.create(*this, "Pick-List", 9600, 5880, 1440, 255);
+
+  // Bottom: the status, the date line and the logging warning.
+  Text1.create(*this, 120, 6900, 11940, 360);
+  Text1.setLocked(true);
+  Text1.setBackColor(statusGreen());
+  Text2.create(*this, 120, 7350, 5880, 315);
+  Text2.setLocked(true);
+  Text2.setVisible(false);
+  Text3.create(*this, 6180, 7350, 5880, 315);
+  Text3.setLocked(true);
+  Text3.setVisible(false);
+
+  // The start-time panel, over the left column while it is open.
+  TimeFrame2.create(*this, "Set Start Time", 120, 4560, 4200, 2250);
+  TimeFrame2.setVisible(false);
+  TimeLabel1.create(TimeFrame2,
+                    "Enter the time for startup HH:MM A/P.          Click the Done Button to Activate.", 90, 225,
+                    4020, 480);
+  TimeLabel1.setWordWrap(true);
+  TimeLabel2.create(TimeFrame2, "Hour", 90, 735, 720, 240);
+  TimeLabel4.create(TimeFrame2, "Min.", 900, 735, 720, 240);
+  TimeLabel5.create(TimeFrame2, "AM/PM", 1710, 735, 810, 240);
+  TimeList1.create(TimeFrame2, 90, 975, 720, 900);
+  TimeList2.create(TimeFrame2, 900, 975, 720, 900);
+  TimeList3.create(TimeFrame2, 1710, 975, 810, 900);
+  TimeLabel6.create(TimeFrame2, "Selected =", 90, 1920, 2430, 240);
+  TimeCommand1.create(TimeFrame2, "&Done", 2700, 975, 1320, 375);
+  TimeCommand2.create(TimeFrame2, "&Cancel", 2700, 1440, 1320, 375);
+
+  Timer1.create(0, true);
+  Timer2.create(0, true);
+  Timer3.create(0, true);
+
+  Start.onClick = [this] { Start_Click(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  EndRunCommand.onClick = [this] { EndRunCommand_Click(); };
+  List1.onClick = [this] { List1_Click(); };
+  List2.onClick = [this] { List2_Click(); };
+  Check1.onClick = [this] { Check1_Click(); };
+  Check2.onClick = [this] { Check2_Click(); };
+  Check3.onClick = [this] { Check3_Click(); };
+  Check4.onClick = [this] { Check4_Click(); };
+  VolumeCommand.onClick = [] {
+    platform::launch::Shell(platform::launch::programs::VolumeControl(), {}, platform::launch::vbNormalFocus);
+  };
+}
+
+void PickListForm1::Form_Load() {
+  // The lineup loads at the first activation, and also once the window is on screen when
+  // it never gets the focus (a resume at program start, behind the splash): a station left
+  // alone must not wait for an operator to click the window.
+  QMetaObject::invokeMethod(
+      widget(), ui::handler([this] {
+        if (isLoaded()) LineupLoad();
+      }),
+      Qt::QueuedConnection);
+}
+
+void PickListForm1::Form_Activate() { LineupLoad(); }
+
+// ---------------------------------------------------------------------------------------
+// Lineup loading
+
+bool PickListForm1::MarkerEvent(const QString& id) {
+  static const QStringList markers = {">P", ">p", ">L", ">l", ">I", ">i", ">M", ">m", ">T", ">t", "EM"};
+  return markers.contains(id.left(2));
+}
+
+QString PickListForm1::LineupEventLine(int event) const {
+  return QString::number(event) + " " + EventIds.at(event) + " " + EventTitles.at(event).left(8);
+}
+
+void PickListForm1::resetRunState() {
+  Paused = SwitchValue();
+  LiveBreakPending = SwitchValue();
+  RequeuePending = SwitchValue();
+  OverlapRequested = SwitchValue();
+  CurrentChannel = SwitchValue();
+  HandBackPending = SwitchValue();
+  PauseAfterBeginNext = SwitchValue();
+  CountedByBeginNext = SwitchValue();
+  ExpiredSkipCount = 0;
+  ElapsedSeconds = 0;
+}
+
+bool PickListForm1::unattended() const { return RestartPending == 1 || NextDayLoad == 1; }
+
+void PickListForm1::LineupLoad() {
+  if (ActivationGuard == 1) return;
+  ActivationGuard = 1;
+  EventIndex = 1;
+  SecondsThroughCurrent = 0;
+  SecondsBeforeCurrent = 0;
+  RestartPending = 0;
+  FirstEvent = 0;
+  LineupSeconds = static_cast<qint16>(records::CInt(LineupTotalSeconds));
+  const bool rollOver = NextDayLoad == 1;
+  if (!rollOver) resetRunState();
+
+  // The restart record. A roll-over has just written its own: it is no run to resume.
+  restartTemplate_.clear();
+  if (!rollOver && fs::fileExists(paths::ResetDta())) {
+    records::RestartRecord r;  // lines the file lacks read empty
+    passOver([&] { records::readRestartRecord(r); });
+    TemplateName = r.RestartTemplate;
+    restartTemplate_ = r.RestartTemplate;
+    if (r.isPickListRun()) {
+      FirstEvent = records::CInt(Val(r.RestartEvent));
+      RestartPending = 1;
+    }
+    if (TemplateName == "X") LineupMode = "1";
+  }
+
+  if (!rollOver) {
+    // Set-up of the screen and the channels.
+    for (auto* mm : {&MMControl1, &MMControl2}) mm->setAutoEnable(true);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &PauseCommand, &ContinueCommand, &BeginNextCommand, &EndRunCommand, &RequeueCommand, &TotalRemain[0],
+             &TotalRemain[1], &Remaining, &TotalLineup[0], &TotalLineup[1], &Lineup})
+      c->setVisible(false);
+    Timer2.setEnabled(true);
+    MMControl1.setCommand("close");
+    MMControl2.setCommand("close");
+    EventLbl.setVisible(false);
+
+    // The switches; a box checked here writes its value back through its click.
+    if (!fs::fileExists(paths::SpotDrStDta())) {
+      Check4.setCaption("Spot Date Check: ?");
+    } else {
+      const bool on = records::readSwitch(records::PlayerSwitch::SpotDateCheck).value_or(QString()) == "1";
+      Check4.setValue(on ? 1 : 0);
+      Check4.setCaption(on ? "Spot Date Check: ON" : "Spot Date Check: OFF");
+    }
+    changeDirectory(paths::ZedraDir());
+    {
+      // A missing file leaves the value as it was; never set reads as on.
+      if (auto v = records::readSwitch(records::PlayerSwitch::PickListLog)) VerificationLogSwitch = *v;
+      if (VerificationLogSwitch == 0) {
+        VerificationLogState = "ON";
+        Check2.setCaption("Verification Log: ON");
+        Check2.setValue(1);
+      } else if (VerificationLogSwitch == 1) {
+        VerificationLogState = "OFF";
+        Check2.setCaption("Verification Log: OFF");
+        Check2.setValue(0);
+      }
+    }
+    {
+      if (auto v = records::readSwitch(records::PlayerSwitch::BeginNextPause)) BeginNextPause = *v;
+      if (BeginNextPause == 1) Check3.setValue(1);
+      else if (BeginNextPause == 0) Check3.setValue(0);
+      Check3.Refresh();
+    }
+  }
+
+  int count = 0;
+  if (readLineup(count) == LoadOutcome::Closed) return;
+
+  EventCount = std::min(count, MaxEvents);
+  changeDirectory(paths::DataDir());
+  for (int j = 1; j <= EventCount; ++j) {
+    catalogueFields(j);
+    addLength(EventLengths[j]);
+  }
+  LineupTotalSeconds = LineupSeconds;
+
+  for (int j = 1; j <= EventCount; ++j) List1.AddItem(LineupEventLine(j));
+
+  changeDirectory(paths::ZedraDir());
+  for (int i = 0; i <= 9; ++i) List2.AddItem(QString::number(i));
+  OverlapValue = records::readSwitch(records::PlayerSwitch::OverlapSeconds).value_or(QString());
+  if (OverlapValue.isEmpty()) OverlapValue = "0";
+  List2.setText(OverlapValue);
+
+  {
+    if (auto v = records::readSwitch(records::PlayerSwitch::PickListRepeat)) RepeatSwitch = *v;
+    if (RepeatSwitch == 0) {
+      Check1.setCaption("Repeat: OFF");
+      Check1.setValue(0);
+    } else if (RepeatSwitch == 1) {
+      Check1.setCaption("Repeat: ON");
+      Check1.setValue(1);
+    }
+  }
+
+  if (EventCount == 1) {
+    OverlapValue = "0";
+    List2.setText("0");
+    List2.Refresh();
+    List2.setEnabled(false);
+    Command3.setVisible(false);
+    Label5.setCaption("[Can't Overlap]");
+  }
+
+  List6.AddItem("-- error log --");
+  Text1.setText(readyText());
+
+  if (NextDayLoad == 1) Start_Click();
+
+  if (RestartPending == 1) {
+    RestartPending = 0;
+    const QDateTime now = platform::time::clock().now();
+    const QString stamp = records::timeHhMmSs24(now.time()) + "  " + records::shortDate(now.date());
+    List6.AddItem("Auto-Restart Complete: " + stamp);
+    appendErrorLog(" Auto-Restart Complete: " + stamp);
+    Start_Click();
+  }
+}
+
+PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
+  count = 0;
+  try {
+    if (NextDayLoad != 1) {
+      changeDirectory(paths::ZedraDir());
+      Text1.setText("Loading data for PICKLIST.DTA...");
+      LineupMode = records::readPickModeValue().toString();
+      if (LineupMode == "1" || LineupMode == "4") {
+        // An immediate list carries no template: it never inherits a day template's name,
+        // its resume or its roll-over.
+        TemplateName = "X";
+        if (RestartPending == 1 && restartTemplate_ != "X") RestartPending = 0;
+        readPickList(count);
+        return LoadOutcome::Loaded;
+      }
+      if (LineupMode != "0") return LoadOutcome::Loaded;
+    }
+    if (NextDayLoad == 1) {
+      List3.Clear();
+      Text1.setText("Loading data for Next Day");
+    }
+    changeDirectory(paths::ZedraDir());
+    records::readStorePik(TemplateName);
+    LineupSeconds = 0;
+    LineupTotalSeconds = 0;
+    Label7.setCaption(TemplateName);
+    // A record of another template than the one handed over resumes the new one from its start.
+    if (RestartPending == 1 && restartTemplate_ != TemplateName) FirstEvent = 1;
+    changeDirectory(paths::TemplateDir());
+    readTemplate(count);
+  } catch (const fs::FileError& e) {
+    if (!lineupFailed(e.number())) return LoadOutcome::Closed;
+  }
+  return LoadOutcome::Loaded;
+}
+
+void PickListForm1::readPickList(int& count) {
+  QStringList ids;
+  auto keep = [&] {
+    count = std::min<int>(ids.size(), MaxEvents);
+    for (int k = 1; k <= count; ++k) EventIds[k] = ids.at(k - 1).isEmpty() ? emptyEntry() : ids.at(k - 1);
+  };
+  try {
+    records::readPickList(MaxEvents, ids);
+  } catch (const fs::FileError&) {
+    keep();
+    throw;
+  }
+  keep();
+}
+
+void PickListForm1::readTemplate(int& count) {
+  // One record more than the tables hold: a longer template loads its first 2000 entries.
+  QList<records::TemplateRecord> entries;
+  auto keep = [&] {
+    count = std::min<int>(entries.size(), MaxEvents);
+    for (int k = 1; k <= count; ++k) {
+      const records::TemplateRecord& e = entries.at(k - 1);
+      EventIds[k] = e.EntryId.isEmpty() ? emptyEntry() : e.EntryId;
+      EventAccountArtist[k] = e.EntryId.isEmpty() ? emptyEntry() : e.EntryText;
+    }
+  };
+  try {
+    records::readTemplateToEnd(TemplateName, MaxEvents + 1, entries);
+  } catch (const fs::FileError&) {
+    keep();
+    throw;
+  }
+  keep();
+}
+
+bool PickListForm1::lineupFailed(int number) {
+  // A name the file layer refuses names no file that could exist.
+  if (number == fs::BadFileName) number = fs::FileNotFound;
+  if (number == fs::InputPastEnd) {
+    loadBox("This template may contain data abnormalities! Loading will continue, but note\n"
+            "that you may experience difficulty during playback. Make sure there are NO empty events in " +
+                TemplateName + ".",
+            platform::vbOKOnly + platform::vbInformation, "Possible Data Corruption in: " + TemplateName + " [Error 62]");
+    return true;
+  }
+  if (number == fs::FileNotFound && NextDayLoad != 1) {
+    // The player closes; the program (and a random player on air) goes on.
+    loadBox("This template wasn't found.  The player will close.  Check to see if template exists.\n"
+            "This program should not be run alone from the command line or Windows(tm) Explorer.",
+            platform::vbOKOnly + platform::vbCritical, "File Doesn't Exist: " + TemplateName + " [Error 53]");
+    EndRunAction();
+    return false;
+  }
+  loadBox("Note the error and check documentation.  You may need to recreate the template\nError = " +
+              QString::number(number),
+          platform::vbOKOnly + platform::vbExclamation, "There is a Problem with Template: " + TemplateName);
+  return true;
+}
+
+void PickListForm1::loadBox(const QString& text, int style, const QString& title) {
+  if (!unattended()) {
+    dialogs().MsgBox(text, style, title);
+    return;
+  }
+  QString line = title + " " + text;
+  line.replace('\n', ' ');
+  reportError(line);
+}
+
+void PickListForm1::reportError(const QString& line) {
+  List6.AddItem(line);
+  appendErrorLog(" " + line);
+}
+
+void PickListForm1::catalogueFields(int j) {
+  if (MarkerEvent(EventIds[j])) {
+    EventLengths[j] = "0";
+    EventDrives[j].clear();
+    EventAccountArtist[j].clear();
+    EventTitles[j].clear();
+    return;
+  }
+  records::CatalogueRecord r;
+  passOver([&] { records::readCatalogueRecord(EventIds[j], 5, r); });
+  EventLengths[j] = r.field(1).isEmpty() ? QStringLiteral("0") : r.field(1);
+  EventDrives[j] = r.field(3);
+  EventAccountArtist[j] = r.field(4).isEmpty() ? QStringLiteral("[Empty?]") : r.field(4);
+  EventTitles[j] = r.field(5);
+}
+
+void PickListForm1::addLength(const QString& lengthText) {
+  // The total is a 16-bit count of seconds: a sum that would not fit is not stored.
+  const int sum = records::CInt(LineupSeconds + Val(lengthText));
+  if (sum >= std::numeric_limits<qint16>::min() && sum <= std::numeric_limits<qint16>::max())
+    LineupSeconds = static_cast<qint16>(sum);
+}
+
+// ---------------------------------------------------------------------------------------
+// Switches, notes, first event, overlap list
+
+void PickListForm1::Check1_Click() {
+  const bool on = Check1.Value() == 1;
+  RepeatSwitch = on ? 1 : 0;
+  Check1.setCaption(on ? "Repeat: ON" : "Repeat: OFF");
+  saveSwitch(records::PlayerSwitch::PickListRepeat, on ? "1" : "0");
+}
+
+void PickListForm1::Check2_Click() {
+  const bool on = Check2.Value() == 1;
+  VerificationLogState = on ? "ON" : "OFF";
+  VerificationLogSwitch = on ? 0 : 1;
+  Check2.setCaption(on ? "Verification Log: ON" : "Verification Log: OFF");
+  saveSwitch(records::PlayerSwitch::PickListLog, on ? "0" : "1");
+}
+
+void PickListForm1::Check3_Click() {
+  const bool on = Check3.Value() == 1;
+  BeginNextPause = on ? 1 : 0;
+  saveSwitch(records::PlayerSwitch::BeginNextPause, on ? "1" : "0");
+}
+
+void PickListForm1::Check4_Click() {
+  const bool on = Check4.Value() == 1;
+  saveSwitch(records::PlayerSwitch::SpotDateCheck, on ? "1" : "0");
+  Check4.setCaption(on ? "Spot Date Check: ON" : "Spot Date Check: OFF");
+}
+
+void PickListForm1::Command1_Click() {
+  if (NotesShown == 0) {
+    Text4.setVisible(true);
+    Text4.SetFocus();
+    NotesShown = 1;
+    Command1.setCaption("Hide");
+  } else if (NotesShown == 1) {
+    Text4.setVisible(false);
+    Command1.setCaption("");
+    NotesShown = 0;
+  }
+}
+
+void PickListForm1::List1_Click() {
+  FirstEvent = records::CInt(Val(List1.Text().left(4)));
+  Label1.setCaption("Set First Event: (" + QString::number(FirstEvent) + ")");
+}
+
+void PickListForm1::List2_Click() {
+  Command3.setVisible(true);
+  Command3.setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Starting and ending
+
+void PickListForm1::Start_Click() {
+  // A first event that names no event begins at the first.
+  if (FirstEvent <= 0) FirstEvent = 1;
+  EventIndex = FirstEvent;
+}
+
+void PickListForm1::Command2_Click() { EndRunAction(); }
+
+void PickListForm1::EndRunCommand_Click() { EndRunAction(); }
+
+void PickListForm1::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+
+void PickListForm1::Form_Unload(int& /*Cancel*/) { EndRunAction(); }
+
+void PickListForm1::EndRunAction() {
+  if (ending_) return;
+  ending_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{ending_};
+
+  passOver([] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); });
+  Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
+  MMControl1.setCommand("close");
+  MMControl2.setCommand("close");
+  MMControl3.setCommand("close");
+  passOver([] { records::writePickList({}); });
+  passOver([] { records::writeStorePik(QString()); });
+  if (LineupMode == "4") {
+    changeDirectory(paths::ZedraDir());
+    List3.Clear();
+    // The operator builds the next on-air-assist list.
+    forms::get<BuildTemplate1>().show();
+  }
+  LineupSeconds = 0;
+  LineupTotalSeconds = 0;
+  List3.Clear();
+  hide();
+  ActivationGuard = 0;
+  // Closing this player must not take a random player's resume away.
+  if (!records::currentRestartRecord().isRandomRun()) passOver([] { records::writeClearedRestartRecord(); });
+  resetRunState();
+  if (isLoaded()) unload();
+}

@@ -1,0 +1,205 @@
+#pragma once
+// The pick-list player: plays a lineup (a pick-list template, an immediate list or an
+// on-air-assist list) event by event, and resumes a run that a crash or a power cut broke off.
+//
+// The window's state and its five event tables are members: they outlive the widgets, so a
+// second opening of the window in the same run of the program finds what the last one left
+// (the notes toggle, the tables beyond the lineup) and resets only what a load renews.
+#include <QString>
+#include <array>
+
+#include "MDIMainMenu/players/SwitchValue.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/ui/Ui.h"
+
+class PickListForm1 : public ui::Form {
+ public:
+  PickListForm1();
+  ~PickListForm1() override;
+
+  static constexpr int MaxEvents = 2000;
+  using SwitchValue = players::SwitchValue;
+
+  // ---- Controls ----
+  // Lineup and status
+  ui::TextBox Text1{this};  // status line
+  ui::TextBox Text2{this};  // date line
+  ui::TextBox Text3{this};  // logging warning
+  ui::TextBox Text4{this};  // notes
+  ui::Label Label7{this};   // template name
+  ui::Label Label4{this};   // "Immediate Playback"
+  ui::Label Label3{this};   // picture caption of the window
+  ui::PictureBox Picture1{this};
+  ui::CommandButton VolumeCommand{this};  // shortcut to the desktop's volume control
+  ui::ListBox List1{this};  // the lineup, to choose the first event
+  ui::ListBox List3{this};  // the lineup during a run
+  ui::Label Label1{this};   // "Set First Event: (1)"
+  ui::Label Label5{this};   // "Overlap (Seconds):"
+  ui::ListBox List2{this};  // overlap seconds "0".."9"
+  ui::CommandButton Command3{this};  // "Sa&ve" the overlap
+  ui::Label Label2{this};            // "Start Time: (MANUAL)"
+  ui::CommandButton Command4{this};  // "Set Start &Time"
+  ui::ListBox List6{this};           // error list
+  ui::CommandButton Command1{this};  // notes toggle (no caption)
+
+  // Switches
+  ui::CheckBox Check1{this};  // "Repeat:"
+  ui::CheckBox Check2{this};  // "Verification Log: "
+  ui::CheckBox Check3{this};  // " 'Begin Next' Pause"
+  ui::CheckBox Check4{this};  // "Spot Date Check:"
+
+  // Ready screen and console
+  ui::CommandButton Start{this};     // "&START"
+  ui::CommandButton Command2{this};  // "&QUIT"
+  ui::CommandButton PauseCommand{this};
+  ui::CommandButton ContinueCommand{this};
+  ui::CommandButton BeginNextCommand{this};
+  ui::CommandButton RequeueCommand{this};
+  ui::CommandButton GoLive{this};
+  ui::CommandButton EndRunCommand{this};
+
+  // Run screen
+  ui::Label EventLbl{this};
+  ui::Frame Next2Frame{this};  // "Next Up #2"
+  ui::ControlArray<ui::Label> Next2Label{this};
+  ui::Frame Next1Frame{this};  // "Next Up #1"
+  ui::ControlArray<ui::Label> Next1Label{this};
+  ui::Frame CurrFrame{this};  // "Currently Playing"
+  ui::ControlArray<ui::Label> CurrLabel{this};
+  ui::Frame LastFrame{this};  // "Last Played"
+  ui::ControlArray<ui::Label> LastLabel{this};
+  ui::Frame Remaining{this};  // "Total Remaining:"
+  ui::ControlArray<ui::Label> TotalRemain{this};
+  ui::Frame Lineup{this};  // "Total in Lineup:"
+  ui::ControlArray<ui::Label> TotalLineup{this};
+  ui::Frame ChannelFrame{this};  // "Channel Activity:"
+  ui::ControlArray<ui::Label> Label6{this};
+
+  // Start-time panel
+  ui::Frame TimeFrame2{this};
+  ui::Label TimeLabel1{this};
+  ui::Label TimeLabel2{this};
+  ui::Label TimeLabel4{this};
+  ui::Label TimeLabel5{this};
+  ui::Label TimeLabel6{this};
+  ui::ListBox TimeList1{this};
+  ui::ListBox TimeList2{this};
+  ui::ListBox TimeList3{this};
+  ui::CommandButton TimeCommand1{this};  // "&Done"
+  ui::CommandButton TimeCommand2{this};  // "&Cancel"
+
+  ui::WindowTimer Timer1{this};  // timed start
+  ui::WindowTimer Timer2{this};  // monitor
+  ui::WindowTimer Timer3{this};  // overlap
+
+  // The four channels: items play on 1 and, overlapped, on 2; 3 takes the console's
+  // commands; 4 is only shown.
+  platform::audio::MediaPlayer MMControl1;
+  platform::audio::MediaPlayer MMControl2;
+  platform::audio::MediaPlayer MMControl3;
+  platform::audio::MediaPlayer MMControl4;
+
+  // ---- Window state: survives unload and reload ----
+  SwitchValue ActivationGuard;
+  SwitchValue RestartPending;
+  SwitchValue NextDayLoad;
+  SwitchValue LineupMode;
+  QString TemplateName;
+  int EventCount = 0;
+  qint16 LineupSeconds = 0;
+  double LineupTotalSeconds = 0;
+  int EventIndex = 0;
+  int FirstEvent = 0;  // 0: not set, START begins at 1
+  SwitchValue BeginNextUsed;
+  double SecondsBeforeCurrent = 0;
+  double SecondsThroughCurrent = 0;
+  double SecondsRemaining = 0;
+  QString VerificationLogState;
+  SwitchValue VerificationLogSwitch;
+  SwitchValue RepeatSwitch;
+  SwitchValue BeginNextPause;
+  QString OverlapValue;
+  SwitchValue Paused;
+  SwitchValue RequeuePending;
+  SwitchValue LiveBreakPending;
+  SwitchValue NotesShown;
+
+  // Run state of the monitor, the overlap timer and the console.
+  double ItemStartTime = 0;
+  double TickTime = 0;
+  double ElapsedSeconds = 0;
+  double PauseStartTime = 0;
+  SwitchValue CurrentChannel;
+  SwitchValue OverlapRequested;
+  SwitchValue HandBackPending;
+  SwitchValue PauseAfterBeginNext;
+  SwitchValue CountedByBeginNext;
+  int ExpiredSkipCount = 0;
+  QString StartTimeText;
+
+  // Per-event tables, events 1..2000 (slot 0 unused). Slots beyond EventCount keep what an
+  // earlier load left.
+  std::array<QString, MaxEvents + 1> EventIds;
+  std::array<QString, MaxEvents + 1> EventLengths;
+  std::array<QString, MaxEvents + 1> EventDrives;
+  std::array<QString, MaxEvents + 1> EventAccountArtist;
+  std::array<QString, MaxEvents + 1> EventTitles;
+
+  // An event that reads no catalogue record: pause, time announcement, marker, "EMPTY!!!".
+  static bool MarkerEvent(const QString& id);
+  // The event's line in List1 and List3: number, id and the first 8 characters of its title.
+  QString LineupEventLine(int event) const;
+
+  // ---- Actions ----
+  // The first activation after a load (also the day roll-over's reload): reads the switches
+  // and the lineup, and resumes a broken-off run.
+  void LineupLoad();
+  void Start_Click();
+  void Command1_Click();  // notes
+  void Command2_Click();  // QUIT
+  void EndRunCommand_Click();
+  void List1_Click();
+  void List2_Click();
+  void Check1_Click();
+  void Check2_Click();
+  void Check3_Click();
+  void Check4_Click();
+
+  // The one ending of the window (QUIT, End Run, the window box, the end of the lineup):
+  // empties the hand-over files, clears the restart record, closes the channels and
+  // unloads. It runs once per close.
+  void EndRunAction();
+
+ protected:
+  void build() override;
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  enum class LoadOutcome { Loaded, Closed };
+  // Steps 9 to 11: the lineup into the tables; the count read, or Closed when the lineup's
+  // file is missing and the window has closed.
+  LoadOutcome readLineup(int& count);
+  // The lineup files into EventIds (and a template's texts); `count` holds the events read
+  // also when a file error is thrown.
+  void readPickList(int& count);
+  void readTemplate(int& count);
+  // A failure of the lineup files by its number; false when the window closed.
+  bool lineupFailed(int number);
+  // A box of the load, or, while no operator opened the window (a resume, a roll-over), the
+  // same as one line in the error list and the error log.
+  void loadBox(const QString& text, int style, const QString& title);
+  bool unattended() const;
+  // One line in List6 and the same message in the error log.
+  void reportError(const QString& line);
+  void catalogueFields(int event);
+  void addLength(const QString& lengthText);
+  void resetRunState();
+  void showReadyScreen();
+
+  bool ending_ = false;     // EndRunAction is running
+  bool loadQueued_ = false;  // a LineupLoad posted after the show
+  QString restartTemplate_;  // line 3 of the restart record read by this load
+};
