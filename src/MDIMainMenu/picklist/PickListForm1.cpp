@@ -231,10 +231,12 @@ void PickListForm1::LineupLoad() {
   restartTemplate_.clear();
   if (!rollOver && fs::fileExists(paths::ResetDta())) {
     records::RestartRecord r;  // lines the file lacks read empty
-    passOver([&] { records::readRestartRecord(r); });
+    int lines = 0;
+    passOver([&] { lines = records::readRestartRecord(r); });
     TemplateName = r.RestartTemplate;
     restartTemplate_ = r.RestartTemplate;
-    if (r.isPickListRun()) {
+    // A record cut short names no event to resume at.
+    if (r.isPickListRun() && lines >= 4) {
       FirstEvent = records::CInt(Val(r.RestartEvent));
       RestartPending = 1;
     }

@@ -1,0 +1,163 @@
+// Resuming a broken-off run from the restart record, and the load's failures.
+#include "PickListFixture.h"
+
+namespace picklisttest {
+namespace {
+
+const QString kAutoRestart = "Auto-Restart Complete: 10:00:00  1/5/2026";
+
+TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
+  struct Case {
+    const char* name;
+    QByteArray reset;     // RESET.DTA; empty: none
+    const char* mode;     // "0": the template MON.TPT handed over; else an immediate list
+    const char* storePik;
+    int startsAt;         // 0: no resume
+    QString templateName;
+  };
+  const QByteArray mon37 = "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n37\r\n";
+  const Case cases[] = {
+      {"the template of the record", mon37, "0", "MON.TPT", 37, "MON.TPT"},
+      {"another template handed over: its first event", mon37, "0", "XMAS.TPP", 1, "XMAS.TPP"},
+      {"an immediate list never takes a template's run", mon37, "\"1\"", "MON.TPT", 0, "X"},
+      {"an immediate list's own run", "\"1\"\r\n\"PICKLIST\"\r\n\"X\"\r\n4\r\n", "\"4\"", "", 4, "X"},
+      {"a run of the random player", "\"1\"\r\n\"RANDOM\"\r\n\"MON.TPT\"\r\n\"\"\r\n", "0", "MON.TPT", 0, "MON.TPT"},
+      {"the cleared record", kCleared, "\"1\"", "", 0, "X"},
+      {"a record cut short", "\"1\"\r\n\"PICKLIST\"\r\n", "0", "MON.TPT", 0, "MON.TPT"},
+      {"letter case counts", "\"1\"\r\n\"Picklist\"\r\n\"MON.TPT\"\r\n5\r\n", "0", "MON.TPT", 0, "MON.TPT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::runResetHooks();
+    clearZedra();
+    if (!c.reset.isEmpty()) put(paths::ResetDta(), c.reset);
+    handOver("MON.TPT", ids(40));
+    handOver("XMAS.TPP", ids(40));
+    if (QByteArray(c.mode) == "0") {
+      records::writeStorePik(c.storePik);
+    } else {
+      immediate(ids(40), c.mode);
+    }
+    auto& p = open();
+    EXPECT_EQ(p.TemplateName, c.templateName);
+    EXPECT_EQ(boxes().transcript().size(), 0u);
+    if (c.startsAt == 0) {
+      EXPECT_EQ(p.List6.ListCount(), 1);
+      EXPECT_TRUE(errorLog().isEmpty());
+      EXPECT_EQ(p.EventIndex, 1);
+    } else {
+      EXPECT_EQ(list(p.List6), QStringList({"-- error log --", kAutoRestart}));
+      EXPECT_EQ(errorLog(), QStringList({"\"P 01-05-26 10:00:00 a " + kAutoRestart + "\""}));
+      EXPECT_EQ(p.EventIndex, c.startsAt);
+      EXPECT_EQ(p.Label1.Caption(), "Set First Event: (1)");  // the design caption stays
+    }
+    EXPECT_EQ(p.RestartPending, 0);
+  }
+}
+
+TEST_F(PickListTest, RandomRecordLendsItsTemplateNameUntilTheHandOverIsRead) {
+  put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"SAT1.TPL\"\r\n\"\"\r\n");
+  immediate({"M1"}, "\"2\"");  // a mode with no lineup: STOREPIK.DTA is never read
+  auto& p = open();
+  EXPECT_EQ(p.TemplateName, "SAT1.TPL");
+  EXPECT_EQ(p.EventIndex, 1);
+}
+
+// The lineup files fail: the operator sees the box; a resume (nobody at the station) puts
+// the same into the error list and the error log and goes on.
+TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
+  struct Case {
+    const char* name;
+    int fault;          // injected on MON.TPT (0: none)
+    QByteArray file;    // MON.TPT when no fault
+    int style;
+    QString title;
+    QString text;
+    bool closes;
+    int events;
+  };
+  const QString corruptText =
+      "This template may contain data abnormalities! Loading will continue, but note\n"
+      "that you may experience difficulty during playback. Make sure there are NO empty events in MON.TPT.";
+  const QString missingText =
+      "This template wasn't found.  The player will close.  Check to see if template exists.\n"
+      "This program should not be run alone from the command line or Windows(tm) Explorer.";
+  const Case cases[] = {
+      {"62: empty file", 0, "", 64, "Possible Data Corruption in: MON.TPT [Error 62]", corruptText, false, 0},
+      {"62: a record cut short keeps the whole ones", 0, "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n\"M3\"\r\n", 64,
+       "Possible Data Corruption in: MON.TPT [Error 62]", corruptText, false, 2},
+      {"53: missing", 53, "", 16, "File Doesn't Exist: MON.TPT [Error 53]", missingText, true, 0},
+      {"52: a refused name is a missing file", 52, "", 16, "File Doesn't Exist: MON.TPT [Error 53]", missingText,
+       true, 0},
+      {"70: permission denied", 70, "", 48, "There is a Problem with Template: MON.TPT",
+       "Note the error and check documentation.  You may need to recreate the template\nError = 70", false, 0},
+  };
+  for (bool resume : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (resume ? " (resume)" : " (operator)"));
+      testsupport::runResetHooks();
+      platform::fs::clearFaults();
+      clearZedra();
+      handOver("MON.TPT", ids(40));  // a lineup of an earlier load: none of it may stay
+      open();
+      event([] { player().Command2_Click(); });
+      handOver("MON.TPT", {});
+      put("C:\\ZDTEMPLT\\MON.TPT", c.file);
+      if (c.fault) platform::fs::injectFault("C:\\ZDTEMPLT\\MON.TPT", c.fault);
+      if (resume) put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n3\r\n");
+      if (!resume) boxes().expectMsgBox(platform::vbOK);
+      auto& p = open();
+      // Read before any control is touched: touching one would load the window again.
+      const bool loaded = p.isLoaded();
+      if (!resume) {
+        EXPECT_EQ(lastBox().title, c.title);
+        EXPECT_EQ(lastBox().text, c.text);
+        EXPECT_EQ(lastBox().style, c.style);
+      } else {
+        EXPECT_EQ(boxes().transcript().size(), 0u);
+        QString line = c.title + " " + c.text;
+        line.replace('\n', ' ');
+        if (loaded) {
+          EXPECT_TRUE(list(p.List6).contains(line));
+        }
+        ASSERT_FALSE(errorLog().isEmpty());
+        EXPECT_EQ(errorLog().first(), "\"P 01-05-26 10:00:00 a " + line + "\"");
+      }
+      EXPECT_EQ(loaded, !c.closes);
+      if (!c.closes) {
+        EXPECT_EQ(p.EventCount, c.events);
+        EXPECT_EQ(p.List1.ListCount(), c.events);
+        EXPECT_EQ(p.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
+      } else {
+        // Closed through the ending: the program and a random player on air go on.
+        EXPECT_EQ(file(paths::ResetDta()), kCleared);
+        EXPECT_EQ(p.ActivationGuard, 0);
+      }
+    }
+  }
+}
+
+TEST_F(PickListTest, MissingModeOrHandOverFileClosesThePlayerNamingTheTemplate) {
+  for (const char* missing : {"PIKMODE", "STOREPIK", "PICKLIST"}) {
+    SCOPED_TRACE(missing);
+    testsupport::runResetHooks();
+    clearZedra();
+    const QString which = missing;
+    if (which == "PICKLIST") {
+      put(paths::PikModeDta(), "\"1\"\r\n");
+    } else {
+      handOver("MON.TPT", ids(2));
+      platform::fs::Kill(which == "PIKMODE" ? paths::PikModeDta() : paths::StorePikDta());
+    }
+    put(paths::ResetDta(), "\"0\"\r\n\"X\"\r\n\"OLD.TPP\"\r\n\"X\"\r\n\"X\"\r\n");
+    boxes().expectMsgBox(platform::vbOK);
+    auto& p = open();
+    // The title names the template name held when the file failed.
+    EXPECT_EQ(lastBox().title, QString(which == "PICKLIST" ? "File Doesn't Exist: X [Error 53]"
+                                                            : "File Doesn't Exist: OLD.TPP [Error 53]"));
+    EXPECT_FALSE(p.isLoaded());
+  }
+}
+
+}  // namespace
+}  // namespace picklisttest
