@@ -1,12 +1,15 @@
 #include "platform/audio/AudioEngine.h"
 
-#include <SDL.h>
+#include <soxr.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/time/Clock.h"
 
@@ -34,132 +37,343 @@ qint64 nowMs() {
 
 }  // namespace
 
-// ---- Voice ----------------------------------------------------------------------
+// ---- Voice: the reader thread's side ---------------------------------------------
+
+namespace {
+
+constexpr int kStepFrames = 4096;            // engine frames converted per reader step
+constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
+constexpr auto kAwaitLimit = std::chrono::seconds(20);
+
+// A sample made finite and kept within full scale: one bad file must not spoil the
+// mix of the others (a NaN would silence the whole sum).
+inline float tame(float v) {
+  if (v != v) return 0.0f;
+  return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+}
+
+// Engine frames of `frames` source frames at `rate`, rounded to the nearest.
+qint64 converted(qint64 frames, int rate) {
+  return (frames * AudioEngine::kRate + rate / 2) / rate;
+}
+
+}  // namespace
+
+// The file, the rate converter and the scratch buffers: touched only by the reader
+// thread once it runs.
+struct Voice::Reader {
+  std::unique_ptr<Decoder> decoder;
+  soxr_t soxr = nullptr;
+  int rate = 0;          // of the part being converted
+  qint64 partIn = 0;     // its source frames given so far
+  qint64 partOut = 0;    // its engine frames put in the ring so far
+  bool eof = false;
+  std::vector<float> decoded;
+  std::vector<float> stereo;
+  std::vector<float> out;
+  std::vector<float> conv;
+
+  ~Reader() {
+    if (soxr) soxr_delete(soxr);
+  }
+};
 
 Voice::Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder)
     : engine_(engine),
-      decoder_(std::move(decoder)),
-      rate_(decoder_->rate()),
-      channels_(decoder_->channels()),
-      lengthMs_(decoder_->frames() * 1000 / std::max(1, decoder_->rate())) {
-  decodeBuf_.resize(static_cast<size_t>(kChunk) * channels_);
-  stereoBuf_.resize(static_cast<size_t>(kChunk) * 2);
-  mixBuf_.resize(static_cast<size_t>(kChunk) * 2);
-  if (rate_ != AudioEngine::kRate) {
-    converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, rate_, AUDIO_F32SYS, 2, AudioEngine::kRate);
+      rate_(decoder->rate()),
+      channels_(decoder->channels()),
+      lengthMs_(decoder->lengthMs()),
+      totalFrames_(0),
+      reader_(std::make_unique<Reader>()),
+      capacity_(AudioEngine::kBufferFrames),
+      // Not zeroed: the reader writes before the mixer reads, and the pages are
+      // touched on the reader thread rather than during "Open".
+      ring_(new float[static_cast<size_t>(AudioEngine::kBufferFrames) * 2]) {
+  for (const Decoder::Part& p : decoder->parts()) totalFrames_ += p.rate > 0 ? converted(p.frames, p.rate) : 0;
+  reader_->decoder = std::move(decoder);
+}
+
+Voice::~Voice() = default;
+
+void Voice::startReader(const std::shared_ptr<Voice>& self) {
+  // The thread keeps the voice alive: closing a voice whose disk is stalled never
+  // waits for the read in progress.
+  std::thread([self] { self->readerLoop(); }).detach();
+}
+
+void Voice::wakeReader() {
+  { std::lock_guard lock(wakeMutex_); }
+  wake_.notify_all();
+}
+
+void Voice::readerLoop() {
+  Reader& r = *reader_;
+  std::uint32_t handled = 0;
+  auto space = [this] { return capacity_ - (written_.load(std::memory_order_relaxed) - consumed_.load(std::memory_order_acquire)); };
+  auto abandoned = [&] { return stopReader_.load() || seekWanted_.load(std::memory_order_acquire) != handled; };
+  auto announce = [this] {
+    { std::lock_guard lock(wakeMutex_); }
+    filled_.notify_all();
+  };
+  // Puts converted frames in the ring, waiting for room; false when the voice was
+  // closed or rewound meanwhile.
+  auto push = [&](const float* data, qint64 frames) {
+    while (frames > 0) {
+      const qint64 room = space();
+      if (room <= 0) {
+        if (abandoned()) return false;
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, kReaderPollMs);
+        continue;
+      }
+      const qint64 n = std::min(room, frames);
+      const qint64 w = written_.load(std::memory_order_relaxed);
+      const qint64 at = w % capacity_;
+      const qint64 first = std::min(n, capacity_ - at);
+      std::copy(data, data + first * 2, ring_.get() + at * 2);
+      std::copy(data + first * 2, data + n * 2, ring_.get());
+      written_.store(w + n, std::memory_order_release);
+      data += n * 2;
+      frames -= n;
+      announce();
+    }
+    return true;
+  };
+  auto startPart = [&](int rate) {
+    if (r.soxr) soxr_delete(r.soxr);
+    r.soxr = nullptr;
+    r.rate = rate;
+    r.partIn = 0;
+    r.partOut = 0;
+    if (rate != AudioEngine::kRate && rate > 0) {
+      const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+      const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+      const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+      soxr_error_t err = nullptr;
+      r.soxr = soxr_create(rate, AudioEngine::kRate, 2, &err, &io, &quality, &runtime);
+      if (err) r.soxr = nullptr;
+    }
+  };
+  // Puts the converter's output in the ring, made safe, never past `limit` frames
+  // of the part.
+  auto putOut = [&](const float* data, qint64 frames, qint64 limit) {
+    frames = std::min(frames, limit - r.partOut);
+    if (frames <= 0) return true;
+    r.out.resize(static_cast<size_t>(frames) * 2);
+    for (qint64 i = 0; i < frames * 2; ++i) r.out[i] = tame(data[i]);
+    r.partOut += frames;
+    return push(r.out.data(), frames);
+  };
+  // Converts `frames` stereo source frames of the current part.
+  auto feed = [&](const float* in, qint64 frames) {
+    r.partIn += frames;
+    if (!r.soxr) return putOut(in, frames, r.partIn);
+    std::vector<float>& conv = r.conv;
+    conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
+    const qint64 limit = converted(r.partIn, r.rate);
+    while (frames > 0) {
+      size_t used = 0;
+      size_t made = 0;
+      soxr_process(r.soxr, in, static_cast<size_t>(frames), &used, conv.data(), conv.size() / 2, &made);
+      if (!putOut(conv.data(), static_cast<qint64>(made), limit)) return false;
+      in += used * 2;
+      frames -= static_cast<qint64>(used);
+      if (used == 0 && made == 0) break;
+    }
+    return true;
+  };
+  // Ends the current part with exactly its converted length: the converter's tail,
+  // cut or padded with silence.
+  auto finishPart = [&] {
+    if (r.rate <= 0) return true;
+    const qint64 target = converted(r.partIn, r.rate);
+    if (r.soxr) {
+      std::vector<float>& conv = r.conv;
+      conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
+      for (;;) {
+        size_t made = 0;
+        soxr_process(r.soxr, nullptr, 0, nullptr, conv.data(), conv.size() / 2, &made);
+        if (made == 0 || r.partOut >= target) break;
+        if (!putOut(conv.data(), static_cast<qint64>(made), target)) return false;
+      }
+    }
+    std::vector<float> silence(static_cast<size_t>(kStepFrames) * 2, 0.0f);
+    while (r.partOut < target) {
+      const qint64 n = std::min<qint64>(kStepFrames, target - r.partOut);
+      r.partOut += n;
+      if (!push(silence.data(), n)) return false;
+    }
+    return true;
+  };
+  // One step: read, follow a change of format, convert, buffer.
+  auto step = [&] {
+    Decoder& d = *r.decoder;
+    const int rate = std::max(1, d.rate());
+    const long want = std::clamp<long>(static_cast<long>(qint64{kStepFrames} * rate / AudioEngine::kRate), 256, 16384);
+    r.decoded.resize(static_cast<size_t>(want) * std::max(1, d.channels()));
+    const long n = d.read(r.decoded.data(), want);
+    if (n <= 0) {
+      if (!finishPart()) return;
+      r.eof = true;
+      endAt_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
+      announce();
+      return;
+    }
+    if (d.rate() != r.rate) {
+      // The file changes format (files joined end to end): close the part before.
+      if (!finishPart()) return;
+      startPart(d.rate());
+    }
+    const int ch = d.channels();
+    r.stereo.resize(static_cast<size_t>(n) * 2);
+    const float* src = r.decoded.data();
+    float* dst = r.stereo.data();
+    if (ch == 1) {
+      for (long i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = tame(src[i]);
+    } else {
+      // More than two channels: the first two are left and right.
+      for (long i = 0; i < n; ++i) {
+        dst[2 * i] = tame(src[static_cast<size_t>(i) * ch]);
+        dst[2 * i + 1] = tame(src[static_cast<size_t>(i) * ch + 1]);
+      }
+    }
+    feed(dst, n);
+  };
+
+  startPart(r.decoder->rate());
+  while (!stopReader_.load()) {
+    const std::uint32_t wanted = seekWanted_.load(std::memory_order_acquire);
+    if (wanted != handled) {
+      r.decoder->rewind();
+      startPart(r.decoder->rate());
+      r.eof = false;
+      endAt_.store(-1, std::memory_order_relaxed);
+      seekStart_.store(written_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      seekDone_.store(wanted, std::memory_order_release);
+      handled = wanted;
+      announce();
+      continue;
+    }
+    if (!r.eof && space() >= kStepFrames) {
+      step();
+      continue;
+    }
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait_for(lock, kReaderPollMs, [&] {
+      return stopReader_.load() || seekWanted_.load() != handled || (!r.eof && space() >= kStepFrames);
+    });
   }
 }
 
-Voice::~Voice() {
-  if (converter_) SDL_FreeAudioStream(converter_);
+// ---- Voice: commands (window thread) ----------------------------------------------
+
+qint64 Voice::framesPlayed() const {
+  if (seekWanted_.load() != seekMixedSeen_.load()) return 0;  // a rewind not yet heard
+  return framesMixed_.load();
 }
 
 qint64 Voice::positionMs() const {
   if (state_.load() == State::Ended) return lengthMs_;
-  return std::min(framesMixed_.load() * 1000 / AudioEngine::kRate, lengthMs_);
+  return std::min(framesPlayed() * 1000 / AudioEngine::kRate, lengthMs_);
 }
 
+qint64 Voice::buffered() const { return written_.load() - std::max(consumed_.load(), seekStart_.load()); }
+
 void Voice::play() {
-  std::lock_guard lock(engine_->mutex_);
-  if (!listed_) return;
-  if (state_ == State::Ended) rewindLocked();
+  if (slot_ < 0) return;
+  if (state_.load() == State::Ended) {
+    seekWanted_.fetch_add(1);
+    endNotice_ = false;
+    wakeReader();
+  }
   state_ = State::Playing;
 }
 
 void Voice::pause() {
-  std::lock_guard lock(engine_->mutex_);
-  if (state_ == State::Playing) state_ = State::Paused;
+  State playing = State::Playing;
+  state_.compare_exchange_strong(playing, State::Paused);
 }
 
 void Voice::stop() {
-  std::lock_guard lock(engine_->mutex_);
-  if (state_ == State::Playing || state_ == State::Paused) state_ = State::Stopped;
+  State s = state_.load();
+  while ((s == State::Playing || s == State::Paused) && !state_.compare_exchange_weak(s, State::Stopped)) {
+  }
 }
 
 void Voice::rewind() {
-  std::lock_guard lock(engine_->mutex_);
-  if (!listed_) return;
-  const State s = state_.load();
-  rewindLocked();
-  state_ = s == State::Ended ? State::Stopped : s;
-}
-
-void Voice::rewindLocked() {
-  decoder_->rewind();
-  if (converter_) SDL_AudioStreamClear(converter_);
-  flushed_ = false;
-  convertedIn_ = 0;
-  convertedOut_ = 0;
-  framesMixed_ = 0;
+  if (slot_ < 0) return;
+  State s = state_.load();
+  seekWanted_.fetch_add(1);
   endNotice_ = false;
+  if (s == State::Ended) state_.compare_exchange_strong(s, State::Stopped);
+  wakeReader();
 }
 
 void Voice::release() { engine_->remove(this); }
 
-int Voice::readStereo(float* dst, int frames) {
-  if (channels_ == 2) return static_cast<int>(decoder_->read(dst, frames));
-  const int n = static_cast<int>(decoder_->read(decodeBuf_.data(), frames));
-  const float* src = decodeBuf_.data();
-  if (channels_ == 1) {
-    for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = src[i];
-  } else {
-    // More than two channels: the first two are left and right.
-    for (int i = 0; i < n; ++i) {
-      dst[2 * i] = src[i * channels_];
-      dst[2 * i + 1] = src[i * channels_ + 1];
-    }
-  }
-  return n;
+// ---- Voice: the mixer's side ---------------------------------------------------
+
+void Voice::followSeek() {
+  const std::uint32_t done = seekDone_.load(std::memory_order_acquire);
+  if (done == seekMixed_) return;
+  consumed_.store(std::max(consumed_.load(std::memory_order_relaxed), seekStart_.load(std::memory_order_relaxed)),
+                  std::memory_order_release);
+  framesMixed_.store(0);
+  seekMixed_ = done;
+  seekMixedSeen_.store(done);
 }
 
-int Voice::pull(float* dst, int frames) {
-  if (!converter_) return readStereo(dst, frames);
-  constexpr int kFrameBytes = 2 * sizeof(float);
+void Voice::awaitData(int frames) {
+  const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
   for (;;) {
-    const int avail = SDL_AudioStreamAvailable(converter_) / kFrameBytes;
-    if (avail > 0) {
-      qint64 want = std::min(avail, frames);
-      if (flushed_) want = std::min(want, expectedOut_ - convertedOut_);
-      if (want <= 0) return 0;
-      const int got = SDL_AudioStreamGet(converter_, dst, static_cast<int>(want) * kFrameBytes);
-      if (got <= 0) return 0;
-      convertedOut_ += got / kFrameBytes;
-      return got / kFrameBytes;
+    followSeek();
+    if (seekWanted_.load() == seekMixed_ && seekDone_.load() == seekMixed_) {
+      const qint64 end = endAt_.load(std::memory_order_acquire);
+      const qint64 avail = written_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_relaxed);
+      if (avail >= frames || end >= 0) return;
     }
-    if (flushed_) return 0;
-    const int n = readStereo(stereoBuf_.data(), kChunk);
-    if (n > 0 && SDL_AudioStreamPut(converter_, stereoBuf_.data(), n * kFrameBytes) == 0) {
-      convertedIn_ += n;
-      continue;
-    }
-    // End of the file. The resampler holds back the tail of what it was given until
-    // more comes: feed it silence, then keep exactly the converted length of the
-    // file, so that it plays for its true duration.
-    std::fill(stereoBuf_.begin(), stereoBuf_.end(), 0.0f);
-    for (int i = 0; i < 4; ++i) SDL_AudioStreamPut(converter_, stereoBuf_.data(), kChunk * kFrameBytes);
-    SDL_AudioStreamFlush(converter_);
-    flushed_ = true;
-    expectedOut_ = (convertedIn_ * AudioEngine::kRate + rate_ / 2) / rate_;
+    if (std::chrono::steady_clock::now() > deadline) return;
+    wakeReader();
+    std::unique_lock lock(wakeMutex_);
+    filled_.wait_for(lock, std::chrono::milliseconds(2));
   }
 }
 
-int Voice::mixInto(float* out, int frames) {
-  if (state_.load() != State::Playing) return 0;
-  int done = 0;
-  while (done < frames) {
-    const int n = pull(mixBuf_.data(), std::min(frames - done, kChunk));
-    if (n <= 0) {
-      state_ = State::Ended;
-      endNotice_ = true;
-      break;
-    }
-    float* o = out + static_cast<ptrdiff_t>(done) * 2;
-    const float* s = mixBuf_.data();
-    for (int i = 0; i < n * 2; ++i) o[i] += s[i];
-    done += n;
+void Voice::mixInto(float* out, int frames) {
+  // A rewind the reader has not carried out yet: nothing of the old place plays.
+  const bool rewinding = seekWanted_.load(std::memory_order_acquire) != seekMixed_;
+  // Loaded in this order, the end and the frame count belong to the place the mixer
+  // follows whenever the reader's rewind count still matches it.
+  const qint64 end = endAt_.load(std::memory_order_acquire);
+  const qint64 w = written_.load(std::memory_order_acquire);
+  if (rewinding || seekDone_.load(std::memory_order_acquire) != seekMixed_) {
+    underruns_.fetch_add(1, std::memory_order_relaxed);
+    engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
+    return;
   }
-  framesMixed_ += done;
-  return done;
+  const qint64 c = consumed_.load(std::memory_order_relaxed);
+  const qint64 n = std::min<qint64>(w - c, frames);
+  const qint64 at = c % capacity_;
+  const qint64 first = std::min(n, capacity_ - at);
+  const float* a = ring_.get() + at * 2;
+  for (qint64 i = 0; i < first * 2; ++i) out[i] += a[i];
+  const float* b = ring_.get();
+  for (qint64 i = 0; i < (n - first) * 2; ++i) out[first * 2 + i] += b[i];
+  consumed_.store(c + n, std::memory_order_release);
+  framesMixed_.fetch_add(n, std::memory_order_relaxed);
+  if (n == frames) return;
+  if (end >= 0 && c + n >= end) {
+    State playing = State::Playing;
+    if (state_.compare_exchange_strong(playing, State::Ended)) {
+      endNotice_ = true;
+      engine_->endsPending_ = true;
+    }
+    return;
+  }
+  // The reader is behind (a slow or stalled disk): this voice is silent for the rest
+  // of the block, the others play on.
+  underruns_.fetch_add(1, std::memory_order_relaxed);
+  engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ---- AudioEngine ----------------------------------------------------------------
@@ -180,6 +394,7 @@ AudioEngine& AudioEngine::instance() {
 void AudioEngine::useManualRendering() {
   shutdown();
   manual_ = true;
+  waitForReaders_ = true;
   outputWanted_ = false;
   faultReported_ = false;
   lastFault_.clear();
@@ -188,6 +403,7 @@ void AudioEngine::useManualRendering() {
 void AudioEngine::useOutput(std::unique_ptr<AudioOutput> output) {
   shutdown();
   manual_ = false;
+  waitForReaders_ = false;
   output_ = output ? std::move(output) : makeSdlOutput();
   outputWanted_ = false;
   faultReported_ = false;
@@ -197,14 +413,11 @@ void AudioEngine::useOutput(std::unique_ptr<AudioOutput> output) {
 
 void AudioEngine::shutdown() {
   stopTimer();
+  if (endPoll_) endPoll_->stop();
   if (output_ && outputOpen_) output_->close();
   outputOpen_ = false;
   silentStartMs_ = -1;
-}
-
-int AudioEngine::voiceCount() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(voices_.size());
+  reclaim();
 }
 
 std::shared_ptr<Voice> AudioEngine::open(const std::filesystem::path& hostPath, OpenFault* fault, QString* message) {
@@ -214,46 +427,63 @@ std::shared_ptr<Voice> AudioEngine::open(const std::filesystem::path& hostPath, 
     if (message) *message = r.message;
     return nullptr;
   }
-  std::shared_ptr<Voice> v(new Voice(this, std::move(r.decoder)));
-  if (v->rate_ != kRate && !v->converter_) {
+  return open(std::move(r.decoder), fault, message);
+}
+
+std::shared_ptr<Voice> AudioEngine::open(std::unique_ptr<Decoder> decoder, OpenFault* fault, QString* message) {
+  reclaim();
+  int slot = 0;
+  while (slot < kMaxVoices && slots_[slot].load() != nullptr) ++slot;
+  if (slot == kMaxVoices) {
     if (fault) *fault = OpenFault::Unsupported;
-    if (message) *message = QStringLiteral("sample rate %1 cannot be converted").arg(v->rate_);
+    if (message) *message = QStringLiteral("too many files open at once (%1)").arg(kMaxVoices);
     return nullptr;
   }
-  {
-    std::lock_guard lock(mutex_);
-    voices_.push_back(v);
-    v->listed_ = true;
-  }
+  std::shared_ptr<Voice> v(new Voice(this, std::move(decoder)));
+  v->startReader(v);
+  v->slot_ = slot;
+  voices_.push_back(v);
+  slots_[slot].store(v.get());
   if (fault) *fault = OpenFault::None;
   if (!manual_) ensureOutput();
   return v;
 }
 
 void AudioEngine::remove(Voice* v) {
-  std::shared_ptr<Voice> keep;  // destroyed after the lock is released
-  std::lock_guard lock(mutex_);
   auto it = std::find_if(voices_.begin(), voices_.end(), [v](const auto& p) { return p.get() == v; });
   if (it == voices_.end()) return;
-  keep = *it;
+  std::shared_ptr<Voice> keep = *it;
   voices_.erase(it);
-  v->listed_ = false;
+  slots_[v->slot_].store(nullptr);
+  v->slot_ = -1;
   v->state_ = Voice::State::Stopped;
+  v->stopReader_ = true;
+  v->wakeReader();
+  if (mixing_.load()) retired_.emplace_back(std::move(keep), mixes_.load());
+  reclaim();
+}
+
+void AudioEngine::reclaim() {
+  const bool idle = !mixing_.load();
+  const std::uint64_t done = mixes_.load();
+  std::erase_if(retired_, [&](const auto& r) { return idle || done > r.second; });
 }
 
 void AudioEngine::mix(float* out, int frames) {
+  mixing_.store(true);
   std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
-  bool ended = false;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& v : voices_) {
-      if (v->state_.load() != Voice::State::Playing) continue;
-      v->mixInto(out, frames);
-      ended = ended || v->endNotice_.load();
-    }
+  const bool wait = waitForReaders_;
+  for (auto& slot : slots_) {
+    Voice* v = slot.load();
+    if (!v) continue;
+    v->followSeek();
+    if (v->state_.load() != Voice::State::Playing) continue;
+    if (wait) v->awaitData(frames);
+    v->mixInto(out, frames);
   }
   for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  if (ended) postEnds();
+  mixes_.fetch_add(1);
+  mixing_.store(false);
 }
 
 void AudioEngine::render(float* out, int frames) {
@@ -262,6 +492,7 @@ void AudioEngine::render(float* out, int frames) {
     return;
   }
   mix(out, frames);
+  postEndsIfAny();
 }
 
 std::vector<float> AudioEngine::render(int frames) {
@@ -270,22 +501,21 @@ std::vector<float> AudioEngine::render(int frames) {
   return out;
 }
 
-void AudioEngine::postEnds() {
-  if (endsPosted_.exchange(true)) return;
+// On the window thread: the mixer only raises a flag when a voice ends.
+void AudioEngine::postEndsIfAny() {
+  if (!endsPending_.exchange(false) || endsPosted_) return;
+  endsPosted_ = true;
   QMetaObject::invokeMethod(this, [this] { deliverEnds(); }, Qt::QueuedConnection);
 }
 
 void AudioEngine::deliverEnds() {
   endsPosted_ = false;
   std::vector<std::shared_ptr<Voice>> ended;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& v : voices_) {
-      if (v->endNotice_.exchange(false)) ended.push_back(v);
-    }
+  for (const auto& v : voices_) {
+    if (v->endNotice_.exchange(false)) ended.push_back(v);
   }
   for (const auto& v : ended) {
-    if (v->onEnd && v->listed_) v->onEnd();
+    if (v->onEnd && v->slot_ >= 0) v->onEnd();
   }
 }
 
@@ -293,6 +523,17 @@ void AudioEngine::deliverEnds() {
 
 void AudioEngine::ensureOutput() {
   outputWanted_ = true;
+  if (!endPoll_) {
+    // The device thread only raises a flag at the end of a voice; the window thread
+    // looks for it at real-time pace, whatever the program clock does.
+    endPoll_ = new QTimer(this);
+    endPoll_->setInterval(kEndPollMs);
+    connect(endPoll_, &QTimer::timeout, this, [this] {
+      reclaim();
+      postEndsIfAny();
+    });
+  }
+  if (!endPoll_->isActive()) endPoll_->start();
   if (!output_) output_ = makeSdlOutput();
   if (!outputOpen_) {
     QString why;
@@ -344,6 +585,12 @@ void AudioEngine::stopTimer() {
 }
 
 void AudioEngine::tick() {
+  reclaim();
+  tickClock();
+  postEndsIfAny();
+}
+
+void AudioEngine::tickClock() {
   if (timerClock_ != &platform::time::clock()) {
     // The program clock was replaced while this timer ran on the old one, which is
     // still alive (it is ticking us): move over.
@@ -380,10 +627,10 @@ void AudioEngine::tick() {
     todo = 0;
   }
   if (todo > 0) {
-    std::vector<float> scratch(static_cast<size_t>(kChunk) * kChannels);
+    scratch_.resize(static_cast<size_t>(kChunk) * kChannels);
     for (qint64 left = todo; left > 0;) {
       const int n = static_cast<int>(std::min<qint64>(left, kChunk));
-      mix(scratch.data(), n);
+      mix(scratch_.data(), n);
       left -= n;
     }
     silentFrames_ += todo;

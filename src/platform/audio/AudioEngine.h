@@ -1,8 +1,13 @@
 #pragma once
 // The one audio engine of the process: one output device (44.1 kHz, float, stereo)
-// and a mixer over any number of voices (both players' channels, auditions). Each
-// voice converts its file's rate and channel count. Positions come from the frames
-// actually mixed, never from wall time.
+// and a mixer over any number of voices (both players' channels, auditions).
+//
+// Each voice has a reader thread of its own that reads, decodes, converts (rate by
+// libsoxr, channels, a bad sample made finite and clamped) and buffers about two
+// seconds ahead in a lock-free ring. The device callback only mixes what is buffered:
+// it takes no lock, reads no file, allocates nothing and posts nothing. A voice whose
+// reader falls behind (a stalled disk) plays silence and counts an underrun while the
+// others go on. Positions come from the frames actually mixed, never from wall time.
 //
 // Without a sound card (none present, or lost while playing) the engine keeps time
 // on a silent clock driven by the program clock, reports the fault once through
@@ -12,6 +17,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,14 +28,14 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Decoder.h"
 
-struct _SDL_AudioStream;
+class QTimer;
 
 namespace platform::audio {
 
 class AudioEngine;
 
-// One file playing through the engine. Commands may come from the window thread
-// while the mixer runs on the device thread; they take the engine's lock.
+// One file playing through the engine. Commands come from the window thread and
+// reach the mixer through atomics; the file is read on the voice's reader thread.
 class Voice {
  public:
   enum class State { Stopped, Playing, Paused, Ended };
@@ -39,9 +46,17 @@ class Voice {
   qint64 lengthMs() const { return lengthMs_; }
   // Milliseconds of the file mixed so far; the length once the file has ended.
   qint64 positionMs() const;
+  // Engine frames mixed since the start of the file.
+  qint64 framesPlayed() const;
+  // Engine frames of the whole file: each part converted to the engine rate.
+  qint64 totalFrames() const { return totalFrames_; }
   State state() const { return state_.load(); }
   int sourceRate() const { return rate_; }
   int sourceChannels() const { return channels_; }
+  // Times the mixer found this voice playing with nothing buffered.
+  qint64 underruns() const { return underruns_.load(); }
+  // Engine frames buffered ahead of the mixer.
+  qint64 buffered() const;
 
   void play();    // from the current position; from the start once the file has ended
   void pause();   // only while playing
@@ -55,31 +70,46 @@ class Voice {
 
  private:
   friend class AudioEngine;
+  struct Reader;
   Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder);
-  // Adds up to `frames` output frames into `out`; called with the engine locked.
-  int mixInto(float* out, int frames);
-  // Produces up to `frames` stereo frames at the engine rate into `dst`; 0 at the end.
-  int pull(float* dst, int frames);
-  int readStereo(float* dst, int frames);
-  void rewindLocked();
+  void startReader(const std::shared_ptr<Voice>& self);
+  void readerLoop();
+  void wakeReader();
+  // Mixer side (the device thread, or the window thread when rendering by hand).
+  void followSeek();
+  void mixInto(float* out, int frames);
+  // Waits (bounded) until the reader has what a block of `frames` needs.
+  void awaitData(int frames);
 
   AudioEngine* engine_;
-  std::unique_ptr<Decoder> decoder_;
   int rate_;
   int channels_;
   qint64 lengthMs_;
-  _SDL_AudioStream* converter_ = nullptr;  // only when the rate differs
-  bool flushed_ = false;
-  qint64 convertedIn_ = 0;   // source frames given to the converter
-  qint64 convertedOut_ = 0;  // engine frames taken from it
-  qint64 expectedOut_ = 0;   // engine frames of the whole file, known at its end
-  std::vector<float> decodeBuf_;
-  std::vector<float> stereoBuf_;
-  std::vector<float> mixBuf_;
-  std::atomic<State> state_{State::Stopped};
+  qint64 totalFrames_;
+  std::unique_ptr<Reader> reader_;  // the reader thread's side: decoder, converter
+
+  // The ring of converted stereo frames: written by the reader, read by the mixer.
+  const qint64 capacity_;
+  std::unique_ptr<float[]> ring_;
+  std::atomic<qint64> written_{0};   // frames ever written (reader)
+  std::atomic<qint64> consumed_{0};  // frames ever taken (mixer)
+  // A rewind: requested by the window thread, carried out by the reader (which puts
+  // the start of the file at `seekStart_`), then followed by the mixer.
+  std::atomic<std::uint32_t> seekWanted_{0};
+  std::atomic<std::uint32_t> seekDone_{0};
+  std::atomic<qint64> seekStart_{0};
+  std::uint32_t seekMixed_ = 0;       // mixer only
+  std::atomic<std::uint32_t> seekMixedSeen_{0};  // its copy for the other threads
+  std::atomic<qint64> endAt_{-1};    // ring frame count where the file ends, once read
   std::atomic<qint64> framesMixed_{0};
+  std::atomic<State> state_{State::Stopped};
   std::atomic<bool> endNotice_{false};
-  bool listed_ = false;  // guarded by the engine lock
+  std::atomic<qint64> underruns_{0};
+  std::atomic<bool> stopReader_{false};
+  std::mutex wakeMutex_;  // only the reader, the window thread and the test renderer
+  std::condition_variable wake_;
+  std::condition_variable filled_;
+  int slot_ = -1;  // window thread
 };
 
 class AudioEngine : public QObject {
@@ -87,20 +117,31 @@ class AudioEngine : public QObject {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
+  static constexpr int kMaxVoices = 32;
+  // Frames each voice buffers ahead of the mixer.
+  static constexpr qint64 kBufferFrames = 2 * kRate;
 
   // Created on first use, on the window thread; lives until the program ends.
   static AudioEngine& instance();
 
-  // Test mode: no device and no silent clock; render() alone moves the voices.
+  // Test mode: no device and no silent clock; render() alone moves the voices, and
+  // it waits for the readers (see setWaitForReaders).
   void useManualRendering();
   // Device mode with this output (nullptr: the SDL device). The device opens when
   // the first voice is created.
   void useOutput(std::unique_ptr<AudioOutput> output = nullptr);
   bool manualRendering() const { return manual_; }
+  // Tests only: each mixed block first waits (bounded) until every playing voice's
+  // reader has what the block needs, so that rendering is deterministic. On in
+  // manual rendering; a device never waits.
+  void setWaitForReaders(bool on) { waitForReaders_ = on; }
 
   // Opens a host file as a new voice, stopped at its start. Never throws: a file that
   // cannot be played gives nullptr with the fault and a message.
   std::shared_ptr<Voice> open(const std::filesystem::path& hostPath, OpenFault* fault = nullptr,
+                              QString* message = nullptr);
+  // The same for a decoder already open.
+  std::shared_ptr<Voice> open(std::unique_ptr<Decoder> decoder, OpenFault* fault = nullptr,
                               QString* message = nullptr);
 
   // Pulls `frames` frames of the mix (interleaved stereo) as a device would. Only in
@@ -111,7 +152,9 @@ class AudioEngine : public QObject {
   bool outputOpen() const { return outputOpen_; }
   // The message of the last device fault; empty while the device works.
   QString lastFault() const { return lastFault_; }
-  int voiceCount() const;
+  int voiceCount() const { return static_cast<int>(voices_.size()); }
+  // Underruns of every voice since the program started.
+  qint64 underruns() const { return underruns_.load(); }
 
   // Closes the device and stops the engine's timers (program end, tests).
   void shutdown();
@@ -136,15 +179,26 @@ class AudioEngine : public QObject {
   void startTimer();
   void stopTimer();
   void tick();
+  void tickClock();
   void deliverEnds();
-  void postEnds();
+  void postEndsIfAny();
   void remove(Voice* v);
+  void reclaim();
 
-  mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<Voice>> voices_;  // guarded by mutex_
-  std::atomic<bool> endsPosted_{false};
+  // The mixer's view of the voices: slots it reads without a lock.
+  std::atomic<Voice*> slots_[kMaxVoices] = {};
+  std::atomic<bool> mixing_{false};
+  std::atomic<std::uint64_t> mixes_{0};
+  std::atomic<bool> endsPending_{false};
+  std::atomic<qint64> underruns_{0};
+  std::atomic<bool> waitForReaders_{false};
 
   // Window thread only:
+  std::vector<std::shared_ptr<Voice>> voices_;
+  // Voices taken off the mixer while it may still have been reading them; dropped
+  // once it has finished a block since.
+  std::vector<std::pair<std::shared_ptr<Voice>, std::uint64_t>> retired_;
+  bool endsPosted_ = false;
   bool manual_ = false;
   std::unique_ptr<AudioOutput> output_;
   bool outputWanted_ = false;
@@ -157,6 +211,9 @@ class AudioEngine : public QObject {
   qint64 silentFrames_ = 0;       // frames mixed by it since then
   qint64 lastRetryMs_ = 0;
   qint64 lastCheckMs_ = 0;
+  std::vector<float> scratch_;
+  QTimer* endPoll_ = nullptr;
+  static constexpr int kEndPollMs = 10;
 };
 
 }  // namespace platform::audio

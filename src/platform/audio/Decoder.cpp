@@ -69,6 +69,84 @@ bool consistent(const MpegHeader& a, const MpegHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.rate == b.rate;
 }
 
+// The formats of an MPEG audio file in order, found by walking its frame headers:
+// one part unless the format changes mid-file (files joined end to end). Frames
+// are counted in samples per channel; damage between frames is passed over.
+std::vector<Decoder::Part> mpegParts(int fd) {
+  struct Run {
+    int rate;
+    int channels;
+    qint64 samples;
+    int count;
+    off_t end;  // file offset just past its last frame
+  };
+  std::vector<Run> runs;
+  std::vector<Decoder::Part> parts;
+  std::vector<unsigned char> buf(1 << 20);
+  off_t base = 0;      // file offset of buf[0]
+  size_t have = 0;     // bytes in buf
+  size_t pos = 0;      // walk position in buf
+  bool eof = false;
+  auto fill = [&](size_t need) {
+    // Keeps at least `need` bytes from `pos` in the buffer while the file has them.
+    if (pos + need <= have || eof) return pos + need <= have;
+    std::memmove(buf.data(), buf.data() + pos, have - pos);
+    base += static_cast<off_t>(pos);
+    have -= pos;
+    pos = 0;
+    while (have < buf.size()) {
+      const ssize_t n = ::pread(fd, buf.data() + have, buf.size() - have, base + static_cast<off_t>(have));
+      if (n <= 0) {
+        eof = true;
+        break;
+      }
+      have += static_cast<size_t>(n);
+    }
+    return pos + need <= have;
+  };
+  if (fill(10)) {
+    const size_t skip = id3v2Length(buf.data(), have);
+    if (skip > 0 && fill(std::min(skip, buf.size() / 2))) pos = std::min(skip, have);
+  }
+  while (fill(4)) {
+    MpegHeader h{};
+    if (!parseMpegHeader(buf.data() + pos, &h)) {
+      ++pos;
+      continue;
+    }
+    // A frame counts when the next one follows it (or the file ends there).
+    MpegHeader next{};
+    const size_t end = pos + static_cast<size_t>(h.length);
+    if (fill(static_cast<size_t>(h.length) + 4) && !parseMpegHeader(buf.data() + end, &next) &&
+        std::memcmp(buf.data() + end, "TAG", 3) != 0) {
+      ++pos;
+      continue;
+    }
+    const int channels = (buf[pos + 3] >> 6) == 3 ? 1 : 2;
+    const int samples = h.layer == 1 ? 384 : (h.layer == 2 || h.version == 3) ? 1152 : 576;
+    const bool follows = !runs.empty() && runs.back().end == base + static_cast<off_t>(pos);
+    if (!follows || runs.back().rate != h.rate || runs.back().channels != channels) {
+      runs.push_back({h.rate, channels, 0, 0, 0});
+    }
+    runs.back().samples += samples;
+    ++runs.back().count;
+    runs.back().end = base + static_cast<off_t>(end);
+    pos = std::min(end, have);
+  }
+  // A format that holds for only a few frames is damage that happens to look like
+  // frames, not a new part.
+  constexpr int kMinPartFrames = 8;
+  for (const Run& r : runs) {
+    const bool same = !parts.empty() && parts.back().rate == r.rate && parts.back().channels == r.channels;
+    if (same) {
+      parts.back().frames += r.samples;
+    } else if (r.count >= kMinPartFrames) {
+      parts.push_back({r.rate, r.channels, r.samples});
+    }
+  }
+  return parts;
+}
+
 // ---- libsndfile -----------------------------------------------------------------
 
 // A read-only view of a file descriptor in which a few 32-bit header fields read
@@ -243,25 +321,72 @@ class Mpg123Decoder : public Decoder {
     dec->rate_ = static_cast<int>(rate);
     dec->channels_ = channels;
     dec->frames_ = length;
-    if (!known && version) LengthCache::instance().remember(*version, {length, dec->rate_, channels, "mpg123"});
+    if (!known) {
+      std::vector<Part> parts = mpegParts(fd);
+      if (parts.size() > 1) {
+        // The scan's total leaves out the first part's tag frame and its encoder delay
+        // and padding; take them off that part, so the parts add up to the scan.
+        qint64 walked = 0;
+        for (const Part& p : parts) walked += p.frames;
+        const qint64 extra = walked - dec->frames_;
+        if (extra > 0 && extra < parts.front().frames) parts.front().frames -= extra;
+        // The cache keeps one format per file: a file of several is measured at each open.
+        dec->parts_ = std::move(parts);
+      } else if (version) {
+        LengthCache::instance().remember(*version, {length, dec->rate_, channels, "mpg123"});
+      }
+    }
     return dec;
   }
 
   long read(float* out, long frames) override {
     if (ended_) return 0;
-    const size_t frameBytes = static_cast<size_t>(channels_) * (float_ ? sizeof(float) : sizeof(short));
+    if (pendingRate_ > 0) {
+      // The format change met at the end of the last read takes effect now.
+      rate_ = pendingRate_;
+      channels_ = pendingChannels_;
+      pendingRate_ = 0;
+    }
+    const size_t sampleBytes = float_ ? sizeof(float) : sizeof(short);
+    // `out` holds this many samples whatever the channel count turns out to be.
+    const size_t capacity = static_cast<size_t>(frames) * channels_;
     unsigned char* target = reinterpret_cast<unsigned char*>(out);
     if (!float_) {
-      shorts_.resize(static_cast<size_t>(frames) * channels_);
+      shorts_.resize(capacity);
       target = reinterpret_cast<unsigned char*>(shorts_.data());
     }
-    long total = 0;
+    size_t wanted = capacity / channels_ * channels_ * sampleBytes;
+    size_t doneBytes = 0;
     int idle = 0;
-    while (total < frames) {
+    while (doneBytes < wanted) {
       size_t done = 0;
-      const int r = mpg123_read(mh_, target + total * frameBytes, (frames - total) * frameBytes, &done);
-      total += static_cast<long>(done / frameBytes);
-      if (r == MPG123_NEW_FORMAT || (r == MPG123_OK && done > 0)) {
+      const int r = mpg123_read(mh_, target + doneBytes, wanted - doneBytes, &done);
+      doneBytes += done;
+      if (r == MPG123_NEW_FORMAT) {
+        long rate = 0;
+        int channels = 0;
+        int enc = 0;
+        if (mpg123_getformat(mh_, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0) {
+          ended_ = true;
+          break;
+        }
+        // Only a file measured as several parts changes format: elsewhere it is damage
+        // that happens to look like a frame, played in the file's own format.
+        if ((rate == rate_ && channels == channels_) || parts_.size() < 2) continue;
+        if (doneBytes > 0) {
+          // Files joined end to end: what was read so far is of the old format; the
+          // caller learns the new one with the next read.
+          pendingRate_ = static_cast<int>(rate);
+          pendingChannels_ = channels;
+          break;
+        }
+        rate_ = static_cast<int>(rate);
+        channels_ = channels;
+        wanted = capacity / channels_ * channels_ * sampleBytes;
+        idle = 0;
+        continue;
+      }
+      if (r == MPG123_OK && done > 0) {
         idle = 0;
         continue;
       }
@@ -269,6 +394,7 @@ class Mpg123Decoder : public Decoder {
       if (r != MPG123_OK) ended_ = true;  // MPG123_DONE, or a fault that ends the file
       break;
     }
+    const long total = static_cast<long>(doneBytes / (sampleBytes * channels_));
     if (!float_) {
       for (long i = 0; i < total * channels_; ++i) out[i] = shorts_[i] / 32768.0f;
     }
@@ -277,6 +403,10 @@ class Mpg123Decoder : public Decoder {
 
   bool rewind() override {
     ended_ = false;
+    pendingRate_ = 0;
+    const Part first = parts().front();
+    rate_ = first.rate;
+    channels_ = first.channels;
     return mpg123_seek(mh_, 0, SEEK_SET) >= 0;
   }
   const char* kind() const override { return "mpg123"; }
@@ -285,6 +415,8 @@ class Mpg123Decoder : public Decoder {
   mpg123_handle* mh_;
   bool float_ = true;
   bool ended_ = false;
+  int pendingRate_ = 0;  // a format change met mid-read, applied at the next read
+  int pendingChannels_ = 0;
   std::vector<short> shorts_;
 };
 
@@ -293,19 +425,31 @@ class Mpg123Decoder : public Decoder {
 class OwningDecoder : public Decoder {
  public:
   OwningDecoder(std::unique_ptr<Decoder> inner, int fd) : inner_(std::move(inner)), fd_(fd) {
-    rate_ = inner_->rate();
-    channels_ = inner_->channels();
+    follow();
     frames_ = inner_->frames();
+    parts_ = inner_->parts();
   }
   ~OwningDecoder() override {
     inner_.reset();
     ::close(fd_);
   }
-  long read(float* out, long frames) override { return inner_->read(out, frames); }
-  bool rewind() override { return inner_->rewind(); }
+  long read(float* out, long frames) override {
+    const long n = inner_->read(out, frames);
+    follow();
+    return n;
+  }
+  bool rewind() override {
+    const bool ok = inner_->rewind();
+    follow();
+    return ok;
+  }
   const char* kind() const override { return inner_->kind(); }
 
  private:
+  void follow() {
+    rate_ = inner_->rate();
+    channels_ = inner_->channels();
+  }
   std::unique_ptr<Decoder> inner_;
   int fd_;
 };
@@ -329,6 +473,12 @@ size_t id3v2Length(const unsigned char* data, size_t size) {
 }
 
 long mpg123Scans() { return g_scans.load(std::memory_order_relaxed); }
+
+qint64 Decoder::lengthMs() const {
+  double ms = 0;
+  for (const Part& p : parts()) ms += p.rate > 0 ? p.frames * 1000.0 / p.rate : 0;
+  return static_cast<qint64>(ms);
+}
 
 bool looksLikeMpegAudio(const unsigned char* data, size_t size) {
   // An ID3 tag says nothing of what follows it (AAC, FLAC and WAV files carry them

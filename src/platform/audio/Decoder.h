@@ -24,18 +24,37 @@
 #include <QtGlobal>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace platform::audio {
 
 class Decoder {
  public:
+  // A stretch of the file in one format. Most files are one part; an MP3 made of
+  // files joined end to end has one part per format.
+  struct Part {
+    int rate;
+    int channels;
+    qint64 frames;
+  };
+
   virtual ~Decoder() = default;
+  // The format of the frames the last read() returned (before any read: the first
+  // part's). It changes only between reads, at a part boundary.
   int rate() const { return rate_; }
   int channels() const { return channels_; }
-  // Total frames as measured when the file was opened.
+  // Total frames of the whole file, as measured when it was opened.
   qint64 frames() const { return frames_; }
+  // The parts in order, as measured when the file was opened (never empty).
+  std::vector<Part> parts() const {
+    return parts_.empty() ? std::vector<Part>{{rate_, channels_, frames_}} : parts_;
+  }
+  // Milliseconds of the whole file: each part at its own rate.
+  qint64 lengthMs() const;
   // Reads up to `frames` interleaved float frames; returns the frames read, 0 at the
   // end of the file (a read fault also ends the file: a damaged tail is not played).
+  // `out` holds `frames` frames of the format current when the call starts; one call
+  // never returns frames of two formats.
   virtual long read(float* out, long frames) = 0;
   // Back to the first frame; false when the file cannot seek.
   virtual bool rewind() = 0;
@@ -45,6 +64,7 @@ class Decoder {
   int rate_ = 0;
   int channels_ = 0;
   qint64 frames_ = 0;
+  std::vector<Part> parts_;  // empty: one part of rate_, channels_ and frames_
 };
 
 enum class OpenFault { None, NotFound, Unreadable, Unsupported };

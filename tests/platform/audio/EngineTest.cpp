@@ -62,6 +62,8 @@ class EngineTest : public AudioTest {
     auto card = std::make_shared<Card>();
     card->present = present;
     engine().useOutput(std::make_unique<FakeOutput>(card));
+    // The card is pulled by hand, faster than real time: let the readers keep up.
+    engine().setWaitForReaders(true);
     return card;
   }
   void openAndPlay(MediaPlayer& p, const QString& path, double seconds) {

@@ -1,0 +1,296 @@
+// The engine's playback path: rate conversion with exact frame counts, voices kept
+// apart (a bad file, a stalled disk), MP3s whose format changes mid-file.
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "AudioTestFixture.h"
+#include "platform/audio/Decoder.h"
+
+using namespace audiotest;
+using platform::audio::AudioEngine;
+using platform::audio::Decoder;
+using platform::audio::MediaPlayer;
+using platform::audio::Voice;
+
+namespace {
+
+// A mono click track made on the fly: one full-scale sample every `every` frames.
+// Reads come in uneven sizes, as a real decoder's do.
+class ClickDecoder : public Decoder {
+ public:
+  ClickDecoder(int rate, qint64 frames, qint64 every) : every_(every) {
+    rate_ = rate;
+    channels_ = 1;
+    frames_ = frames;
+  }
+  long read(float* out, long frames) override {
+    static const long kSizes[] = {1, 4096, 333, 10000, 77};
+    const long n = std::min<qint64>({frames, frames_ - at_, kSizes[reads_++ % 5]});
+    for (long i = 0; i < n; ++i) out[i] = (at_ + i) % every_ == 0 ? 1.0f : 0.0f;
+    at_ += n;
+    return n;
+  }
+  bool rewind() override {
+    at_ = 0;
+    return true;
+  }
+  const char* kind() const override { return "clicks"; }
+
+ private:
+  qint64 every_;
+  qint64 at_ = 0;
+  long reads_ = 0;
+};
+
+// A decoder whose reads stall while the test keeps its gate shut: a disk that hangs.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  int stalled = 0;
+  void release() {
+    std::lock_guard lock(m);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+class StallingDecoder : public Decoder {
+ public:
+  StallingDecoder(std::unique_ptr<Decoder> inner, std::shared_ptr<Gate> gate)
+      : inner_(std::move(inner)), gate_(std::move(gate)) {
+    rate_ = inner_->rate();
+    channels_ = inner_->channels();
+    frames_ = inner_->frames();
+  }
+  long read(float* out, long frames) override {
+    std::unique_lock lock(gate_->m);
+    ++gate_->stalled;
+    gate_->cv.wait(lock, [this] { return gate_->open; });
+    lock.unlock();
+    return inner_->read(out, frames);
+  }
+  bool rewind() override { return inner_->rewind(); }
+  const char* kind() const override { return "stalling"; }
+
+ private:
+  std::unique_ptr<Decoder> inner_;
+  std::shared_ptr<Gate> gate_;
+};
+
+// Waits for another thread's progress (not for time to pass); bounded.
+template <class Pred>
+bool eventually(Pred pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+int upwardCrossings(const std::vector<float>& s, size_t fromFrame, size_t toFrame, int channel) {
+  int n = 0;
+  for (size_t i = fromFrame + 1; i < toFrame; ++i) {
+    if (s[2 * (i - 1) + channel] < 0 && s[2 * i + channel] >= 0) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+class PlaybackTest : public AudioTest {
+ protected:
+  std::shared_ptr<Voice> openFile(const QString& winPath) {
+    platform::audio::OpenFault fault{};
+    QString why;
+    auto v = engine().open(testsupport::hostPath(winPath).toStdString(), &fault, &why);
+    EXPECT_TRUE(v) << why.toStdString();
+    return v;
+  }
+};
+
+// Ten minutes of clicks at each common rate: every click lands within 1 ms of its
+// place, the file plays exactly its converted length and ends at its Length.
+TEST_F(PlaybackTest, ClickTracksKeepTimeAtEveryRate) {
+  constexpr int kSeconds = 600;
+  constexpr int kEvery = 10;  // seconds between clicks
+  for (const int rate : {48000, 96000, 32000, 22050, 8000}) {
+    SCOPED_TRACE(rate);
+    const qint64 frames = qint64{kSeconds} * rate;
+    auto v = engine().open(std::make_unique<ClickDecoder>(rate, frames, qint64{kEvery} * rate));
+    ASSERT_TRUE(v);
+    const qint64 expected = std::llround(static_cast<double>(frames) * AudioEngine::kRate / rate);
+    EXPECT_EQ(v->totalFrames(), expected);
+    EXPECT_EQ(v->lengthMs(), kSeconds * 1000);
+    int ends = 0;
+    v->onEnd = [&] { ++ends; };
+    v->play();
+
+    // Each click is looked for within 5 ms either side of its place.
+    constexpr int kBlock = 16384;
+    const qint64 window = qint64{kEvery} * AudioEngine::kRate;
+    const qint64 reach = AudioEngine::kRate * 5 / 1000;
+    std::vector<float> out(kBlock * 2);
+    std::vector<qint64> clicks;  // frame of the loudest sample near each click
+    float loudest = 0;
+    qint64 loudestAt = 0;
+    qint64 rendered = 0;
+    while (v->state() == Voice::State::Playing && rendered < expected + window) {
+      engine().render(out.data(), kBlock);
+      for (qint64 k = (rendered + reach) / window; k * window - reach < rendered + kBlock; ++k) {
+        const qint64 from = std::max(rendered, k * window - reach);
+        const qint64 to = std::min(rendered + kBlock, k * window + reach + 1);
+        for (qint64 at = from; at < to; ++at) {
+          const float s = std::fabs(out[2 * (at - rendered)]);
+          if (s > loudest) {
+            loudest = s;
+            loudestAt = at;
+          }
+        }
+        if (to == k * window + reach + 1) {
+          if (loudest > 0.3f) clicks.push_back(loudestAt);
+          loudest = 0;
+        }
+      }
+      rendered += kBlock;
+    }
+    EXPECT_EQ(v->state(), Voice::State::Ended);
+    EXPECT_EQ(v->framesPlayed(), expected) << "the exact converted count";
+    EXPECT_EQ(v->positionMs(), v->lengthMs());
+    deliverEvents();
+    EXPECT_EQ(ends, 1);
+
+    ASSERT_EQ(clicks.size(), static_cast<size_t>(kSeconds / kEvery));
+    qint64 worst = 0;
+    for (size_t k = 0; k < clicks.size(); ++k) worst = std::max(worst, std::abs(clicks[k] - qint64(k) * window));
+    EXPECT_LE(worst * 1000.0 / AudioEngine::kRate, 1.0) << "worst click displacement in ms";
+    v->release();
+  }
+}
+
+// A float file holding NaN, infinities and huge values beside a clean song: the mix
+// stays finite, and where the bad voice is silent the clean song is there unchanged.
+TEST_F(PlaybackTest, BadSamplesNeverSpoilTheOtherVoice) {
+  const float kBad[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 8.4e7f, 0.5f};
+  const Signal bad = [&](long i, int ch) { return i < 22050 ? kBad[(i + ch) % 7] : 0.0f; };
+  for (const int badRate : {44100, 48000}) {
+    SCOPED_TRACE(badRate);
+    MediaPlayer clean;
+    MediaPlayer broken;
+    clean.setFileName(wav("C:\\ZDWAVE\\CLEAN.WAV", 44100, 2, 2.0, constant(0.25f, -0.125f)));
+    broken.setFileName(wav("C:\\ZDWAVE\\BAD.WAV", badRate, 2, 1.0, bad, true));
+    clean.setCommand("Open");
+    broken.setCommand("Open");
+    ASSERT_EQ(broken.Error(), 0) << broken.ErrorMessage().toStdString();
+    clean.setCommand("Play");
+    broken.setCommand("Play");
+    const auto mix = renderMs(1100);
+    for (size_t i = 0; i < mix.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(mix[i])) << "sample " << i;
+      ASSERT_LE(std::fabs(mix[i]), 1.0f);
+    }
+    // The bad voice's silent half (after the converter's ringing has died away).
+    for (size_t f = 26000; f < 48000; ++f) {
+      if (badRate == 44100) {
+        ASSERT_EQ(mix[2 * f], 0.25f) << f;
+        ASSERT_EQ(mix[2 * f + 1], -0.125f) << f;
+      } else {
+        ASSERT_NEAR(mix[2 * f], 0.25f, 1e-3) << f;
+        ASSERT_NEAR(mix[2 * f + 1], -0.125f, 1e-3) << f;
+      }
+    }
+    EXPECT_EQ(broken.Mode(), MediaPlayer::ModeStopped);
+    EXPECT_EQ(clean.Mode(), MediaPlayer::ModePlaying);
+  }
+}
+
+// A disk that hangs under one voice: the other plays on with no underrun, the hung
+// one plays silence and counts its underruns, and plays on once its reads return.
+TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
+  engine().setWaitForReaders(false);  // the mixer runs as a device's would: it never waits
+  auto clean = openFile(wav("C:\\ZDWAVE\\CLEAN.WAV", 44100, 2, 5.0, constant(0.25f, 0.0f)));
+  wav("C:\\ZDWAVE\\SLOW.WAV", 44100, 2, 5.0, constant(0.0f, 0.5f));
+  auto gate = std::make_shared<Gate>();
+  auto opened = platform::audio::openDecoder(testsupport::hostPath("C:\\ZDWAVE\\SLOW.WAV").toStdString());
+  ASSERT_TRUE(opened.decoder);
+  auto slow = engine().open(std::make_unique<StallingDecoder>(std::move(opened.decoder), gate));
+  ASSERT_TRUE(clean && slow);
+  ASSERT_TRUE(eventually([&] { return clean->buffered() >= AudioEngine::kBufferFrames * 3 / 4; }));
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(gate->m);
+    return gate->stalled > 0;
+  }));
+  const qint64 before = engine().underruns();
+  clean->play();
+  slow->play();
+
+  const auto stalled = renderMs(1000);
+  EXPECT_EQ(clean->underruns(), 0);
+  EXPECT_GE(slow->underruns(), 40) << "one per block it could not fill";
+  EXPECT_EQ(engine().underruns() - before, slow->underruns());
+  EXPECT_NEAR(clean->positionMs(), 1000, 25);
+  EXPECT_EQ(slow->positionMs(), 0) << "a silent voice does not move on";
+  for (size_t f = 0; f < stalled.size() / 2; f += 997) {
+    ASSERT_EQ(stalled[2 * f], 0.25f);
+    ASSERT_EQ(stalled[2 * f + 1], 0.0f);
+  }
+
+  gate->release();
+  ASSERT_TRUE(eventually([&] { return slow->buffered() >= AudioEngine::kRate; }));
+  ASSERT_TRUE(eventually([&] { return clean->buffered() >= AudioEngine::kRate; }));
+  const qint64 counted = slow->underruns();
+  const auto after = renderMs(500);
+  EXPECT_EQ(slow->underruns(), counted);
+  EXPECT_EQ(clean->underruns(), 0);
+  EXPECT_NEAR(slow->positionMs(), 500, 25);
+  EXPECT_EQ(after[after.size() - 2], 0.25f);
+  EXPECT_EQ(after[after.size() - 1], 0.5f);
+  slow->release();
+  clean->release();
+}
+
+// Two MP3s joined end to end (44.1 kHz stereo, then 22.05 kHz mono): the length is
+// the sum of the parts and each part plays at its own rate. (The parts carry no
+// encoder tag: a tag inside the stream is not read, so its part's encoder delay and
+// padding play as they are in the file.)
+TEST_F(PlaybackTest, JoinedMp3sPlayEachPartAtItsRate) {
+  Mp3Options untagged;
+  untagged.xingTag = false;
+  const QString first = mp3("C:\\ZDWAVE\\P1.MP3", 44100, 2, 2.0, tone(440, 0.4, 44100), untagged);
+  const QString second = mp3("C:\\ZDWAVE\\P2.MP3", 22050, 1, 1.0, tone(1000, 0.4, 22050), untagged);
+  testsupport::writeHostFile("C:\\ZDWAVE\\JOINED.MP3",
+                             testsupport::readHostFile(first) + testsupport::readHostFile(second));
+  qint64 parts = 0;
+  for (const QString& part : {first, second}) {
+    MediaPlayer p;
+    p.setFileName(part);
+    p.setCommand("Open");
+    parts += p.Length();
+  }
+  MediaPlayer p;
+  p.setFileName("C:\\ZDWAVE\\JOINED.MP3");
+  p.setCommand("Open");
+  ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
+  EXPECT_NEAR(p.Length(), parts, 30);
+  EXPECT_NEAR(p.Length(), 3000, 120);
+
+  p.setCommand("Play");
+  const auto played = renderMs(2900);
+  // 440 Hz over [0.2 s, 1.8 s), 1000 Hz over [2.2 s, 2.8 s).
+  EXPECT_NEAR(upwardCrossings(played, 8820, 79380, 0), 704, 4);
+  EXPECT_NEAR(upwardCrossings(played, 97020, 123480, 0), 600, 4);
+  EXPECT_NEAR(upwardCrossings(played, 97020, 123480, 1), 600, 4) << "mono on both sides";
+  const double restMs = renderUntilStopped(p) * 1000.0 / 44100;
+  EXPECT_NEAR(2900 + restMs, p.Length(), 30);
+  EXPECT_EQ(p.Position(), p.Length());
+
+  // Back to the start: the first part's format again.
+  p.setCommand("Prev");
+  p.setCommand("Play");
+  const auto again = renderMs(1000);
+  EXPECT_NEAR(upwardCrossings(again, 8820, 35280, 0), 264, 3);
+}
