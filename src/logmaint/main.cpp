@@ -1,11 +1,7 @@
-#include <QApplication>
-
 #include "logmaint/Quendrel.h"
-#include "platform/fs/Fs.h"
+#include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  platform::fs::initialise();
-  forms::get<Quendrel>().show();
-  return app.exec();
+  platform::ui::Application app(argc, argv);
+  return app.run([] { forms::get<Quendrel>().show(); });
 }

@@ -39,10 +39,23 @@ Value Value::bare(const QString& raw) { return Value(Kind::Bare, raw); }
 Value Value::null() { return Value(Kind::Null, QString()); }
 double Value::toNumber() const { return Val(s_); }
 
+// One converter each way per thread, made once and reused (a converter is not shared
+// between threads while it works).
+static QStringEncoder& codePageEncoder() {
+  thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+  return encoder;
+}
+static QStringDecoder& codePageDecoder() {
+  thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+  return decoder;
+}
+
+bool codePageAvailable() { return codePageEncoder().isValid() && codePageDecoder().isValid(); }
+
 QByteArray encodeText(const QString& text) {
   QByteArray out;
   out.reserve(text.size());
-  QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+  QStringEncoder& encoder = codePageEncoder();
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c.unicode() < 0x80) {
@@ -64,8 +77,7 @@ QByteArray encodeText(const QString& text) {
 }
 
 QString decodeText(const QByteArray& bytes) {
-  QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-  return decoder.decode(bytes);
+  return codePageDecoder().decode(bytes);
 }
 
 QString formatRecord(const Record& record) {

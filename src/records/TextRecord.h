@@ -57,7 +57,9 @@ class Value {
 
 using Record = QList<Value>;
 
-// Windows-1252 both ways.
+// Windows-1252 both ways. The programs check codePageAvailable() once at start: a Qt
+// without the code page would write every character past ASCII as "?" and read nothing.
+bool codePageAvailable();
 QByteArray encodeText(const QString& text);
 QString decodeText(const QByteArray& bytes);
 

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <memory>
 #include <vector>
@@ -39,10 +40,13 @@ class ScriptedDialogs : public platform::Dialogs {
     QString defaultText;  // input boxes
   };
 
-  // The next box is a message box answered with answer (vbOK, vbYes...).
-  void expectMsgBox(int answer) { queue_.push_back({false, answer, {}}); }
+  // The next box is a message box answered with answer (vbOK, vbYes...). `whileOpen` runs
+  // while the box is shown, before it is answered (time passing as the operator reads it).
+  void expectMsgBox(int answer, std::function<void()> whileOpen = {}) {
+    queue_.push_back({false, answer, {}, std::move(whileOpen)});
+  }
   // The next box is an input box answered with text ("" is Cancel).
-  void expectInput(const QString& text) { queue_.push_back({true, 0, text}); }
+  void expectInput(const QString& text) { queue_.push_back({true, 0, text, {}}); }
   void expectInputCancel() { expectInput(QString()); }
 
   const std::vector<Box>& transcript() const { return transcript_; }
@@ -70,7 +74,9 @@ class ScriptedDialogs : public platform::Dialogs {
       return escapeAnswerOf(style);
     }
     const int answer = queue_.front().answer;
+    const std::function<void()> whileOpen = std::move(queue_.front().whileOpen);
     queue_.pop_front();
+    if (whileOpen) whileOpen();
     if (!answersOf(style).contains(answer)) {
       ADD_FAILURE() << "scripted answer " << answer << " is not a button of the message box \""
                     << text.toStdString() << "\" (style " << style << ")";
@@ -96,6 +102,7 @@ class ScriptedDialogs : public platform::Dialogs {
     bool input;
     int answer;
     QString text;
+    std::function<void()> whileOpen;
   };
   std::deque<Expectation> queue_;
   std::vector<Box> transcript_;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/time/Clock.h"
+#include "platform/ui/EndProgram.h"
 
 namespace platform::audio {
 namespace {
@@ -384,8 +385,7 @@ AudioEngine& AudioEngine::instance() {
   // Never destroyed: players of windows that outlive main() may still refer to it.
   static AudioEngine* engine = [] {
     auto* e = new AudioEngine();
-    qAddPostRoutine([] { AudioEngine::instance().shutdown(); });
-    std::atexit([] { AudioEngine::instance().shutdown(); });
+    platform::atProgramExit([] { AudioEngine::instance().shutdown(); });  // once, however the program ends
     return e;
   }();
   return *engine;

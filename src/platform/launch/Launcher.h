@@ -11,7 +11,7 @@
 //
 // Shell() shows a message box naming the program when it cannot be started, and the
 // program goes on; launcher().start() only reports. Tests install a recording launcher
-// (platform/launch/Testing.h).
+// (tests/support/LaunchTesting.h).
 #include <QString>
 #include <QStringList>
 

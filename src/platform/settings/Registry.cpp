@@ -13,6 +13,20 @@ QString settingsKey(Hive hive, const QString& key, const QString& name) {
   return prefix + "/" + k + "/" + name;
 }
 QString iniFile() { return QString::fromStdString((platform::fs::dataRoot() / "registry.ini").string()); }
+
+// A value the store could not keep is an error, never a silent success.
+void syncOrThrow(QSettings& s) {
+  s.sync();
+  switch (s.status()) {
+    case QSettings::NoError: return;
+    case QSettings::AccessError:
+      throw platform::fs::FileError(platform::fs::PermissionDenied,
+                                    platform::fs::errorText(platform::fs::PermissionDenied) + ": " + s.fileName());
+    case QSettings::FormatError:
+      throw platform::fs::FileError(platform::fs::PathFileAccess,
+                                    platform::fs::errorText(platform::fs::PathFileAccess) + ": " + s.fileName());
+  }
+}
 }  // namespace
 
 QVariant getValue(Hive hive, const QString& key, const QString& name) {
@@ -23,13 +37,13 @@ QVariant getValue(Hive hive, const QString& key, const QString& name) {
 void setValue(Hive hive, const QString& key, const QString& name, const QVariant& value) {
   QSettings s(iniFile(), QSettings::IniFormat);
   s.setValue(settingsKey(hive, key, name), value);
-  s.sync();
+  syncOrThrow(s);
 }
 
 void removeValue(Hive hive, const QString& key, const QString& name) {
   QSettings s(iniFile(), QSettings::IniFormat);
   s.remove(settingsKey(hive, key, name));
-  s.sync();
+  syncOrThrow(s);
 }
 
 }  // namespace platform::settings

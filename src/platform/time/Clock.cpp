@@ -85,8 +85,11 @@ void ManualClock::advance(qint64 ms) {
     Tick tick = entry.tick;  // the tick may stop its own timer
     tick();
   }
-  now_ = now_.addMSecs(target - elapsed_);
-  elapsed_ = target;
+  // A tick that waited (a nested advance) may have moved time past the target already.
+  if (target > elapsed_) {
+    now_ = now_.addMSecs(target - elapsed_);
+    elapsed_ = target;
+  }
 }
 
 namespace {

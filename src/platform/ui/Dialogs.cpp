@@ -7,16 +7,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/EndProgram.h"
+
 namespace platform {
 
 QString programTitle() { return QStringLiteral("Zedra"); }
 
+namespace {
+// Once the program ends no box opens, and the handler that waited on a box it closed goes
+// no further.
+void stopIfEnding() {
+  if (programEnding()) throw ProgramEnded{endingExitCode()};
+}
+}  // namespace
+
 int Dialogs::MsgBox(const QString& text, int style, const QString& title) {
-  return showMsgBox(text, style, title.isEmpty() ? programTitle() : title);
+  stopIfEnding();
+  const int answer = showMsgBox(text, style, title.isEmpty() ? programTitle() : title);
+  stopIfEnding();
+  return answer;
 }
 
 QString Dialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-  return showInputBox(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+  stopIfEnding();
+  QString text = showInputBox(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+  stopIfEnding();
+  return text;
 }
 
 QList<int> Dialogs::answersOf(int style) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -14,15 +15,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
 #include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EndProgram.h"
 #include "platform/ui/Internal.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowTimer.h"
+#include "records/PlayerFiles.h"
 
 namespace platform::ui {
 
@@ -40,6 +46,7 @@ struct Globals {
   Form* mainForm = nullptr;
   Form* lastActive = nullptr;
   int depth = 0;
+  int frameBase = 0;  // the handler depth where the running dispatch began
   bool flushQueued = false;
   bool activationCheckQueued = false;
   std::vector<Pending> pending;
@@ -73,6 +80,14 @@ struct DepthGuard {
 };
 
 int px(int twips) { return twipsToPixels(twips); }
+
+// The forms in order of creation, as a copy: the handlers of any of them may create more.
+std::vector<Form*> allForms() {
+  std::vector<Form*> out;
+  out.reserve(g().registry.size());
+  for (auto& entry : g().registry) out.push_back(entry.second.get());
+  return out;
+}
 
 }  // namespace
 
@@ -338,9 +353,9 @@ bool Form::unload(int unloadMode) {
   } reset{d_->unloading};
 
   if (d_->kind == FormKind::MdiFrame) {
-    // Its MDI children go first; one that refuses keeps the frame loaded.
-    for (auto& entry : g().registry) {
-      Form* f = entry.second.get();
+    // Its MDI children go first; one that refuses keeps the frame loaded. Their handlers
+    // may create forms: the registry is not iterated while they run.
+    for (Form* f : allForms()) {
       if (f != this && f->kind() == FormKind::MdiChild && f->isLoaded() && !f->unload(vbFormMDIForm)) return false;
     }
   }
@@ -422,9 +437,11 @@ void Form::Impl::runModal(Form* owner) {
   }
   QEventLoop loop;
   modalLoop = &loop;
-  while (self->isVisible()) loop.exec(QEventLoop::DialogExec);
+  while (self->isVisible() && !platform::programEnding()) loop.exec(QEventLoop::DialogExec);
   modalLoop = nullptr;
   if (root && root->isHidden()) root->setWindowModality(Qt::NonModal);
+  // The program ended while the form was open: the handler that opened it goes no further.
+  if (platform::programEnding()) throw platform::ProgramEnded{platform::endingExitCode()};
 }
 
 void Form::hide() {
@@ -574,19 +591,77 @@ QWidget* Form::containerWidget() {
 // ---------------------------------------------------------------------------------------
 
 namespace {
-void reportUnhandled(const QString& text) {
+
+// One error log entry: the message on one line, with "Z" (the program itself) as its source.
+void logUntrapped(const QString& text) {
+  QString message = text;
+  message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  try {
+    records::appendErrorLog(QLatin1Char('Z'), platform::time::clock().now(), QLatin1Char(' ') + message);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zedra: the error could not be logged: %s\n", e.what());
+  }
+}
+
+QString describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::fs::FileError& e) {
+    return QString("Abnormal Error # %1\n%2").arg(e.number()).arg(QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception& e) {
+    return QString("Abnormal Error\n%1").arg(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    return QStringLiteral("Abnormal Error\nAn error of unknown kind");
+  }
+}
+
+// Runs fn and stops every error but the program's end at this point.
+void guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const platform::ProgramEnded&) {
+    // Tests catch it themselves; in the program every event loop is leaving already.
+    if (!platform::programEnding()) throw;
+  } catch (...) {
+    reportUntrapped(describe(std::current_exception()));
+  }
+}
+
+// A dispatch: handlers started inside it are first handlers until it ends.
+struct DispatchFrame {
+  int saved;
+  DispatchFrame() : saved(g().frameBase) { g().frameBase = g().depth; }
+  ~DispatchFrame() { g().frameBase = saved; }
+  DispatchFrame(const DispatchFrame&) = delete;
+  DispatchFrame& operator=(const DispatchFrame&) = delete;
+};
+
+}  // namespace
+
+void reportUntrapped(const QString& text) {
   static bool showing = false;
-  qWarning("%s", qPrintable(text));
-  if (showing) return;
+  std::fprintf(stderr, "zedra: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+  if (platform::programEnding()) return;
+  if (showing) {
+    logUntrapped(text);
+    return;
+  }
   showing = true;
   struct Reset {
     ~Reset() { showing = false; }
   } reset;
-  platform::dialogs().MsgBox(text, vbOKOnly + vbCritical, QString());
+  try {
+    platform::dialogs().MsgBox(text, vbOKOnly + vbCritical, QString());
+  } catch (const platform::ProgramEnded&) {
+    throw;
+  } catch (...) {
+    // A box that cannot be shown: the standard error has it.
+  }
 }
-}  // namespace
 
 void runHandler(const std::function<void()>& fn) {
+  if (platform::programEnding()) return;  // nothing more runs once the program ends
+  const bool first = g().depth == g().frameBase;
   struct Depth {
     Depth() { ++g().depth; }
     ~Depth() {
@@ -595,21 +670,28 @@ void runHandler(const std::function<void()>& fn) {
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
   } depth;
-  if (g().depth > 1) {
+  if (!first) {
     fn();
     return;
   }
-  // The outermost handler: an error that no window trapped must not take the program
-  // (and a player on air) down with it. It is shown once and the program goes on; a
-  // timer that keeps failing while that box is open only writes to the standard error.
-  try {
-    fn();
-  } catch (const platform::fs::FileError& e) {
-    reportUnhandled(QString("Abnormal Error # %1\n%2").arg(e.number()).arg(QString::fromLocal8Bit(e.what())));
-  } catch (const std::exception& e) {
-    reportUnhandled(QString("Abnormal Error\n%1").arg(QString::fromLocal8Bit(e.what())));
-  }
+  guarded(fn);
 }
+
+void dispatch(const std::function<void()>& fn) {
+  DispatchFrame frame;
+  runHandler(fn);
+}
+
+void post(QObject* context, std::function<void()> fn) {
+  QMetaObject::invokeMethod(context, [fn = std::move(fn)] { dispatch(fn); }, Qt::QueuedConnection);
+}
+
+namespace detail {
+void dispatchEvent(const std::function<void()>& deliver) {
+  DispatchFrame frame;
+  guarded(deliver);
+}
+}  // namespace detail
 
 int handlerDepth() { return g().depth; }
 
@@ -630,9 +712,10 @@ void processPendingUnloads() {
         QWidget* w = c->widget();
         if (w && (w == p.root || p.root->isAncestorOf(w))) c->detach();
       }
-      // Windows of other forms owned by this one stay: they lose their owner.
-      for (auto& entry : G.registry) {
-        QWidget* other = Form::Impl::of(entry.second.get()).root;
+      // Windows of other forms owned by this one stay: they lose their owner. Showing them
+      // again sends events whose handlers may create forms: iterate a copy.
+      for (Form* form : allForms()) {
+        QWidget* other = Form::Impl::of(form).root;
         if (!other || other == p.root) continue;
         QWidget* parent = other->parentWidget();
         if (parent && other->isWindow() && (parent == p.root || p.root->isAncestorOf(parent))) {
@@ -660,6 +743,16 @@ void processPendingUnloads() {
 
 void setModalRunner(ModalRunner runner) { g().modalRunner = std::move(runner); }
 
+void destroyAllWindows() {
+  auto& G = g();
+  for (Pending& p : G.pending) delete p.outer.data();
+  G.pending.clear();
+  const std::vector<Form*> forms = allForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) Form::Impl::of(*it).teardownNow();
+  G.lastActive = nullptr;
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void resetForTests() {
   auto& G = g();
   for (Pending& p : G.pending) delete p.outer.data();
@@ -670,6 +763,7 @@ void resetForTests() {
   G.lastActive = nullptr;
   G.modalRunner = nullptr;
   G.depth = 0;
+  G.frameBase = 0;
   if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -712,6 +806,16 @@ void unregisterControl(Form* form, Control* c) {
   v.erase(std::remove(v.begin(), v.end(), c), v.end());
 }
 void registerTimer(Form* form, WindowTimer* t) { Form::Impl::of(form).timers.push_back(t); }
+void leaveNestedLoops() {
+  for (Form* f : allForms()) {
+    if (QEventLoop* loop = Form::Impl::of(f).modalLoop) loop->quit();
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) break;
+    box->reject();
+  }
+}
 void unregisterTimer(Form* form, WindowTimer* t) {
   auto& v = Form::Impl::of(form).timers;
   v.erase(std::remove(v.begin(), v.end(), t), v.end());

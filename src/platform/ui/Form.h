@@ -69,6 +69,7 @@
 class QWidget;
 class QMainWindow;
 class QMdiArea;
+class QObject;
 
 namespace platform::ui {
 
@@ -184,10 +185,27 @@ class Form : public Container {
 
 // Runs fn as an event handler. Handler depth counts nested handlers so that the widgets of
 // a form unloaded inside a handler are destroyed only after the outermost one returns.
+//
+// Errors: a handler called from code (a Change event fired by setting a text, a load from
+// a click) lets its error pass to the handler that called it, as the window code expects.
+// The first handler of a dispatch, that is the outermost one or the first one that a nested
+// event loop (a message box, a modal form, a wait) dispatched, stops every error that
+// reaches it: the first is shown in an "Abnormal Error" box; further errors while that box
+// is open go to the standard error and C:\ZEDRA\ZDERROR.LOG. So another window's error
+// never unwinds a handler that waits in a nested loop, and the program never ends on an
+// error no handler trapped. platform::ProgramEnded passes through (see EndProgram.h).
 void runHandler(const std::function<void()>& fn);
 int handlerDepth();
 // Wraps fn for connecting a Qt signal (a menu action's triggered...): it runs through runHandler.
 std::function<void()> handler(std::function<void()> fn);
+// Runs fn as a dispatch of its own: the entry of timer ticks, queued calls and the events of
+// players and recorders. Its errors stop here whatever handler is waiting below it.
+void dispatch(const std::function<void()>& fn);
+// Queues fn to run later on the window thread as a dispatch; nothing runs if `context`
+// is destroyed first.
+void post(QObject* context, std::function<void()> fn);
+// Shows or logs an error no handler trapped, as runHandler does.
+void reportUntrapped(const QString& text);
 // Destroys the widgets of unloaded forms now, unless a handler is running. Happens by itself
 // when the outermost handler returns and at the next turn of the event loop.
 void processPendingUnloads();
@@ -197,11 +215,17 @@ void processPendingUnloads();
 using ModalRunner = std::function<void(Form&)>;
 void setModalRunner(ModalRunner runner);  // nullptr restores the event-loop runner
 
+// The end of the program: destroys the widgets of every form without running any handler
+// (the form objects stay).
+void destroyAllWindows();
+
 // Tests: unloads every form without running its handlers, destroys all form objects and
 // forgets the main form and the active window.
 void resetForTests();
 
 namespace detail {
+// Application::notify: every event Qt dispatches runs as a dispatch of its own.
+void dispatchEvent(const std::function<void()>& deliver);
 Form* findForm(std::type_index type);
 Form& addForm(std::type_index type, std::unique_ptr<Form> form);
 }  // namespace detail

@@ -9,5 +9,7 @@ void registerControl(Form* form, Control* c);
 void unregisterControl(Form* form, Control* c);
 void registerTimer(Form* form, WindowTimer* t);
 void unregisterTimer(Form* form, WindowTimer* t);
+// endProgram() outside the main loop: quits the loops of modal forms and open boxes.
+void leaveNestedLoops();
 }  // namespace detail
 }  // namespace platform::ui

@@ -65,7 +65,7 @@ void WindowTimer::stop() {
 void WindowTimer::tick() {
   if (!form_->isLoaded() || !onTimer) return;
   std::function<void()> h = onTimer;
-  runHandler(h);
+  dispatch(h);  // a tick is never part of the handler that a nested loop keeps waiting
 }
 
 }  // namespace platform::ui

@@ -7,7 +7,7 @@
 #include "MDIMainMenu/placeholders/EraseUtility.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "platform/fs/Fs.h"
-#include "platform/launch/Testing.h"
+#include "LaunchTesting.h"
 
 namespace cattest {
 namespace {

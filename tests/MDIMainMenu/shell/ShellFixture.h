@@ -10,7 +10,7 @@
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
-#include "platform/launch/Testing.h"
+#include "LaunchTesting.h"
 #include "UiTesting.h"
 #include "WindowTestKit.h"
 #include "records/Paths.h"

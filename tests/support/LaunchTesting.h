@@ -1,5 +1,5 @@
 #pragma once
-// Tests only: a launcher that records what would be started, and a key sender that
+// A launcher that records what would be started, and a key sender that
 // records what would be typed. Install them with setLauncher/setKeySender for a test
 // and remove them (nullptr) after it.
 //
