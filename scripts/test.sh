@@ -15,5 +15,7 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ROOT=$PWD
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+# The printing tests print to a private print queue that lives only while ctest runs.
+"$ROOT/scripts/print-queue.sh" run -- ctest --output-on-failure -j"$(nproc)" --timeout 300

@@ -1,0 +1,182 @@
+#include "platform/print/Printer.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
+
+#include "platform/print/Backends.h"
+#include "platform/ui/Dialogs.h"
+#include "records/Numbers.h"
+
+namespace platform::print {
+
+namespace {
+
+// Metrics are taken at the resolution documents are drawn at, then given in points.
+constexpr double kDrawDpi = 1200.0;
+
+bool isFixedName(const QString& name) {
+  return name.isEmpty() || name.compare(QStringLiteral("Terminal"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString Num(double value) { return records::Str(value) + QLatin1Char(' '); }
+
+QStringList layoutLine(const QList<Item>& items) {
+  QStringList lines;
+  QString line;
+  for (const Item& item : items) {
+    if (item.column > 0) {
+      if (line.size() >= item.column) {  // the column is already taken: next line
+        lines << line;
+        line.clear();
+      }
+      line += QString(item.column - 1 - line.size(), QLatin1Char(' '));
+    }
+    line += item.text;
+  }
+  lines << line;
+  return lines;
+}
+
+QString fixedFamily() {
+  static const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  return family;
+}
+
+FontGeometry geometryOf(const QString& family, double size) {
+  static QString lastFamily;
+  static double lastSize = -1;
+  static FontGeometry last;
+  if (family == lastFamily && size == lastSize) return last;
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_Mono);
+    const int dpm = static_cast<int>(std::lround(kDrawDpi / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    return img;
+  }();
+  QFont font(family);
+  font.setPointSizeF(size);
+  const QFontMetricsF fm(font, &device);
+  const double toPoints = 72.0 / kDrawDpi;
+  FontGeometry g;
+  // Six lines to the inch at 10 points, whatever the font's own leading.
+  g.lineHeight = size * 1.125;
+  g.ascent = fm.ascent() * toPoints;
+  g.charWidth = fm.horizontalAdvance(QLatin1Char('M')) * toPoints;
+  lastFamily = family;
+  lastSize = size;
+  last = g;
+  return g;
+}
+
+QPageLayout standardLayout(const QPageSize& paper) {
+  const double margin = 0.3 * 72;  // points
+  return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+QString Printer::FontName() const { return isFixedName(fontName_) ? fixedFamily() : fontName_; }
+
+void Printer::setFontName(const QString& name) { fontName_ = name; }
+
+void Printer::setFontSize(double points) {
+  if (points >= 1) size_ = points;
+}
+
+void Printer::setBackend(Backend* backend) { backend_ = backend; }
+
+Backend& Printer::backend() {
+  if (backend_) return *backend_;
+  if (!default_) default_ = defaultBackend();
+  return *default_;
+}
+
+QString Printer::DeviceName() { return backend().deviceName(); }
+
+void Printer::startDocument() {
+  if (!doc_.pages.isEmpty()) return;
+  doc_.title = QStringLiteral("Zedra");
+  doc_.layout = backend().pageLayout();
+  doc_.pages.append(print::Page{});
+  used_ = 0;
+}
+
+void Printer::addLine(const QString& text) {
+  const QString family = FontName();
+  const FontGeometry g = geometryOf(family, size_);
+  const QRectF area = doc_.layout.paintRect(QPageLayout::Point);
+  if (used_ + g.lineHeight > area.height() && !doc_.pages.last().lines.isEmpty()) {
+    ++page_;  // the line would run off the paper
+    doc_.pages.append(print::Page{});
+    used_ = 0;
+  }
+  doc_.pages.last().lines.append({text, family, size_});
+  used_ += g.lineHeight;
+}
+
+void Printer::Print(const QList<Item>& items) {
+  startDocument();
+  printed_ = true;
+  const FontGeometry g = geometryOf(FontName(), size_);
+  const int columns = std::max(1, static_cast<int>(doc_.layout.paintRect(QPageLayout::Point).width() / g.charWidth));
+  for (QString line : layoutLine(items)) {
+    if (line.size() > columns) {
+      // Wider than the paper: what does not fit continues on the next line.
+      while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+      while (line.size() > columns) {
+        addLine(line.left(columns));
+        line = line.mid(columns);
+      }
+    }
+    addLine(line);
+  }
+}
+
+void Printer::NewPage() {
+  startDocument();
+  ++page_;
+  doc_.pages.append(print::Page{});
+  used_ = 0;
+}
+
+void Printer::EndDoc() {
+  if (!printed_) {
+    reset();
+    return;
+  }
+  Document doc = std::move(doc_);
+  reset();
+  while (doc.pages.size() > 1 && doc.pages.last().lines.isEmpty()) doc.pages.removeLast();
+  QString reason;
+  if (!backend().send(doc, reason)) {
+    if (reason.isEmpty()) reason = QStringLiteral("The printer did not take the document.");
+    platform::dialogs().MsgBox(reason + QLatin1Char('\n') + QStringLiteral("Nothing was printed."),
+                               platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Printer Not Available"));
+  }
+}
+
+void Printer::KillDoc() { reset(); }
+
+void Printer::reset() {
+  doc_ = Document{};
+  page_ = 1;
+  printed_ = false;
+  used_ = 0;
+}
+
+Printer& printer() {
+  static Printer p;
+  return p;
+}
+
+std::unique_ptr<Backend> defaultBackend() {
+  const QString pdf = qEnvironmentVariable("ZEDRA_PRINT_TO_PDF");
+  if (!pdf.isEmpty()) return std::make_unique<PdfBackend>(pdf);
+  return std::make_unique<DefaultPrinterBackend>();
+}
+
+}  // namespace platform::print

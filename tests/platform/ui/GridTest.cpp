@@ -1,0 +1,203 @@
+// The grid: its rows and cells, adding and removing rows (the last data row stays: 30015),
+// the sort of whole rows by character codes, hidden columns, Clear, and what the view shows.
+#include <QHeaderView>
+#include <QTableView>
+
+#include "TestSupport.h"
+#include "UiTesting.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+class GridForm : public ui::Form {
+ public:
+  ui::Grid MSFlexGrid1{this};
+
+ protected:
+  void build() override {
+    setCaption("Grid");
+    setSize(9000, 6000);
+    MSFlexGrid1.create(*this, 240, 480, 8000, 4000);
+  }
+};
+
+class GridTest : public testsupport::ZedraTest {
+ protected:
+  ui::Grid& grid() { return forms::get<GridForm>().MSFlexGrid1; }
+
+  // Fills data rows: the row number in column 0, the key in 1, the row's first number in 2.
+  void fill(const QStringList& keys) {
+    grid().setCols(3);
+    grid().setRows(1);
+    int n = 0;
+    for (const QString& k : keys) {
+      ++n;
+      grid().AddItem(QString(" %1\t%2\t%3").arg(n).arg(k).arg(n));
+    }
+  }
+  QStringList column(int col) {
+    QStringList out;
+    for (int r = 1; r < grid().Rows(); ++r) out << grid().TextMatrix(r, col);
+    return out;
+  }
+  int errorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ui::GridError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+};
+
+TEST_F(GridTest, DesignStateAndCurrentCell) {
+  EXPECT_EQ(grid().Rows(), 2);
+  EXPECT_EQ(grid().Cols(), 2);
+  EXPECT_EQ(grid().Row(), 1);
+  EXPECT_EQ(grid().Col(), 1);
+  grid().setCols(4);
+  grid().setRow(0);
+  grid().setCol(3);
+  grid().setText("Title");
+  grid().setRow(1);
+  grid().setText("Song");
+  EXPECT_EQ(grid().TextMatrix(0, 3), "Title");
+  EXPECT_EQ(grid().TextMatrix(1, 3), "Song");
+  EXPECT_EQ(grid().Text(), "Song");
+  EXPECT_EQ(errorOf([&] { grid().setRow(2); }), ui::kGridBadRow);
+  EXPECT_EQ(errorOf([&] { grid().setCol(4); }), ui::kGridBadCol);
+  EXPECT_EQ(errorOf([&] { grid().TextMatrix(0, 9); }), ui::kGridBadCol);
+  // Unloading and loading the window gives the design state again.
+  forms::get<GridForm>().unload();
+  ui::processPendingUnloads();
+  EXPECT_EQ(grid().Cols(), 2);
+  EXPECT_EQ(grid().TextMatrix(1, 1), "");
+}
+
+TEST_F(GridTest, AddAndRemoveRows) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Grid&)> step;
+    QStringList keys;  // column 1 of the data rows after the step
+    int error;
+  };
+  const Case cases[] = {
+      {"AddItem appends, tabs fill the cells", [](ui::Grid&) {}, {"a", "b", "c", "d"}, 0},
+      {"AddItem at an index inserts", [](ui::Grid& g) { g.AddItem(" x\tnew", 2); }, {"a", "new", "b", "c", "d"}, 0},
+      {"RemoveItem", [](ui::Grid& g) { g.RemoveItem(2); }, {"a", "c", "d"}, 0},
+      {"a range in one step", [](ui::Grid& g) { g.RemoveItems(2, 3); }, {"a", "d"}, 0},
+      {"removing every row keeps the first: 30015", [](ui::Grid& g) { g.RemoveItems(1, 4); }, {"a"}, ui::kGridLastRow},
+      {"the last data row cannot go: 30015",
+       [](ui::Grid& g) {
+         g.RemoveItems(2, 4);
+         g.RemoveItem(1);
+       },
+       {"a"}, ui::kGridLastRow},
+      {"the fixed row is not an item", [](ui::Grid& g) { g.RemoveItem(0); }, {"a", "b", "c", "d"}, ui::kGridBadRow},
+      {"past the end", [](ui::Grid& g) { g.RemoveItems(3, 5); }, {"a", "b", "c", "d"}, ui::kGridBadRow},
+      {"setRows drops rows from the end", [](ui::Grid& g) { g.setRows(3); }, {"a", "b"}, 0},
+      {"setRows adds empty rows", [](ui::Grid& g) { g.setRows(6); }, {"a", "b", "c", "d", ""}, 0},
+  };
+  for (const Case& c : cases) {
+    fill({"a", "b", "c", "d"});
+    EXPECT_EQ(errorOf([&] { c.step(grid()); }), c.error) << c.what;
+    EXPECT_EQ(column(1), c.keys) << c.what;
+    EXPECT_LT(grid().Row(), grid().Rows()) << c.what;
+  }
+}
+
+TEST_F(GridTest, SortSevenMovesWholeRowsByCharacterCodesAndIsStable) {
+  fill({"b", "B", "ABS1", "a", "\u00e9", "b", "ABCS0", ""});
+  grid().setCol(1);
+  grid().setSort(ui::flexSortStringAscending);
+  EXPECT_EQ(column(1), (QStringList{"", "ABCS0", "ABS1", "B", "a", "b", "b", "\u00e9"}));
+  // Whole rows: the other cells went with their key; equal keys keep their order.
+  EXPECT_EQ(column(2), (QStringList{"8", "7", "3", "2", "4", "1", "6", "5"}));
+  EXPECT_EQ(column(0), (QStringList{" 8", " 7", " 3", " 2", " 4", " 1", " 6", " 5"}));
+  grid().setSort(ui::flexSortStringDescending);
+  EXPECT_EQ(column(1).first(), "\u00e9");
+  grid().setCol(2);
+  grid().setSort(ui::flexSortNumericAscending);
+  EXPECT_EQ(column(2), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_THROW(grid().setSort(9), std::invalid_argument);
+}
+
+TEST_F(GridTest, WidthsHideColumnsAndClearEmptiesTextsOnly) {
+  fill({"a", "b"});
+  grid().setCols(5);
+  grid().setColWidth(0, 750);
+  grid().setColWidth(3, 0);
+  grid().setColWidth(4, 1500);
+  grid().setAllowUserResizing(ui::flexResizeColumns);
+  grid().setRow(1);
+  grid().setCol(2);
+  grid().setCellAlignment(ui::flexAlignLeftTop);
+  EXPECT_EQ(grid().ColWidth(1), 960) << "unset is the default width";
+  EXPECT_EQ(grid().ColWidth(3), 0);
+  EXPECT_EQ(grid().ColWidth(4), 1500);
+  QTableView* v = grid().view();
+  EXPECT_TRUE(v->isColumnHidden(2)) << "grid column 3 is view column 2";
+  EXPECT_FALSE(v->isColumnHidden(3));
+  EXPECT_EQ(v->columnWidth(3), ui::twipsToPixels(1500));
+  EXPECT_EQ(v->verticalHeader()->width(), ui::twipsToPixels(750));
+  EXPECT_EQ(v->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+  grid().setColWidth(0, 0);
+  EXPECT_TRUE(v->verticalHeader()->isHidden());
+
+  grid().Clear();
+  EXPECT_EQ(grid().Rows(), 3);
+  EXPECT_EQ(grid().Cols(), 5);
+  EXPECT_EQ(column(1), (QStringList{"", ""}));
+  EXPECT_EQ(grid().CellAlignment(), ui::flexAlignLeftTop);
+  EXPECT_EQ(grid().ColWidth(4), 1500);
+
+  // Fewer columns drop their cells: growing again shows them empty.
+  grid().setTextMatrix(1, 4, "gone");
+  grid().setCols(3);
+  grid().setCols(5);
+  EXPECT_EQ(grid().TextMatrix(1, 4), "");
+  EXPECT_EQ(grid().ColWidth(4), 960);
+}
+
+TEST_F(GridTest, TheViewShowsTheFixedRowAndColumnAsHeadersAndEveryRow) {
+  grid().setCols(3);
+  grid().setTextMatrix(0, 1, "Filename");
+  grid().setTextMatrix(1, 0, " 1");
+  grid().setTextMatrix(1, 1, "S1");
+  grid().setTextMatrix(1, 2, "42");
+  for (int i = 2; i <= 1000; ++i) grid().AddItem(QString(" %1\tS%1").arg(i));
+  grid().Refresh();
+  QAbstractItemModel* m = grid().view()->model();
+  EXPECT_EQ(m->rowCount(), 1000);
+  EXPECT_EQ(m->columnCount(), 2);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Filename");
+  EXPECT_EQ(m->headerData(999, Qt::Vertical).toString(), " 1000");
+  EXPECT_EQ(m->index(999, 0).data().toString(), "S1000");
+  EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+      << "numbers stand right by default";
+  forms::get<GridForm>().show();
+  grid().setTopRow(500);
+  EXPECT_EQ(grid().TopRow(), 500);
+  EXPECT_EQ(grid().view()->rowAt(0), 499);
+  grid().RemoveItems(10, 1000);
+  EXPECT_EQ(m->rowCount(), 9);
+}
+
+TEST(GridStore, ARowGrowsAndShrinksByItsCells) {
+  ui::GridStore s(3, 4);
+  s.setText(1, 2, "middle");
+  s.setText(1, 0, "first");
+  s.setText(1, 3, "last");
+  s.setText(1, 2, "");
+  s.setText(1, 2, "\u20ac uro");
+  EXPECT_EQ(s.text(1, 0), "first");
+  EXPECT_EQ(s.text(1, 1), "");
+  EXPECT_EQ(s.text(1, 2), "\u20ac uro");
+  EXPECT_EQ(s.text(1, 3), "last");
+  s.setAlignment(2, 3, ui::flexAlignRightTop);
+  EXPECT_EQ(s.alignment(2, 3), ui::flexAlignRightTop);
+  EXPECT_EQ(s.alignment(2, 1), ui::flexAlignGeneral);
+  EXPECT_EQ(s.text(2, 3), "");
+}
+
+}  // namespace
