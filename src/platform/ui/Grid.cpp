@@ -284,16 +284,15 @@ void Grid::cellChanged(int row, int col) {
 
 void Grid::AddItem(const QString& item, int index) {
   w();
-  const QStringList cells = item.split(QLatin1Char('\t'));
   const int rows = store_.rows();
   if (index == -1 || index == rows) {
-    store_.insertRow(rows, cells);
+    store_.insertRow(rows, QStringView(item));
     model_->appended();
     return;
   }
   if (index < 1 || index > rows) throw GridError(kGridBadRow, "Invalid Row value");
   flush();
-  model_->inserting(index, index, [&] { store_.insertRow(index, cells); });
+  model_->inserting(index, index, [&] { store_.insertRow(index, QStringView(item)); });
 }
 
 void Grid::RemoveItem(int index) { RemoveItems(index, index); }

@@ -159,13 +159,36 @@ void GridStore::setAlignment(int row, int col, int code) {
   blob = pack(cells);
 }
 
-void GridStore::insertRow(int at, const QStringList& cells) {
+void GridStore::insertRow(int at, QStringView tabbed) {
   if (at < 0 || at > rows()) throw GridError(kGridBadRow, "Invalid Row value");
-  std::vector<Cell> packed;
-  const int n = std::min<int>(cols_, static_cast<int>(cells.size()));
-  packed.reserve(n);
-  for (int i = 0; i < n; ++i) packed.push_back({cells[i].toUtf8(), flexAlignGeneral});
-  rows_.insert(rows_.begin() + at, pack(packed));
+  // One conversion and one block: a loader adds a million rows this way.
+  const QByteArray utf8 = tabbed.toUtf8();
+  std::vector<std::uint32_t> ends;
+  for (qsizetype i = 0; i < utf8.size() && static_cast<int>(ends.size()) < cols_; ++i)
+    if (utf8[i] == '\t') ends.push_back(static_cast<std::uint32_t>(i));
+  if (static_cast<int>(ends.size()) < cols_) ends.push_back(static_cast<std::uint32_t>(utf8.size()));
+  int n = static_cast<int>(ends.size());
+  // Cell i is utf8[start_i, ends[i]) with start_i = ends[i-1] + 1 (past the tab).
+  const std::uint32_t textBytes = n ? ends[n - 1] - (n - 1) : 0;
+  if (n == 0 || (textBytes == 0)) {
+    rows_.insert(rows_.begin() + at, nullptr);
+    return;
+  }
+  const std::size_t header = RowView::headerSize(n);
+  Blob b(new unsigned char[header + textBytes]);
+  const auto n16 = static_cast<std::uint16_t>(n);
+  std::memcpy(b.get(), &n16, 2);
+  std::memset(b.get() + 2, flexAlignGeneral, n);
+  std::uint32_t out = 0;
+  std::uint32_t from = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t len = ends[i] - from;
+    std::memcpy(b.get() + header + out, utf8.constData() + from, len);
+    out += len;
+    putEnd(b.get(), n, i, out);
+    from = ends[i] + 1;
+  }
+  rows_.insert(rows_.begin() + at, std::move(b));
 }
 
 void GridStore::removeRows(int first, int count) {

@@ -63,8 +63,9 @@ class GridStore {
   int alignment(int row, int col) const;
   void setAlignment(int row, int col, int code);
 
-  // Inserts a row at `at` (rows() appends) with these cells from column 0 on.
-  void insertRow(int at, const QStringList& cells);
+  // Inserts a row at `at` (rows() appends) with these cells from column 0 on, separated by
+  // tabs; cells beyond the last column are dropped.
+  void insertRow(int at, QStringView tabbed);
   void removeRows(int first, int count);
   // Empties every cell's text; alignments stay.
   void clearTexts();
