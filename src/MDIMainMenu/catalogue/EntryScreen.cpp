@@ -1015,7 +1015,7 @@ void EntryScreen::Command9_Click() {
 
     records::writeLastRecordedId(id);
     inOldAudioStep = true;
-    removeOldAudio(id, values[2]);
+    checkOldAudio(id, values[2]);
     inOldAudioStep = false;
     if (k_.callingRecorder) Text1.setText(QStringLiteral("Calling Zedra Recorder"));
     clearFlags();
@@ -1026,14 +1026,14 @@ void EntryScreen::Command9_Click() {
   }
 }
 
-// The old take goes before the new one is recorded: the music screen's .wav (else its
-// .mp3), the liner screen's .WAV. A spot keeps its old take until the recorder replaces it.
-void EntryScreen::removeOldAudio(const QString& recordId, const QString& drive) {
+// The old audio stays until the recorder saves a new take over it (a cancelled or
+// crashed take then loses nothing); this step only looks for it, as the kind does: the
+// music screen's .wav, else its .mp3, the liner screen's .WAV. A spot is not looked for.
+void EntryScreen::checkOldAudio(const QString& recordId, const QString& drive) {
   if (isSpot()) return;
-  const QString base = drive + QStringLiteral(":\\ZDWAVE\\") + recordId;
-  auto kill = [](const QString& path) {
+  auto present = [&](const QString& extension) {
     try {
-      fs::Kill(path);
+      fs::FileLen(records::audioFileName(drive, recordId, extension));
       return true;
     } catch (const FileError& e) {
       if (e.number() == fs::FileNotFound) return false;
@@ -1041,9 +1041,9 @@ void EntryScreen::removeOldAudio(const QString& recordId, const QString& drive) 
     }
   };
   if (isMusic()) {
-    if (!kill(base + QStringLiteral(".wav")) && !kill(base + QStringLiteral(".mp3")))
+    if (!present(QStringLiteral(".wav")) && !present(QStringLiteral(".mp3")))
       Text1.setText(QStringLiteral("The .WAV/.MP3 file does not exist"));
-  } else if (!kill(base + QStringLiteral(".WAV"))) {
+  } else if (!present(QStringLiteral(".WAV"))) {
     Text1.setText(QStringLiteral("The .WAV file does not exist"));
   }
 }

@@ -226,7 +226,7 @@ class EntryScreen : public ui::Form {
   void driveCheck(int missingIcon);
   void chooseLength(const QString& value);
   void lengthAction(const std::function<void()>& action);
-  void removeOldAudio(const QString& recordId, const QString& drive);
+  void checkOldAudio(const QString& recordId, const QString& drive);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
   // Audition, edit and import mode kept by a window closed with its close box have lost

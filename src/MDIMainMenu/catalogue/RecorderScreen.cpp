@@ -269,6 +269,7 @@ void RecorderScreen::Form_Load() {
   for (int i = 0; i < 10; ++i) HandOff.append(Value::neverSet());
   TakePath.clear();
   takePending_ = false;
+  takeSaved_ = false;
   takeDrive_ = QChar();
   WaveRecorder.setFileName(QString());
   Text6.setText(isMusic() ? QString() : kStatusAtOpen);
@@ -354,7 +355,7 @@ void RecorderScreen::showDate(const QString& date, ui::TextBox& mm, ui::TextBox&
 }
 
 void RecorderScreen::Form_Unload(int& /*Cancel*/) {
-  // Closing ends a take in progress (the file stays a valid take); nothing is written.
+  // Closing ends a take in progress (it is saved as the item's audio); nothing is written.
   WaveRecorder.Stop();
   MMControl1.setCommand(QStringLiteral("Close"));
 }
@@ -466,6 +467,13 @@ void RecorderScreen::StopAction() {
   // However the take ends, it is saved once.
   Timer2.setEnabled(false);
   WaveRecorder.Stop();
+  if (takePending_ && !WaveRecorder.takeSaved()) {
+    // The take failed (its fault event says why) and the old audio stayed: the record
+    // keeps the length that belongs to that audio.
+    takePending_ = false;
+  } else if (takePending_) {
+    takeSaved_ = true;
+  }
   MMControl1.setAutoEnable(true);
   if (takePending_)
     HandOff[0] = Value(records::measuredLengthText(static_cast<double>(WaveRecorder.FileLength()) / 1000.0));
@@ -514,8 +522,9 @@ records::Record RecorderScreen::recordValues() const {
   return values;
 }
 
-// An imported <id>.MP3 beside the new take would be played instead of it by a player
-// that prefers the .MP3.
+// The old audio goes only now that the new take has replaced <id>.WAV and the record
+// holds its length: an imported <id>.MP3 beside the new take would be played instead of
+// it by a player that prefers the .MP3.
 void RecorderScreen::removeOlderMp3() {
   QString mp3;
   try {
@@ -576,8 +585,10 @@ void RecorderScreen::CancelButton_Click() {
     if (exactName(id)) fs::Kill(records::catalogueRecordPath(id));
   } catch (const FileError&) {
   }
+  // Only a take saved since the screen opened: the item's earlier audio stays when the
+  // operator erases before a take was saved.
   try {
-    if (!TakePath.isEmpty()) fs::Kill(TakePath);
+    if (takeSaved_ && !TakePath.isEmpty()) fs::Kill(TakePath);
   } catch (const FileError&) {
   }
   unload();

@@ -13,7 +13,9 @@
 // hand-over again (the object itself outlives its window).
 //
 // The take's full path is fixed when "&Start" resolves it (TakePath): the audition and
-// the erase use it even after a player has moved the current drive or directory.
+// the erase use it even after a player has moved the current drive or directory. The
+// recorder keeps the item's old audio until a take is saved over it; "&Cancel/Erase"
+// deletes only a take saved since the screen opened.
 // While a take runs, Timer2 watches the recorder once a second on every screen, so a
 // take that ends by itself (its limit, a lost input, a full disk) is still saved.
 #include <QList>
@@ -155,6 +157,7 @@ class RecorderScreen : public ui::Form {
 
   RecorderKind kind_;
   bool takePending_ = false;  // a take was recorded and is not yet in the record
+  bool takeSaved_ = false;    // a take of this opening replaced the item's audio
   QChar takeDrive_;
   bool inStopAction_ = false;
 };

@@ -49,44 +49,8 @@ class SdlCapture : public CaptureSource {
   Sink sink_;
 };
 
-ScriptedCapture* g_activeScripted = nullptr;
-
 }  // namespace
 
 std::unique_ptr<CaptureSource> makeSdlCapture() { return std::make_unique<SdlCapture>(); }
-
-ScriptedCapture::ScriptedCapture() = default;
-
-ScriptedCapture::~ScriptedCapture() {
-  if (g_activeScripted == this) g_activeScripted = nullptr;
-}
-
-bool ScriptedCapture::start(int deviceId, int rate, int channels, Sink sink, QString* why) {
-  if (!failWith.isEmpty()) {
-    if (why) *why = failWith;
-    return false;
-  }
-  deviceId_ = deviceId;
-  rate_ = rate;
-  channels_ = channels;
-  sink_ = std::move(sink);
-  running_ = true;
-  lost_ = false;
-  g_activeScripted = this;
-  return true;
-}
-
-void ScriptedCapture::stop() {
-  running_ = false;
-  sink_ = nullptr;
-  if (g_activeScripted == this) g_activeScripted = nullptr;
-}
-
-void ScriptedCapture::feed(const std::vector<float>& interleaved) {
-  if (!running_ || channels_ <= 0) return;
-  sink_(interleaved.data(), static_cast<int>(interleaved.size()) / channels_);
-}
-
-ScriptedCapture* ScriptedCapture::active() { return g_activeScripted; }
 
 }  // namespace platform::audio

@@ -1,17 +1,17 @@
 #pragma once
 // Sound input for the recorder. Production captures from an SDL input device (also
-// SDL's "disk" driver, which reads a file as a microphone); tests install
-// ScriptedCapture and feed a known signal.
+// SDL's "disk" driver, which reads a file as a microphone); tests install a scripted
+// input of their own through WaveRecorder::setCaptureFactory.
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform::audio {
 
 class CaptureSource {
  public:
-  // Receives interleaved float frames; called on the source's own thread.
+  // Receives interleaved float frames; called on the source's own thread (a sound-card
+  // callback: it must not block, lock or allocate).
   using Sink = std::function<void(const float* interleaved, int frames)>;
   virtual ~CaptureSource() = default;
   // deviceId -1 is the default input. False with a reason when the input cannot open.
@@ -23,35 +23,5 @@ class CaptureSource {
 };
 
 std::unique_ptr<CaptureSource> makeSdlCapture();
-
-// Test double: the test feeds the signal; the sink is called on the test's thread.
-class ScriptedCapture : public CaptureSource {
- public:
-  ScriptedCapture();
-  ~ScriptedCapture() override;
-  bool start(int deviceId, int rate, int channels, Sink sink, QString* why) override;
-  void stop() override;
-  bool lost() override { return lost_; }
-
-  void feed(const std::vector<float>& interleaved);
-  bool running() const { return running_; }
-  int rate() const { return rate_; }
-  int channels() const { return channels_; }
-  int deviceId() const { return deviceId_; }
-  void setLost(bool lost) { lost_ = lost; }
-  // When set, start() fails with this reason.
-  QString failWith;
-
-  // The scripted capture started most recently and still running, or nullptr.
-  static ScriptedCapture* active();
-
- private:
-  Sink sink_;
-  bool running_ = false;
-  bool lost_ = false;
-  int rate_ = 0;
-  int channels_ = 0;
-  int deviceId_ = 0;
-};
 
 }  // namespace platform::audio

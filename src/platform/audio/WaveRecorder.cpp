@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <set>
 
 #include "platform/audio/WaveFormatDialog.h"
@@ -124,58 +125,90 @@ void WaveRecorder::failStart(const QString& message) {
   post([this, message] { emit fault(message); });
 }
 
+void WaveRecorder::report(const QString& message) {
+  lastError_ = message;
+  post([this, message] { emit fault(message); });
+}
+
+std::filesystem::path WaveRecorder::takePath(const std::filesystem::path& target) {
+  return target.string() + ".~take";
+}
+
+namespace {
+std::atomic<bool> g_writerHeld{false};
+
+// fsync of the folder, so that a rename survives a power cut.
+bool syncFolder(const std::filesystem::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = ::fsync(dir) == 0;
+  ::close(dir);
+  return ok;
+}
+
+QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+}  // namespace
+
+void WaveRecorder::holdWriter(bool hold) { g_writerHeld = hold; }
+
 void WaveRecorder::Recording() {
   if (recording_) finishTake();
   lastError_.clear();
-  framesWritten_ = 0;
+  takeSaved_ = false;
+  captured_ = 0;
+  lost_ = 0;
+  written_ = 0;
+  reported_ = 0;
+  lossReported_ = false;
   framesSynced_ = 0;
   writeFailed_ = false;
+  peakLeft_ = peakRight_ = 0;
   takeFormat_ = format_;
 
   if (fileName_.trimmed().isEmpty()) {
     failStart(QStringLiteral("No file name to record to"));
     return;
   }
-  std::filesystem::path host;
   try {
     const QString full = platform::fs::fullPath(fileName_);
     platform::fs::checkFault(full);
-    host = platform::fs::resolve(full);
+    target_ = platform::fs::resolve(full);
   } catch (const std::exception& e) {
     failStart(QStringLiteral("Cannot record to \"%1\": %2").arg(fileName_, QString::fromUtf8(e.what())));
     return;
   }
+  temp_ = takePath(target_);
+
+  // Everything the input's callback touches is ready before it starts.
+  const int channels = takeFormat_.channels;
+  ring_.reset(static_cast<size_t>(kBufferSeconds) * takeFormat_.rate * channels);
+  scratch_.assign(static_cast<size_t>(takeFormat_.rate / 10) * channels, 0.0f);
+  framesLimit_ = maxRecordTime_ > 0 ? maxRecordTime_ * takeFormat_.rate / 1000 : 0;
 
   // The input first: when it cannot open, an earlier take of the same name stays.
   capture_ = captureFactory() ? captureFactory()() : makeSdlCapture();
-  {
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
-  }
   QString why;
-  const int channels = takeFormat_.channels;
   const bool started = capture_->start(
-      deviceId_, takeFormat_.rate, channels,
-      [this, channels](const float* data, int frames) {
-        std::lock_guard lock(queueMutex_);
-        queue_.insert(queue_.end(), data, data + static_cast<ptrdiff_t>(frames) * channels);
-      },
-      &why);
+      deviceId_, takeFormat_.rate, channels, [this](const float* data, int frames) { capture(data, frames); }, &why);
   if (!started) {
     capture_.reset();
     failStart(QStringLiteral("No sound input device: %1").arg(why));
     return;
   }
 
-  fd_ = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int openErrno = errno;
   SF_INFO info{};
   info.samplerate = takeFormat_.rate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | pcmSubtype(takeFormat_.bits);
   sf_ = fd_ >= 0 ? sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE) : nullptr;
   if (!sf_) {
-    const QString reason = fd_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString::fromUtf8(sf_strerror(nullptr));
-    if (fd_ >= 0) ::close(fd_);
+    const QString reason = fd_ < 0 ? errnoText(openErrno) : QString::fromUtf8(sf_strerror(nullptr));
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(temp_.c_str());
+    }
     fd_ = -1;
     capture_->stop();
     capture_.reset();
@@ -187,7 +220,13 @@ void WaveRecorder::Recording() {
   sf_command(sf_, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
   sf_command(sf_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-  framesLimit_ = maxRecordTime_ > 0 ? maxRecordTime_ * takeFormat_.rate / 1000 : 0;
+  {
+    std::lock_guard lock(writerMutex_);
+    wake_ = false;
+    stopping_ = false;
+    writeError_.clear();
+  }
+  writer_ = std::thread([this] { writerLoop(); });
   recording_ = true;
   recording().insert(this);
   // Ending the program at once still closes the take with everything captured.
@@ -196,71 +235,130 @@ void WaveRecorder::Recording() {
   post([this] { emit OnStart(); });
 }
 
-bool WaveRecorder::drain() {
-  std::vector<float> data;
-  {
-    std::lock_guard lock(queueMutex_);
-    data.swap(queue_);
-  }
-  if (writeFailed_) return true;
+// The input's thread: copies into the ring and notes the peaks; nothing else.
+void WaveRecorder::capture(const float* data, int frames) {
   const int channels = takeFormat_.channels;
-  qint64 frames = static_cast<qint64>(data.size()) / channels;
-  bool reached = false;
-  if (framesLimit_ > 0 && framesWritten_ + frames >= framesLimit_) {
-    frames = framesLimit_ - framesWritten_;
-    reached = true;
+  qint64 take = frames;
+  if (framesLimit_ > 0) take = std::clamp<qint64>(framesLimit_ - captured_.load(std::memory_order_relaxed), 0, frames);
+  if (take <= 0) return;
+  float left = peakLeft_.load(std::memory_order_relaxed);
+  float right = peakRight_.load(std::memory_order_relaxed);
+  for (qint64 i = 0; i < take; ++i) {
+    left = std::max(left, std::fabs(data[i * channels]));
+    right = std::max(right, std::fabs(data[i * channels + channels - 1]));
   }
-  if (frames <= 0) return reached;
+  peakLeft_.store(left, std::memory_order_relaxed);
+  peakRight_.store(right, std::memory_order_relaxed);
+  const size_t samples = static_cast<size_t>(take) * channels;
+  const qint64 fitted = static_cast<qint64>(ring_.write(data, samples)) / channels;
+  captured_.fetch_add(fitted, std::memory_order_release);
+  if (fitted < take) lost_.fetch_add(take - fitted, std::memory_order_relaxed);
+}
 
-  float left = 0;
-  float right = 0;
-  for (qint64 i = 0; i < frames; ++i) {
-    left = std::max(left, std::fabs(data[static_cast<size_t>(i * channels)]));
-    right = std::max(right, std::fabs(data[static_cast<size_t>(i * channels + channels - 1)]));
+void WaveRecorder::writerLoop() {
+  std::unique_lock lock(writerMutex_);
+  for (;;) {
+    writerWake_.wait_for(lock, std::chrono::milliseconds(kDrainMs), [this] { return wake_ || stopping_; });
+    wake_ = false;
+    const bool last = stopping_;
+    if (g_writerHeld && !last) continue;
+    lock.unlock();
+    const bool ok = writeOut();
+    lock.lock();
+    writerDone_.notify_all();
+    if (last || !ok) return;
   }
-  peakLeft_ = std::min(left, 1.0f);
-  peakRight_ = std::min(right, 1.0f);
+}
 
-  const sf_count_t written = sf_writef_float(sf_, data.data(), frames);
-  framesWritten_ += std::max<sf_count_t>(written, 0);
-  if (written != frames) {
+// Writes what the ring holds; each second of sound reaches the disk itself, not only
+// the page cache.
+bool WaveRecorder::writeOut() {
+  if (writeFailed_) return false;
+  const int channels = takeFormat_.channels;
+  auto fail = [this](const QString& why) {
+    std::lock_guard lock(writerMutex_);
+    writeError_ = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, why);
     writeFailed_ = true;
-    lastError_ = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, QString::fromUtf8(sf_strerror(sf_)));
-    const QString message = lastError_;
-    post([this, message] { emit fault(message); });
-    return true;  // the disk is full or gone: end the take with what was written
+    return false;
+  };
+  for (;;) {
+    const size_t got = ring_.read(scratch_.data(), scratch_.size() / channels * channels);
+    if (got == 0) break;
+    const sf_count_t frames = static_cast<sf_count_t>(got) / channels;
+    const sf_count_t n = sf_writef_float(sf_, scratch_.data(), frames);
+    written_.fetch_add(std::max<sf_count_t>(n, 0), std::memory_order_release);
+    if (n != frames) return fail(QString::fromUtf8(sf_strerror(sf_)));
   }
-  // Each second of sound reaches the disk itself, not only the page cache.
-  if (framesWritten_ - framesSynced_ >= takeFormat_.rate) {
-    ::fdatasync(fd_);
-    framesSynced_ = framesWritten_;
+  if (written_ - framesSynced_ >= takeFormat_.rate) {
+    if (::fdatasync(fd_) != 0) return fail(errnoText(errno));
+    framesSynced_ = written_;
   }
-  const float l = peakLeft_;
-  const float r = peakRight_;
-  const int n = static_cast<int>(frames);
-  post([this, l, r, n] {
-    emit levels(l, r);
-    emit OnData(n);
-  });
-  return reached;
+  return true;
+}
+
+bool WaveRecorder::waitWritten(int timeoutMs) {
+  if (!writer_.joinable()) return true;
+  std::unique_lock lock(writerMutex_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!writeFailed_ && written_.load() < captured_.load()) {
+    wake_ = true;
+    writerWake_.notify_all();
+    if (writerDone_.wait_until(lock, until) == std::cv_status::timeout) return written_.load() >= captured_.load();
+  }
+  return true;
+}
+
+bool WaveRecorder::waitAllWritten(int timeoutMs) {
+  bool all = true;
+  for (WaveRecorder* r : recording()) all = r->waitWritten(timeoutMs) && all;
+  return all;
 }
 
 void WaveRecorder::finishTake() {
   capture_->stop();  // no more data after this
-  drain();
   capture_.reset();
-  sf_close(sf_);  // final header
+  {
+    std::lock_guard lock(writerMutex_);
+    stopping_ = true;
+  }
+  writerWake_.notify_all();
+  writer_.join();  // it writes everything captured first
+
+  QString failure;
+  {
+    std::lock_guard lock(writerMutex_);
+    failure = writeError_;
+  }
+  const int closed = sf_close(sf_);  // the final header
   sf_ = nullptr;
-  ::fsync(fd_);
-  ::close(fd_);
+  if (failure.isEmpty() && closed != 0)
+    failure = QStringLiteral("Closing \"%1\" failed: %2").arg(fileName_, QString::fromUtf8(sf_error_number(closed)));
+  if (failure.isEmpty() && ::fsync(fd_) != 0)
+    failure = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, errnoText(errno));
+  if (::close(fd_) != 0 && failure.isEmpty())
+    failure = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, errnoText(errno));
   fd_ = -1;
+  // Only a whole take replaces the earlier file.
+  if (failure.isEmpty() && ::rename(temp_.c_str(), target_.c_str()) != 0)
+    failure = QStringLiteral("Saving \"%1\" failed: %2").arg(fileName_, errnoText(errno));
+  if (failure.isEmpty()) {
+    syncFolder(target_.parent_path());  // the take is saved; a failed folder sync loses nothing
+    takeSaved_ = true;
+  } else {
+    ::unlink(temp_.c_str());
+    report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+  }
+
   recording_ = false;
   recording().erase(this);
   platform::removeEndProgramFinaliser(finaliserId_);
   finaliserId_ = 0;
   stopTimer();
-  peakLeft_ = peakRight_ = 0;
-  post([this] {
+  meterLeft_ = meterRight_ = 0;
+  const qint64 fresh = written_ - reported_;
+  reported_ = written_;
+  post([this, fresh] {
+    if (fresh > 0) emit OnData(static_cast<int>(fresh));
     emit levels(0, 0);
     emit OnStop();
   });
@@ -275,21 +373,43 @@ void WaveRecorder::finaliseAll() {
   for (WaveRecorder* r : active) r->Stop();
 }
 
-qint64 WaveRecorder::Position() const { return framesWritten_ * 1000 / takeFormat_.rate; }
+qint64 WaveRecorder::Position() const { return captured_.load() * 1000 / takeFormat_.rate; }
 
-qint64 WaveRecorder::FileLength() const { return framesWritten_ * 1000 / takeFormat_.rate; }
+qint64 WaveRecorder::FileLength() const {
+  return (recording_ ? captured_.load() : written_.load()) * 1000 / takeFormat_.rate;
+}
 
 void WaveRecorder::tick() {
   if (!recording_) return;
-  const bool reached = drain();
-  if (reached) {
+  {
+    std::lock_guard lock(writerMutex_);
+    wake_ = true;
+  }
+  writerWake_.notify_all();
+
+  const qint64 captured = captured_.load(std::memory_order_acquire);
+  if (captured > reported_) {
+    const float l = std::min(peakLeft_.exchange(0), 1.0f);
+    const float r = std::min(peakRight_.exchange(0), 1.0f);
+    meterLeft_ = l;
+    meterRight_ = r;
+    const int n = static_cast<int>(captured - reported_);
+    reported_ = captured;
+    post([this, l, r, n] {
+      emit levels(l, r);
+      emit OnData(n);
+    });
+  }
+  if (!lossReported_ && lost_.load() > 0) {
+    lossReported_ = true;
+    report(QStringLiteral("The disk could not keep up while recording \"%1\": part of the take is lost.").arg(fileName_));
+  }
+  if (writeFailed_ || (framesLimit_ > 0 && captured >= framesLimit_)) {
     finishTake();
     return;
   }
   if (capture_->lost()) {
-    lastError_ = QStringLiteral("The sound input device was lost");
-    const QString message = lastError_;
-    post([this, message] { emit fault(message); });
+    report(QStringLiteral("The sound input device was lost"));
     finishTake();
   }
 }

@@ -10,23 +10,36 @@
 //   recorder.Recording();                             // OnStart, OnData..., OnStop follow
 //   recorder.Stop();  recorder.FileLength();          // ms of the take
 //
-// Events are queued to the window thread. The file's header is kept valid while
-// recording (a crash or power cut leaves a playable take of what was recorded up to
-// the last second); a take in progress is closed by platform::endProgram() (and by
-// finaliseAll()) with everything captured.
+// Events are queued to the window thread. The input's callback only copies the sound
+// into a ring (kBufferSeconds long); a writer thread of the take writes it to the file,
+// so a slow or stalled disk loses nothing until the ring is full (then the loss is
+// reported as a fault and the take goes on).
+//
+// A take never touches FileName until it is saved: it is recorded into a temporary
+// file beside it (FileName + ".~take"), whose header is kept valid while recording (a
+// crash or power cut leaves the earlier file as it was and a playable take of what was
+// recorded up to the last second). When the take ends (Stop, its limit, a lost input,
+// platform::endProgram() or finaliseAll()) it is closed, synced and renamed over
+// FileName; takeSaved() says so. A take that fails (the disk is full, the file cannot
+// be closed) raises fault(message), is not saved and leaves FileName as it was.
 //
 // A take that cannot start (no input device, a file that cannot be created) raises
 // fault(message) and no OnStart; State() stays closed and an earlier take under the
 // same name is left as it was.
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Capture.h"
+#include "platform/audio/SampleRing.h"
 #include "platform/settings/Registry.h"
 
 struct sf_private_tag;
@@ -72,10 +85,12 @@ class WaveRecorder : public QObject {
   // The format dialog (modal); the choice becomes the current format, Cancel keeps it.
   void SelectFormat();
 
-  // Begins a take into FileName (a take in progress ends first).
+  // Begins a take for FileName (a take in progress ends first).
   void Recording();
-  // Ends the take; harmless when nothing is being recorded.
+  // Ends the take and saves it as FileName; harmless when nothing is being recorded.
   void Stop();
+  // True when the last take that ended was saved as FileName.
+  bool takeSaved() const { return takeSaved_; }
   // Milliseconds recorded in the current (or last) take.
   qint64 Position() const;
   qint64 FileLength() const;
@@ -83,8 +98,8 @@ class WaveRecorder : public QObject {
   bool isRecording() const { return recording_; }
   QString lastError() const { return lastError_; }
   // Last peaks (0..1) of the left and right channel.
-  float peakLeft() const { return peakLeft_; }
-  float peakRight() const { return peakRight_; }
+  float peakLeft() const { return meterLeft_; }
+  float peakRight() const { return meterRight_; }
 
   // Test hooks. The capture factory makes the input of each take (nullptr: SDL); the
   // format chooser stands for the dialog (nullptr: the dialog).
@@ -96,8 +111,22 @@ class WaveRecorder : public QObject {
   // Ends every take in progress (the program is ending).
   static void finaliseAll();
 
-  // How often captured sound is written to the file, ms.
+  // How often the window thread looks at the take (meters, limit, faults), and how
+  // often the writer writes what was captured, ms.
   static constexpr int kDrainMs = 50;
+  // Sound the ring holds while the writer cannot write.
+  static constexpr int kBufferSeconds = 10;
+  // The temporary file of a take for a file name (host paths).
+  static std::filesystem::path takePath(const std::filesystem::path& target);
+
+  // Test hooks. Waits until the writer has written everything captured so far (false
+  // when it has not within the time). While the writer is held it writes nothing (a
+  // stalled disk); ending a take releases it.
+  bool waitWritten(int timeoutMs = 10000);
+  static bool waitAllWritten(int timeoutMs = 10000);  // of every take in progress
+  static void holdWriter(bool hold);
+  // Frames lost because the ring was full, in the current (or last) take.
+  qint64 framesLost() const { return lost_.load(); }
 
  signals:
   void OnStart();
@@ -107,12 +136,15 @@ class WaveRecorder : public QObject {
   void fault(const QString& message);
 
  private:
-  bool drain();  // writes what was captured; true when the take's limit is reached
+  void capture(const float* data, int frames);  // the input's thread
+  void writerLoop();                            // the take's writer thread
+  bool writeOut();                              // writer: false when the file failed
   void finishTake();
   void failStart(const QString& message);
   void startTimer();
   void stopTimer();
   void tick();
+  void report(const QString& message);
   template <class F>
   void post(F f);
 
@@ -122,20 +154,38 @@ class WaveRecorder : public QObject {
   WaveFormat format_;
   WaveFormat takeFormat_;
   bool recording_ = false;
+  bool takeSaved_ = false;
   QString lastError_;
 
   std::unique_ptr<CaptureSource> capture_;
-  std::mutex queueMutex_;
-  std::vector<float> queue_;  // guarded by queueMutex_: captured, not yet written
+  SampleRing ring_;
+  std::atomic<qint64> captured_{0};  // frames in the ring or the file
+  std::atomic<qint64> lost_{0};      // frames the full ring could not take
+  std::atomic<float> peakLeft_{0};   // since the window thread last looked
+  std::atomic<float> peakRight_{0};
+  qint64 framesLimit_ = 0;
+  qint64 reported_ = 0;  // captured frames already announced by OnData
+  bool lossReported_ = false;
 
+  // The writer thread and what it shares with the window thread.
+  std::thread writer_;
+  std::mutex writerMutex_;
+  std::condition_variable writerWake_;
+  std::condition_variable writerDone_;
+  bool wake_ = false;       // guarded by writerMutex_
+  bool stopping_ = false;   // guarded by writerMutex_
+  QString writeError_;      // guarded by writerMutex_
+  std::atomic<bool> writeFailed_{false};
+  std::atomic<qint64> written_{0};
+  std::vector<float> scratch_;  // the writer's
+  qint64 framesSynced_ = 0;     // the writer's
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
   sf_private_tag* sf_ = nullptr;
   int fd_ = -1;
-  qint64 framesWritten_ = 0;
-  qint64 framesLimit_ = 0;
-  qint64 framesSynced_ = 0;
-  bool writeFailed_ = false;
-  float peakLeft_ = 0;
-  float peakRight_ = 0;
+  float meterLeft_ = 0;
+  float meterRight_ = 0;
   int timerId_ = 0;
   void* timerClock_ = nullptr;
   int finaliserId_ = 0;

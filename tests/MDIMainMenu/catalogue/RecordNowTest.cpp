@@ -5,6 +5,8 @@
 #include "MDIMainMenu/catalogue/RecordITLiner.h"
 #include "MDIMainMenu/catalogue/RecordITSpot.h"
 #include "MDIMainMenu/catalogue/RecordIt.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
 
 namespace cattest {
@@ -106,30 +108,69 @@ TEST_F(RecordNowTest, RecordNowWritesTheRecordAndHandsItToTheKindsRecorder) {
   EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "m*"), QStringList{"Mm12.DAT"});
 }
 
-TEST_F(RecordNowTest, TheOldAudioIsRemovedAsTheKindDoes) {
+// "&Record Now" only looks for the old audio (the status line says when it is missing);
+// it stays until a take is saved over it.
+TEST_F(RecordNowTest, TheOldAudioStaysUntilATakeReplacesIt) {
   struct Case {
     Screen screen;
     const char* id;
-    QStringList before;  // files in C:\ZDWAVE
-    QStringList after;
+    QStringList files;  // in C:\ZDWAVE
   };
   const Case cases[] = {
-      {Screen::Music, "M12", {"M12.mp3", "M12.wav"}, {"M12.mp3"}},
-      {Screen::Music, "M13", {"M13.mp3"}, {}},
-      {Screen::Spot, "S12", {"S12.wav"}, {"S12.wav"}},
-      {Screen::Liner, "L12", {"L12.wav"}, {}},
+      {Screen::Music, "M12", {"M12.mp3", "M12.wav"}},
+      {Screen::Music, "M13", {"M13.mp3"}},
+      {Screen::Spot, "S12", {"S12.wav"}},
+      {Screen::Liner, "L12", {"L12.wav"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    for (const QString& f : c.before) testsupport::writeHostFile("C:\\ZDWAVE\\" + f, "old take");
+    for (const QString& f : c.files) testsupport::writeHostFile("C:\\ZDWAVE\\" + f, "old take");
     writeRecord(c.id, {"12.0", c.id, "C", "a", "b", "c", "01-01-26", "", "", ""});
     EntryScreen& s = newItem(c.screen, QString(c.id).mid(1));
     ASSERT_EQ(s.Text2.Text(), c.id);  // loaded for re-recording
-    press(s);
-    EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", QString(c.id) + ".*"), c.after);
+    const QStringList shown = press(s);
+    EXPECT_FALSE(shown.contains("The .WAV/.MP3 file does not exist"));
+    EXPECT_FALSE(shown.contains("The .WAV file does not exist"));
+    EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", QString(c.id) + ".*"), c.files);
+    for (const QString& f : c.files) EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\" + f), "old take");
     EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({c.id}));
     EXPECT_TRUE(recorderOf(c.screen).isVisible());
     recorderOf(c.screen).unload();
+  }
+}
+
+// Re-recording, then erasing on the recorder before any take: the item's WAV and MP3
+// are still there, as they were, and play.
+TEST_F(RecordNowTest, RecordNowThenCancelEraseKeepsTheOldAudio) {
+  writeWav("C:\\ZDWAVE\\M12.wav", 1500);
+  writeMp3("C:\\ZDWAVE\\M12.mp3", 40);
+  const QByteArray oldWav = testsupport::readHostFile("C:\\ZDWAVE\\M12.wav");
+  const QByteArray oldMp3 = testsupport::readHostFile("C:\\ZDWAVE\\M12.mp3");
+  writeRecord("M12", {"1.5", "M12", "C", "a", "b", "c", "01-01-26", ""});
+  EntryScreen& s = newItem(Screen::Music, "12");
+  press(s);
+  auto& recorder = forms::get<RecordIt>();
+  ASSERT_TRUE(recorder.isVisible());
+  event([&] { recorder.StopBtn.click(); });
+  boxes().expectMsgBox(platform::vbOK);
+  event([&] { recorder.CancelButton.click(); });
+  EXPECT_EQ(boxes().transcript().back().title, "Erase File?");
+  EXPECT_FALSE(recorder.isLoaded());
+  EXPECT_FALSE(exists("C:\\ZDDATA\\M12.DAT")) << "the record is erased";
+
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M12.wav"), oldWav);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M12.mp3"), oldMp3);
+  for (const auto& [path, lengthMs] : {std::pair{"C:\\ZDWAVE\\M12.wav", 1500}, std::pair{"C:\\ZDWAVE\\M12.mp3", 1045}}) {
+    SCOPED_TRACE(path);
+    platform::audio::MediaPlayer p;
+    p.setFileName(path);
+    p.setCommand("Open");
+    ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
+    EXPECT_NEAR(p.Length(), lengthMs, 30);
+    p.setCommand("Play");
+    for (int i = 0; i < 100 && p.Mode() == platform::audio::MediaPlayer::ModePlaying; ++i)
+      platform::audio::AudioEngine::instance().render(1024);
+    EXPECT_EQ(p.Position(), p.Length()) << "plays to its end";
   }
 }
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/audio/Capture.h"
+#include "ScriptedCapture.h"
 #include "platform/settings/Registry.h"
 
 namespace rectest {
 
-using platform::audio::ScriptedCapture;
+using testsupport::ScriptedCapture;
 using platform::audio::WaveRecorder;
 
 RecorderScreen& screen(Kind k) {
@@ -88,6 +88,8 @@ long long RecorderTest::record(long long ms) {
     }
     input->feed(data);
     fed += n;
+    // A disk that keeps up: the writer has written the block before the clock moves on.
+    WaveRecorder::waitAllWritten();
     advance(100);
   }
   return fed * 1000 / rate;

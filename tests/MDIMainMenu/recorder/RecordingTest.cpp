@@ -5,12 +5,12 @@
 
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "RecorderFixture.h"
-#include "platform/audio/Capture.h"
+#include "ScriptedCapture.h"
 #include "platform/fs/Fs.h"
 #include "records/Numbers.h"
 
 using namespace rectest;
-using platform::audio::ScriptedCapture;
+using testsupport::ScriptedCapture;
 using platform::audio::WaveRecorder;
 
 namespace {

@@ -5,13 +5,13 @@
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "RecorderFixture.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/Capture.h"
+#include "ScriptedCapture.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
 
 using namespace rectest;
 using platform::audio::MediaPlayer;
-using platform::audio::ScriptedCapture;
+using testsupport::ScriptedCapture;
 using platform::audio::WaveFormat;
 using platform::audio::WaveRecorder;
 

@@ -1,15 +1,23 @@
 #include <SDL.h>
 #include <sndfile.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QEventLoop>
 #include <QComboBox>
 #include <QFile>
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 
 #include "AudioTestFixture.h"
+#include "ScriptedCapture.h"
 #include "platform/audio/WaveFormatDialog.h"
 #include "platform/audio/WaveLevel.h"
 #include "platform/audio/WaveRecorder.h"
@@ -18,7 +26,7 @@
 #include "platform/ui/EndProgram.h"
 
 using namespace audiotest;
-using platform::audio::ScriptedCapture;
+using testsupport::ScriptedCapture;
 using platform::audio::WaveFormat;
 using platform::audio::WaveLevel;
 using platform::audio::WaveRecorder;
@@ -69,7 +77,8 @@ class RecorderTest : public AudioTest {
 
   // Feeds `seconds` of the signal in device-sized buffers; the recorder writes them on
   // its timer as the window thread's clock moves on. Returns the frames fed.
-  long feed(double seconds, const Signal& signal, int rate = 44100, int channels = 2, bool drainLast = true) {
+  long feed(double seconds, const Signal& signal, int rate = 44100, int channels = 2, bool drainLast = true,
+            bool keepUp = true) {
     const long total = static_cast<long>(seconds * rate + 0.5);
     long fed = 0;
     while (fed < total && ScriptedCapture::active()) {
@@ -79,6 +88,7 @@ class RecorderTest : public AudioTest {
         for (int c = 0; c < channels; ++c) block[static_cast<size_t>(i) * channels + c] = signal(fed + i, c);
       ScriptedCapture::active()->feed(block);
       fed += n;
+      if (keepUp) WaveRecorder::waitAllWritten();  // a disk that keeps up
       if (drainLast || fed < total) clock.advance(WaveRecorder::kDrainMs / 2);
     }
     return fed;
@@ -149,16 +159,19 @@ TEST_F(RecorderTest, RecordsAKnownSignalIntoAPcmWaveAndFeedsTheMeters) {
   }
 }
 
-// While a take runs, the file on disk is a complete WAVE of what was recorded so far:
-// a crash leaves a take that plays.
-TEST_F(RecorderTest, HeaderIsValidMidTake) {
+// While a take runs, the earlier file of that name stays as it was and the take is a
+// complete WAVE beside it: a crash leaves both playable.
+TEST_F(RecorderTest, TakeInProgressIsAValidWaveBesideTheEarlierFile) {
+  testsupport::writeHostFile("C:\\ZDWAVE\\S1.WAV", "earlier take");
   WaveRecorder r;
   r.setFileName("S1.WAV");
   r.Recording();
   const long fed = feed(1.0, kStereo);
   ASSERT_TRUE(r.isRecording());
+  ASSERT_TRUE(r.waitWritten());
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\S1.WAV"), "earlier take");
 
-  const QByteArray bytes = testsupport::readHostFile("C:\\ZDWAVE\\S1.WAV");
+  const QByteArray bytes = testsupport::readHostFile("C:\\ZDWAVE\\S1.WAV.~take");
   ASSERT_GT(bytes.size(), 44);
   EXPECT_EQ(bytes.left(4), "RIFF");
   EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), static_cast<quint32>(bytes.size() - 8));
@@ -168,10 +181,151 @@ TEST_F(RecorderTest, HeaderIsValidMidTake) {
   EXPECT_EQ(bytes.size() - (data + 8), fed * 4);
 
   platform::audio::MediaPlayer p;  // and the players take it as it is
-  p.setFileName("C:\\ZDWAVE\\S1.WAV");
+  p.setFileName("C:\\ZDWAVE\\S1.WAV.~take");
   p.setCommand("Open");
   EXPECT_EQ(p.Error(), 0);
   EXPECT_EQ(p.Length(), 1000);
+  p.setCommand("Close");
+
+  r.Stop();
+  EXPECT_TRUE(r.takeSaved());
+  EXPECT_EQ(readWave("C:\\ZDWAVE\\S1.WAV").info.frames, fed) << "saved over the earlier file";
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDWAVE\\S1.WAV.~take"));
+}
+
+// The input's callback only fills the ring: while the writer cannot write (a stalled
+// disk) the take stays whole up to the ring's size; past it the loss is reported once
+// and the take goes on.
+TEST_F(RecorderTest, StalledWriterKeepsTheTakeWholeUpToTheBuffer) {
+  const int rate = 8000;
+  const Signal ramp = [](long i, int) { return static_cast<float>((i % 2000) - 1000) / 2000.0f; };
+  WaveRecorder r;
+  Events e;
+  watch(r, e);
+  r.setFormat({rate, 16, 1});
+  r.setFileName("S7.WAV");
+
+  r.Recording();
+  WaveRecorder::holdWriter(true);
+  long fed = feed(WaveRecorder::kBufferSeconds, ramp, rate, 1, true, false);
+  deliverEvents();
+  EXPECT_EQ(r.framesLost(), 0);
+  EXPECT_EQ(e.fault, 0);
+  EXPECT_NEAR(r.Position(), WaveRecorder::kBufferSeconds * 1000, 1) << "recorded, though not yet written";
+  WaveRecorder::holdWriter(false);
+  r.Stop();
+  Wave w = readWave("C:\\ZDWAVE\\S7.WAV");
+  ASSERT_EQ(w.info.frames, fed);
+  for (long i = 0; i < fed; i += 7) ASSERT_NEAR(w.data[i], ramp(i, 0), 1.0 / 32768 + 1e-6) << i;
+
+  // One second more than the ring holds.
+  r.Recording();
+  WaveRecorder::holdWriter(true);
+  fed = feed(WaveRecorder::kBufferSeconds + 1, ramp, rate, 1, true, false);
+  deliverEvents();
+  EXPECT_EQ(r.framesLost(), rate);
+  EXPECT_EQ(e.fault, 1);
+  EXPECT_TRUE(r.lastError().contains("could not keep up")) << r.lastError().toStdString();
+  EXPECT_TRUE(r.isRecording()) << "the take goes on";
+  WaveRecorder::holdWriter(false);
+  ASSERT_TRUE(r.waitWritten());
+  feed(0.5, ramp, rate, 1);
+  r.Stop();
+  deliverEvents();
+  EXPECT_EQ(e.fault, 1) << "reported once";
+  w = readWave("C:\\ZDWAVE\\S7.WAV");
+  ASSERT_EQ(w.info.frames, WaveRecorder::kBufferSeconds * rate + rate / 2);
+  for (long i = 0; i < WaveRecorder::kBufferSeconds * rate; i += 7) ASSERT_NEAR(w.data[i], ramp(i, 0), 1.0 / 32768 + 1e-6) << i;
+}
+
+// A take whose file cannot be written (here: past the process's file-size limit, as a
+// full disk) is reported, never saved, and the earlier file stays.
+TEST_F(RecorderTest, FailedTakeIsReportedAndKeepsTheEarlierFile) {
+  wav("C:\\ZDWAVE\\S6.WAV", 44100, 2, 0.2, kStereo);
+  const QByteArray earlier = testsupport::readHostFile("C:\\ZDWAVE\\S6.WAV");
+  WaveRecorder r;
+  Events e;
+  watch(r, e);
+  r.setFileName("S6.WAV");
+  r.Recording();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  feed(2.0, kStereo);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(r.isRecording()) << "the take ended by itself";
+  r.Stop();
+  deliverEvents();
+  EXPECT_FALSE(r.takeSaved());
+  EXPECT_GE(e.fault, 1);
+  EXPECT_TRUE(r.lastError().contains("not saved")) << r.lastError().toStdString();
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\S6.WAV"), earlier);
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDWAVE\\S6.WAV.~take"));
+}
+
+// Killed during a take (a second process, ended with SIGKILL): the item's WAV and MP3
+// are as they were and play; the partial take beside them is a WAVE that plays.
+TEST_F(RecorderTest, TakeKilledMidWayLeavesTheOldAudio) {
+  const QString wavPath = wav("C:\\ZDWAVE\\M5.WAV", 44100, 2, 1.5, kStereo);
+  const QString mp3Path = mp3("C:\\ZDWAVE\\M5.MP3", 44100, 2, 2.0, kStereo);
+  const QByteArray oldWav = testsupport::readHostFile(wavPath);
+  const QByteArray oldMp3 = testsupport::readHostFile(mp3Path);
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ZEDRA_TAKE_CHILD", dataHome->path());
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=RecorderTest.DISABLED_ChildRecordsUntilKilled"});
+  ASSERT_TRUE(child.waitForStarted(20000));
+  QByteArray said;
+  while (!said.contains("TAKE READY") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+    said += child.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("TAKE READY")) << said.toStdString();
+  ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+  ASSERT_TRUE(child.waitForFinished(20000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+  EXPECT_EQ(testsupport::readHostFile(wavPath), oldWav);
+  EXPECT_EQ(testsupport::readHostFile(mp3Path), oldMp3);
+  for (const auto& [path, lengthMs] : {std::pair{wavPath, 1500}, std::pair{mp3Path, 2000},
+                                       std::pair{QString("C:\\ZDWAVE\\M5.WAV.~take"), 1000}}) {
+    SCOPED_TRACE(path.toStdString());
+    platform::audio::MediaPlayer p;
+    p.setFileName(path);
+    p.setCommand("Open");
+    ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
+    EXPECT_NEAR(p.Length(), lengthMs, 60);
+    p.setCommand("Play");
+    renderMs(lengthMs + 100);
+    EXPECT_EQ(p.Mode(), platform::audio::MediaPlayer::ModeStopped);
+    EXPECT_EQ(p.Position(), p.Length());
+  }
+}
+
+// The second process of the test above (run only by it): records a second of M5.WAV into
+// the data root it is given, says so, and waits to be killed.
+TEST_F(RecorderTest, DISABLED_ChildRecordsUntilKilled) {
+  const QByteArray root = qgetenv("ZEDRA_TAKE_CHILD");
+  ASSERT_FALSE(root.isEmpty());
+  dataHome.reset();
+  qputenv("XDG_DATA_HOME", root);
+  platform::fs::resetForTests();
+  platform::fs::ChDrive("C");
+  platform::fs::ChDir("C:\\ZDWAVE");
+  WaveRecorder r;
+  r.setFileName("M5.WAV");
+  r.Recording();
+  feed(1.0, kStereo);
+  ASSERT_TRUE(r.waitWritten());
+  std::printf("TAKE READY\n");
+  std::fflush(stdout);
+  char c = 0;
+  while (::read(0, &c, 1) != 0) {
+  }
 }
 
 TEST_F(RecorderTest, MaxRecordTimeEndsTheTakeByItself) {
