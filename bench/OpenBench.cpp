@@ -1,0 +1,137 @@
+// Time of "Open" on the window thread for files that cost: a one-hour VBR MP3 without
+// a Xing header (first open: a full scan; later opens: the length cache), and junk
+// behind an ID3 tag (refused from the frame check), 1 MB and 50 MB of it.
+//
+//   build-bench/bench/OpenBench [opens]
+//
+// The MP3 is made with the `lame` command-line encoder (ten minutes, joined six times).
+#include <sndfile.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Decoder.h"
+#include "platform/audio/LengthCache.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
+
+using platform::audio::MediaPlayer;
+
+namespace {
+
+bool writeTones(const std::string& path, double seconds) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!sf) return false;
+  const long frames = static_cast<long>(seconds * 44100);
+  std::vector<float> block(8192 * 2);
+  for (long at = 0; at < frames;) {
+    const long n = std::min<long>(8192, frames - at);
+    for (long i = 0; i < n; ++i) {
+      const double t = static_cast<double>(at + i) / 44100;
+      const double f = 220.0 * std::pow(2.0, std::fmod(std::floor(t), 12) / 12);
+      block[2 * i] = static_cast<float>(0.3 * std::sin(2 * M_PI * f * t));
+      block[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * M_PI * f * 1.5 * t));
+    }
+    sf_writef_float(sf, block.data(), n);
+    at += n;
+  }
+  sf_close(sf);
+  return true;
+}
+
+QByteArray id3Tag() {
+  QByteArray tag("ID3\x03\x00\x00", 6);
+  const int body = 1000;
+  tag += static_cast<char>((body >> 21) & 0x7f);
+  tag += static_cast<char>((body >> 14) & 0x7f);
+  tag += static_cast<char>((body >> 7) & 0x7f);
+  tag += static_cast<char>(body & 0x7f);
+  return tag + QByteArray(body, '\0');
+}
+
+// Milliseconds of one "Open" (the channel is closed after it).
+double timeOpen(const QString& winPath, int* error) {
+  MediaPlayer p;
+  p.setFileName(winPath);
+  QElapsedTimer t;
+  t.start();
+  p.setCommand("Open");
+  const double ms = t.nsecsElapsed() / 1e6;
+  *error = p.Error();
+  p.setCommand("Close");
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int opens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  platform::fs::resetForTests();
+  platform::fs::MkDir("C:\\ZDWAVE");
+  const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
+  platform::audio::AudioEngine::instance().useManualRendering();
+
+  std::fprintf(stderr, "making a one-hour VBR MP3...\n");
+  const std::string wav = host("C:\\ZDWAVE\\TEN.WAV");
+  const std::string part = host("C:\\ZDWAVE\\TEN.MP3");
+  if (!writeTones(wav, 600)) return 1;
+  QProcess lame;
+  lame.start("lame", {"--silent", "-V", "4", "-t", QString::fromStdString(wav), QString::fromStdString(part)});
+  if (!lame.waitForFinished(-1) || lame.exitCode() != 0) {
+    std::fprintf(stderr, "the lame encoder is needed to make the MP3\n");
+    return 1;
+  }
+  QFile in(QString::fromStdString(part));
+  in.open(QIODevice::ReadOnly);
+  const QByteArray ten = in.readAll();
+  QFile out(QString::fromStdString(host("C:\\ZDWAVE\\HOUR.MP3")));
+  out.open(QIODevice::WriteOnly);
+  for (int i = 0; i < 6; ++i) out.write(ten);
+  out.close();
+  std::mt19937 rng(1);
+  for (const auto& [name, megabytes] : {std::pair{"C:\\ZDWAVE\\JUNK1.MP3", 1}, std::pair{"C:\\ZDWAVE\\JUNK50.MP3", 50}}) {
+    QFile junk(QString::fromStdString(host(name)));
+    junk.open(QIODevice::WriteOnly);
+    junk.write(id3Tag());
+    QByteArray block(1 << 20, '\0');
+    for (int m = 0; m < megabytes; ++m) {
+      for (char& c : block) c = static_cast<char>(rng());
+      junk.write(block);
+    }
+  }
+
+  int error = 0;
+  const long scans0 = platform::audio::mpg123Scans();
+  const double first = timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error);
+  std::printf("one-hour VBR MP3, first open (full scan): %.1f ms (error %d)\n", first, error);
+  std::vector<double> later;
+  for (int i = 0; i < opens; ++i) later.push_back(timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error));
+  std::sort(later.begin(), later.end());
+  std::printf("one-hour VBR MP3, later opens (length cache), %d opens: median %.2f ms, max %.2f ms; scans %ld\n",
+              opens, later[later.size() / 2], later.back(), platform::audio::mpg123Scans() - scans0);
+  platform::audio::LengthCache::instance().reload();
+  const double fresh = timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error);
+  std::printf("one-hour VBR MP3, first open of a new run (cache read from its file): %.2f ms\n", fresh);
+  for (const char* name : {"C:\\ZDWAVE\\JUNK1.MP3", "C:\\ZDWAVE\\JUNK50.MP3"}) {
+    const double ms = timeOpen(QString::fromLatin1(name), &error);
+    std::printf("%s (ID3 tag + random bytes): refused in %.2f ms (error %d)\n", name, ms, error);
+  }
+  return 0;
+}
