@@ -10,7 +10,7 @@ namespace {
 using platform::fs::FileError;
 
 void checkId(const QString& recordId) {
-  if (!platform::fs::isSafeName(recordId))
+  if (!isRecordId(recordId))
     throw FileError(platform::fs::BadFileName, QStringLiteral("Bad file name: ") + recordId);
 }
 
@@ -62,27 +62,8 @@ void CatalogueRecord::setField(int n, const QString& value) {
 
 double CatalogueRecord::lengthValue() const { return Val(LengthSeconds()); }
 
-MusicRecord MusicRecord::from(const CatalogueRecord& r) {
-  return {r.field(1), r.field(2), r.field(3), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
-}
-CatalogueRecord MusicRecord::toRecord() const {
-  return {{LengthSeconds, RecordId, AudioDrive, Artist, Title, Rotation, StartDate, FromYear}};
-}
-
-SpotRecord SpotRecord::from(const CatalogueRecord& r) {
-  return {r.field(1), r.field(2), r.field(3), r.field(4), r.field(5),
-          r.field(6), r.field(7), r.field(8), r.field(9), r.field(10)};
-}
-CatalogueRecord SpotRecord::toRecord() const {
-  return {{LengthSeconds, RecordId, AudioDrive, Account, Title, StartDate, KillDate, ProductCode, AnnouncerCode,
-           RequestedLength}};
-}
-
-LinerRecord LinerRecord::from(const CatalogueRecord& r) {
-  return {r.field(1), r.field(2), r.field(3), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
-}
-CatalogueRecord LinerRecord::toRecord() const {
-  return {{LengthSeconds, RecordId, AudioDrive, Title, AnnouncerCode, LinerType, StartDate, KillDate}};
+bool isRecordId(const QString& recordId) {
+  return platform::fs::isSafeName(recordId) && !recordId.contains(u'*') && !recordId.contains(u'?');
 }
 
 QString catalogueRecordPath(const QString& recordId) {
@@ -120,7 +101,18 @@ void writeRecorderHandOff(const CatalogueRecord& record) {
   writeValues(paths::TempDat(), catalogueValues(record, RecordForm::EntryScreen));
 }
 
-int readRecorderHandOff(CatalogueRecord& into) { return readCatalogueFile(paths::TempDat(), 10, into); }
+Record readRecorderHandOff() {
+  Record values;
+  for (int i = 0; i < 10; ++i) values.append(Value::neverSet());
+  try {
+    TextReader reader = TextReader::fromFile(paths::TempDat());
+    for (Value& v : values)
+      if (!reader.next(v)) break;
+  } catch (const FileError&) {
+    // A missing or unreadable hand-over leaves every value unset.
+  }
+  return values;
+}
 
 void writeLastRecordedId(const QString& recordId) { writeValues(paths::TempSpotDat(), {Value(recordId)}); }
 
@@ -145,11 +137,14 @@ int readImportRequest(ImportRequest& into) {
   return TextReader::fromFile(paths::ImportDat()).read({&into.RecordId, &into.AudioDrive, &into.ImportKindCode});
 }
 
+QString audioPath(const QString& drive, const QString& recordId, const QString& extension) {
+  return drive.left(1) + QStringLiteral(":\\ZDWAVE\\") + recordId + extension;
+}
+
 QString audioFileName(const QString& drive, const QString& recordId, const QString& extension) {
-  const QChar letter = driveLetter(drive);
   checkId(recordId);
   checkId(recordId + extension);
-  return QString(letter) + QStringLiteral(":\\ZDWAVE\\") + recordId + extension;
+  return audioPath(QString(driveLetter(drive)), recordId, extension);
 }
 
 QString findAudioFile(const QString& drive, const QString& recordId, AudioLookup lookup) {

@@ -76,28 +76,15 @@ struct CatalogueRecord {
   CatalogueKind kind() const { return kindOf(RecordId()); }
 };
 
-// The kinds with their fields by name.
-struct MusicRecord {
-  QString LengthSeconds, RecordId, AudioDrive, Artist, Title, Rotation, StartDate, FromYear;
-  static MusicRecord from(const CatalogueRecord& r);
-  CatalogueRecord toRecord() const;
-};
-struct SpotRecord {
-  QString LengthSeconds, RecordId, AudioDrive, Account, Title, StartDate, KillDate, ProductCode, AnnouncerCode,
-      RequestedLength;
-  static SpotRecord from(const CatalogueRecord& r);
-  CatalogueRecord toRecord() const;
-};
-struct LinerRecord {
-  QString LengthSeconds, RecordId, AudioDrive, Title, AnnouncerCode, LinerType, StartDate, KillDate;
-  static LinerRecord from(const CatalogueRecord& r);
-  CatalogueRecord toRecord() const;
-};
-using LegalIdRecord = LinerRecord;
-using Type2LinerRecord = LinerRecord;
 
-// C:\ZDDATA\<id>.DAT. An id that could leave the folder (empty, ".", "..", a
-// separator or ":") is refused with FileError 52; readers treat 52 like a missing file.
+// The one id check of the system: an id names exactly one file, in the catalogue folder
+// and in an audio folder. Refused: "", ".", "..", a separator, ":", a control character,
+// and the wildcards "*" and "?" (a name holding one would match, and delete, others).
+// Blanks, lower case and long ids (the fast importer makes them) are ordinary names.
+bool isRecordId(const QString& recordId);
+
+// C:\ZDDATA\<id>.DAT. An id isRecordId refuses gives FileError 52; readers treat 52
+// like a missing file.
 QString catalogueRecordPath(const QString& recordId);
 
 // The values a writer of `form` puts in the file, in order: the kind's fields as
@@ -120,7 +107,9 @@ int readCatalogueFile(const QString& winPath, int n, CatalogueRecord& into, Past
 // RecorderHandOff, C:\ZDDATA\TEMP.DAT: a copy of the record an entry screen has
 // just written (entry form), read by the kind's recorder screen as ten values.
 void writeRecorderHandOff(const CatalogueRecord& record);
-int readRecorderHandOff(CatalogueRecord& into);  // ten values; missing ones stay
+// The ten values in file order, as read: a value the file lacks, or every value when
+// the file cannot be read, stays never set (a music or liner hand-over has eight).
+Record readRecorderHandOff();
 
 // LastRecordedId, C:\ZEDRA\TEMPSPOT.DAT: the id last handed to a recorder.
 void writeLastRecordedId(const QString& recordId);
@@ -138,9 +127,12 @@ QString importKindCode(CatalogueKind kind);
 void writeImportRequest(const ImportRequest& request);
 int readImportRequest(ImportRequest& into);  // values read; missing ones stay
 
-// AudioFile: <drive>:\ZDWAVE\<id><extension> ("D", "M12", ".WAV" -> "D:\ZDWAVE\M12.WAV").
-// The drive is one letter, optionally followed by ":"; anything else, or an
-// unsafe id, is refused with FileError 52.
+// AudioFile as the windows show it and hand it to a player: <drive>:\ZDWAVE\<id><extension>,
+// built as given ("D", "M12", ".wav" -> "D:\ZDWAVE\M12.wav"; an empty drive gives
+// ":\ZDWAVE\M12.wav", an empty extension none). The one place the audio path is formed.
+QString audioPath(const QString& drive, const QString& recordId, const QString& extension);
+// The same for opening or deleting the file: the drive is one letter, optionally
+// followed by ":"; anything else, or an id isRecordId refuses, is FileError 52.
 QString audioFileName(const QString& drive, const QString& recordId, const QString& extension);
 
 enum class AudioLookup {

@@ -21,13 +21,11 @@ int errorOf(const std::function<void()>& f) {
   return 0;
 }
 
-MusicRecord song() {
-  return {"[New]", "Mm12", "D", "Miles, Davis", "So What", "A", "06-15-01", "1959"};
+CatalogueRecord song() { return {{"[New]", "Mm12", "D", "Miles, Davis", "So What", "A", "06-15-01", "1959"}}; }
+CatalogueRecord spot() {
+  return {{"30.0", "S101", "C", "Acme Hardware", "Spring Sale", "06-15-01", "07-01-01", "H", "J", ""}};
 }
-SpotRecord spot() {
-  return {"30.0", "S101", "C", "Acme Hardware", "Spring Sale", "06-15-01", "07-01-01", "H", "J", ""};
-}
-LinerRecord liner(const QString& id) { return {"[New]", id, "C", "Station ID", "J", "1", "06-15-01", ""}; }
+CatalogueRecord liner(const QString& id) { return {{"[New]", id, "C", "Station ID", "J", "1", "06-15-01", ""}}; }
 
 QByteArray lines(const QStringList& quoted, const QByteArray& tail = {}) {
   QByteArray b;
@@ -81,12 +79,12 @@ TEST_F(CatalogueFiles, EveryWriterFormHasItsExactBytes) {
     RecordForm form;
     QByteArray bytes;
   } cases[] = {
-      {song().toRecord(), RecordForm::EntryScreen, lines(music)},
-      {song().toRecord(), RecordForm::Recorder, lines(music, "\r\n\r\n")},
-      {spot().toRecord(), RecordForm::EntryScreen, lines(spots)},  // empty RequestedLength is ""
-      {spot().toRecord(), RecordForm::Recorder, lines(spots)},
-      {liner("LL1").toRecord(), RecordForm::EntryScreen, lines(liners)},
-      {liner("LL1").toRecord(), RecordForm::Recorder, lines(liners, "\r\n\r\n#NULL#\r\n")},
+      {song(), RecordForm::EntryScreen, lines(music)},
+      {song(), RecordForm::Recorder, lines(music, "\r\n\r\n")},
+      {spot(), RecordForm::EntryScreen, lines(spots)},  // empty RequestedLength is ""
+      {spot(), RecordForm::Recorder, lines(spots)},
+      {liner("LL1"), RecordForm::EntryScreen, lines(liners)},
+      {liner("LL1"), RecordForm::Recorder, lines(liners, "\r\n\r\n#NULL#\r\n")},
   };
   for (const auto& c : cases) {
     writeCatalogueRecord(c.record, c.form);
@@ -100,7 +98,7 @@ TEST_F(CatalogueFiles, EveryWriterFormHasItsExactBytes) {
 }
 
 TEST_F(CatalogueFiles, BothFormsReadBackTheSame) {
-  for (const CatalogueRecord& r : {song().toRecord(), spot().toRecord(), liner("LM2").toRecord(), liner("L3").toRecord()}) {
+  for (const CatalogueRecord& r : {song(), spot(), liner("LM2"), liner("L3")}) {
     const int n = recordLines(r.kind(), RecordForm::EntryScreen);
     for (RecordForm form : {RecordForm::EntryScreen, RecordForm::Recorder}) {
       writeCatalogueRecord(r, form);
@@ -109,38 +107,35 @@ TEST_F(CatalogueFiles, BothFormsReadBackTheSame) {
       EXPECT_EQ(back.fields, r.fields) << r.RecordId().toStdString();
     }
   }
-  writeCatalogueRecord(song().toRecord(), RecordForm::Recorder);
-  const MusicRecord m = [] {
-    CatalogueRecord r;
-    readCatalogueRecord("Mm12", 10, r);
-    return MusicRecord::from(r);
-  }();
-  EXPECT_EQ(m.Artist, "Miles, Davis");
-  EXPECT_EQ(m.FromYear, "1959");
+  writeCatalogueRecord(song(), RecordForm::Recorder);
+  CatalogueRecord m;
+  readCatalogueRecord("Mm12", 10, m);
+  EXPECT_EQ(m.field(MusicField::Artist), "Miles, Davis");
+  EXPECT_EQ(m.field(MusicField::FromYear), "1959");
 }
 
 TEST_F(CatalogueFiles, ShortRecordsLeaveTheRestAsItWas) {
   // An 8-line liner asked for 9 values: the ninth stays; reported only when asked.
-  writeCatalogueRecord(liner("L3").toRecord(), RecordForm::EntryScreen);
+  writeCatalogueRecord(liner("L3"), RecordForm::EntryScreen);
   CatalogueRecord r{{"", "", "", "", "", "", "", "", "before"}};
   EXPECT_EQ(readCatalogueRecord("L3", 9, r), 8);
   EXPECT_EQ(r.field(9), "before");
   EXPECT_EQ(r.field(4), "Station ID");
   EXPECT_EQ(errorOf([&] { readCatalogueRecord("L3", 9, r, PastEnd::Report); }), 62);
   // The 11-line form has an empty ninth line.
-  writeCatalogueRecord(liner("L3").toRecord(), RecordForm::Recorder);
+  writeCatalogueRecord(liner("L3"), RecordForm::Recorder);
   EXPECT_EQ(readCatalogueRecord("L3", 9, r), 9);
   EXPECT_EQ(r.field(9), "");
 
-  // The recorder's hand-over read: ten values from a copy of eight.
-  writeRecorderHandOff(song().toRecord());
-  CatalogueRecord handOff;
-  EXPECT_EQ(readRecorderHandOff(handOff), 8);
-  EXPECT_EQ(handOff.fields.size(), 10);
-  handOff.setField(1, measuredLengthText(187.34));
-  writeCatalogueRecord(handOff, RecordForm::Recorder);
-  EXPECT_EQ(readHostFile("C:\\ZDDATA\\Mm12.DAT"),
-            lines({"187.3", "Mm12", "D", "Miles, Davis", "So What", "A", "06-15-01", "1959"}, "\r\n\r\n"));
+  // The recorder's hand-over read: ten values from a copy of eight, the last two unset;
+  // none at all from a missing file.
+  writeRecorderHandOff(song());
+  const Record handOff = readRecorderHandOff();
+  ASSERT_EQ(handOff.size(), 10);
+  EXPECT_EQ(handOff[3], Value("Miles, Davis"));
+  EXPECT_TRUE(handOff[8].isNeverSet() && handOff[9].isNeverSet());
+  platform::fs::Kill(paths::TempDat());
+  for (const Value& v : readRecorderHandOff()) EXPECT_TRUE(v.isNeverSet());
 }
 
 TEST_F(CatalogueFiles, LengthsAndDamagedOrMissingFiles) {
@@ -166,17 +161,24 @@ TEST_F(CatalogueFiles, IdsThatWouldLeaveTheFolderAreRefused) {
     EXPECT_EQ(errorOf([&] { audioFileName("C", id, ".WAV"); }), 52) << id;
     EXPECT_EQ(findAudioFile("C", id, AudioLookup::WavThenMp3), "") << id;
   }
+  // A wildcard would name every match: refused as typed ids and as file names.
+  for (const char* id : {"M*", "M1?", "*"}) {
+    EXPECT_FALSE(isRecordId(id)) << id;
+    EXPECT_EQ(errorOf([&] { catalogueRecordPath(id); }), 52) << id;
+    EXPECT_EQ(errorOf([&] { audioFileName("C", id, ".WAV"); }), 52) << id;
+  }
+  for (const char* id : {"M12", "MSon 12", "ll1", "S<1>"}) EXPECT_TRUE(isRecordId(id)) << id;
   EXPECT_EQ(readHostFile("C:\\ZEDRA\\RESET.DTA"), QByteArray("\"1\"\r\n"));
   // Long, blank and lower-case ids from the fast importer are ordinary names.
   EXPECT_EQ(catalogueRecordPath("MSon 12"), "C:\\ZDDATA\\MSon 12.DAT");
 }
 
 TEST_F(CatalogueFiles, NewMusicIdFoundByItsKindPattern) {
-  MusicRecord m = song();
-  m.RecordId = "Mm12";
-  writeCatalogueRecord(m.toRecord(), RecordForm::EntryScreen);
-  writeRecorderHandOff(m.toRecord());
-  writeCatalogueRecord(spot().toRecord(), RecordForm::EntryScreen);
+  CatalogueRecord m = song();
+  m.setField(MusicField::RecordId, "Mm12");
+  writeCatalogueRecord(m, RecordForm::EntryScreen);
+  writeRecorderHandOff(m);
+  writeCatalogueRecord(spot(), RecordForm::EntryScreen);
   EXPECT_EQ(platform::fs::listFiles("C:\\ZDDATA", listPattern(CatalogueKind::Music)), QStringList({"Mm12.DAT"}));
   CatalogueRecord back;
   readCatalogueRecord("Mm12", 8, back);
@@ -206,6 +208,9 @@ TEST_F(CatalogueFiles, AudioFileLookups) {
   platform::fs::MkDir("C:\\ZDWAVE");
   EXPECT_EQ(audioFileName("D", "M12", ".WAV"), "D:\\ZDWAVE\\M12.WAV");
   EXPECT_EQ(audioFileName("d:", "M12", ".MP3"), "d:\\ZDWAVE\\M12.MP3");
+  // As the windows show it, unchecked: a record without a drive, a path without extension.
+  EXPECT_EQ(audioPath("", "S12", ".wav"), ":\\ZDWAVE\\S12.wav");
+  EXPECT_EQ(audioPath("D", "M12", ""), "D:\\ZDWAVE\\M12");
   for (const char* drive : {"", "DD", "1", ".."}) EXPECT_EQ(errorOf([&] { audioFileName(drive, "M1", ".WAV"); }), 52);
 
   writeHostFile("C:\\ZDWAVE\\M1.WAV", "w");  // .wav only

@@ -110,11 +110,18 @@ const EntryKind& linerKind() {
   return k;
 }
 
+void driveNotReadyBox(const QString& X, int number) {
+  dialogs().MsgBox(QStringLiteral("Make sure the %1 Drive is ready, and try again.\n"
+                                  "Otherwise, select a different recording drive.")
+                       .arg(X),
+                   platform::vbOKOnly + platform::vbCritical, QStringLiteral("An Error Has Occurred: Err = %1").arg(number));
+}
+
 QColor editModeColour() { return ui::rgb(255, 255, 0); }
 QColor importModeColour() { return ui::rgb(204, 207, 252); }
 
 const QString& refusedIdCharacters() {
-  static const QString s = QStringLiteral("\" /\\:;#|'");
+  static const QString s = QStringLiteral("\" /\\:;#|'*?");
   return s;
 }
 
@@ -352,6 +359,11 @@ void EntryScreen::wireRules() {
   StartMM.onLostFocus = [this] { StartMM_LostFocus(); };
   StartDD.onLostFocus = [this] { StartDD_LostFocus(); };
   StartYY.onLostFocus = [this] { StartYY_LostFocus(); };
+  if (hasKillDate()) {
+    KillMM.onLostFocus = [this] { KillMM_LostFocus(); };
+    KillDD.onLostFocus = [this] { KillDD_LostFocus(); };
+    KillYY.onLostFocus = [this] { KillYY_LostFocus(); };
+  }
   // Every date part holds digits only at its ends; the day box too, so that no
   // text or quote reaches StartDate through it.
   for (ui::TextBox* b : dateBoxes()) {
@@ -645,9 +657,7 @@ void EntryScreen::IdLookup() {
   records::CatalogueRecord record = heldFields();
   bool found = true;
   try {
-    // An id holding a wildcard names no file: it could only ever match others.
-    if (fileId.contains(QLatin1Char('*')) || fileId.contains(QLatin1Char('?')))
-      throw FileError(fs::BadFileName, fileId);
+    // An id that cannot name one file is refused by the read as a bad file name.
     records::readCatalogueRecord(fileId, k_.fieldsRead, record);
   } catch (const FileError& e) {
     // A missing or unnamable file is a new id; any other failure goes on with what was read.
@@ -684,11 +694,11 @@ void EntryScreen::IdLookup() {
 
   // Measure the audio. The path is formed as the players form it; a file the player
   // cannot open leaves the stored length in place rather than a 0 that "&Save" would keep.
-  const QString base = AudioDrive + QStringLiteral(":\\ZDWAVE\\") + Text2.Text();
-  QString path = base + QStringLiteral(".wav");
-  if (isMusic() && !fs::fileExists(path)) {
-    const QString mp3 = base + QStringLiteral(".mp3");
-    path = fs::fileExists(mp3) ? mp3 : base;
+  QString path = records::audioPath(AudioDrive, Text2.Text(), QStringLiteral(".wav"));
+  if (isMusic()) {
+    // The .wav, else the .mp3, else the name without an extension.
+    path = records::findAudioFile(AudioDrive, Text2.Text(), records::AudioLookup::WavThenMp3);
+    if (path.isEmpty()) path = records::audioPath(AudioDrive, Text2.Text(), QString());
   }
   MMControl1.setFileName(path);
   MMControl1.setCommand(QStringLiteral("Open"));
@@ -707,8 +717,7 @@ void EntryScreen::IdLookup() {
       Text3.SetFocus();
       return;
     }
-    records::ImportRequest request{Text2.Text(), record.AudioDrive(), records::importKindCode(k_.kind)};
-    records::writeImportRequest(request);
+    records::writeImportRequest(records::ImportRequest::forRecord(Text2.Text(), record.AudioDrive()));
     ReRecordLast = 0;
     NewRecordingMode = 0;
     AuditionMode = 0;
@@ -789,8 +798,10 @@ void EntryScreen::showDateBoxes(const QString& date, ui::TextBox& mm, ui::TextBo
 // Field rules
 
 void EntryScreen::quoteRule(ui::TextBox& box) {
-  // A record cannot hold a double quote inside a value; pasting must not bring one in.
-  if (box.Text().contains(kQuote)) box.setText(QString());
+  // A record cannot hold a double quote inside a value: one that arrives with pasted
+  // text is taken out, and the rest of the text stays.
+  QString t = box.Text();
+  if (t.contains(kQuote)) box.setText(t.remove(kQuote));
 }
 
 void EntryScreen::quoteKey(ui::TextBox& box, int& KeyAscii) {
@@ -798,7 +809,9 @@ void EntryScreen::quoteKey(ui::TextBox& box, int& KeyAscii) {
   dialogs().MsgBox(QStringLiteral("Never Enter Quotes (") + kQuote +
                        QStringLiteral(") in these data fields\nLet's try this again..."),
                    platform::vbOKOnly + platform::vbExclamation, QStringLiteral("No Quotes! "));
-  box.setText(QString());
+  // The quote is refused; what was typed before it stays.
+  (void)box;
+  KeyAscii = 0;
 }
 
 void EntryScreen::digitRule(ui::TextBox& box) {
@@ -815,33 +828,47 @@ void EntryScreen::digitKeyRule(ui::TextBox& box, int KeyAscii) {
 void EntryScreen::StartMM_KeyPress(int& KeyAscii) { digitKeyRule(StartMM, KeyAscii); }
 void EntryScreen::StartYY_KeyPress(int& KeyAscii) { digitKeyRule(StartYY, KeyAscii); }
 
-void EntryScreen::StartMM_LostFocus() {
-  if (StartMM.Text().isEmpty()) StartMM.setText(twoDigits(today().month()));
-  if (records::Val(StartMM.Text()) > 12) {
-    StartMM.setText(QString());
-    StartMM.SetFocus();
+void EntryScreen::monthCheck(ui::TextBox& mm, bool complete) {
+  if (complete && mm.Text().isEmpty()) mm.setText(twoDigits(today().month()));
+  if (records::Val(mm.Text()) > 12) {
+    mm.setText(QString());
+    mm.SetFocus();
   }
 }
 
-void EntryScreen::StartDD_LostFocus() {
-  if (StartDD.Text().isEmpty()) StartDD.setText(twoDigits(today().day()));
+void EntryScreen::dayCheck(ui::TextBox& mm, ui::TextBox& dd, bool complete) {
+  if (complete && dd.Text().isEmpty()) dd.setText(twoDigits(today().day()));
   // Each step reads the box as the steps before left it; the month is compared as text,
   // and there is no leap-year rule: the 29th of February passes in every year.
-  auto day = [this] { return records::Val(StartDD.Text()); };
-  auto refuse = [this] {
-    StartDD.setText(QString());
-    StartDD.SetFocus();
+  auto day = [&dd] { return records::Val(dd.Text()); };
+  auto refuse = [&dd] {
+    dd.setText(QString());
+    dd.SetFocus();
   };
   if (day() > 31) refuse();
-  const QString month = StartMM.Text();
+  const QString month = mm.Text();
   for (const char* m : {"09", "04", "06", "11"})
     if (month == QLatin1String(m) && day() >= 31) refuse();
   if (month == QLatin1String("02") && day() >= 30) refuse();
 }
 
-void EntryScreen::StartYY_LostFocus() {
-  if (StartYY.Text().isEmpty()) StartYY.setText(twoDigits(today().year() % 100));
+void EntryScreen::yearCompletion(ui::TextBox& yy, bool complete) {
+  if (complete && yy.Text().isEmpty()) yy.setText(twoDigits(today().year() % 100));
 }
+
+void EntryScreen::StartMM_LostFocus() { monthCheck(StartMM, true); }
+void EntryScreen::StartDD_LostFocus() { dayCheck(StartMM, StartDD, true); }
+void EntryScreen::StartYY_LostFocus() { yearCompletion(StartYY, true); }
+
+// The kill date gets the start date's checks, so that the players never read a date they
+// cannot understand as none (the spot would never expire). Its parts are completed from
+// today only once one of them is filled: three empty boxes still mean no kill date.
+bool EntryScreen::killDateEntered() {
+  return !KillMM.Text().isEmpty() || !KillDD.Text().isEmpty() || !KillYY.Text().isEmpty();
+}
+void EntryScreen::KillMM_LostFocus() { monthCheck(KillMM, killDateEntered()); }
+void EntryScreen::KillDD_LostFocus() { dayCheck(KillMM, KillDD, killDateEntered()); }
+void EntryScreen::KillYY_LostFocus() { yearCompletion(KillYY, killDateEntered()); }
 
 QString EntryScreen::startDate() {
   return StartMM.Text() + u'-' + StartDD.Text() + u'-' + StartYY.Text();
@@ -939,9 +966,9 @@ void EntryScreen::showRequestedLength(const QString& value) {
 
 QStringList EntryScreen::composeValues() {
   QString id = NewDataFile != 0 ? k_.prefix + Text2.Text() : Text2.Text();
-  // An id with a wildcard cannot name one file (and a later delete by that name would
-  // take others with it): refused as the bad file name it is.
-  if (id.contains(QLatin1Char('*')) || id.contains(QLatin1Char('?'))) throw FileError(fs::BadFileName, id);
+  // A record without its kind letter would never be listed, looked up or counted: an id
+  // that reached here without one is a new id of this screen.
+  if (!hasKindLetter(id)) id = k_.prefix + id;
   if (AudioDrive.isEmpty()) AudioDrive = fs::CurDir().left(1);
 
   QStringList v{Text4.Text(), id, AudioDrive, Text3.Text()};
@@ -961,10 +988,18 @@ QStringList EntryScreen::composeValues() {
   return v;
 }
 
+bool EntryScreen::hasKindLetter(const QString& id) const {
+  const records::CatalogueKind kind = records::kindOf(id);
+  return isLiner() ? records::isLinerFamily(kind) : kind == k_.kind;
+}
+
 bool EntryScreen::leaveIdBoxFirst() {
-  QWidget* box = Text2.isCreated() ? Text2.widget() : nullptr;
-  if (box == nullptr || !Text2.Enabled() || !box->hasFocus()) return true;
-  Text2_LostFocus();
+  // An id box still open holds an id that the lookup may not have seen as it stands: an
+  // access key clicks without moving the focus, and a window that did not get the focus
+  // back after a message box sees no focus change at all. The lookup runs now, so that
+  // the id written is always the one it made (with the kind letter of a new id).
+  if (!Text2.isCreated() || !Text2.Enabled()) return true;
+  IdLookup();
   if (!isLoaded() || Text2.Text().isEmpty()) return false;  // handed over, or no id yet
   // An existing id in import mode has just asked whether to edit the data first.
   return !(ImportMode != 0 && !Text2.Enabled());
@@ -974,6 +1009,11 @@ void EntryScreen::Command9_Click() {
   // An access key clicks the button without moving the focus: the id box is left first,
   // as a click leaves it, so that its id is looked up before it is written.
   if (!leaveIdBoxFirst()) return;
+  const bool recording =
+      !(AuditionMode != 0 && Command9.Caption() == QLatin1String("&Done")) && ImportMode == 0 && EditMode == 0;
+  // A take goes only to the drive the record names: the drive and its audio folder must
+  // be there before the record is written.
+  if (recording && !recordDriveReady()) return;
   Text2.setEnabled(false);
   Drive1.setEnabled(false);
   Text4.setEnabled(false);
@@ -993,13 +1033,12 @@ void EntryScreen::Command9_Click() {
     const QStringList values = composeValues();
     const QString id = values[1];
     Text1.setText(QStringLiteral("Writing to Disk..."));
-    records::Record record;
-    for (const QString& s : values) record << records::Value(s);
-    records::writeValues(records::catalogueRecordPath(id), record);
-    records::writeValues(paths::TempDat(), record);
+    const records::CatalogueRecord record{values};
+    records::writeCatalogueRecord(record, records::RecordForm::EntryScreen);
+    records::writeRecorderHandOff(record);
 
     if (ImportMode != 0) {
-      records::writeImportRequest({id, values[2], records::importKindCode(k_.kind)});
+      records::writeImportRequest(records::ImportRequest::forRecord(id, values[2]));
       clearFlags();
       auto& importer = forms::get<ImportWin>();
       importer.load();
@@ -1094,21 +1133,33 @@ void EntryScreen::driveCheck(int missingIcon) {
   } reset{inDriveCheck_};
 
   const QChar letter = entry[0].toLower();
+  Text1.setText(QString(letter) + QStringLiteral(":\\zdwave"));
+  if (testAudioFolder(letter, missingIcon)) AudioDrive = QString(letter.toUpper());
+}
+
+bool EntryScreen::recordDriveReady() {
+  const QString drive = AudioDrive.isEmpty() ? fs::CurDir().left(1) : AudioDrive;
+  const QChar letter = drive.isEmpty() ? QChar(u'?') : drive[0].toLower();
+  if (testAudioFolder(letter, k_.driveLeaveIcon)) return true;
+  // A folder the operator has just had made is there now.
+  if (fs::dirExists(QString(letter) + QStringLiteral(":\\zdwave"))) return true;
+  // The drive list may still show a drive that is gone.
+  if (Drive1.Visible()) Drive1.Refresh();
+  Text1.setText(QStringLiteral("Nothing was written: the audio folder %1:\\ZDWAVE is not there.")
+                    .arg(letter.toUpper()));
+  return false;
+}
+
+bool EntryScreen::testAudioFolder(QChar letter, int missingIcon) {
   const QString X(letter.toUpper());
   const QString path = QString(letter) + QStringLiteral(":\\zdwave");
-  Text1.setText(path);
   try {
     fs::ChDir(path);
-    AudioDrive = X;
-    return;
+    return true;
   } catch (const FileError& e) {
     if (e.number() != fs::PathNotFound) {
-      dialogs().MsgBox(QStringLiteral("Make sure the %1 Drive is ready, and try again.\n"
-                                      "Otherwise, select a different recording drive.")
-                           .arg(X),
-                       platform::vbOKOnly + platform::vbCritical,
-                       QStringLiteral("An Error Has Occurred: Err = %1").arg(e.number()));
-      return;
+      driveNotReadyBox(X, e.number());
+      return false;
     }
   }
 
@@ -1119,7 +1170,7 @@ void EntryScreen::driveCheck(int missingIcon) {
       platform::vbYesNo + missingIcon, QStringLiteral("The ZDWAVE Folder Doesn't Exist on Drive ") + X);
   if (create != platform::vbYes) {
     Drive1.SetFocus();
-    return;
+    return false;
   }
   const int go = dialogs().MsgBox(
       QStringLiteral("We will now try to create the ZDWAVE directory on Drive %1.  An error will\n"
@@ -1128,7 +1179,7 @@ void EntryScreen::driveCheck(int missingIcon) {
       platform::vbOKCancel + platform::vbInformation, QStringLiteral("About to Attempt ZDWAVE Folder Creation"));
   if (go != platform::vbOK) {
     Drive1.SetFocus();
-    return;
+    return false;
   }
   try {
     fs::MkDir(path);
@@ -1140,6 +1191,8 @@ void EntryScreen::driveCheck(int missingIcon) {
                      QStringLiteral("An Error Has Occurred: Err = %1").arg(e.number()));
     Drive1.SetFocus();
   }
+  // Made now: the drive is taken at the next check that finds the folder.
+  return false;
 }
 
 }  // namespace catalogue

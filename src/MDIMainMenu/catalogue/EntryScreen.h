@@ -58,11 +58,15 @@ const EntryKind& spotKind();
 const EntryKind& musicKind();
 const EntryKind& linerKind();
 
+// The box of a recording drive that is absent or not ready (error `number`), for drive X.
+void driveNotReadyBox(const QString& X, int number);
+
 // The colours of the modes; the design colours come back only with a reload.
 QColor editModeColour();    // red 255, green 255, blue 0
 QColor importModeColour();  // red 204, green 207, blue 252
 
-// The nine characters an id never holds, in the order they are tested.
+// The characters the id box refuses, in the order they are tested; the wildcards last
+// (an id holding one could not name one file).
 const QString& refusedIdCharacters();
 
 class EntryScreen : public ui::Form {
@@ -178,6 +182,9 @@ class EntryScreen : public ui::Form {
   void StartDD_LostFocus();
   void StartYY_KeyPress(int& KeyAscii);
   void StartYY_LostFocus();
+  void KillMM_LostFocus();
+  void KillDD_LostFocus();
+  void KillYY_LostFocus();
 
   void Option1_Click();
   void Option2_Click();
@@ -185,7 +192,7 @@ class EntryScreen : public ui::Form {
   void Check1_Click();
   void Text6_Change();
 
-  // ---- Procedures the screen's Parts share ----
+  // ---- Procedures the handlers share ----
   void IdleSetUp();
   // Clears the re-record-last flag, the four modes and the new-data-file flag.
   void clearFlags();
@@ -224,6 +231,13 @@ class EntryScreen : public ui::Form {
   void setCommandsEnabled(bool oneToSeven);
   void enableLengthChoice(bool on);
   void driveCheck(int missingIcon);
+  // Tests <drive>:\ZDWAVE as the drive check does, with its boxes (the offer to make a
+  // missing folder, the box of a drive that is absent or not ready); true when it is there.
+  bool testAudioFolder(QChar letter, int missingIcon);
+  // "&Record Now": the record's drive (or the current one) and its audio folder are there.
+  bool recordDriveReady();
+  // The id begins with this screen's kind letter (a liner's LL and LM included).
+  bool hasKindLetter(const QString& id) const;
   void chooseLength(const QString& value);
   void lengthAction(const std::function<void()>& action);
   void checkOldAudio(const QString& recordId, const QString& drive);
@@ -253,6 +267,12 @@ class EntryScreen : public ui::Form {
   static void quoteRule(ui::TextBox& box);
   static void digitRule(ui::TextBox& box);
   static void digitKeyRule(ui::TextBox& box, int KeyAscii);
+  // The start and kill dates' checks when a part is left; `complete` fills an empty part
+  // from today's date.
+  void monthCheck(ui::TextBox& mm, bool complete);
+  void dayCheck(ui::TextBox& mm, ui::TextBox& dd, bool complete);
+  void yearCompletion(ui::TextBox& yy, bool complete);
+  bool killDateEntered();
 
   const EntryKind& k_;
   bool settingId_ = false;    // the screen, not the operator, is setting the id box

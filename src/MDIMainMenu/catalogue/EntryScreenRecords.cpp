@@ -21,13 +21,12 @@ const QString& chooseFromListPrompt() {
 }
 
 // An id typed into an input box becomes part of a file name: it must name one file
-// inside the catalogue, so it holds none of the characters the id box refuses, no
-// wildcard and no "..".
+// inside the catalogue and hold none of the characters the id box refuses.
 bool usableTypedId(const QString& id) {
-  if (!fs::isSafeName(id) || id.contains(QLatin1String(".."))) return false;
+  if (!records::isRecordId(id) || id.contains(QLatin1String(".."))) return false;
   for (QChar c : refusedIdCharacters())
     if (id.contains(c)) return false;
-  return !id.contains(QLatin1Char('*')) && !id.contains(QLatin1Char('?'));
+  return true;
 }
 
 QString notFoundTitle(const QString& id) { return id + QStringLiteral(".dat Was Not Found"); }
@@ -267,13 +266,13 @@ void EntryScreen::AuditionRecord() {
   File1.setEnabled(false);
   fillFieldBoxes(record);
 
-  const QString base = AudioDrive + QStringLiteral(":\\ZDWAVE\\") + id;
   QString extension = QStringLiteral(".wav");
   if (isMusic()) {
     Text6.setVisible(true);
-    if (fs::fileExists(base + QStringLiteral(".wav"))) {
+    const QString found = records::findAudioFile(AudioDrive, id, records::AudioLookup::WavThenMp3);
+    if (found.endsWith(QLatin1String(".wav"))) {
       Text6.setBackColor(ui::rgb(0, 255, 255));
-    } else if (fs::fileExists(base + QStringLiteral(".mp3"))) {
+    } else if (found.endsWith(QLatin1String(".mp3"))) {
       Text6.setText(QStringLiteral("wait..."));
       Text6.setBackColor(ui::rgb(0, 255, 0));
       Text6.Refresh();  // opening an MP3 scans the whole file
@@ -285,7 +284,7 @@ void EntryScreen::AuditionRecord() {
     MMControl1.setDeviceType(QStringLiteral("WaveAudio"));
   }
 
-  const QString path = base + extension;
+  const QString path = records::audioPath(AudioDrive, id, extension);
   MMControl1.setFileName(path);
   MMControl1.setCommand(QStringLiteral("Open"));
   Text1.setText(path);

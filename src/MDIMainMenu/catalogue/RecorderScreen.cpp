@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include "MDIMainMenu/catalogue/EntryScreen.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "records/Catalogue.h"
@@ -40,12 +41,6 @@ const QString kStatusAtOpen =
 const QString kFileSaved =
     QStringLiteral("File Saved: Click 'Exit' for New File, 'Start' to Re-Record, 'Audition' to Listen.");
 const QString kErrorTitle = QStringLiteral("Zedra Recorder");
-
-// A name that names exactly one file: no separator, no wildcard (the file layer's delete
-// would take "*" and "?" as a pattern and remove every match).
-bool exactName(const QString& name) {
-  return fs::isSafeName(name) && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'));
-}
 
 bool allDigits(const QString& s) {
   if (s.isEmpty()) return false;
@@ -282,16 +277,8 @@ void RecorderScreen::Form_Load() {
 }
 
 void RecorderScreen::fillFromHandOff() {
-  try {
-    records::TextReader reader = records::TextReader::fromFile(paths::TempDat());
-    for (int i = 0; i < 10; ++i) {
-      Value v;
-      if (!reader.next(v)) break;  // a short hand-over leaves the rest empty
-      HandOff[i] = v;
-    }
-  } catch (const std::exception&) {
-    // A missing or unreadable hand-over leaves every value empty.
-  }
+  // A short, missing or unreadable hand-over leaves the values it lacks empty.
+  HandOff = records::readRecorderHandOff();
 
   switch (kind_) {
     case RecorderKind::Spot:
@@ -374,7 +361,7 @@ void RecorderScreen::RecordBtn_Click() {
   // Where the take goes: <AudioDrive>:\ZDWAVE (the current drive when the record names none).
   const QString id = item(2);
   const QString fileName = id + QStringLiteral(".WAV");
-  if (!exactName(fileName) || id.isEmpty()) {
+  if (!records::isRecordId(fileName) || id.isEmpty()) {
     startFailed(QStringLiteral("The record's I.D. \"%1\" cannot name an audio file.").arg(id), true);
     return;
   }
@@ -387,10 +374,12 @@ void RecorderScreen::RecordBtn_Click() {
     fs::ChDir(paths::WaveFolder());
     path = fs::fullPath(fileName);
   } catch (const FileError& e) {
+    // Never to another drive than the record names: the entry screens' drive box, and no take.
+    const QString drive = item(3).isEmpty() ? QString(fs::currentDrive()) : item(3).left(1).toUpper();
     startFailed(QStringLiteral("The audio folder %1:%2 cannot be used (%3).")
-                    .arg(item(3).isEmpty() ? QString(fs::currentDrive()) : item(3).left(1).toUpper(),
-                         paths::WaveFolder(), fs::errorText(e.number())),
-                true);
+                    .arg(drive, paths::WaveFolder(), fs::errorText(e.number())),
+                false);
+    driveNotReadyBox(drive, e.number());
     return;
   }
   WaveRecorder.setFileName(fileName);
@@ -582,7 +571,7 @@ void RecorderScreen::CancelButton_Click() {
   // Each deletion is passed over when its file is missing; a name that is not exactly
   // one file name deletes nothing.
   try {
-    if (exactName(id)) fs::Kill(records::catalogueRecordPath(id));
+    if (records::isRecordId(id)) fs::Kill(records::catalogueRecordPath(id));
   } catch (const FileError&) {
   }
   // Only a take saved since the screen opened: the item's earlier audio stays when the

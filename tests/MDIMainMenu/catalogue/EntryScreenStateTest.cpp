@@ -189,6 +189,8 @@ TEST_F(CatalogueTest, NewRecordingOpensTheKindsBoxes) {
 }
 
 TEST_F(CatalogueTest, StateSurvivesClosingAndReopeningWhileTheControlsReset) {
+  makeDrive('D');
+  makeDir("D:\\ZDWAVE");
   EntryScreen& s = open(Screen::Spot);
   s.Command1.click();
   type(s.Text2, "12");

@@ -69,6 +69,47 @@ TEST_F(FieldRulesTest, StartDateChecksAndCompletions) {
   EXPECT_EQ(s.StartMM.Text(), "01");
 }
 
+// The kill date is checked as the start date, so that the players never read it as none;
+// three empty boxes still mean no kill date.
+TEST_F(FieldRulesTest, KillDateChecksAndCompletions) {
+  // Today is 01-05-26.
+  struct Case {
+    const char* month;
+    const char* day;
+    const char* year;
+    const char* monthAfter;
+    const char* dayAfter;
+    const char* yearAfter;
+  };
+  const Case cases[] = {
+      {"13", "05", "26", "", "05", "26"},  // refused month, focus back to it
+      {"12", "45", "26", "12", "", "26"},
+      {"02", "30", "26", "02", "", "26"},
+      {"02", "29", "27", "02", "29", "27"},
+      {"04", "31", "26", "04", "", "26"},
+      {"06", "15", "", "06", "15", "26"},  // a two-digit year from today
+      {"", "15", "27", "01", "15", "27"},
+      {"", "", "", "", "", ""},  // no kill date
+  };
+  for (Screen which : {Screen::Spot, Screen::Liner}) {
+    EntryScreen& s = newRecording(which);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(screenName(which)) + " " + c.month + "-" + c.day + "-" + c.year);
+      s.KillMM.setText(c.month);
+      s.KillDD.setText(c.day);
+      s.KillYY.setText(c.year);
+      leave([&] { s.KillMM_LostFocus(); });
+      leave([&] { s.KillDD_LostFocus(); });
+      leave([&] { s.KillYY_LostFocus(); });
+      EXPECT_EQ(s.KillMM.Text(), c.monthAfter);
+      EXPECT_EQ(s.KillDD.Text(), c.dayAfter);
+      EXPECT_EQ(s.KillYY.Text(), c.yearAfter);
+    }
+    EXPECT_EQ(s.killDate(), "");
+    s.Command8.click();
+  }
+}
+
 TEST_F(FieldRulesTest, OnTheThirtiethAnEmptyFebruaryDayIsFilledAndRefusedUntilTyped) {
   clock.set(QDateTime(QDate(2026, 1, 30), QTime(9, 0)));
   EntryScreen& s = newRecording(Screen::Liner);
@@ -147,21 +188,29 @@ TEST_F(FieldRulesTest, QuoteGuard) {
   EXPECT_EQ(box.title, "No Quotes! ");
   EXPECT_EQ(box.text, "Never Enter Quotes (\") in these data fields\nLet's try this again...");
   EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
-  EXPECT_EQ(s.Text3.Text(), "");
+  // The quote is refused; what was typed before it stays, and typing goes on.
+  EXPECT_EQ(s.Text3.Text(), "ABC");
+  type(s.Text3, "D");
+  EXPECT_EQ(s.Text3.Text(), "ABCD");
 
-  // A quote anywhere in a text that arrives whole (pasted) is refused too, in every box.
+  // A quote anywhere in a text that arrives whole (pasted) is taken out, in every box,
+  // and the rest of the text stays.
   struct Case {
     Screen screen;
     ui::TextBox EntryScreen::*box;
     const char* name;
     const char* pasted;
+    const char* left;
   };
   using E = EntryScreen;
   const Case cases[] = {
-      {Screen::Spot, &E::Text3, "Text3", "Joe\"s Diner"}, {Screen::Spot, &E::Text5, "Text5", "a\"b"},
-      {Screen::Spot, &E::Text9, "Text9", "\""},           {Screen::Spot, &E::Text6, "Text6", "4\"5"},
-      {Screen::Spot, &E::StartDD, "StartDD", "1\"2"},     {Screen::Music, &E::FromYear, "FromYear", "1\"99"},
-      {Screen::Liner, &E::Text8, "Text8", "\""},
+      {Screen::Spot, &E::Text3, "Text3", "Joe\"s Diner", "Joes Diner"},
+      {Screen::Spot, &E::Text5, "Text5", "a\"b", "ab"},
+      {Screen::Spot, &E::Text9, "Text9", "\"", ""},
+      {Screen::Spot, &E::Text6, "Text6", "4\"5", "45"},
+      {Screen::Spot, &E::StartDD, "StartDD", "\"7", "7"},
+      {Screen::Music, &E::FromYear, "FromYear", "1\"99", "199"},
+      {Screen::Liner, &E::Text8, "Text8", "\"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +218,7 @@ TEST_F(FieldRulesTest, QuoteGuard) {
     ui::TextBox& b = e.*c.box;
     b.setText("");
     paste(b, c.pasted);
-    EXPECT_EQ(b.Text(), "");
+    EXPECT_EQ(b.Text(), c.left);
     e.Command8.click();
   }
 }

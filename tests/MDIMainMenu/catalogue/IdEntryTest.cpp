@@ -38,11 +38,12 @@ TEST_F(IdEntryTest, ARefusedKeyEmptiesTheBoxWithItsBox) {
                             ") cannot\nbe used in filenames.  Try entering a \ndifferent file name using 0-9, A-Z.");
     EXPECT_EQ(s.Text2.Text(), "");
   }
-  EXPECT_EQ(boxes().transcript().size(), 9u);
+  // The wildcards too: an id holding one could not name one file.
+  EXPECT_EQ(boxes().transcript().size(), 11u);
 
   // Characters other file systems refuse, and lower case, are typed as they are.
-  type(s.Text2, "a*?<>");
-  EXPECT_EQ(s.Text2.Text(), "a*?<>");
+  type(s.Text2, "a<>");
+  EXPECT_EQ(s.Text2.Text(), "a<>");
 }
 
 TEST_F(IdEntryTest, PastedTextWithARefusedCharacterAnywhereIsRefused) {
@@ -51,7 +52,8 @@ TEST_F(IdEntryTest, PastedTextWithARefusedCharacterAnywhereIsRefused) {
     const char* pasted;
     const char* left;
   };
-  for (const Case& c : {Case{"A/B", ""}, Case{"#", ""}, Case{"12 3", ""}, Case{"x'", ""}, Case{"A.b", "A.b"}}) {
+  for (const Case& c : {Case{"A/B", ""}, Case{"#", ""}, Case{"12 3", ""}, Case{"x'", ""}, Case{"1*", ""},
+                        Case{"?", ""}, Case{"A.b", "A.b"}}) {
     SCOPED_TRACE(c.pasted);
     s.setIdText(QString());
     paste(s.Text2, c.pasted);

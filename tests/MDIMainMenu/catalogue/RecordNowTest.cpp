@@ -9,6 +9,8 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
 
+#include <QDir>
+
 namespace cattest {
 namespace {
 
@@ -297,8 +299,6 @@ TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
       // Removing the old audio.
       {"liner audio held", Screen::Liner, "C:\\ZDWAVE\\L12.WAV", 70, "C", "", "", true, true},
       {"music audio held", Screen::Music, "C:\\ZDWAVE\\M12.wav", 70, "C", "", "", true, true},
-      {"music audio folder missing", Screen::Music, "", 0, "D", folder, missing + zEdra, true, true},
-      {"liner audio drive absent", Screen::Liner, "", 0, "Q", "", "", true, true},
   };
   makeDrive('D');
   for (const Case& c : cases) {
@@ -332,15 +332,92 @@ TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
   }
 }
 
-TEST_F(RecordNowTest, AnIdWithAWildcardIsRefusedAsABadFileName) {
-  writeRecord("S1a", {"10.0", "S1a", "C", "", "", "", "", "", "", ""});
-  EntryScreen& s = newItem(Screen::Spot, "1?");
-  ASSERT_EQ(s.NewDataFile, 1);  // it names no record, not even S1a
+// The id box gives no sign of having been left when the window did not get the focus back
+// after the empty id's box: "&Record Now" still writes the id the lookup makes, with the
+// kind letter, so that the record is listed, looked up and counted.
+TEST_F(RecordNowTest, ARecordIsNeverWrittenWithoutItsKindLetter) {
+  for (Screen which : {Screen::Music, Screen::Spot, Screen::Liner}) {
+    SCOPED_TRACE(screenName(which));
+    EntryScreen& s = open(which);
+    s.Command1.click();
+    boxes().expectMsgBox(platform::vbOK);  // "Enter A File Name "
+    event([&] { s.Text2_LostFocus(); });
+    type(s.Text2, "2004");  // no focus change follows
+    type(s.Text3, "Artist");
+    press(s);
+    const QString id = s.entryKind().prefix + "2004";
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT").value(1), '"' + id + '"');
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT").value(3), "\"Artist\"");
+    EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({id}));
+    EXPECT_FALSE(exists("C:\\ZDDATA\\2004.DAT"));
+    EXPECT_TRUE(recorderOf(which).isLoaded());
+    recorderOf(which).unload();
+  }
+  // An id left empty is asked for again; nothing is written.
+  EntryScreen& s = open(Screen::Spot);
+  s.Command1.click();
   boxes().expectMsgBox(platform::vbOK);
   press(s);
-  EXPECT_EQ(boxes().transcript().back().title, "Abnormal Error # 52");
-  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "*"), QStringList{"S1a.DAT"});
-  expectClosedWithFlagsCleared(s);
+  EXPECT_TRUE(s.isLoaded());
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "s*"), QStringList({"S2004.DAT"}));
+}
+
+// The audio drive chosen may be gone by "&Record Now" (a removed disk, a deleted folder):
+// the drive boxes come, nothing is written, and the screen keeps what was typed.
+TEST_F(RecordNowTest, ARecordNamesOnlyADriveWhoseAudioFolderIsThere) {
+  const QString notReady = "Make sure the D Drive is ready, and try again.\nOtherwise, select a different recording drive.";
+  struct Case {
+    const char* name;
+    Screen screen;
+    bool removeDrive;      // else only D:\ZDWAVE goes
+    QList<int> answers;    // to the boxes that come
+    QString firstTitle;
+    bool written;          // the folder was made on the offer, so the record goes on
+  };
+  const Case cases[] = {
+      {"drive removed", Screen::Music, true, {platform::vbOK}, "An Error Has Occurred: Err = 68", false},
+      {"folder removed, not made", Screen::Liner, false, {platform::vbNo},
+       "The ZDWAVE Folder Doesn't Exist on Drive D", false},
+      {"folder removed, made on the offer", Screen::Spot, false, {platform::vbYes, platform::vbOK},
+       "The ZDWAVE Folder Doesn't Exist on Drive D", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes().clear();
+    makeDrive('D');
+    makeDir("D:\\ZDWAVE");
+    EntryScreen& s = newItem(c.screen, "7");
+    s.Drive1.Refresh();
+    s.Drive1.setDrive("d");
+    ASSERT_EQ(s.AudioDrive, "D");
+    type(s.Text3, "Typed");
+    const QString drive = QString::fromStdString(fs::driveFolder('D').string());
+    ASSERT_TRUE(QDir(c.removeDrive ? drive : drive + "/ZDWAVE").removeRecursively());
+    for (int a : c.answers) boxes().expectMsgBox(a);
+    press(s);
+    ASSERT_FALSE(boxes().transcript().empty());
+    EXPECT_EQ(boxes().transcript()[0].title, c.firstTitle);
+    if (c.removeDrive) {
+      EXPECT_EQ(boxes().transcript()[0].text, notReady);
+    }
+    const QString id = s.entryKind().prefix + "7";
+    EXPECT_EQ(exists("C:\\ZDDATA\\" + id + ".DAT"), c.written);
+    EXPECT_EQ(exists("C:\\ZDDATA\\TEMP.DAT"), c.written);
+    EXPECT_EQ(exists("C:\\ZEDRA\\TEMPSPOT.DAT"), c.written);
+    EXPECT_EQ(recorderOf(c.screen).isLoaded(), c.written);
+    if (c.written) {
+      EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT").value(2), "\"D\"");
+      recorderOf(c.screen).unload();
+      for (const char* f : {"C:\\ZDDATA\\TEMP.DAT", "C:\\ZEDRA\\TEMPSPOT.DAT"}) fs::Kill(f);
+    } else {
+      // Nothing typed is lost, and the item can still be recorded.
+      EXPECT_TRUE(s.isLoaded());
+      EXPECT_EQ(s.Text3.Text(), "Typed");
+      EXPECT_TRUE(s.Text3.Enabled());
+      EXPECT_EQ(s.NewRecordingMode, 1);
+      s.Command8.click();
+    }
+  }
 }
 
 }  // namespace

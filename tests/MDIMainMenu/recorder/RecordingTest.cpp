@@ -3,6 +3,8 @@
 // the program ending) and what a "&Start" that cannot record does.
 #include <sndfile.h>
 
+#include <QDir>
+
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "RecorderFixture.h"
 #include "ScriptedCapture.h"
@@ -249,18 +251,31 @@ TEST_F(RecorderTest, TakeInProgressIsAValidWaveWhenTheProgramEnds) {
 // ---- "&Start" that cannot record --------------------------------------------------
 
 TEST_F(RecorderTest, StartWithAnAbsentDriveRecordsNothingAndSaysSo) {
-  handOff({"[New]", "M12", "Q", "A", "T", "B", "06-15-01", "1999"});
-  const QByteArray before = testsupport::readHostFile("C:\\ZDDATA\\M12.DAT");
-  RecorderScreen& s = open(Kind::Music);
-  boxes().expectMsgBox(platform::vbOK);
-  press(s.RecordBtn);
-  EXPECT_EQ(boxes().transcript().back().title, "Zedra Recorder");
-  EXPECT_EQ(ScriptedCapture::active(), nullptr);
-  EXPECT_EQ(s.Text6.Text(), boxes().transcript().back().text);
-  for (auto* b : {&s.NowExit, &s.Command1, &s.changesettingsButton, &s.CancelButton}) EXPECT_TRUE(b->Enabled());
-  advance(2000);
-  press(s.StopBtn);
-  EXPECT_EQ(testsupport::readHostFile("C:\\ZDDATA\\M12.DAT"), before);
+  // A drive never there, and one removed after the screen opened: no take anywhere, the
+  // record as it was, the drive box.
+  for (const char* drive : {"Q", "D"}) {
+    SCOPED_TRACE(drive);
+    makeDrive('D');
+    platform::fs::MkDir("D:\\ZDWAVE");
+    handOff({"[New]", "M12", drive, "A", "T", "B", "06-15-01", "1999"});
+    const QByteArray before = testsupport::readHostFile("C:\\ZDDATA\\M12.DAT");
+    RecorderScreen& s = open(Kind::Music);
+    ASSERT_TRUE(QDir(QString::fromStdString(platform::fs::driveFolder('D').string())).removeRecursively());
+    boxes().expectMsgBox(platform::vbOK);
+    press(s.RecordBtn);
+    EXPECT_EQ(boxes().transcript().back().title, "An Error Has Occurred: Err = 68");
+    EXPECT_EQ(boxes().transcript().back().text,
+              QStringLiteral("Make sure the %1 Drive is ready, and try again.\n"
+                             "Otherwise, select a different recording drive.").arg(drive));
+    EXPECT_EQ(ScriptedCapture::active(), nullptr);
+    EXPECT_TRUE(s.Text6.Text().startsWith(QStringLiteral("The audio folder %1:\\ZDWAVE cannot be used").arg(drive)));
+    for (auto* b : {&s.NowExit, &s.Command1, &s.changesettingsButton, &s.CancelButton}) EXPECT_TRUE(b->Enabled());
+    advance(2000);
+    press(s.StopBtn);
+    EXPECT_EQ(testsupport::readHostFile("C:\\ZDDATA\\M12.DAT"), before);
+    EXPECT_EQ(platform::fs::listFiles("C:\\ZDWAVE", "*"), QStringList{});
+    s.unload();
+  }
 }
 
 TEST_F(RecorderTest, StartCreatesTheAudioFolderOfADriveThatLacksIt) {
