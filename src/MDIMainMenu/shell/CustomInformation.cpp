@@ -31,6 +31,9 @@ void CustomInformation::Form_Activate() {
     v = QStringList{QString()};
   }
   Text1.setText(v.value(0));
+  // The text box is first in the window's focus order: typing goes into it, never to a
+  // button that kept the focus from the last opening (a blank would press it).
+  Text1.SetFocus();
 }
 
 // A double quote would end the quoted value early in the file.

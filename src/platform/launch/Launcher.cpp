@@ -1,7 +1,9 @@
 #include "platform/launch/Launcher.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +17,38 @@ namespace {
 
 Launcher* installedLauncher = nullptr;
 KeySender* installedKeySender = nullptr;
+
+// How long a started program is watched for an end with an error. xdg-open with no viewer
+// for the file (exit status 3) or a file it cannot open (2) gives up well within it.
+constexpr qint64 kQuickExitMs = 5000;
+// Set while Shell() starts a program: only its starts show a box of their own.
+bool shellStarting = false;
+// The programs started and not yet ended. Their process objects live until the program
+// ends: destroying one would end its program.
+QList<QProcess*>& running() {
+  static QList<QProcess*> list;
+  return list;
+}
+QString displayName(const QString& program);
+
+// A program that ends at once with an error failed as surely as one that could not start:
+// the same box, shown when its end is seen (the window thread never waits for it).
+void watch(QProcess* p, const QString& program, bool report) {
+  running().append(p);
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(p, &QProcess::finished, p, [p, program, report, clock](int code, QProcess::ExitStatus status) {
+    const bool atOnce = clock.elapsed() < kQuickExitMs;
+    running().removeAll(p);
+    p->deleteLater();
+    if (!report || !atOnce || (status == QProcess::NormalExit && code == 0)) return;
+    const QString why = status == QProcess::NormalExit
+                            ? QStringLiteral("It ended at once with exit status %1.").arg(code)
+                            : QStringLiteral("It ended at once (it crashed).");
+    platform::dialogs().MsgBox(displayName(program) + " could not be started.\n" + why,
+                               platform::vbOKOnly + platform::vbExclamation, QString());
+  });
+}
 
 bool isDrivePath(const QString& s) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z]:\\\\"));
@@ -147,10 +181,27 @@ Started DesktopLauncher::start(const QString& program, const QStringList& args, 
   const Command c = commandFor(program, args);
   if (!c.error.isEmpty()) return {false, 0, c.error};
   if (c.nothingToDo) return {true, 0, {}};
-  qint64 pid = 0;
-  if (!QProcess::startDetached(c.executable, c.args, c.workingDirectory, &pid))
+  auto* p = new QProcess;
+  p->setProgram(c.executable);
+  p->setArguments(c.args);
+  p->setWorkingDirectory(c.workingDirectory);
+  p->setStandardInputFile(QProcess::nullDevice());
+  p->setProcessChannelMode(QProcess::ForwardedChannels);
+  p->start();
+  if (!p->waitForStarted()) {
+    delete p;
     return {false, 0, "The system could not start " + c.executable + "."};
+  }
+  const qint64 pid = p->processId();
+  watch(p, program, shellStarting);
   return {true, pid, {}};
+}
+
+int waitForStartedPrograms(int msecs) {
+  const QDeadlineTimer deadline(msecs);
+  while (!running().isEmpty() && !deadline.hasExpired())
+    running().first()->waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  return static_cast<int>(running().size());
 }
 
 Launcher& launcher() {
@@ -175,7 +226,15 @@ QString displayName(const QString& program) {
 }  // namespace
 
 Started Shell(const QString& program, const QStringList& args, int windowStyle) {
-  Started s = launcher().start(program, args, windowStyle);
+  shellStarting = true;
+  Started s;
+  try {
+    s = launcher().start(program, args, windowStyle);
+  } catch (...) {
+    shellStarting = false;
+    throw;
+  }
+  shellStarting = false;
   if (!s.ok)
     platform::dialogs().MsgBox(displayName(program) + " could not be started.\n" + s.error,
                                platform::vbOKOnly + platform::vbExclamation, QString());

@@ -9,9 +9,11 @@
 //
 //   platform::launch::Shell("C:\\ZEDRA\\QUENDREL.EXE", {}, vbNormalFocus);
 //
-// Shell() shows a message box naming the program when it cannot be started, and the
-// program goes on; launcher().start() only reports. Tests install a recording launcher
-// (tests/support/LaunchTesting.h).
+// Shell() shows a message box naming the program when it cannot be started, or when it
+// ends at once with an error (xdg-open with no viewer for the file): that box comes when
+// the end is seen, a few seconds at most after the start, and the window thread never
+// waits for it. The program goes on; launcher().start() only reports. Tests install a
+// recording launcher (tests/support/LaunchTesting.h).
 #include <QString>
 #include <QStringList>
 
@@ -65,13 +67,18 @@ struct Command {
   QString error;             // set when the program is not available
 };
 
-// The real launcher: maps the logical paths and starts them detached.
+// The real launcher: maps the logical paths and starts them. A started program runs on
+// after this one ends.
 class DesktopLauncher : public Launcher {
  public:
   Started start(const QString& program, const QStringList& args, int windowStyle) override;
   // The mapping alone (the executables are looked up on PATH and beside the program).
   static Command commandFor(const QString& program, const QStringList& args);
 };
+
+// Tests only: waits up to msecs for the programs the desktop launcher started to end,
+// delivering their ends (and a box for one that failed at once); returns how many run on.
+int waitForStartedPrograms(int msecs);
 
 // The program's launcher (a DesktopLauncher unless a test installed another).
 Launcher& launcher();

@@ -81,6 +81,14 @@ TEST_F(ShellTest, CustomInformationEditsTheStationTextAndTheCaption) {
   choose("CustomInfo");
   EXPECT_EQ(w.Text1.Text(), "WZDR 1490 AM - The Valley's Voice");
 
+  // Reopened after a button had the focus, the window has it in its text box again.
+  QWidget* window = w.Text1.widget()->window();
+  w.Command2.SetFocus();
+  ASSERT_EQ(window->focusWidget(), w.Command2.widget());
+  w.Command2_Click();
+  choose("CustomInfo");
+  EXPECT_EQ(window->focusWidget(), w.Text1.widget());
+
   // A double quote would cut the caption at the next start: refused when typed,
   // and one that was pasted is written as an apostrophe, caption and file alike.
   int key = '"';

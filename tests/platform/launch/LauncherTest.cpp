@@ -31,11 +31,11 @@ class LauncherTest : public testsupport::ZedraTest {
     makeProgram(p);
     return p;
   }
-  static void makeProgram(const QString& hostPath) {
+  static void makeProgram(const QString& hostPath, int exitStatus = 0) {
     QDir().mkpath(QFileInfo(hostPath).absolutePath());
     QFile f(hostPath);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexit 0\n");
+    f.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitStatus).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
@@ -150,6 +150,33 @@ TEST_F(LauncherTest, ShellNamesAProgramThatCannotStartAndGoesOn) {
   EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text,
             "The volume control (C:\\WINDOWS\\sndvol32.exe) could not be started.\n"
             "No mixer is installed (pavucontrol, or alsamixer with a terminal).");
+}
+
+// xdg-open with no viewer for the file ends at once with an error: that is a failed start
+// too, with the same box; a program that ends well, or only later, shows none.
+TEST_F(LauncherTest, AProgramThatEndsAtOnceWithAnErrorGetsTheSameBox) {
+  launch::setLauncher(nullptr);
+  makeProgram(bin.path() + "/xdg-open", 1);
+  const auto s = launch::Shell(launch::programs::Explorer(), {}, launch::vbNormalFocus);
+  EXPECT_TRUE(s.ok);  // it did start
+  EXPECT_GT(s.pid, 0);
+  platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+  EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
+  ASSERT_EQ(platform::ui::test::dialogs().transcript().size(), 1u);
+  const auto& box = platform::ui::test::dialogs().transcript().back();
+  EXPECT_EQ(box.text, "The file manager (C:\\WINDOWS\\EXPLORER.EXE) could not be started.\n"
+                      "It ended at once with exit status 1.");
+  EXPECT_EQ(box.title, "Zedra");
+  EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
+
+  // Ending well is no failure; a start made without Shell only reports.
+  makeProgram(bin.path() + "/xdg-open", 0);
+  launch::Shell(launch::programs::Explorer(), {}, launch::vbNormalFocus);
+  EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
+  makeProgram(bin.path() + "/xdg-open", 3);
+  EXPECT_TRUE(launch::launcher().start(launch::programs::Explorer(), {}, launch::vbNormalFocus).ok);
+  EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
+  EXPECT_EQ(platform::ui::test::dialogs().transcript().size(), 1u);
 }
 
 TEST_F(LauncherTest, KeySenderTypesOnlyIntoAFoundWindow) {
