@@ -598,7 +598,12 @@ void EntryScreen::Text2_KeyPress(int& KeyAscii) {
     if (!hint.isEmpty()) Text1.setText(hint);
   }
   if (KeyAscii > 0 && refusedIdCharacters().contains(c)) {
-    setIdText(QString());
+    // A wildcard is refused on its own and the id typed so far stays; the other
+    // characters empty the box, as they always have.
+    if (c == u'*' || c == u'?')
+      KeyAscii = 0;
+    else
+      setIdText(QString());
     dialogs().MsgBox(QStringLiteral("The Character you entered (") + c +
                          QStringLiteral(") cannot\nbe used in filenames.  Try entering a \n"
                                         "different file name using 0-9, A-Z."),

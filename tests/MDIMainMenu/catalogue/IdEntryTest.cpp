@@ -27,6 +27,7 @@ TEST_F(IdEntryTest, ARefusedKeyEmptiesTheBoxWithItsBox) {
   EntryScreen& s = newRecording(Screen::Spot);
   for (QChar c : catalogue::refusedIdCharacters()) {
     SCOPED_TRACE(QString(c).toStdString());
+    s.setIdText("");
     type(s.Text2, "AB1");
     boxes().expectMsgBox(vbOK);
     type(s.Text2, QString(c));
@@ -36,10 +37,11 @@ TEST_F(IdEntryTest, ARefusedKeyEmptiesTheBoxWithItsBox) {
     EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
     EXPECT_EQ(box.text, QStringLiteral("The Character you entered (") + c +
                             ") cannot\nbe used in filenames.  Try entering a \ndifferent file name using 0-9, A-Z.");
-    EXPECT_EQ(s.Text2.Text(), "");
+    // The wildcards too (an id holding one could not name one file), keeping the id typed.
+    EXPECT_EQ(s.Text2.Text(), c == u'*' || c == u'?' ? "AB1" : "");
   }
-  // The wildcards too: an id holding one could not name one file.
   EXPECT_EQ(boxes().transcript().size(), 11u);
+  s.setIdText("");
 
   // Characters other file systems refuse, and lower case, are typed as they are.
   type(s.Text2, "a<>");
