@@ -23,7 +23,7 @@
 #include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/placeholders/PickPlayTemplate.h"
 #include "MDIMainMenu/placeholders/PrintPickListTemplate.h"
-#include "MDIMainMenu/placeholders/PrintRecordingsMDI.h"
+#include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
 #include "MDIMainMenu/placeholders/PrintSatTemplateMDI.h"
 #include "MDIMainMenu/placeholders/RandomForm1.h"
 #include "MDIMainMenu/placeholders/RandomSetup.h"
