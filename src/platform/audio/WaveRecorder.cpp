@@ -277,7 +277,7 @@ bool WaveRecorder::writeOut() {
   const int channels = takeFormat_.channels;
   auto fail = [this](const QString& why) {
     std::lock_guard lock(writerMutex_);
-    writeError_ = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, why);
+    writeError_ = why;  // the window thread names the file: FileName is its own
     writeFailed_ = true;
     return false;
   };
@@ -327,7 +327,7 @@ void WaveRecorder::finishTake() {
   QString failure;
   {
     std::lock_guard lock(writerMutex_);
-    failure = writeError_;
+    if (!writeError_.isEmpty()) failure = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, writeError_);
   }
   const int closed = sf_close(sf_);  // the final header
   sf_ = nullptr;
