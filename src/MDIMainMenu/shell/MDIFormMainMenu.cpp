@@ -11,7 +11,7 @@
 #include "MDIMainMenu/placeholders/ArtistTitle.h"
 #include "MDIMainMenu/placeholders/AutoTime.h"
 #include "MDIMainMenu/placeholders/BuildTemplate.h"
-#include "MDIMainMenu/placeholders/BuildTemplate1.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/placeholders/CopySatTemp.h"
 #include "MDIMainMenu/placeholders/ErasePickCustom.h"
 #include "MDIMainMenu/placeholders/EraseSimSatCustom.h"

@@ -862,6 +862,22 @@ void ListControl::replaceItems(const QStringList& items) {
   lastIndex_ = -1;
 }
 
+void ListControl::replaceItems(const QStringList& texts, const QList<QVariant>& data, int current) {
+  auto* lw = list();
+  quiet_ = true;
+  lw->setUpdatesEnabled(false);
+  lw->clear();
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    auto* item = new QListWidgetItem(texts[i]);
+    if (i < data.size() && data[i].isValid()) item->setData(Qt::UserRole, data[i]);
+    lw->addItem(item);
+  }
+  if (current >= 0 && current < lw->count()) lw->setCurrentRow(current, QItemSelectionModel::ClearAndSelect);
+  lw->setUpdatesEnabled(true);
+  quiet_ = false;
+  lastIndex_ = ListIndex();
+}
+
 void ListControl::insertItem(int index, const QString& text) {
   auto* lw = list();
   quiet_ = true;
@@ -914,6 +930,43 @@ void ListBox::AddItem(const QString& item, int index) {
   if (index == -1) index = sorted_ ? sortedPosition(count, item, [lw](int i) { return lw->item(i)->text(); }) : count;
   insertItem(index, item);
   newIndex_ = index;
+}
+
+void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
+  auto* lw = list();
+  if (!itemData.isEmpty() && itemData.size() != items.size()) invalidValue();
+  std::vector<std::pair<QString, QVariant>> all;
+  all.reserve(lw->count() + items.size());
+  for (int i = 0; i < lw->count(); ++i) all.emplace_back(lw->item(i)->text(), lw->item(i)->data(Qt::UserRole));
+  for (qsizetype i = 0; i < items.size(); ++i)
+    all.emplace_back(items[i], itemData.isEmpty() ? QVariant() : QVariant(itemData[i]));
+  const int current = ListIndex();
+  if (sorted_) {
+    // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&all](size_t a, size_t b) {
+      return QString::compare(all[a].first, all[b].first, Qt::CaseInsensitive) < 0;
+    });
+    QStringList texts;
+    QList<QVariant> data;
+    int newCurrent = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+      texts.append(all[order[i]].first);
+      data.append(all[order[i]].second);
+      if (current >= 0 && order[i] == static_cast<size_t>(current)) newCurrent = static_cast<int>(i);
+    }
+    replaceItems(texts, data, newCurrent);
+  } else {
+    QStringList texts;
+    QList<QVariant> data;
+    for (auto& [t, d] : all) {
+      texts.append(t);
+      data.append(d);
+    }
+    replaceItems(texts, data, current);
+  }
+  newIndex_ = -1;
 }
 
 void ListBox::RemoveItem(int index) { removeItem(index); }

@@ -27,6 +27,7 @@
 // - A text box's MaxLength limits what the user types and pastes, never what code sets.
 #include <QColor>
 #include <QList>
+#include <QVariant>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -321,6 +322,9 @@ class ListControl : public Control {
  protected:
   void createList(Container& parent, int left, int top, int width, int height);
   void replaceItems(const QStringList& items);  // no events; ListIndex -1
+  // Replaces every item with texts and item data (invalid: none), no events; `current` is
+  // the index to select afterwards (-1 none).
+  void replaceItems(const QStringList& texts, const QList<QVariant>& data, int current);
   void insertItem(int index, const QString& text);
   void removeItem(int index);
   bool widgetEvent(QObject* watched, QEvent* e) override;
@@ -347,6 +351,9 @@ class ListBox : public ListControl {
   void setSorted(bool sorted);  // design
   // Adds an item at index, or at the end (in order when Sorted) when index is -1.
   void AddItem(const QString& item, int index = -1);
+  // Adds many items at once, each with its ItemData (none when itemData is empty), in the
+  // order AddItem one by one would give, sorting once; no events. NewIndex is -1 after.
+  void AddItems(const QStringList& items, const QList<int>& itemData = {});
   void RemoveItem(int index);
   void setList(int index, const QString& text);
   int ItemData(int index);

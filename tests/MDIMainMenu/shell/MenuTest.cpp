@@ -11,7 +11,7 @@
 #include "MDIMainMenu/placeholders/ArtistTitle.h"
 #include "MDIMainMenu/placeholders/AutoTime.h"
 #include "MDIMainMenu/placeholders/BuildTemplate.h"
-#include "MDIMainMenu/placeholders/BuildTemplate1.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/placeholders/CopySatTemp.h"
 #include "MDIMainMenu/placeholders/ErasePickCustom.h"
 #include "MDIMainMenu/placeholders/EraseSimSatCustom.h"
@@ -38,6 +38,14 @@
 
 namespace shelltest {
 namespace {
+
+// The template editor opens only on a catalogue of two songs, spots and liners, and loads
+// the rotation file.
+void editorCatalogue() {
+  for (const char* id : {"M1", "M2", "S1", "S2", "L1", "L2"})
+    testsupport::writeHostFile(QString("C:\\ZDDATA\\") + id + ".DAT", QByteArray("\"1.0\"\r\n\"") + id + "\"\r\n");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\ROTATWIN.DTA", "\"\",\"\"\r\n");
+}
 
 // The menu bar as lines "<indent><caption> (<name>)"; separators as "-".
 void flatten(const QList<QAction*>& actions, int depth, QStringList& out) {
@@ -135,9 +143,9 @@ TEST_F(ShellTest, EveryWindowItemOpensItsWindowTheWayTheMenuSays) {
       {"FastImporter", w((ImportWinAuto*)nullptr), "free", "Fast Song Importer "},
       {"ArtistTitleEditor", w((ArtistTitle*)nullptr), "mdi", "Data File Editor"},
       {"RandomPlaybackMode", w((RandomForm1*)nullptr), "owned", "Random Playback Mode  [4X]"},
-      {"EditSpotPSAFile", w((BuildTemplate1*)nullptr), "owned", "Playback Select"},
+      {"EditSpotPSAFile", w((BuildTemplate1*)nullptr), "owned", "Random Spot/PSA Rotation File"},
       {"SetRandomDefaults", w((RandomSetup*)nullptr), "owned", "Random Playback Setup"},
-      {"OnAirAssist", w((BuildTemplate1*)nullptr), "owned", "Playback Select"},
+      {"OnAirAssist", w((BuildTemplate1*)nullptr), "owned", "On-Air Assist"},
       {"ImmediatePickList", w((BuildTemplate1*)nullptr), "owned", "Playback Select"},
       {"RunTemplate", w((PickPlayTemplate*)nullptr), "owned", "Pick-List Playback Mode"},
       {"EditTemplate", w((BuildTemplate*)nullptr), "free", "Select Template (Pick-List)"},
@@ -162,6 +170,7 @@ TEST_F(ShellTest, EveryWindowItemOpensItsWindowTheWayTheMenuSays) {
       {"About", w((frmAbout*)nullptr), "modal", "About Zedra"},
       {"RecordingDrivers", w((MMregOCX*)nullptr), "free", "OCX Register"},
   };
+  editorCatalogue();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     restartProgram();
@@ -191,6 +200,7 @@ TEST_F(ShellTest, ItemsWriteTheirHandOverFilesBeforeOpening) {
       {"EditSatTemplate", "\"2\"\r\n", ""},      {"EditSpotPSAFile", "\"3\"\r\n", "\"ROTATWIN.DTA\"\r\n"},
       {"OnAirAssist", "\"4\"\r\n", ""},
   };
+  editorCatalogue();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     restartProgram();

@@ -1,0 +1,649 @@
+#include "MDIMainMenu/templates/BuildTemplate1.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+#include "records/Templates.h"
+
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using platform::dialogs;
+using namespace templates;
+
+namespace {
+const QString kTerminal = QStringLiteral("Terminal");
+QString banner() { return QStringLiteral("Zedra 4 Template Editor"); }
+}  // namespace
+
+BuildTemplate1::BuildTemplate1() : ui::Form(ui::FormKind::Normal) {}
+
+void BuildTemplate1::build() {
+  setCaption("Playback Select");
+  setSize(12150, 8550);
+
+  Label2.create(*this, "Zedra", 120, 60, 6900, 375);
+  Label2.setFontBold(true);
+  Label3.create(*this, "Existing Files:", 120, 480, 3900, 255);
+  Command10.create(*this, "&Spots", 5100, 420, 1215, 315);
+  Command11.create(*this, "&Music", 6390, 420, 1215, 315);
+  Command12.create(*this, "&Liners", 7680, 420, 1215, 315);
+  Text4.create(*this, 120, 780, 9735, 285);
+  Text4.setLocked(true);
+  Text4.setFontName(kTerminal);
+  for (ui::ListBox* l : {&List1, &List3, &List4}) {
+    l->create(*this, 120, 1065, 9735, 2640);
+    l->setSorted(true);
+    l->setFontName(kTerminal);
+  }
+  Text3.create(*this, 120, 3780, 9735, 285);
+  Text3.setLocked(true);
+  Label1.create(*this, "Template Entries:", 120, 4140, 1800, 255);
+  Text2.create(*this, 2040, 4110, 7815, 285);
+  Text2.setLocked(true);
+  List2.create(*this, 120, 4440, 9735, 3060);
+  List2.setSorted(true);
+  List2.setFontName(kTerminal);
+  Text1.create(*this, 120, 7620, 5700, 285);
+  Text1.setLocked(true);
+  Label7.create(*this, "Manual:", 6000, 7650, 900, 255);
+  Label7.setVisible(false);
+  Text8.create(*this, 6960, 7620, 1215, 285);
+  Text8.setMaxLength(6);
+  Text8.setVisible(false);
+
+  const int x = 10080, w = 1875;
+  Command1.create(*this, "&Save", x, 420, w, 375);
+  Command9.create(*this, "&Quit", x, 870, w, 375);
+  Command2.create(*this, "&Insert", x, 1440, w, 375);
+  Command3.create(*this, "&Cut", x, 1890, w, 375);
+  Command4.create(*this, " &Pause", x, 2460, w, 375);
+  Command5.create(*this, "&Time", x, 2910, w, 375);
+  localbreak.create(*this, "&Local      Break", x, 3480, w, 495);
+  Command6.create(*this, "Ma&nual    Entry", x, 4140, w, 495);
+  Command15.create(*this, "Hide Ma&nual", x, 4140, w, 495);
+  Command15.setVisible(false);
+  Command13.create(*this, "&Range      Total", x, 4800, w, 495);
+  Command7.create(*this, "Clear         &File", x, 5460, w, 495);
+
+  Frame1.create(*this, "Range Total Calculator", 2400, 4200, 5535, 3135);
+  Label4.create(Frame1, "From:", 120, 240, 975, 255);
+  Label5.create(Frame1, "To:", 1200, 240, 975, 255);
+  List5.create(Frame1, 120, 480, 975, 2475);
+  List6.create(Frame1, 1200, 480, 975, 2475);
+  List5.setFontName(kTerminal);
+  List6.setFontName(kTerminal);
+  Text5.create(Frame1, 2400, 480, 2955, 285);
+  Text6.create(Frame1, 2400, 900, 2955, 285);
+  Text7.create(Frame1, 2400, 1320, 2955, 285);
+  Text5.setText("??????? Seconds");
+  Text6.setText("?????   Minutes");
+  Text7.setText("????    Hours");
+  Command14.create(Frame1, "&Refresh", 2400, 2520, 1335, 375);
+  Command8.create(Frame1, "&Hide", 3960, 2520, 1335, 375);
+  Frame1.setVisible(false);
+
+  Frame2.create(*this, "Local Break Setup:", 2400, 4200, 5535, 3135);
+  Label8.create(Frame2, "Hr.", 120, 240, 855, 255);
+  Label9.create(Frame2, "Min.", 1080, 240, 855, 255);
+  List7.create(Frame2, 120, 480, 855, 2475);
+  List8.create(Frame2, 1080, 480, 855, 2475);
+  Option1.create(Frame2, "&AM", 2160, 480, 1095, 285);
+  Option2.create(Frame2, "P&M", 2160, 840, 1095, 285);
+  Text9.create(Frame2, 2160, 1320, 1575, 285);
+  Text9.setLocked(true);
+  Command16.create(Frame2, "A&ccept", 2160, 2520, 1335, 375);
+  Command17.create(Frame2, "&Hide", 3720, 2520, 1335, 375);
+  Frame2.setVisible(false);
+
+  Command10.onClick = [this] { Command10_Click(); };
+  Command11.onClick = [this] { Command11_Click(); };
+  Command12.onClick = [this] { Command12_Click(); };
+  List1.onDblClick = [this] { List1_DblClick(); };
+  List3.onDblClick = [this] { List3_DblClick(); };
+  List4.onDblClick = [this] { List4_DblClick(); };
+  List1.onClick = [this] { List1_Click(); };
+  List3.onClick = [this] { List3_Click(); };
+  List4.onClick = [this] { List4_Click(); };
+  List1.onKeyPress = [this](int& k) { CatalogueList_KeyPress(List1, k); };
+  List3.onKeyPress = [this](int& k) { CatalogueList_KeyPress(List3, k); };
+  List4.onKeyPress = [this](int& k) { CatalogueList_KeyPress(List4, k); };
+  Text8.onKeyPress = [this](int& k) { Text8_KeyPress(k); };
+  Text4.onChange = [this] { Text4_Change(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  Command15.onClick = [this] { Command15_Click(); };
+  Command9.onClick = [this] { Command9_Click(); };
+  List7.onClick = [this] { List7_Click(); };
+  List8.onClick = [this] { List8_Click(); };
+  Option1.onClick = [this] { Option1_Click(); };
+  Option2.onClick = [this] { Option2_Click(); };
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void BuildTemplate1::Form_Activate() {
+  if (m.SetUpDone == 1) return;
+  SetUp();
+  if (m.SetUpDone != 1 || !isLoaded()) return;
+  // The template is loaded once the window stands, outside the activation that showed it.
+  // Queued on the window's widget: a window closed meanwhile never runs it.
+  QMetaObject::invokeMethod(
+      widget(), [this] {
+        if (isLoaded()) ui::runHandler([this] { LoadTemplate(); });
+      },
+      Qt::QueuedConnection);
+}
+
+bool BuildTemplate1::refuse(const QString& what, const QString& title) {
+  dialogs().MsgBox("You must record at least two " + what + " files before\nusing this module. Please make at least two\n" +
+                       what + " recordings and then try again...",
+                   platform::vbOKOnly + platform::vbCritical, title);
+  m.SetUpDone = 0;
+  m.TemplateLoaded = 0;
+  m.EditorMode = 0;
+  unload();
+  return false;
+}
+
+void BuildTemplate1::SetUp() {
+  if (m.SetUpDone == 1) return;
+  settingUp_ = true;
+  m.resetForSetUp();
+  List2.Clear();
+  List1.setEnabled(true);
+  Text3.setBackColor(ui::windowBackgroundColor());
+  Frame1.setVisible(false);
+  Frame2.setVisible(false);
+
+  // Counting lists the current directory: drive C, C:\ZDDATA.
+  try {
+    fs::ChDrive("C");
+    fs::ChDir(paths::DataDir());
+  } catch (const fs::FileError&) {
+  }
+  const int music = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Music));
+  if (music < 2) {
+    settingUp_ = false;
+    refuse("song", "Not Enough Music!");
+    return;
+  }
+  m.readMusic(music);
+  const int spots = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Spot));
+  if (spots > 1) Text3.setText(QString::number(spots) + " Spot Files Present");
+  if (spots < 2) {
+    settingUp_ = false;
+    refuse("spot", "Not Enough Spots!");
+    return;
+  }
+  m.readSpots(spots);
+  const int liners = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Liner));
+  if (liners > 1) Text3.setText(QString::number(liners) + " Liner Files Present");
+  if (liners < 2) {
+    settingUp_ = false;
+    refuse("liner", "Not Enough Liners!");
+    return;
+  }
+  m.readLiners(liners);
+
+  // Mode; in every mode the spot list is the one shown.
+  List1.setVisible(false);
+  List4.setVisible(false);
+  List3.setVisible(true);
+  Text4.setText(spotHeader());
+  bool dressed = true;
+  int mode = -1;
+  try {
+    const records::Value v = records::readPickModeValue();
+    mode = records::pickModeOf(v);
+    if (mode < 0) {
+      m.EditorMode = static_cast<int>(records::Val(v.toString()));
+      dressed = false;
+    }
+  } catch (const fs::FileError&) {
+    dressed = false;  // no mode: the window stays as designed, EditorMode as it was
+  }
+  settingUp_ = false;
+  if (!dressed) return;
+  const QString spotsCaption = QStringLiteral("Existing Files:  [Spots]");
+  switch (mode) {
+    case records::PickTemplateMode:
+      setCaption("Pick-List Playback Select");
+      Label3.setCaption(spotsCaption);
+      Command1.setCaption("&Save");
+      localbreak.setEnabled(false);
+      m.EditorMode = 0;
+      break;
+    case records::ImmediateMode:
+      Label2.setCaption("IMMEDIATE Playback");
+      Command1.setCaption("&Play");
+      localbreak.setEnabled(false);
+      m.EditorMode = 1;
+      FillLists();
+      break;
+    case records::SatTemplateMode:
+      setCaption("Simple-Sat Playback Select");
+      Label3.setCaption(spotsCaption);
+      Command1.setCaption("&Save");
+      localbreak.setEnabled(true);
+      Command4.setEnabled(false);
+      m.EditorMode = 0;
+      break;
+    case records::RotationFileMode:
+      setCaption("Random Spot/PSA Rotation File");
+      Label3.setCaption(spotsCaption);
+      Command1.setCaption("&Save");
+      localbreak.setEnabled(false);
+      Command4.setEnabled(false);
+      Command5.setEnabled(true);
+      m.EditorMode = 0;
+      break;
+    case records::OnAirAssistMode:
+      setCaption("On-Air Assist");
+      Label2.setCaption("ON-AIR ASSIST");
+      Label3.setCaption(spotsCaption);
+      Command1.setCaption("&Play");
+      localbreak.setEnabled(false);
+      Command4.setEnabled(true);
+      Command5.setEnabled(true);
+      Command6.setEnabled(false);
+      m.ManualBoxOpen = 0;
+      Command6_Click();
+      m.EditorMode = 1;
+      FillLists();
+      break;
+    default:
+      break;
+  }
+}
+
+void BuildTemplate1::FillLists() {
+  Text3.setText(QString::number(m.SpotCount) + " Spot Files Present / " + QString::number(m.MusicCount) +
+                " Music Files Present / " + QString::number(m.LinerCount) + " Liner Files Present...");
+  auto fill = [](ui::ListBox& list, int count, auto line) {
+    QStringList lines;
+    QList<int> rows;
+    lines.reserve(count);
+    rows.reserve(count);
+    for (int row = 1; row <= count; ++row) {
+      lines.append(line(row));
+      rows.append(row);
+    }
+    list.AddItems(lines, rows);
+  };
+  fill(List1, m.MusicCount, [this](int r) { return musicLine(m.MusicTable.value(r), r); });
+  fill(List3, m.SpotCount, [this](int r) { return spotLine(m.SpotTable.value(r), r); });
+  fill(List4, m.LinerCount, [this](int r) { return linerLine(m.LinerTable.value(r), r); });
+  QStringList numbers;
+  for (int i = 1; i <= records::MaxTemplateEntries; ++i) numbers.append(records::Format(i, "0#"));
+  List5.AddItems(numbers);
+  List6.AddItems(numbers);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading a template
+
+void BuildTemplate1::setTemplateBanner() {
+  Label2.setFontSize(12);
+  Label2.setCaption("Template in Use: " + m.TemplateFileName);
+}
+
+void BuildTemplate1::rebuildTime() { Text1.setText(totalLine(m.TotalSeconds)); }
+
+void BuildTemplate1::LoadTemplate() {
+  if (Label2.Caption() == "ON-AIR ASSIST" && m.EditorMode == 1 && Text8.Visible() && Text8.Enabled())
+    Text8.SetFocus();
+  if (m.EditorMode != 0 || m.TemplateLoaded != 0) return;
+  m.TemplateLoaded = 1;
+  // A missing PIKNAME.DTA must not reopen the previous template.
+  m.TemplateFileName.clear();
+
+  // Errors while reading the name and the template: true goes on, false ends the load.
+  auto readError = [this](const fs::FileError& e) {
+    const int n = e.number();
+    if (n == fs::InputPastEnd) {
+      dialogs().MsgBox("This template may contain data abnormalities.  Loading will\n"
+                       "continue, but please note that you may have difficulty using\n"
+                       "it later.  Make sure there are no empty events in " +
+                           m.TemplateFileName,
+                       platform::vbOKOnly + platform::vbCritical, "Possible Data Corruption");
+      return true;
+    }
+    if (n == fs::FileNotFound || n == fs::BadFileName) {
+      const int a = dialogs().MsgBox("The template you specified " + m.TemplateFileName +
+                                         " does not currently exist.\n"
+                                         "If you choose 'OK', a new file with this name will be created.",
+                                     platform::vbOKCancel + platform::vbExclamation, "File Not Found");
+      if (a == platform::vbOK) {
+        setTemplateBanner();
+        FillLists();
+      } else {
+        m.TemplateLoaded = 0;
+        m.SetUpDone = 0;
+        hide();
+      }
+      return false;
+    }
+    const int a = dialogs().MsgBox("Click 'OK' to try to continue, or cancel to abort",
+                                   platform::vbOKCancel + platform::vbExclamation, "Error: " + QString::number(n));
+    if (a == platform::vbOK) {
+      setTemplateBanner();
+      return true;
+    }
+    m.TemplateLoaded = 0;
+    m.SetUpDone = 0;
+    unload();
+    return false;
+  };
+
+  try {
+    records::readPikName(m.TemplateFileName, records::PastEnd::Report);
+  } catch (const fs::FileError& e) {
+    if (!readError(e)) return;
+  }
+  setTemplateBanner();
+  m.EntryCount = 0;
+  QList<records::TemplateRecord> read;
+  try {
+    records::readTemplateToEnd(m.TemplateFileName, records::TemplateRecordLimit, read);
+  } catch (const fs::FileError& e) {
+    if (!readError(e)) return;
+  }
+  try {
+    fs::ChDir(paths::DataDir());
+  } catch (const fs::FileError&) {
+  }
+
+  m.EntryTable.clear();
+  QStringList lines;
+  for (const records::TemplateRecord& rec : read) {
+    const QString& id = rec.EntryId;
+    const records::EntryKind kind = records::entryKindOf(id);
+    QString line;
+    bool timed = true;
+    if (kind == records::EntryKind::Empty) {
+      timed = false;
+    } else if (kind == records::EntryKind::LocalBreak) {
+      line = localBreakLine(id);
+      timed = false;
+    } else if (kind != records::EntryKind::Catalogue) {
+      line = id;
+      timed = false;
+    } else if (records::kindOf(id) == records::CatalogueKind::Unknown) {
+      line = entryLine(id, {}, {}, {});  // no record to read: empty fields, 0 seconds
+    } else {
+      records::CatalogueRecord r;
+      r.fields = QStringList(5, QString());
+      try {
+        records::readCatalogueRecord(id, 5, r);
+        line = entryLine(id, r.field(4), r.field(5), r.field(1));
+      } catch (const fs::FileError& e) {
+        if (e.number() == fs::FileNotFound || e.number() == fs::BadFileName) {
+          dialogs().MsgBox("A file contained in this template may have been deleted.\n"
+                           "Please review the template to make sure all entries are still\n"
+                           "valid.  [Look in list for Entries containing 'EMPTY!']",
+                           platform::vbOKOnly + platform::vbCritical, id + ".DAT is Missing");
+          line = entryLine(id, "EMPTY!", "EMPTY!", {});
+        } else {
+          line = entryLine(id, r.field(4), r.field(5), r.field(1));
+        }
+      }
+    }
+    m.EntryTable.append(line);
+    ++m.EntryCount;
+    lines.append(positionLine(m.EntryCount, line));
+    if (timed) {
+      m.addSeconds(entrySeconds(line));
+      rebuildTime();
+    }
+  }
+  List2.AddItems(lines);
+  if (List2.ListCount() > 0) List2.setTopIndex(List2.ListCount() - 1);
+  Text3.setText("Total Entries = " + QString::number(m.EntryCount));
+  Text2.setText("Adding your selection...");
+  FillLists();
+}
+
+void BuildTemplate1::Text4_Change() {
+  if (settingUp_) return;  // set-up queues the load once the mode is known
+  LoadTemplate();
+}
+
+// ---------------------------------------------------------------------------------------
+// The catalogue lists
+
+void BuildTemplate1::showList(Kind kind) {
+  List3.setVisible(kind == Kind::Spot);
+  List1.setVisible(kind == Kind::Music);
+  List4.setVisible(kind == Kind::Liner);
+  Command10.setEnabled(kind != Kind::Spot);
+  Command11.setEnabled(kind != Kind::Music);
+  Command12.setEnabled(kind != Kind::Liner);
+  switch (kind) {
+    case Kind::Spot:
+      Label3.setCaption("Existing Files:  [Spots]");
+      Text4.setText(spotHeader());
+      Text3.setText(QString::number(m.SpotCount) + " Spot Files Present");
+      List3.SetFocus();
+      break;
+    case Kind::Music:
+      Label3.setCaption("Existing Files:  [Music]");
+      Text4.setText(musicHeader());
+      Text3.setText(QString::number(m.MusicCount) + " Music Files Present");
+      List1.SetFocus();
+      break;
+    case Kind::Liner:
+      Label3.setCaption("Existing Files:  [Liners]");
+      Text4.setText(linerHeader());
+      Text3.setText(QString::number(m.LinerCount) + " Liner Files Present");
+      List4.SetFocus();
+      break;
+  }
+}
+
+void BuildTemplate1::Command10_Click() { showList(Kind::Spot); }
+void BuildTemplate1::Command11_Click() { showList(Kind::Music); }
+void BuildTemplate1::Command12_Click() { showList(Kind::Liner); }
+
+void BuildTemplate1::List1_Click() {
+  if (m.OpenSlotPending != 1) Text3.setText("Double Click or Press Enter to add a selection to the list above...");
+}
+void BuildTemplate1::List3_Click() { List1_Click(); }
+void BuildTemplate1::List4_Click() { List1_Click(); }
+
+void BuildTemplate1::List1_DblClick() { addFromList(List1, Kind::Music); }
+void BuildTemplate1::List3_DblClick() { addFromList(List3, Kind::Spot); }
+void BuildTemplate1::List4_DblClick() { addFromList(List4, Kind::Liner); }
+
+void BuildTemplate1::CatalogueList_KeyPress(ui::ListBox& list, int& KeyAscii) {
+  if (KeyAscii != 13) return;
+  KeyAscii = 0;
+  if (&list == &List1) List1_DblClick();
+  else if (&list == &List3) List3_DblClick();
+  else List4_DblClick();
+}
+
+// ---------------------------------------------------------------------------------------
+// Adding entries
+
+void BuildTemplate1::entryLimitReached() {
+  dialogs().MsgBox("The system is configured to accept 1999 maximum entries", platform::vbOKOnly + platform::vbCritical,
+                   "Maximum Entries Reached");
+}
+
+void BuildTemplate1::normalStatus() {
+  Text3.setBackColor(ui::windowBackgroundColor());
+  Text3.setText(banner());
+}
+
+bool BuildTemplate1::appendEntry(const QString& line) {
+  // A full editor keeps what the operator made: the add is refused after the box.
+  if (!m.roomForOne()) {
+    entryLimitReached();
+    return false;
+  }
+  const int p = m.append(line);
+  List2.AddItem(positionLine(p, line));
+  List2.setTopIndex(List2.NewIndex());
+  Text3.setText("Total Entries = " + QString::number(p));
+  Text2.setText("Your selection has been added...");
+  m.addSeconds(entrySeconds(line));
+  rebuildTime();
+  return true;
+}
+
+void BuildTemplate1::fillEntry(const QString& line) {
+  const int p = m.OpenSlotPosition;
+  if (!m.fillOpenSlot(line)) {
+    // The open position went with the entries it stood among: add at the end instead.
+    appendEntry(line);
+    return;
+  }
+  if (p - 1 < List2.ListCount()) List2.RemoveItem(p - 1);
+  List2.AddItem(positionLine(p, line));
+  List2.Refresh();
+  m.addSeconds(entrySeconds(line));
+  rebuildTime();
+  Text2.setText("The >>OPEN<< at " + QString::number(p) + " has been filled...");
+  normalStatus();
+}
+
+bool BuildTemplate1::place(const QString& line) {
+  if (m.OpenSlotPending == 1) {
+    fillEntry(line);
+    return true;
+  }
+  return appendEntry(line);
+}
+
+void BuildTemplate1::addFromList(ui::ListBox& list, Kind kind) {
+  if (m.OpenSlotPending == 1 && m.OpenSlotPlaced == 0) return;
+  m.UnsavedChanges = 1;
+  const int i = list.ListIndex();
+  if (i < 0 || list.Text().isEmpty()) {
+    Text3.setText("You Pressed <Enter> to Add an Entry, but Haven't Selected an Entry Yet !");
+    return;
+  }
+  const int row = list.ItemData(i);
+  QString line;
+  switch (kind) {
+    case Kind::Music: {
+      const MusicRow r = m.MusicTable.value(row);
+      line = entryLine(r.RecordId, r.Artist, r.Title, r.LengthSeconds);
+      break;
+    }
+    case Kind::Spot: {
+      const SpotRow r = m.SpotTable.value(row);
+      line = entryLine(r.RecordId, r.Account, r.Title, r.LengthSeconds);
+      break;
+    }
+    case Kind::Liner: {
+      const LinerRow r = m.LinerTable.value(row);
+      line = entryLine(r.RecordId, r.Title, r.AnnouncerCode, r.LengthSeconds);
+      break;
+    }
+  }
+  place(line);
+}
+
+void BuildTemplate1::Text8_KeyPress(int& KeyAscii) {
+  if (KeyAscii != 13) return;
+  KeyAscii = 0;
+  addManual();
+}
+
+namespace {
+// A typed id names a record only when it starts with a kind letter and holds nothing that
+// would make it a path or a pattern.
+bool plausibleId(const QString& typed) {
+  if (typed.isEmpty() || !QStringLiteral("MmSsLl").contains(typed[0])) return false;
+  for (QChar c : typed)
+    if (QStringLiteral("/\\:*?\"").contains(c) || c.unicode() < 32) return false;
+  return true;
+}
+}  // namespace
+
+void BuildTemplate1::addManual() {
+  const QString typed = Text8.Text();
+  if (typed.isEmpty() || (m.OpenSlotPending == 1 && m.OpenSlotPlaced == 0)) return;
+  if (!plausibleId(typed)) {
+    Text8.setText(QString());
+    return;
+  }
+  records::CatalogueRecord r;
+  r.fields = QStringList(5, QString());
+  try {
+    records::readCatalogueRecord(typed, 5, r, records::PastEnd::Report);
+  } catch (const fs::FileError& e) {
+    if (e.number() == fs::FileNotFound || e.number() == fs::BadFileName) {
+      Text8.setText(QString());
+      return;
+    }
+    dialogs().MsgBox("The above error was encountered. \nClick OK to attempt to resume.",
+                     platform::vbOKOnly + platform::vbCritical, "Unexpected Error " + QString::number(e.number()));
+    return;
+  }
+  try {
+    fs::ChDir(paths::ZedraDir());
+  } catch (const fs::FileError&) {
+  }
+  if (!place(entryLine(r.field(2), r.field(4), r.field(5), r.field(1)))) return;
+  if (m.ManualBoxOpen == 1) Text8.setText(QString());
+}
+
+// ---------------------------------------------------------------------------------------
+// Manual box, local-break picker display, closing
+
+void BuildTemplate1::Command6_Click() {
+  if (m.ManualBoxOpen != 0) return;
+  m.ManualBoxOpen = 1;
+  Text3.setText("Enter a Valid Spot, Music, or Liner I.D. in the Manual Box - Then Press Enter...");
+  Label7.setVisible(true);
+  Text8.setVisible(true);
+  Text8.setEnabled(true);
+  Text8.SetFocus();
+  Command6.setVisible(false);
+  Command15.setVisible(true);
+  Command15.setEnabled(true);
+}
+
+void BuildTemplate1::Command15_Click() {
+  if (m.ManualBoxOpen != 1) return;
+  Label7.setVisible(false);
+  Text8.setVisible(false);
+  Text8.setEnabled(false);
+  Command6.setVisible(true);
+  Command6.setEnabled(true);
+  Command15.setVisible(false);
+  m.ManualBoxOpen = 0;
+}
+
+void BuildTemplate1::List7_Click() { Text9.setText(List7.Text() + ":" + List8.Text() + " " + m.LocalBreakHalf); }
+void BuildTemplate1::List8_Click() { List7_Click(); }
+
+void BuildTemplate1::Option1_Click() {
+  m.LocalBreakHalf = "AM";
+  List7_Click();
+}
+
+void BuildTemplate1::Option2_Click() {
+  m.LocalBreakHalf = "PM";
+  List7_Click();
+}
+
+void BuildTemplate1::closeEditor() {
+  m.TemplateLoaded = 0;
+  m.SetUpDone = 0;
+  unload();
+}
+
+void BuildTemplate1::Command9_Click() { closeEditor(); }
+
+void BuildTemplate1::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
+  // Whatever closes the window, the next opening sets it up and loads afresh.
+  m.TemplateLoaded = 0;
+  m.SetUpDone = 0;
+}

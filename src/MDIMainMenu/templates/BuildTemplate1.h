@@ -1,0 +1,113 @@
+#pragma once
+// The template editor: builds pick-list templates, satellite templates and the spot/PSA
+// rotation file, and the immediate and on-air-assist lineups for the pick-list player.
+// What it does is the mode in PIKMODE.DTA when it is first activated after opening.
+#include "MDIMainMenu/templates/TemplateEditor.h"
+#include "platform/ui/Ui.h"
+
+class BuildTemplate1 : public ui::Form {
+ public:
+  BuildTemplate1();
+
+  // The model: tables, entries, state flags (kept while the window is closed).
+  templates::TemplateEditor m;
+
+  ui::Label Label2{this};  // mode banner, "Template in Use: " + name
+  ui::Label Label3{this};  // caption above the catalogue list
+  ui::Label Label1{this};  // "Template Entries:"
+  ui::Label Label7{this};  // "Manual:"
+  ui::TextBox Text4{this};  // catalogue list header
+  ui::ListBox List1{this};  // music
+  ui::ListBox List3{this};  // spots
+  ui::ListBox List4{this};  // liners
+  ui::TextBox Text3{this};  // status line
+  ui::TextBox Text2{this};  // second status line
+  ui::ListBox List2{this};  // template entries
+  ui::TextBox Text1{this};  // total time
+  ui::TextBox Text8{this};  // manual id
+  ui::CommandButton Command1{this};   // "&Save" / "&Play"
+  ui::CommandButton Command9{this};   // "&Quit"
+  ui::CommandButton Command2{this};   // "&Insert"
+  ui::CommandButton Command3{this};   // "&Cut"
+  ui::CommandButton Command4{this};   // " &Pause"
+  ui::CommandButton Command5{this};   // "&Time"
+  ui::CommandButton localbreak{this};  // "&Local      Break"
+  ui::CommandButton Command6{this};   // "Ma&nual    Entry"
+  ui::CommandButton Command15{this};  // "Hide Ma&nual"
+  ui::CommandButton Command13{this};  // "&Range      Total"
+  ui::CommandButton Command7{this};   // "Clear         &File"
+  ui::CommandButton Command10{this};  // "&Spots"
+  ui::CommandButton Command11{this};  // "&Music"
+  ui::CommandButton Command12{this};  // "&Liners"
+  // Range calculator.
+  ui::Frame Frame1{this};
+  ui::Label Label4{this};  // "From:"
+  ui::Label Label5{this};  // "To:"
+  ui::ListBox List5{this};
+  ui::ListBox List6{this};
+  ui::TextBox Text5{this};
+  ui::TextBox Text6{this};
+  ui::TextBox Text7{this};
+  ui::CommandButton Command14{this};  // "&Refresh"
+  ui::CommandButton Command8{this};   // "&Hide"
+  // Local-break picker.
+  ui::Frame Frame2{this};
+  ui::Label Label8{this};  // "Hr."
+  ui::Label Label9{this};  // "Min."
+  ui::ListBox List7{this};
+  ui::ListBox List8{this};
+  ui::OptionButton Option1{this};  // "&AM"
+  ui::OptionButton Option2{this};  // "P&M"
+  ui::TextBox Text9{this};
+  ui::CommandButton Command16{this};  // "A&ccept"
+  ui::CommandButton Command17{this};  // "&Hide"
+
+  // Set-up on activation (once per opening) and the template load it queues.
+  void SetUp();
+  void LoadTemplate();
+  // Fills the catalogue and range lists and shows the counts.
+  void FillLists();
+
+  void Command10_Click();
+  void Command11_Click();
+  void Command12_Click();
+  void List1_DblClick();
+  void List3_DblClick();
+  void List4_DblClick();
+  void List1_Click();
+  void List3_Click();
+  void List4_Click();
+  void CatalogueList_KeyPress(ui::ListBox& list, int& KeyAscii);
+  void Text8_KeyPress(int& KeyAscii);
+  void Text4_Change();
+  void Command6_Click();
+  void Command15_Click();
+  void Command9_Click();
+  void List7_Click();
+  void List8_Click();
+  void Option1_Click();
+  void Option2_Click();
+
+ protected:
+  void build() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+
+ private:
+  enum class Kind { Music, Spot, Liner };
+  void showList(Kind kind);
+  void addFromList(ui::ListBox& list, Kind kind);
+  void addManual();
+  // Appends or fills the open position; false when the entry was refused (limit).
+  bool place(const QString& line);
+  bool appendEntry(const QString& line);
+  void fillEntry(const QString& line);
+  void entryLimitReached();
+  void setTemplateBanner();
+  bool refuse(const QString& what, const QString& title);
+  void closeEditor();
+  void rebuildTime();
+  void normalStatus();
+
+  bool settingUp_ = false;
+};

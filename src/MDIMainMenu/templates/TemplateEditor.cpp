@@ -1,0 +1,175 @@
+#include "MDIMainMenu/templates/TemplateEditor.h"
+
+#include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+
+namespace templates {
+
+namespace fs = platform::fs;
+using records::CatalogueRecord;
+
+QString musicHeader() {
+  return QStringLiteral(" I.D.     Artist                 Title            Len   From Yr.");
+}
+QString spotHeader() {
+  return QStringLiteral(" I.D.   Account         Title            Len    Start    Kill   P A");
+}
+QString linerHeader() {
+  return QStringLiteral(" I.D.   Description     Announcer Type     Len      Start    Kill   ");
+}
+
+QString fit(const QString& text, int width) { return text.left(width).leftJustified(width, u' '); }
+
+QString lengthColumn(const QString& lengthSeconds, int width) {
+  if (lengthSeconds.size() <= width) return fit(lengthSeconds, width);
+  return fit(records::Format(records::Val(lengthSeconds), QStringLiteral("0.0")), width);
+}
+
+namespace {
+QString rowTail(int row) { return QString(15, u' ') + QString::number(row); }
+}  // namespace
+
+QString musicLine(const MusicRow& r, int row) {
+  return fit(r.RecordId, 9) + fit(r.Artist, 21) + fit(r.Title, 21) + lengthColumn(r.LengthSeconds, 8) +
+         r.FromYear.left(4) + rowTail(row);
+}
+
+QString spotLine(const SpotRow& r, int row) {
+  return fit(r.RecordId, 9) + fit(r.Account, 16) + fit(r.Title, 16) + lengthColumn(r.LengthSeconds, 7) +
+         fit(r.StartDate, 9) + fit(r.KillDate, 9) + fit(r.ProductCode, 2) + r.AnnouncerCode.left(1) + rowTail(row);
+}
+
+QString linerLine(const LinerRow& r, int row) {
+  return fit(r.RecordId, 9) + fit(r.Title, 16) + fit(r.AnnouncerCode, 2) + fit(r.LinerType, 8) +
+         lengthColumn(r.LengthSeconds, 7) + fit(r.StartDate, 9) + fit(r.KillDate, 11) + rowTail(row);
+}
+
+QString entryLine(const QString& id, const QString& field4, const QString& field5, const QString& length) {
+  return fit(id, 9) + fit(field4, 21) + fit(field5, 21) + lengthColumn(length, 7);
+}
+
+QString localBreakLine(const QString& time) { return time + QString(22, u' ') + records::LocalBreakText(); }
+
+double entrySeconds(const QString& entryLine) { return records::Val(entryLine.mid(51, 7)); }
+
+QString positionLine(int position, const QString& entryLine) {
+  const QString digits = records::Format(position, QStringLiteral("000#"));
+  return entryLine.isEmpty() ? digits : digits + QStringLiteral("  ") + entryLine;
+}
+
+QString totalLine(double totalSeconds) {
+  return QStringLiteral("Total Time: ") + records::Format(totalSeconds, QStringLiteral("0.0")) +
+         QStringLiteral(" sec. (") + records::minutesText(totalSeconds / 60, 5) + QStringLiteral(" min.)");
+}
+
+int TemplateEditor::countOf(const QString& pattern) {
+  try {
+    return records::GetFileCount(pattern) + 1;
+  } catch (const fs::FileError&) {
+    return 1;  // no folder to list: refused as too few
+  }
+}
+
+namespace {
+// The matching record files, and each one's first n values (missing ones empty).
+template <class Fill>
+void readRows(const QString& pattern, int count, int n, Fill fill) {
+  QStringList names;
+  try {
+    names = fs::listFiles(records::paths::DataDir(), pattern);
+  } catch (const fs::FileError&) {
+  }
+  for (int row = 1; row <= count; ++row) {
+    CatalogueRecord rec;
+    rec.fields = QStringList(n, QString());
+    const QString name = row <= names.size() ? names[row - 1] : QString();
+    if (!name.isEmpty()) {
+      try {
+        records::readCatalogueFile(records::paths::DataDir() + u'\\' + name, n, rec);
+      } catch (const fs::FileError&) {
+      }
+    }
+    fill(row, name, rec);
+  }
+}
+}  // namespace
+
+void TemplateEditor::readMusic(int count) {
+  MusicCount = count;
+  MusicTable = QList<MusicRow>(count + 1);
+  readRows(records::countPattern(records::CatalogueKind::Music), count, 8,
+           [this](int row, const QString& name, const CatalogueRecord& r) {
+             MusicTable[row] = {name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
+           });
+}
+
+void TemplateEditor::readSpots(int count) {
+  SpotCount = count;
+  SpotTable = QList<SpotRow>(count + 1);
+  readRows(records::countPattern(records::CatalogueKind::Spot), count, 9,
+           [this](int row, const QString&, const CatalogueRecord& r) {
+             SpotTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5),
+                               r.field(6), r.field(7), r.field(8), r.field(9)};
+           });
+}
+
+void TemplateEditor::readLiners(int count) {
+  LinerCount = count;
+  LinerTable = QList<LinerRow>(count + 1);
+  readRows(records::countPattern(records::CatalogueKind::Liner), count, 9,
+           [this](int row, const QString&, const CatalogueRecord& r) {
+             LinerTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
+           });
+}
+
+void TemplateEditor::resetForSetUp() {
+  SetUpDone = 1;
+  EntryTable.clear();
+  EntryCount = 0;
+  TotalSeconds = 0;
+  TotalMinutes = 0;
+  OpenSlotPending = 0;
+  OpenSlotPlaced = 0;
+  OpenSlotPosition = 0;
+  CutRequested = 0;
+  UnsavedChanges = 0;
+}
+
+int TemplateEditor::append(const QString& line) {
+  ++EntryCount;
+  while (EntryTable.size() < EntryCount) EntryTable.append(QString());
+  EntryTable[EntryCount - 1] = line;
+  UnsavedChanges = 1;
+  return EntryCount;
+}
+
+bool TemplateEditor::fillOpenSlot(const QString& line) {
+  const int p = OpenSlotPosition;
+  OpenSlotPending = 0;
+  OpenSlotPlaced = 0;
+  if (p < 1 || p > EntryCount || p > EntryTable.size()) return false;
+  EntryTable[p - 1] = line;
+  UnsavedChanges = 1;
+  return true;
+}
+
+void TemplateEditor::addSeconds(double seconds) {
+  TotalSeconds += seconds;
+  TotalMinutes = TotalSeconds / 60;
+}
+
+QList<records::TemplateRecord> TemplateEditor::templateRecords() const {
+  QList<records::TemplateRecord> out;
+  for (int p = 1; p <= EntryCount; ++p) out.append(records::templateRecordOfLine(EntryTable.value(p - 1)));
+  return out;
+}
+
+QStringList TemplateEditor::pickListIds() const {
+  QStringList out;
+  for (const auto& r : templateRecords()) out.append(r.EntryId);
+  return out;
+}
+
+}  // namespace templates

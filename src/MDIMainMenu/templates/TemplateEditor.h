@@ -1,0 +1,108 @@
+#pragma once
+// The template editor's model, without widgets: the catalogue tables and their list
+// lines, the entries with their running total, and the state flags that outlive the
+// window. BuildTemplate1 forwards to it and shows what it holds.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "records/Templates.h"
+
+namespace templates {
+
+struct MusicRow {
+  QString FileName, RecordId, AudioDrive, Artist, Title, LengthSeconds, StartDate, FromYear;
+};
+struct SpotRow {
+  QString RecordId, LengthSeconds, Account, Title, StartDate, KillDate, ProductCode, AnnouncerCode;
+};
+struct LinerRow {
+  QString RecordId, LengthSeconds, Title, AnnouncerCode, LinerType, StartDate, KillDate;
+};
+
+// Headers of the catalogue lists, shown in Text4 (the blanks line up with the columns).
+QString musicHeader();
+QString spotHeader();
+QString linerHeader();
+
+// Text padded with blanks, or cut, to exactly `width` characters.
+QString fit(const QString& text, int width);
+// A length as a column of `width` shows it: as stored when it fits, else its "0.0" value.
+QString lengthColumn(const QString& lengthSeconds, int width);
+
+// Catalogue list lines; the row number ends each line, the list keeps it as item data too.
+QString musicLine(const MusicRow& r, int row);
+QString spotLine(const SpotRow& r, int row);
+QString linerLine(const LinerRow& r, int row);
+
+// The 58-character entry line: id 1-9, field 4 10-30, field 5 31-51, length 52-58.
+QString entryLine(const QString& id, const QString& field4, const QString& field5, const QString& length);
+// A local break's line: the time, 22 blanks, "****LOCAL BREAK***" (from column 31).
+QString localBreakLine(const QString& time);
+// Seconds of an entry line: the value of its length column (0 for pauses, breaks, "[New]").
+double entrySeconds(const QString& entryLine);
+// The entries list line of position p: "0001" and two blanks and the entry line; the
+// digits alone for an empty entry.
+QString positionLine(int position, const QString& entryLine);
+// "Total Time: 200.5 sec. (3.34 min.)".
+QString totalLine(double totalSeconds);
+
+class TemplateEditor {
+ public:
+  // Window state kept across openings.
+  int SetUpDone = 0;
+  int TemplateLoaded = 0;
+  int EditorMode = 0;  // the mode read, then 0 (the window saves) or 1 (the window plays)
+  QString TemplateFileName;
+  int ManualBoxOpen = 0;
+  int OpenSlotPending = 0;
+  int OpenSlotPlaced = 0;
+  int OpenSlotPosition = 0;
+  int CutRequested = 0;
+  int UnsavedChanges = 0;
+  int SaveAndExit = 0;
+  QString LocalBreakHalf;
+
+  // Catalogue tables, rows 1..count (index 0 unused).
+  QList<MusicRow> MusicTable;
+  QList<SpotRow> SpotTable;
+  QList<LinerRow> LinerTable;
+  int MusicCount = 0;
+  int SpotCount = 0;
+  int LinerCount = 0;
+
+  // Entries: EntryTable[p - 1] is position p, for p = 1..EntryCount.
+  QStringList EntryTable;
+  int EntryCount = 0;
+  double TotalSeconds = 0;
+  double TotalMinutes = 0;
+
+  // Count of a kind ("M*.DAT"...) in the current directory: the counter's result plus one;
+  // 1 when the folder cannot be listed.
+  static int countOf(const QString& pattern);
+  // Reads each kind's records of C:\ZDDATA into its table (count rows); a record that
+  // cannot be read leaves its missing columns empty.
+  void readMusic(int count);
+  void readSpots(int count);
+  void readLiners(int count);
+
+  // Set-up's reset: no entries and no request left over from an earlier opening.
+  void resetForSetUp();
+
+  // Whether one more entry fits (the editor holds at most 1999).
+  bool roomForOne() const { return EntryCount < records::MaxTemplateEntries; }
+  // Appends an entry line; returns its position. The caller checks roomForOne().
+  int append(const QString& line);
+  // Stores a line at the open position and ends the insert. False when the position no
+  // longer exists (the entries were emptied meanwhile): nothing is stored.
+  bool fillOpenSlot(const QString& line);
+  // Adds an entry's seconds to the running total.
+  void addSeconds(double seconds);
+
+  // The records a Save writes, in position order.
+  QList<records::TemplateRecord> templateRecords() const;
+  // The ids Play hands over, each whole as Save writes it.
+  QStringList pickListIds() const;
+};
+
+}  // namespace templates
