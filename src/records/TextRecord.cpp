@@ -1,5 +1,7 @@
 #include "records/TextRecord.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -77,6 +79,9 @@ QByteArray encodeText(const QString& text) {
 }
 
 QString decodeText(const QByteArray& bytes) {
+  // Plain ASCII is the same in the code page: no converter needed (most records are).
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(bytes);
   return codePageDecoder().decode(bytes);
 }
 

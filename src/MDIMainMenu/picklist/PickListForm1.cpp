@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <limits>
 
-#include "MDIMainMenu/placeholders/BuildTemplate1.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "platform/time/Clock.h"

@@ -165,29 +165,30 @@ void BuildTemplate1::SetUp() {
     fs::ChDir(paths::DataDir());
   } catch (const fs::FileError&) {
   }
-  const int music = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Music));
+  const TemplateEditor::Listing listing = TemplateEditor::listCatalogue();
+  const int music = TemplateEditor::countOf(listing.music);
   if (music < 2) {
     settingUp_ = false;
     refuse("song", "Not Enough Music!");
     return;
   }
-  m.readMusic(music);
-  const int spots = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Spot));
+  m.readMusic(listing.music);
+  const int spots = TemplateEditor::countOf(listing.spots);
   if (spots > 1) Text3.setText(QString::number(spots) + " Spot Files Present");
   if (spots < 2) {
     settingUp_ = false;
     refuse("spot", "Not Enough Spots!");
     return;
   }
-  m.readSpots(spots);
-  const int liners = TemplateEditor::countOf(records::countPattern(records::CatalogueKind::Liner));
+  m.readSpots(listing.spots);
+  const int liners = TemplateEditor::countOf(listing.liners);
   if (liners > 1) Text3.setText(QString::number(liners) + " Liner Files Present");
   if (liners < 2) {
     settingUp_ = false;
     refuse("liner", "Not Enough Liners!");
     return;
   }
-  m.readLiners(liners);
+  m.readLiners(listing.liners);
 
   // Mode; in every mode the spot list is the one shown.
   List1.setVisible(false);

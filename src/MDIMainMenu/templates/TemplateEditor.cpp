@@ -64,64 +64,63 @@ QString totalLine(double totalSeconds) {
          QStringLiteral(" sec. (") + records::minutesText(totalSeconds / 60, 5) + QStringLiteral(" min.)");
 }
 
-int TemplateEditor::countOf(const QString& pattern) {
+TemplateEditor::Listing TemplateEditor::listCatalogue() {
+  Listing l;
+  QStringList all;
   try {
-    return records::GetFileCount(pattern) + 1;
+    all = fs::listFiles(fs::CurDir(), QStringLiteral("M*.DAT;S*.DAT;L*.DAT"));
   } catch (const fs::FileError&) {
-    return 1;  // no folder to list: refused as too few
+    return l;  // no folder to list: every kind counts as too few
   }
+  for (const QString& name : all) {
+    switch (name[0].toUpper().unicode()) {
+      case 'M': l.music.append(name); break;
+      case 'S': l.spots.append(name); break;
+      default: l.liners.append(name); break;
+    }
+  }
+  return l;
 }
 
 namespace {
-// The matching record files, and each one's first n values (missing ones empty).
+// Each listed record's first n values (missing ones empty).
 template <class Fill>
-void readRows(const QString& pattern, int count, int n, Fill fill) {
-  QStringList names;
-  try {
-    names = fs::listFiles(records::paths::DataDir(), pattern);
-  } catch (const fs::FileError&) {
-  }
-  for (int row = 1; row <= count; ++row) {
+void readRows(const QStringList& names, int n, Fill fill) {
+  const QString dir = fs::CurDir() + u'\\';
+  for (int row = 1; row <= names.size(); ++row) {
     CatalogueRecord rec;
     rec.fields = QStringList(n, QString());
-    const QString name = row <= names.size() ? names[row - 1] : QString();
-    if (!name.isEmpty()) {
-      try {
-        records::readCatalogueFile(records::paths::DataDir() + u'\\' + name, n, rec);
-      } catch (const fs::FileError&) {
-      }
+    try {
+      records::readCatalogueFile(dir + names[row - 1], n, rec);
+    } catch (const fs::FileError&) {
     }
-    fill(row, name, rec);
+    fill(row, names[row - 1], rec);
   }
 }
 }  // namespace
 
-void TemplateEditor::readMusic(int count) {
-  MusicCount = count;
-  MusicTable = QList<MusicRow>(count + 1);
-  readRows(records::countPattern(records::CatalogueKind::Music), count, 8,
-           [this](int row, const QString& name, const CatalogueRecord& r) {
-             MusicTable[row] = {name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
-           });
+void TemplateEditor::readMusic(const QStringList& names) {
+  MusicCount = countOf(names);
+  MusicTable = QList<MusicRow>(MusicCount + 1);
+  readRows(names, 8, [this](int row, const QString& name, const CatalogueRecord& r) {
+    MusicTable[row] = {name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
+  });
 }
 
-void TemplateEditor::readSpots(int count) {
-  SpotCount = count;
-  SpotTable = QList<SpotRow>(count + 1);
-  readRows(records::countPattern(records::CatalogueKind::Spot), count, 9,
-           [this](int row, const QString&, const CatalogueRecord& r) {
-             SpotTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5),
-                               r.field(6), r.field(7), r.field(8), r.field(9)};
-           });
+void TemplateEditor::readSpots(const QStringList& names) {
+  SpotCount = countOf(names);
+  SpotTable = QList<SpotRow>(SpotCount + 1);
+  readRows(names, 9, [this](int row, const QString&, const CatalogueRecord& r) {
+    SpotTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8), r.field(9)};
+  });
 }
 
-void TemplateEditor::readLiners(int count) {
-  LinerCount = count;
-  LinerTable = QList<LinerRow>(count + 1);
-  readRows(records::countPattern(records::CatalogueKind::Liner), count, 9,
-           [this](int row, const QString&, const CatalogueRecord& r) {
-             LinerTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
-           });
+void TemplateEditor::readLiners(const QStringList& names) {
+  LinerCount = countOf(names);
+  LinerTable = QList<LinerRow>(LinerCount + 1);
+  readRows(names, 9, [this](int row, const QString&, const CatalogueRecord& r) {
+    LinerTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
+  });
 }
 
 void TemplateEditor::resetForSetUp() {

@@ -77,14 +77,19 @@ class TemplateEditor {
   double TotalSeconds = 0;
   double TotalMinutes = 0;
 
-  // Count of a kind ("M*.DAT"...) in the current directory: the counter's result plus one;
-  // 1 when the folder cannot be listed.
-  static int countOf(const QString& pattern);
-  // Reads each kind's records of C:\ZDDATA into its table (count rows); a record that
-  // cannot be read leaves its missing columns empty.
-  void readMusic(int count);
-  void readSpots(int count);
-  void readLiners(int count);
+  // The record files of each kind in the current directory ("M*.DAT", "S*.DAT",
+  // "L*.DAT"), listed once; none when the folder cannot be listed.
+  struct Listing {
+    QStringList music, spots, liners;
+  };
+  static Listing listCatalogue();
+  // A kind's count as the catalogue counter gives it: matches less one, plus one (1 for none).
+  static int countOf(const QStringList& names) { return names.size() <= 1 ? 1 : static_cast<int>(names.size()); }
+  // Reads each kind's records into its table, one row per name; a record that cannot be
+  // read leaves its missing columns empty.
+  void readMusic(const QStringList& names);
+  void readSpots(const QStringList& names);
+  void readLiners(const QStringList& names);
 
   // Set-up's reset: no entries and no request left over from an earlier opening.
   void resetForSetUp();

@@ -1,5 +1,5 @@
 // Closing the window: QUIT, End Run and the close box share one ending.
-#include "MDIMainMenu/placeholders/BuildTemplate1.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "PickListFixture.h"
 
 namespace picklisttest {
@@ -19,6 +19,8 @@ TEST_F(PickListTest, EveryWayOfClosingEmptiesTheHandOverAndClearsTheRecord) {
     SCOPED_TRACE(std::string("mode ") + c.mode + " by " + std::to_string(c.how));
     testsupport::runResetHooks();
     clearZedra();
+    // The template editor comes back only on a catalogue of two songs, spots and liners.
+    for (const char* id : {"M1", "M2", "S1", "S2", "L1", "L2"}) writeRecord(id, {"1.0", id});
     const bool onAirAssist = QByteArray(c.mode) == "4";
     if (QByteArray(c.mode) == "0") handOver("MON.TPT", ids(3));
     else immediate(ids(3), onAirAssist ? "\"4\"" : "\"1\"");
