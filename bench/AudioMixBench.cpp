@@ -1,6 +1,8 @@
 // Offline mix through the real engine: two overlapping MP3 channels and two WAV
 // channels (one at 48 kHz, so the resampler works too) for ten minutes of audio.
-// Prints the real-time factor and the CPU time per second of audio.
+// Prints the real-time factor and the CPU time per second of audio (the reader
+// threads' decoding and rate conversion included), then the cost of one WAV channel
+// at 44.1 kHz against one at 48 kHz.
 //
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/audio/AudioEngine.h"
@@ -101,41 +104,54 @@ int main(int argc, char** argv) {
 
   AudioEngine& engine = AudioEngine::instance();
   engine.useManualRendering();
-  MediaPlayer channels[4];
   const char* files[4] = {"C:\\ZDWAVE\\M1.MP3", "C:\\ZDWAVE\\M2.MP3", "C:\\ZDWAVE\\W1.WAV", "C:\\ZDWAVE\\W2.WAV"};
-  for (int i = 0; i < 4; ++i) {
-    if (!playing.contains(QChar('1' + i))) continue;
-    channels[i].setDeviceType("WaveAudio");
-    channels[i].setFileName(QString::fromLatin1(files[i]));
-    channels[i].setCommand("Open");
-    if (channels[i].Error() != 0) {
-      std::fprintf(stderr, "%s: %s\n", files[i], qPrintable(channels[i].ErrorMessage()));
-      return 1;
-    }
-    channels[i].setCommand("Play");
-  }
-  // The second MP3 channel overlaps the first from a minute in, as a player's
-  // overlap would, and restarts whenever it ends; so does every channel.
-  channels[1].setCommand("Pause");
 
-  const long total = static_cast<long>(minutes * 60 * AudioEngine::kRate);
-  const int block = 1024;
-  std::vector<float> out(block * 2);
+  // Mixes `seconds` of audio on the given channels; returns the CPU seconds of the
+  // whole process (the reader threads' decoding and converting included).
   double checksum = 0;
-  const double cpu0 = cpuSeconds();
-  for (long done = 0; done < total; done += block) {
-    engine.render(out.data(), block);
-    checksum += out[0];
-    if (done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
-    for (auto& c : channels) {  // a channel that is not open stays at 524
-      if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
+  auto run = [&](const QString& which, double seconds) -> double {
+    MediaPlayer channels[4];
+    for (int i = 0; i < 4; ++i) {
+      if (!which.contains(QChar('1' + i))) continue;
+      channels[i].setDeviceType("WaveAudio");
+      channels[i].setFileName(QString::fromLatin1(files[i]));
+      channels[i].setCommand("Open");
+      if (channels[i].Error() != 0) {
+        std::fprintf(stderr, "%s: %s\n", files[i], qPrintable(channels[i].ErrorMessage()));
+        std::exit(1);
+      }
+      channels[i].setCommand("Play");
     }
-  }
-  const double cpu = cpuSeconds() - cpu0;
-  const double audioSeconds = static_cast<double>(total) / AudioEngine::kRate;
+    // The second MP3 channel overlaps the first from a minute in, as a player's
+    // overlap would, and restarts whenever it ends; so does every channel.
+    channels[1].setCommand("Pause");
+    const long total = static_cast<long>(seconds * AudioEngine::kRate);
+    const int block = 1024;
+    std::vector<float> out(block * 2);
+    const double cpu0 = cpuSeconds();
+    for (long done = 0; done < total; done += block) {
+      engine.render(out.data(), block);
+      checksum += out[0];
+      if (done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
+      for (auto& c : channels) {  // a channel that is not open stays at 524
+        if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
+      }
+    }
+    return cpuSeconds() - cpu0;
+  };
+
+  const double audioSeconds = minutes * 60;
+  const double cpu = run(playing, audioSeconds);
   std::printf("mixed %.0f s of audio on channels %s (1, 2: MP3; 3: WAV; 4: WAV at 48 kHz) in %.2f s of CPU\n",
               audioSeconds, qPrintable(playing), cpu);
   std::printf("real-time factor: %.0fx   CPU per second of audio: %.2f ms   (checksum %.3f)\n", audioSeconds / cpu,
               cpu * 1000 / audioSeconds, checksum);
+
+  // One WAV channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
+  const double alone = std::min(audioSeconds, 180.0);
+  const double cpu441 = run("3", alone);
+  const double cpu48 = run("4", alone);
+  std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
+              cpu441 * 1000 / alone, cpu48 * 1000 / alone, cpu48 / cpu441);
   return 0;
 }

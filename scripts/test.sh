@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and the address and
-# undefined-behaviour sanitizers, and runs every test.
+# undefined-behaviour sanitizers, and runs every test. The audio tests also run
+# under ThreadSanitizer from a second build folder (a race report fails the run),
+# before the main run, so that ctest's summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +18,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ROOT=$PWD
+
+# The audio engine's reader threads, device callback and window thread, under
+# ThreadSanitizer: any race report fails the run. The ten-minute click tracks are
+# left to the main run (they test timing, not threads, and are slow here); the
+# recorder's tests join once its capture path hands samples over without a race.
+TSAN_DIR=${TSAN_DIR:-build-tsan}
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON
+cmake --build "$TSAN_DIR" -j"$(nproc)" --target test_audio
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
+  "$TSAN_DIR/tests/test_audio" --gtest_filter='-PlaybackTest.ClickTracksKeepTimeAtEveryRate:RecorderTest.*' --gtest_brief=1
+
 cd "$BUILD_DIR"
 # The printing tests print to a private print queue that lives only while ctest runs.
 "$ROOT/scripts/print-queue.sh" run -- ctest --output-on-failure -j"$(nproc)" --timeout 300

@@ -96,10 +96,13 @@ Voice::Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder)
 
 Voice::~Voice() = default;
 
-void Voice::startReader(const std::shared_ptr<Voice>& self) {
-  // The thread keeps the voice alive: closing a voice whose disk is stalled never
-  // waits for the read in progress.
-  std::thread([self] { self->readerLoop(); }).detach();
+void Voice::startReader() {
+  // Closing a voice whose disk is stalled never waits for the read in progress: the
+  // engine keeps the voice until its reader has finished, and drops it then.
+  std::thread([this] {
+    readerLoop();
+    readerDone_.store(true, std::memory_order_release);  // the thread's last touch of the voice
+  }).detach();
 }
 
 void Voice::wakeReader() {
@@ -440,7 +443,7 @@ std::shared_ptr<Voice> AudioEngine::open(std::unique_ptr<Decoder> decoder, OpenF
     return nullptr;
   }
   std::shared_ptr<Voice> v(new Voice(this, std::move(decoder)));
-  v->startReader(v);
+  v->startReader();
   v->slot_ = slot;
   voices_.push_back(v);
   slots_[slot].store(v.get());
@@ -459,14 +462,18 @@ void AudioEngine::remove(Voice* v) {
   v->state_ = Voice::State::Stopped;
   v->stopReader_ = true;
   v->wakeReader();
-  if (mixing_.load()) retired_.emplace_back(std::move(keep), mixes_.load());
+  retired_.emplace_back(std::move(keep), mixes_.load());
   reclaim();
 }
 
+// Drops the voices taken off the mixer once neither the mixer nor their reader can
+// touch them any more. They are destroyed here, on the window thread.
 void AudioEngine::reclaim() {
   const bool idle = !mixing_.load();
   const std::uint64_t done = mixes_.load();
-  std::erase_if(retired_, [&](const auto& r) { return idle || done > r.second; });
+  std::erase_if(retired_, [&](const auto& r) {
+    return (idle || done > r.second) && r.first->readerDone_.load(std::memory_order_acquire);
+  });
 }
 
 void AudioEngine::mix(float* out, int frames) {

@@ -72,7 +72,7 @@ class Voice {
   friend class AudioEngine;
   struct Reader;
   Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder);
-  void startReader(const std::shared_ptr<Voice>& self);
+  void startReader();
   void readerLoop();
   void wakeReader();
   // Mixer side (the device thread, or the window thread when rendering by hand).
@@ -106,6 +106,7 @@ class Voice {
   std::atomic<bool> endNotice_{false};
   std::atomic<qint64> underruns_{0};
   std::atomic<bool> stopReader_{false};
+  std::atomic<bool> readerDone_{false};
   std::mutex wakeMutex_;  // only the reader, the window thread and the test renderer
   std::condition_variable wake_;
   std::condition_variable filled_;
@@ -195,8 +196,8 @@ class AudioEngine : public QObject {
 
   // Window thread only:
   std::vector<std::shared_ptr<Voice>> voices_;
-  // Voices taken off the mixer while it may still have been reading them; dropped
-  // once it has finished a block since.
+  // Voices taken off the mixer, kept until the mixer has finished the block it may
+  // have been in and their reader thread has ended.
   std::vector<std::pair<std::shared_ptr<Voice>, std::uint64_t>> retired_;
   bool endsPosted_ = false;
   bool manual_ = false;

@@ -1,0 +1,151 @@
+// "Open" + "Play" on the window thread while two other voices play through the
+// output device: median and maximum over many starts, for a WAV and for a VBR MP3
+// that was measured once before (its length comes from the length cache).
+//
+//   build-rel/bench/OpenPlayBench [starts]     (default 1000 of each)
+//
+// Uses SDL's dummy output unless SDL_AUDIODRIVER says otherwise. The MP3 is made
+// with the `lame` command-line encoder.
+#include <sndfile.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Decoder.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
+
+using platform::audio::AudioEngine;
+using platform::audio::MediaPlayer;
+
+namespace {
+
+bool writeTone(const std::string& path, int rate, double seconds, double hz) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!sf) return false;
+  const long frames = static_cast<long>(seconds * rate);
+  std::vector<float> block(8192 * 2);
+  for (long at = 0; at < frames;) {
+    const long n = std::min<long>(8192, frames - at);
+    for (long i = 0; i < n; ++i) {
+      const double t = static_cast<double>(at + i) / rate;
+      // A tone that wanders, so that a VBR encoder has something to vary over.
+      const float v = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * t * (1 + 0.5 * std::sin(t / 7))));
+      block[2 * i] = v;
+      block[2 * i + 1] = -v;
+    }
+    sf_writef_float(sf, block.data(), n);
+    at += n;
+  }
+  sf_close(sf);
+  return true;
+}
+
+struct Figures {
+  double medianMs;
+  double maxMs;
+};
+
+Figures startMany(const QString& file, int starts) {
+  std::vector<double> ms;
+  ms.reserve(starts);
+  MediaPlayer p;
+  p.setDeviceType("WaveAudio");
+  p.setFileName(file);
+  for (int i = 0; i < starts; ++i) {
+    QElapsedTimer t;
+    t.start();
+    p.setCommand("Open");
+    p.setCommand("Play");
+    ms.push_back(t.nsecsElapsed() / 1e6);
+    if (p.Error() != 0) {
+      std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(p.ErrorMessage()));
+      std::exit(1);
+    }
+    QCoreApplication::processEvents();
+    p.setCommand("Close");
+  }
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  QCoreApplication app(argc, argv);
+  const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  platform::fs::resetForTests();
+  platform::fs::MkDir("C:\\ZDWAVE");
+  const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
+
+  std::fprintf(stderr, "making the files...\n");
+  if (!writeTone(host("C:\\ZDWAVE\\SONG.WAV"), 44100, 240, 440) ||
+      !writeTone(host("C:\\ZDWAVE\\BED1.WAV"), 44100, 600, 330) ||
+      !writeTone(host("C:\\ZDWAVE\\BED2.WAV"), 48000, 600, 550)) {
+    std::fprintf(stderr, "cannot write the WAV files\n");
+    return 1;
+  }
+  QProcess lame;
+  lame.start(QStringLiteral("lame"), {"--silent", "-V", "2", QString::fromStdString(host("C:\\ZDWAVE\\SONG.WAV")),
+                                      QString::fromStdString(host("C:\\ZDWAVE\\SONG.MP3"))});
+  if (!lame.waitForFinished(-1) || lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0) {
+    std::fprintf(stderr, "the lame encoder is needed to make the MP3 file\n");
+    return 1;
+  }
+
+  AudioEngine& engine = AudioEngine::instance();
+  engine.useOutput();
+  MediaPlayer beds[2];
+  const char* bedFiles[2] = {"C:\\ZDWAVE\\BED1.WAV", "C:\\ZDWAVE\\BED2.WAV"};
+  for (int i = 0; i < 2; ++i) {
+    beds[i].setFileName(QString::fromLatin1(bedFiles[i]));
+    beds[i].setCommand("Open");
+    beds[i].setCommand("Play");
+  }
+  if (!engine.outputOpen()) {
+    std::fprintf(stderr, "no output device: %s\n", qPrintable(engine.lastFault()));
+    return 1;
+  }
+
+  // The MP3 is measured once (a full scan), as an entry screen or a first start does.
+  QElapsedTimer first;
+  first.start();
+  if (!platform::audio::openDecoder(host("C:\\ZDWAVE\\SONG.MP3")).decoder) {
+    std::fprintf(stderr, "cannot open the MP3\n");
+    return 1;
+  }
+  const double firstMs = first.nsecsElapsed() / 1e6;
+  const long scans = platform::audio::mpg123Scans();
+
+  const qint64 underrunsBefore = engine.underruns();
+  const Figures wav = startMany("C:\\ZDWAVE\\SONG.WAV", starts);
+  const Figures mp3 = startMany("C:\\ZDWAVE\\SONG.MP3", starts);
+  const qint64 underruns = engine.underruns() - underrunsBefore;
+
+  std::printf("first open of the VBR MP3 (full scan): %.2f ms\n", firstMs);
+  std::printf("\"Open\"+\"Play\" of a 4-minute WAV, %d starts:     median %.3f ms   max %.3f ms\n", starts, wav.medianMs,
+              wav.maxMs);
+  std::printf("\"Open\"+\"Play\" of a 4-minute VBR MP3, %d starts: median %.3f ms   max %.3f ms   (scans since: %ld)\n",
+              starts, mp3.medianMs, mp3.maxMs, platform::audio::mpg123Scans() - scans);
+  std::printf("underruns meanwhile (two voices playing, the starts themselves included): %lld\n",
+              static_cast<long long>(underruns));
+  for (auto& b : beds) b.setCommand("Close");
+  engine.shutdown();
+  return 0;
+}
