@@ -7,10 +7,9 @@
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //
 // `channels` picks the channels that play, e.g. "12" for the two MP3s alone
-// (default "1234").
+// (default "1234"; "5" is an MP3 at 48 kHz).
 //
 // MP3 files are made with the `lame` command-line encoder.
-#include <sndfile.h>
 #include <time.h>
 
 #include <QCoreApplication>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchAudio.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
@@ -38,32 +38,15 @@ double cpuSeconds() {
 
 // A few minutes of something music-like: chords that change, with a little noise.
 bool writeMusic(const std::string& path, int rate, double seconds, double seed) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!sf) return false;
-  const long frames = static_cast<long>(seconds * rate);
-  std::vector<float> block(8192 * 2);
   unsigned noise = 12345;
-  for (long at = 0; at < frames;) {
-    const long n = std::min<long>(8192, frames - at);
-    for (long i = 0; i < n; ++i) {
-      const double t = static_cast<double>(at + i) / rate;
-      const double root = 110.0 * std::pow(2.0, std::fmod(std::floor(t / 2 + seed), 12) / 12);
-      noise = noise * 1103515245u + 12345u;
-      const double hiss = ((noise >> 16) & 0x7fff) / 32768.0 - 0.5;
-      const double l = 0.2 * std::sin(2 * M_PI * root * t) + 0.15 * std::sin(2 * M_PI * root * 1.5 * t) + 0.05 * hiss;
-      const double r = 0.2 * std::sin(2 * M_PI * root * 1.25 * t) + 0.15 * std::sin(2 * M_PI * root * 2 * t) + 0.05 * hiss;
-      block[2 * i] = static_cast<float>(l);
-      block[2 * i + 1] = static_cast<float>(r);
-    }
-    sf_writef_float(sf, block.data(), n);
-    at += n;
-  }
-  sf_close(sf);
-  return true;
+  return bench::writeStereoWav(path, rate, seconds, [&](double t, float& left, float& right) {
+    const double root = 110.0 * std::pow(2.0, std::fmod(std::floor(t / 2 + seed), 12) / 12);
+    noise = noise * 1103515245u + 12345u;
+    const double hiss = ((noise >> 16) & 0x7fff) / 32768.0 - 0.5;
+    left = static_cast<float>(0.2 * std::sin(2 * M_PI * root * t) + 0.15 * std::sin(2 * M_PI * root * 1.5 * t) + 0.05 * hiss);
+    right = static_cast<float>(0.2 * std::sin(2 * M_PI * root * 1.25 * t) + 0.15 * std::sin(2 * M_PI * root * 2 * t) +
+                               0.05 * hiss);
+  });
 }
 
 bool lame(const QStringList& args) {
@@ -97,21 +80,24 @@ int main(int argc, char** argv) {
   if (!lame({"--silent", "-V", "2", QString::fromStdString(host("C:\\ZDWAVE\\SRC1.WAV")),
              QString::fromStdString(host("C:\\ZDWAVE\\M1.MP3"))}) ||
       !lame({"--silent", "-b", "192", QString::fromStdString(host("C:\\ZDWAVE\\SRC2.WAV")),
-             QString::fromStdString(host("C:\\ZDWAVE\\M2.MP3"))})) {
+             QString::fromStdString(host("C:\\ZDWAVE\\M2.MP3"))}) ||
+      !lame({"--silent", "-b", "192", QString::fromStdString(host("C:\\ZDWAVE\\W2.WAV")),
+             QString::fromStdString(host("C:\\ZDWAVE\\M3.MP3"))})) {
     std::fprintf(stderr, "the lame encoder is needed to make the MP3 files\n");
     return 1;
   }
 
   AudioEngine& engine = AudioEngine::instance();
   engine.useManualRendering();
-  const char* files[4] = {"C:\\ZDWAVE\\M1.MP3", "C:\\ZDWAVE\\M2.MP3", "C:\\ZDWAVE\\W1.WAV", "C:\\ZDWAVE\\W2.WAV"};
+  const char* files[5] = {"C:\\ZDWAVE\\M1.MP3", "C:\\ZDWAVE\\M2.MP3", "C:\\ZDWAVE\\W1.WAV", "C:\\ZDWAVE\\W2.WAV",
+                          "C:\\ZDWAVE\\M3.MP3"};
 
   // Mixes `seconds` of audio on the given channels; returns the CPU seconds of the
   // whole process (the reader threads' decoding and converting included).
   double checksum = 0;
   auto run = [&](const QString& which, double seconds) -> double {
-    MediaPlayer channels[4];
-    for (int i = 0; i < 4; ++i) {
+    MediaPlayer channels[5];
+    for (int i = 0; i < 5; ++i) {
       if (!which.contains(QChar('1' + i))) continue;
       channels[i].setDeviceType("WaveAudio");
       channels[i].setFileName(QString::fromLatin1(files[i]));
@@ -153,5 +139,10 @@ int main(int argc, char** argv) {
   const double cpu48 = run("4", alone);
   std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               cpu441 * 1000 / alone, cpu48 * 1000 / alone, cpu48 / cpu441);
+  // The same for a 192 kbit/s MP3 channel.
+  const double mp3441 = run("2", alone);
+  const double mp348 = run("5", alone);
+  std::printf("one MP3 channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
+              mp3441 * 1000 / alone, mp348 * 1000 / alone, mp348 / mp3441);
   return 0;
 }

@@ -6,8 +6,6 @@
 //
 // Uses SDL's dummy output unless SDL_AUDIODRIVER says otherwise. The MP3 is made
 // with the `lame` command-line encoder.
-#include <sndfile.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -18,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchAudio.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/MediaPlayer.h"
@@ -28,29 +27,12 @@ using platform::audio::MediaPlayer;
 
 namespace {
 
+// A tone that wanders, so that a VBR encoder has something to vary over.
 bool writeTone(const std::string& path, int rate, double seconds, double hz) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!sf) return false;
-  const long frames = static_cast<long>(seconds * rate);
-  std::vector<float> block(8192 * 2);
-  for (long at = 0; at < frames;) {
-    const long n = std::min<long>(8192, frames - at);
-    for (long i = 0; i < n; ++i) {
-      const double t = static_cast<double>(at + i) / rate;
-      // A tone that wanders, so that a VBR encoder has something to vary over.
-      const float v = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * t * (1 + 0.5 * std::sin(t / 7))));
-      block[2 * i] = v;
-      block[2 * i + 1] = -v;
-    }
-    sf_writef_float(sf, block.data(), n);
-    at += n;
-  }
-  sf_close(sf);
-  return true;
+  return bench::writeStereoWav(path, rate, seconds, [hz](double t, float& left, float& right) {
+    left = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * t * (1 + 0.5 * std::sin(t / 7))));
+    right = -left;
+  });
 }
 
 struct Figures {

@@ -3,6 +3,8 @@
 // device: the test pulls the mix), and helpers that put generated files on drive C.
 #include <QCoreApplication>
 #include <QString>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "AudioFiles.h"
@@ -11,6 +13,18 @@
 #include "platform/audio/MediaPlayer.h"
 
 namespace audiotest {
+
+// Waits for another thread's progress (a reader filling its buffer), not for time
+// to pass; gives up after 20 s.
+template <class Pred>
+bool eventually(Pred pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 class AudioTest : public testsupport::ZedraTest {
  protected:

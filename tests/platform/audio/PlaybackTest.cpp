@@ -81,17 +81,6 @@ class StallingDecoder : public Decoder {
   std::shared_ptr<Gate> gate_;
 };
 
-// Waits for another thread's progress (not for time to pass); bounded.
-template <class Pred>
-bool eventually(Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 int upwardCrossings(const std::vector<float>& s, size_t fromFrame, size_t toFrame, int channel) {
   int n = 0;
   for (size_t i = fromFrame + 1; i < toFrame; ++i) {

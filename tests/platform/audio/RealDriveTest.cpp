@@ -29,16 +29,6 @@ bool run(const QString& program, const QStringList& args, QString* output = null
   return ok;
 }
 
-template <class Pred>
-bool eventually(Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // Drops a file's pages from the cache, so that playing it reads the device.
 void uncache(const QString& hostPath) {
   const int fd = ::open(hostPath.toLocal8Bit().constData(), O_RDONLY);
