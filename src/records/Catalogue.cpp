@@ -187,7 +187,13 @@ QString countPattern(CatalogueKind kind) {
 }
 
 int GetFileCount(const QString& pattern) {
-  const qsizetype n = platform::fs::listFiles(platform::fs::CurDir(), pattern).size();
+  QStringList listed;
+  return GetFileCount(pattern, listed);
+}
+
+int GetFileCount(const QString& pattern, QStringList& listed) {
+  listed = platform::fs::listFiles(platform::fs::CurDir(), pattern);
+  const qsizetype n = listed.size();
   return n <= 1 ? 0 : static_cast<int>(n - 1);
 }
 

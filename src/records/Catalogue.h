@@ -154,6 +154,9 @@ QString countPattern(CatalogueKind kind);
 // current directory of the current drive, minus one; 0 for none or one. Callers
 // add one. File errors (76 missing folder, 68 absent drive) are thrown.
 int GetFileCount(const QString& pattern);
+// The same count, handing back the names listed (in directory order), so that a caller
+// that fills a table from the names needs no second listing.
+int GetFileCount(const QString& pattern, QStringList& listed);
 inline int GetFileMuscount(const QString& pattern) { return GetFileCount(pattern); }
 inline int GetFileSpotCount(const QString& pattern) { return GetFileCount(pattern); }
 inline int GetFileLinerCount(const QString& pattern) { return GetFileCount(pattern); }

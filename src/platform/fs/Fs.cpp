@@ -838,7 +838,8 @@ static QStringList matchingFiles(const Target& t, const QString& patterns) {
   const QStringList pats = splitPatterns(patterns);
   QStringList out;
   for (const Entry& e : readFolder(t.host, t.win)) {
-    if (!e.folder && matchesAny(pats, e.name)) out << e.name;
+    // A name beginning with "." is a hidden file: listings show ordinary files only.
+    if (!e.folder && !e.name.startsWith(u'.') && matchesAny(pats, e.name)) out << e.name;
   }
   return sorted(out);
 }

@@ -77,7 +77,8 @@ bool fileExists(const QString& winPath);
 bool dirExists(const QString& winPath);
 
 // Directory listing: ordinary files in a folder that match any of the ";"-joined
-// patterns ("*.TPT;*.TPP"; * and ?, ignoring case), names sorted ignoring case.
+// patterns ("*.TPT;*.TPP"; * and ?, ignoring case), names sorted ignoring case. Hidden
+// files (names beginning with ".") are not listed.
 // Missing folder: 76.
 QStringList listFiles(const QString& winDir, const QString& patterns);
 // Sub-folders of a folder, sorted ignoring case.

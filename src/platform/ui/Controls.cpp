@@ -1,4 +1,5 @@
 #include "platform/ui/Controls.h"
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAction>

@@ -24,8 +24,8 @@
 #include "MDIMainMenu/placeholders/PrintPickListTemplate.h"
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
 #include "MDIMainMenu/placeholders/PrintSatTemplateMDI.h"
-#include "MDIMainMenu/placeholders/RandomForm1.h"
-#include "MDIMainMenu/placeholders/RandomSetup.h"
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "MDIMainMenu/random/RandomSetup.h"
 #include "MDIMainMenu/placeholders/RemoveSatSpot.h"
 #include "MDIMainMenu/placeholders/SatPlayTemplate.h"
 #include "MDIMainMenu/shell/Autostart.h"
@@ -171,6 +171,7 @@ TEST_F(ShellTest, EveryWindowItemOpensItsWindowTheWayTheMenuSays) {
       {"RecordingDrivers", w((MMregOCX*)nullptr), "free", "OCX Register"},
   };
   editorCatalogue();
+  putRandomCatalogue();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     restartProgram();
@@ -282,12 +283,14 @@ TEST_F(ShellTest, ExportAndImportWindowsGetTheirFamilysCaptionsAndPatterns) {
 TEST_F(ShellTest, ItemsChangeTheCurrentDriveAndDirectoryWhereTheySay) {
   makeDrive('D');
   for (const QString& d : {paths::DataDir(), paths::TemplateDir(), paths::ZedraDir()}) platform::fs::MkDir(d);
+  putRandomCatalogue();
   startSetUp();
 
+  // The player's load works from C:\ZDDATA and ends in C:\ZEDRA, on drive C.
   platform::fs::ChDrive("D");
   choose("RandomPlaybackMode");
   EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
-  EXPECT_EQ(platform::fs::CurDir(), "C:\\ZDDATA");
+  EXPECT_EQ(platform::fs::CurDir(), "C:\\ZEDRA");
 
   // Template data: the directory of C changes, the drive does not.
   platform::fs::ChDrive("D");

@@ -1,5 +1,5 @@
 // The first-use set-up: the question at start, the chain of three windows, both Cancels.
-#include "MDIMainMenu/placeholders/RandomForm1.h"
+#include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/InstallInfo.h"
 #include "MDIMainMenu/shell/InstallInfo2.h"
 #include "MDIMainMenu/shell/MMregOCX.h"
@@ -148,6 +148,7 @@ TEST_F(SetupTest, CancellingTheQuestionBringsTheMainWindowUpAndAsksAgainNextTime
 TEST_F(SetupTest, RestartDispatchRunsBeforeTheFirstUseQuestion) {
   put(paths::ResetOnDta(), "\"1\"\r\n");
   put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n");
+  putRandomCatalogue();
   startFirstUse(platform::vbCancel);
   EXPECT_EQ(howShown(forms::get<RandomForm1>()), "owned");
 }

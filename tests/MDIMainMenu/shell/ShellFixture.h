@@ -62,6 +62,12 @@ class ShellTest : public testsupport::ZedraTest {
     a->trigger();
   }
 
+  // The smallest catalogue the random player opens on: two songs, two liners, two legal ids.
+  static void putRandomCatalogue() {
+    for (const char* id : {"M1", "M2", "LA", "LB", "LL1", "LL2"})
+      put(QStringLiteral("C:\\ZDDATA\\") + id + QStringLiteral(".DAT"),
+          "\"10.0\"\r\n\"" + QByteArray(id) + "\"\r\n\"C\"\r\n\"Title\"\r\n\"J\"\r\n");
+  }
   // Writes a file as the other windows would have left it (folders made as needed).
   static void put(const QString& path, const QByteArray& bytes) { testsupport::writeHostFile(path, bytes); }
 

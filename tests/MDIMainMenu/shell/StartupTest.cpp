@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "MDIMainMenu/picklist/PickListForm1.h"
-#include "MDIMainMenu/placeholders/RandomForm1.h"
+#include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/frmSplash.h"
 #include "ShellFixture.h"
 
@@ -41,6 +41,7 @@ TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
       {"\"01\"\r\n", "\"1\"\r\n\"RANDOM\"\r\n", ""},
       {nullptr, "\"1\"\r\n\"PICKLIST\"\r\n", ""},
   };
+  putRandomCatalogue();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("RESETON ") + (c.resetOn ? c.resetOn : "missing") + " RESET " +
                  (c.reset ? c.reset : "missing"));
@@ -69,8 +70,9 @@ TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
     }
     // The main window leaves the record and the directory alone.
     EXPECT_EQ(file(paths::ResetDta()), QByteArray(c.reset ? c.reset : ""));
+    // The random player's own load ends in C:\ZEDRA.
     EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
-    EXPECT_EQ(platform::fs::CurDir('C'), dirBefore);
+    EXPECT_EQ(platform::fs::CurDir('C'), opens == "random" ? QString("C:\\ZEDRA") : dirBefore);
   }
 }
 
@@ -187,6 +189,35 @@ TEST_F(ShellTest, CloseHandlingPassesOverAFileThatCannotBeWritten) {
   EXPECT_THROW(menu().unload(), platform::ProgramEnded);
   platform::fs::clearFaults();
   EXPECT_EQ(file(paths::ResetDta()), "\"1\"\r\n\"RANDOM\"\r\n");
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The random player's load (with its resume) runs once per opening: the menu and the
+// restart dispatch only bring an open player forward. Each load adds one error-list head.
+TEST_F(ShellTest, TheRandomPlayerOpensOnceWhoeverAsks) {
+  putRandomCatalogue();
+  for (bool dispatch : {false, true}) {
+    SCOPED_TRACE(dispatch ? "dispatch, then the menu" : "the menu twice");
+    restartProgram();
+    clearSettings();
+    if (dispatch) {
+      put(paths::ResetOnDta(), "\"1\"\r\n");
+      put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"X\"\r\n\"\"\r\n");
+    }
+    startSetUp();
+    clock.advance(2800);
+    auto& player = forms::get<RandomForm1>();
+    if (!dispatch) choose("RandomPlaybackMode");
+    ASSERT_TRUE(player.isLoaded());
+    choose("RandomPlaybackMode");
+    EXPECT_EQ(player.List6.ListCount(), 1);
+    EXPECT_EQ(howShown(player), "owned");
+  }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ class Screen : public ui::Form {
   ui::OptionButton Option2{this};
   ui::OptionButton Option3{this};
   ui::ListBox List1{this};
+  ui::ListBox List2{this};  // the same items added one by one
   ui::ComboBox Combo1{this};
   ui::ControlArray<ui::Label> CurrLabel{this};
 
@@ -103,6 +104,7 @@ class Screen : public ui::Form {
     Option2.onClick = [this] { ++opt2; };
     Option3.onClick = [this] { ++opt3; };
     List1.create(*this, 120, 2000, 2400, 1500);
+    List2.create(*this, 2640, 2000, 2400, 1500);
     List1.onClick = [this] { ++listClicks; };
     List1.onDblClick = [this] { ++listDbl; };
     Combo1.create(*this, 3000, 2000, 2400, 315);
@@ -272,6 +274,25 @@ TEST_F(ControlsTest, SortedListIgnoresCaseAndKeepsItemData) {
   EXPECT_EQ(f.List1.List(0), "zulu");
   f.List1.RemoveItem(0);
   EXPECT_EQ(f.List1.ListCount(), 5);
+}
+
+TEST_F(ControlsTest, ManyItemsAddedAtOnceLandAsOneByOne) {
+  auto& f = s();
+  const QStringList items = {"delta", "Alpha", "charlie", "Bravo", "alpha", "M1  x"};
+  for (bool sorted : {true, false}) {
+    f.List1.Clear();
+    f.List2.Clear();
+    f.List1.setSorted(sorted);
+    f.List2.setSorted(sorted);
+    f.List1.AddItems(items);
+    for (const QString& t : items) f.List2.AddItem(t);
+    ASSERT_EQ(f.List1.ListCount(), f.List2.ListCount());
+    for (int i = 0; i < f.List1.ListCount(); ++i) EXPECT_EQ(f.List1.List(i), f.List2.List(i)) << i;
+    f.List1.AddItems({"bravo"});  // into a filled list
+    f.List2.AddItem("bravo");
+    for (int i = 0; i < f.List1.ListCount(); ++i) EXPECT_EQ(f.List1.List(i), f.List2.List(i)) << i;
+  }
+  EXPECT_EQ(f.listClicks, 0);
 }
 
 TEST_F(ControlsTest, ListClicksFromTheUserAndFromCode) {

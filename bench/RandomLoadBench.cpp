@@ -1,0 +1,150 @@
+// The random player's load on a station-sized catalogue: 100,000 records (70,000 songs,
+// 25,000 spots, 4,000 liners with some type 2 liners, 1,000 legal ids; entry-screen and
+// recorder forms) and a rotation file of 1,999 spots, with internal breaks set. Times a
+// raw read of the files the load reads (one listing, then open, read and close each) and
+// the real load of the window (offscreen), best of three each, warm cache; prints both,
+// their ratio, the pool counts and the peak resident memory.
+//
+//   build-bench/bench/RandomLoadBench
+//
+// Goals: load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "platform/fs/Fs.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string quoted(const std::vector<std::string>& values) {
+  std::string s;
+  for (const std::string& v : values) s += "\"" + v + "\"\r\n";
+  return s;
+}
+
+// The catalogue in the entry screens' and the recorders' forms; returns the files the
+// load reads, with the folder.
+std::vector<std::string> writeCatalogue(const std::string& data, const std::string& templates) {
+  std::vector<std::string> read;
+  for (int i = 1; i <= 70000; ++i) {
+    const std::string id = "M" + std::to_string(i);
+    std::string text = quoted({"187.4", id, "C", "Artist " + std::to_string(i % 997), "Title " + id, "A",
+                               "06-15-01", "1999"});
+    if (i % 3 == 0) text += "\r\n\r\n";  // the recorder's two empty lines
+    writeFile(data + "/" + id + ".DAT", text);
+    read.push_back(data + "/" + id + ".DAT");
+  }
+  for (int i = 1; i <= 25000; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    writeFile(data + "/" + id + ".DAT", quoted({"30.0", id, "D", "Account " + std::to_string(i % 300), "Sale",
+                                                "06-15-01", "12-31-29", std::string(1, char('A' + i % 20)), "J",
+                                                "30"}));
+    if (i <= 1999) read.push_back(data + "/" + id + ".DAT");
+  }
+  for (int i = 1; i <= 4000; ++i) {
+    const std::string id = (i % 8 == 0 ? "LM" : "L") + std::to_string(i);
+    std::string text = quoted({"12.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
+    if (i % 2 == 0) text += "\r\n\r\n#NULL#\r\n";
+    writeFile(data + "/" + id + ".DAT", text);
+    read.push_back(data + "/" + id + ".DAT");
+  }
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string id = "LL" + std::to_string(i);
+    writeFile(data + "/" + id + ".DAT", quoted({"8.0", id, "C", "Station ID", "J", "1", "06-15-01", ""}));
+    read.push_back(data + "/" + id + ".DAT");
+  }
+  std::string rotation;
+  for (int i = 1; i <= 1999; ++i) rotation += "\"S" + std::to_string(i) + "\",\"Sale\"\r\n";
+  rotation += "\"\",\"\"\r\n";
+  writeFile(templates + "/ROTATWIN.DTA", rotation);
+  read.push_back(templates + "/ROTATWIN.DTA");
+  return read;
+}
+
+// One listing of the catalogue folder, then each file opened, read whole and closed.
+double rawRead(const std::string& data, const std::vector<std::string>& files) {
+  const double t0 = now();
+  size_t names = 0;
+  if (DIR* d = opendir(data.c_str())) {
+    while (readdir(d)) ++names;
+    closedir(d);
+  }
+  char buf[4096];
+  size_t bytes = 0;
+  for (const std::string& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes += size_t(n);
+    ::close(fd);
+  }
+  const double t = now() - t0;
+  if (names == 0 || bytes == 0) std::printf("raw read found nothing\n");
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  platform::fs::resetForTests();
+  for (const char* dir : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDTEMPLT"}) platform::fs::MkDir(dir);
+  const std::string data = platform::fs::resolve("C:\\ZDDATA").string();
+  const std::string templates = platform::fs::resolve("C:\\ZDTEMPLT").string();
+
+  std::printf("writing 100,000 records...\n");
+  const std::vector<std::string> files = writeCatalogue(data, templates);
+  // Internal random breaks, so the rotation file and its spots are read.
+  writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");
+
+  rawRead(data, files);  // warm the cache
+  double raw = 1e9, load = 1e9;
+  for (int run = 0; run < 3; ++run) raw = std::min(raw, rawRead(data, files));
+
+  auto& player = forms::get<RandomForm1>();
+  for (int run = 0; run < 3; ++run) {
+    const double t0 = now();
+    player.load();
+    load = std::min(load, now() - t0);
+    if (!player.isLoaded()) {
+      std::printf("the load refused the catalogue\n");
+      return 1;
+    }
+    if (run < 2) {
+      player.unload();
+      platform::ui::processPendingUnloads();
+    }
+  }
+  const auto& p = player.Pools;
+  std::printf("pools: music %d, liners %d, legal ids %d, rotation %d; random-material lines %d\n", p.MusicPoolCount,
+              p.LinerPoolCount, p.LegalIdPoolCount, p.RotationPoolCount, player.List3.ListCount());
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("raw read %.3f s, load %.3f s, ratio %.2f (goal <= 1.5)\n", raw, load, load / raw);
+  std::printf("peak RSS %.1f MB (goal <= 150)\n", ru.ru_maxrss / 1024.0);
+  return 0;
+}

@@ -1,0 +1,577 @@
+#include "MDIMainMenu/random/RandomForm1.h"
+
+#include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
+#include "records/Catalogue.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+#include "records/PlayerFiles.h"
+#include "records/Templates.h"
+
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using platform::audio::MediaPlayer;
+using platform::audio::MediaTransport;
+using records::PlayerSwitch;
+
+namespace {
+
+// The load's error rule: a statement that fails is skipped and the next one runs.
+template <class F>
+void passOver(F step) {
+  try {
+    step();
+  } catch (const fs::FileError&) {
+  }
+}
+
+void goToData() {
+  passOver([] { fs::ChDrive("C"); });
+  passOver([] { fs::ChDir(paths::DataDir()); });
+}
+
+void goToZedra() {
+  passOver([] { fs::ChDrive("C"); });
+  passOver([] { fs::ChDir(paths::ZedraDir()); });
+}
+
+// The catalogue count with its listing; a listing that fails (no catalogue folder, an
+// absent drive) counts as an empty catalogue, so the minimum test refuses it.
+int countListed(const QString& pattern, QStringList& listed) {
+  try {
+    return records::GetFileCount(pattern, listed);
+  } catch (const fs::FileError&) {
+    listed.clear();
+    return 0;
+  }
+}
+
+const QColor kLightGreen(192, 255, 192);
+
+QString statusReady() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
+
+}  // namespace
+
+RandomForm1::RandomForm1() : ui::Form(ui::FormKind::Normal) {}
+
+// ---------------------------------------------------------------------------------------
+// Design
+
+void RandomForm1::build() {
+  setCaption(QStringLiteral("Random Playback Mode  [4X]"));
+  setSize(12180, 8400);
+
+  // Now playing and last played, on a dark panel so that the coloured lines read.
+  Label3.create(*this, QStringLiteral("Currently Playing:"), 120, 120, 3000, 255);
+  Label3.setFontBold(true);
+  for (int i = 0; i <= 4; ++i) {
+    auto& l = CurrLabel.add(i);
+    l.create(*this, QString(), 120, 380 + i * 255, 5760, 255);
+    l.setBackColor(ui::qbColor(0));
+    l.setForeColor(ui::qbColor(15));
+  }
+  Label4.create(*this, QStringLiteral("Last Played:"), 120, 1700, 3000, 255);
+  Label4.setFontBold(true);
+  for (int i = 0; i <= 1; ++i) {
+    auto& l = LastLabel.add(i);
+    l.create(*this, QString(), 120, 1960 + i * 255, 5760, 255);
+    l.setBackColor(ui::qbColor(0));
+    l.setForeColor(ui::qbColor(7));
+  }
+  Text1.create(*this, 120, 2560, 5760, 315);
+  Text1.setLocked(true);
+  Text1.setBackColor(kLightGreen);
+  Text2.create(*this, 120, 2920, 2820, 315);
+  Text2.setLocked(true);
+  Text5.create(*this, 3060, 2920, 2820, 315);
+  Text5.setLocked(true);
+  Text5.setToolTipText(QStringLiteral("What's Up Next?"));
+  Text3.create(*this, 120, 3280, 5760, 315);
+  Text3.setLocked(true);
+  Text3.setVisible(false);
+
+  // Console: before a run START, QUIT, the start time; during a run the run buttons.
+  Start.create(*this, QStringLiteral("&START"), 120, 3700, 1335, 495);
+  Start.setFontBold(true);
+  Command2.create(*this, QStringLiteral("&QUIT"), 1560, 3700, 1335, 495);
+  Command4.create(*this, QStringLiteral("Set Start &Time"), 3000, 3700, 1335, 495);
+  Command4.setEnabled(false);
+  Label2.create(*this, QStringLiteral("Start Time: (MANUAL)"), 4440, 3820, 1440, 255);
+  PauseCommand.create(*this, QStringLiteral("&Pause"), 120, 4260, 1335, 495);
+  ContinueCommand.create(*this, QStringLiteral("&Continue"), 1560, 4260, 1335, 495);
+  BeginNextCommand.create(*this, QStringLiteral("&Begin Next"), 3000, 4260, 1335, 495);
+  RequeueCommand.create(*this, QStringLiteral("   Re-&Queue           Current"), 4440, 4260, 1440, 495);
+  GoLive.create(*this, QStringLiteral("Go &Live Next"), 120, 4820, 1335, 495);
+  GoLive.setVisible(false);
+  EndRunCommand.create(*this, QStringLiteral("&End Run"), 1560, 4820, 1335, 495);
+
+  // Switches.
+  Check2.create(*this, QStringLiteral("Verification Log: "), 120, 5460, 2700, 285);
+  Check3.create(*this, QStringLiteral(" 'Begin Next' Pause"), 120, 5780, 2700, 285);
+  Check4.create(*this, QStringLiteral("Spot Date Check:"), 120, 6100, 2700, 285);
+  Check4.setToolTipText(QStringLiteral("Prevents out-of-date Spots from Playing if ON"));
+  Label5.create(*this, QStringLiteral("Overlap (Seconds):"), 3000, 5460, 1700, 255);
+  List2.create(*this, 3000, 5720, 900, 1000);
+  List2.setToolTipText(QStringLiteral("Start Overlap when ? seconds remain"));
+  Command6.create(*this, QStringLiteral("Sa&ve"), 4020, 5720, 900, 375);
+  Command6.setToolTipText(QStringLiteral("Saves the Overlap Setting"));
+
+  // Channels.
+  const QStringList channelNames = {QStringLiteral("Channel # 1"), QStringLiteral("Channel  # 2"),
+                                    QStringLiteral("Channel # 3"), QStringLiteral("Channel # 4")};
+  MediaPlayer* players[] = {&MMControl1, &MMControl2, &MMControl3, &MMControl4};
+  QPointer<MediaTransport>* transports[] = {&MMControl1Transport, &MMControl2Transport, &MMControl3Transport,
+                                            &MMControl4Transport};
+  for (int i = 0; i < 4; ++i) {
+    Label6.add(i).create(*this, channelNames[i], 120 + i * 1460, 6900, 1400, 255);
+    *transports[i] = new MediaTransport(players[i], containerWidget());
+    (*transports[i])->setGeometry(ui::twipsToPixels(120 + i * 1460), ui::twipsToPixels(7180), ui::twipsToPixels(1400),
+                                  ui::twipsToPixels(420));
+    players[i]->setVisible(false);
+  }
+
+  // Catalogue, rotation, stop sets and errors.
+  Label12.create(*this, QStringLiteral("Random Material:"), 6060, 120, 2900, 255);
+  List3.create(*this, 6060, 380, 2900, 3000);
+  List3.setSorted(true);
+  List3.setToolTipText(QStringLiteral("Randomly Rotating Material"));
+  Label1.create(*this, QStringLiteral("Spot/PSA File:"), 9060, 120, 2900, 255);
+  List5.create(*this, 9060, 380, 2900, 1400);
+  List5.setToolTipText(QStringLiteral("Spot/PSA Rotation List"));
+  Label7.create(*this, QStringLiteral("Stop-Set List:"), 9060, 1860, 1200, 255);
+  Label8.create(*this, QStringLiteral("Stop Sets:"), 10260, 1860, 1700, 255);
+  List7.create(*this, 9060, 2120, 2900, 1260);
+  List7.setToolTipText(QStringLiteral("Stop-Set Rotation List"));
+  Label13.create(*this, QStringLiteral("Error Log:"), 6060, 3460, 2900, 255);
+  List6.create(*this, 6060, 3720, 2900, 1300);
+  List6.setToolTipText(QStringLiteral("Empty File/error Log"));
+  Label14.create(*this, QStringLiteral("Stop-Set Events:"), 6060, 5100, 2900, 255);
+  List1.create(*this, 6060, 5360, 2900, 1300);
+  Text7.create(*this, 6060, 6740, 5900, 315);
+  Text7.setLocked(true);
+  Text7.setToolTipText(QStringLiteral("Stop-Set Status"));
+  Text7.setVisible(false);
+  Label9.create(*this, QString(), 6060, 7100, 5900, 700);
+  Label9.setWordWrap(true);
+  Label9.setForeColor(ui::qbColor(12));
+  Label9.setVisible(false);
+
+  // Settings display, the free text box over it, and their switches.
+  List4.create(*this, 9060, 3460, 2900, 2700);
+  Text4.create(*this, 9060, 3460, 2900, 2700, true);
+  Text4.setToolTipText(QStringLiteral("Random Settings"));
+  Text4.setVisible(false);
+  Command3.create(*this, QStringLiteral("Hide Setti&ngs"), 9060, 6240, 1300, 375);
+  Command5.create(*this, QStringLiteral("&Refresh Settings"), 10400, 6240, 1100, 375);
+  Command1.create(*this, QString(), 11540, 6240, 420, 375);
+  Command1.setToolTipText(QStringLiteral("Text Editor"));
+
+  // Template selection, shown by the stop-set preparation.
+  Frame2.create(*this, QStringLiteral("Random/Satellite Template Selection:"), 6060, 120, 5900, 4200);
+  Frame2.setVisible(false);
+  Label10.create(Frame2, QStringLiteral("Custom Templates:"), 120, 300, 2700, 255);
+  File1.create(Frame2, 120, 560, 2700, 1900);
+  File1.setToolTipText(QStringLiteral("All Custom Templates"));
+  Label11.create(Frame2, QStringLiteral("Daily Templates:"), 3000, 300, 2700, 255);
+  File2.create(Frame2, 3000, 560, 2700, 1900);
+  File2.setToolTipText(QStringLiteral("Daily Templates"));
+  Text6.create(Frame2, 120, 2560, 5580, 600, true);
+  Text6.setLocked(true);
+  Text6.setText(QStringLiteral("Select an Existing Template for Playback by Highlighting \n"
+                               "choice, then Double Clicking or pressing <Enter>..."));
+  Done.create(Frame2, QStringLiteral("&Done"), 120, 3300, 1300, 420);
+  Refresh.create(Frame2, QStringLiteral("&Refresh"), 1560, 3300, 1300, 420);
+  Quit.create(Frame2, QStringLiteral("&Quit"), 3000, 3300, 1300, 420);
+
+  // Start-time panel.
+  TimeFrame2.create(*this, QStringLiteral("Set Start Time"), 120, 3640, 5760, 3100);
+  TimeFrame2.setVisible(false);
+  TimeLabel1.create(TimeFrame2,
+                    QStringLiteral("Enter the time for startup HH:MM A/P.          Click the Done Button to Activate."),
+                    120, 280, 5500, 480);
+  TimeLabel1.setWordWrap(true);
+  TimeLabel2.create(TimeFrame2, QStringLiteral("Hour"), 120, 800, 900, 255);
+  TimeLabel4.create(TimeFrame2, QStringLiteral("Min."), 1140, 800, 900, 255);
+  TimeLabel5.create(TimeFrame2, QStringLiteral("AM/PM"), 2160, 800, 900, 255);
+  TimeList1.create(TimeFrame2, 120, 1060, 900, 1400);
+  TimeList2.create(TimeFrame2, 1140, 1060, 900, 1400);
+  TimeList3.create(TimeFrame2, 2160, 1060, 900, 1400);
+  TimeLabel6.create(TimeFrame2, QStringLiteral("Selected ="), 3240, 1060, 2400, 255);
+  TimeCommand1.create(TimeFrame2, QStringLiteral("&Done"), 3240, 1600, 1200, 420);
+  TimeCommand2.create(TimeFrame2, QStringLiteral("&Cancel"), 3240, 2140, 1200, 420);
+
+  // Timers stay idle until armed in code.
+  Timer1.create(0, true);
+  Timer2.create(0, true);
+  Timer3.create(0, true);
+  Timer4.create(0, true);
+
+  Check2.onClick = [this] { Check2_Click(); };
+  Check3.onClick = [this] { Check3_Click(); };
+  Check4.onClick = [this] { Check4_Click(); };
+  List2.onClick = [this] { List2_Click(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Refresh.onClick = [this] { Refresh_Click(); };
+}
+
+// ---------------------------------------------------------------------------------------
+// The load
+
+void RandomForm1::Form_Load() { LoadWindow(); }
+
+void RandomForm1::Form_Unload(int& /*Cancel*/) {
+  // The window's channels go with it.
+  for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) p->setCommand(QStringLiteral("Close"));
+}
+
+int RandomForm1::GetFileMuscount(const QString& pattern) {
+  passOver([] { fs::ChDir(paths::DataDir()); });
+  return records::GetFileMuscount(pattern);
+}
+int RandomForm1::GetFileLinerCount(const QString& pattern) { return records::GetFileLinerCount(pattern); }
+int RandomForm1::GetFilelegalcount(const QString& pattern) { return records::GetFilelegalcount(pattern); }
+
+void RandomForm1::refuseCatalogue(const QString& title, const QString& line1, const QString& line2) {
+  platform::dialogs().MsgBox(line1 + u'\n' + line2, platform::vbOKOnly + platform::vbCritical, title);
+  // A run record of this player would reopen it into the same box at the next start.
+  if (records::currentRestartRecord().isRandomRun()) {
+    passOver([] { records::writeClearedRestartRecord(); });
+    passOver([&] { records::appendErrorLog('R', platform::time::clock().now(), u' ' + title); });
+  }
+  unload();
+}
+
+void RandomForm1::LoadWindow() {
+  if (LoadRunning) return;
+  LoadRunning = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{LoadRunning};
+
+  // 1-2
+  setCaption(QStringLiteral("Loading... Please Wait..."));
+  show();
+  List3.Clear();
+
+  // 4: channels and the run buttons as before a run.
+  for (MediaPlayer* p : {&MMControl1, &MMControl2}) {
+    p->setAutoEnable(true);
+    p->setVisible(true);
+  }
+  for (ui::CommandButton* b : {&PauseCommand, &ContinueCommand, &BeginNextCommand, &EndRunCommand, &RequeueCommand})
+    b->setVisible(false);
+  Timer2.setEnabled(true);
+  MMControl1.setCommand(QStringLiteral("close"));
+  MMControl2.setCommand(QStringLiteral("close"));
+
+  // 5-7
+  List6.AddItem(QStringLiteral("-- error log --"));
+  passOver([] { records::writeSwitch(PlayerSwitch::KeepRestartFlag, QStringLiteral("0")); });
+  goToData();
+
+  QStringList lines;  // the random-material lines, added to the sorted list in one pass
+
+  // 8: music. One listing serves the count and the fill.
+  QStringList listed;
+  Pools.MusicPoolCount = countListed(QStringLiteral("M*.DAT"), listed) + 1;
+  Pools.MusicPool = QList<randomplayer::MusicRow>(Pools.MusicPoolCount + 1);
+  if (Pools.MusicPoolCount == 1) {
+    Text1.setText(QStringLiteral("NO MUSIC FILES FOUND"));
+    refuseCatalogue(QStringLiteral("Not Enough Music Files"),
+                    QStringLiteral("In order to use this mode, you must first record several music files.  This program"),
+                    QStringLiteral("will terminate.  Please record at least three (3) music files before using this mode."));
+    return;
+  }
+  {
+    const QStringList order = randomplayer::fillOrder(listed);
+    for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
+      // A name listed but gone by now leaves an empty row.
+      Pools.MusicPool[row] = row <= order.size() ? randomplayer::readMusicRow(order[row - 1]) : randomplayer::MusicRow{};
+      lines << randomplayer::musicLine(Pools.MusicPool[row]);
+    }
+  }
+
+  // 9: liners, legal ids taken out.
+  goToData();
+  Pools.LinerPoolCount = countListed(QStringLiteral("L*.DAT"), listed) + 1;
+  if (Pools.LinerPoolCount < 2 && LinerPlaybackOn == 1) {
+    refuseCatalogue(QStringLiteral("Not Enough Liner Files"),
+                    QStringLiteral("In order to use this mode, you must first record several Liner files.  This program"),
+                    QStringLiteral("will terminate.  Please record at least three (3) Liner files before using this mode."));
+    return;
+  }
+  {
+    Text1.setText(QString::number(Pools.LinerPoolCount) + QStringLiteral("Files Found..."));
+    QStringList regular;
+    for (const QString& name : randomplayer::fillOrder(listed))
+      if (!randomplayer::isLegalIdName(name)) regular << name;
+    Pools.LinerPoolCount -= static_cast<int>(listed.size() - regular.size());
+    if (Pools.LinerPoolCount < 2) {
+      refuseCatalogue(QStringLiteral("Not Enough Regular Liner (L*.DAT) Files"),
+                      QStringLiteral("In order to use this mode, you must first record several Regular Liner files.  "
+                                     "Regular Liners"),
+                      QStringLiteral("start with L, but not LL (legal) or LM (Magic Call).  This program will terminate."));
+      return;
+    }
+    Pools.LinerPool = QList<randomplayer::LinerRow>(Pools.LinerPoolCount + 3);
+    for (int row = 1; row <= Pools.LinerPoolCount; ++row) {
+      if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(regular[row - 1]);
+      lines << randomplayer::linerLine(Pools.LinerPool[row]);
+    }
+  }
+
+  // 10: legal ids.
+  goToData();
+  Pools.LegalIdPoolCount = countListed(QStringLiteral("LL*.DAT"), listed) + 1;
+  if (Pools.LegalIdPoolCount < 2) {
+    refuseCatalogue(QStringLiteral("Not Enough Legal I.D. (LL*.DAT) Files"),
+                    QStringLiteral("In order to use this mode, you must first record several Legal I.D. files."),
+                    QStringLiteral("Legal I.D. files start with LL.  This program will terminate."));
+    return;
+  }
+  {
+    Text1.setText(QString::number(Pools.LegalIdPoolCount) + QStringLiteral("Files Found..."));
+    Pools.LegalIdPool = QList<randomplayer::LinerRow>(Pools.LegalIdPoolCount + 3);
+    const QStringList order = randomplayer::fillOrder(listed);
+    for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
+      if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(order[row - 1]);
+      lines << randomplayer::legalIdLine(Pools.LegalIdPool[row]);
+    }
+  }
+  List3.AddItems(lines);
+
+  // 15, 17: the switches and the overlap come before the settings, so that a run resumed
+  // inside LoadStatus logs its first item and overlaps by the saved value.
+  readSwitchFiles();
+  readOverlap();
+
+  // 11
+  LoadStatus();
+
+  // 12
+  if (BreakType != 2) {
+    Command4.setEnabled(true);
+    Label8.setCaption(QStringLiteral("Stop Sets: [Disabled]"));
+  }
+
+  // 13-14
+  readRotationFile();
+
+  // 16
+  stopSetLines();
+
+  // 18. Timer4 stays idle: the reload interval it was meant for is beyond a window timer.
+  goToZedra();
+  Text1.setText(statusReady());
+  Start.SetFocus();
+  setCaption(QStringLiteral("Random Playback Mode  [4X]"));
+}
+
+void RandomForm1::readSwitchFiles() {
+  // Spot date check.
+  if (!fs::fileExists(paths::SpotDrStDta())) {
+    Check4.setCaption(QStringLiteral("Spot Date Check: ?"));
+  } else if (const auto v = records::readSwitch(PlayerSwitch::SpotDateCheck)) {
+    const bool on = *v == QLatin1String("1");
+    passOver([&] { Check4.setValue(on ? 1 : 0); });
+    Check4.setCaption(on ? QStringLiteral("Spot Date Check: ON") : QStringLiteral("Spot Date Check: OFF"));
+  }
+
+  // Play log: a missing file keeps the value last held.
+  goToZedra();
+  if (const auto v = records::readSwitch(PlayerSwitch::RandomLog)) VerificationLogValue = *v;
+  if (VerificationLogValue.isEmpty() || VerificationLogValue == QLatin1String("0")) {
+    VerificationLogState = QStringLiteral("ON");
+    Check2.setCaption(QStringLiteral("Verification Log: ON"));
+    passOver([&] { Check2.setValue(1); });
+  } else if (VerificationLogValue == QLatin1String("1")) {
+    VerificationLogState = QStringLiteral("OFF");
+    Check2.setCaption(QStringLiteral("Verification Log: OFF"));
+    passOver([&] { Check2.setValue(0); });
+  }
+
+  // Begin Next pause.
+  const QString pause = records::readSwitch(PlayerSwitch::BeginNextPause).value_or(QString());
+  if (pause == QLatin1String("1")) passOver([&] { Check3.setValue(1); });
+  else if (pause.isEmpty() || pause == QLatin1String("0")) passOver([&] { Check3.setValue(0); });
+  Check3.Refresh();
+}
+
+void RandomForm1::readOverlap() {
+  List2.Clear();
+  for (int i = 0; i <= 9; ++i) List2.AddItem(QString::number(i));
+  goToZedra();
+  if (const auto v = records::readSwitch(PlayerSwitch::OverlapSeconds)) OverlapSeconds = *v;
+  if (OverlapSeconds.isEmpty()) OverlapSeconds = QStringLiteral("0");
+  List2.setText(OverlapSeconds);
+  List2.Refresh();
+  Command6.setEnabled(false);
+  Command6.setVisible(false);
+}
+
+void RandomForm1::readRotationFile() {
+  if (BreakType != 0) {
+    Text1.setText(QStringLiteral("Loading Spot/PSA Rotation File..."));
+    List5.Clear();
+    List5.AddItem(QStringLiteral("--Internal Random List--"));
+    goToZedra();
+    QList<records::TemplateRecord> entries;
+    try {
+      records::readTemplateToEmpty(paths::RotatWinName(), records::TemplateRecordLimit, entries);
+    } catch (const fs::FileError&) {
+      entries.clear();
+    }
+    QStringList ids;
+    for (const auto& e : entries) ids << e.EntryId;
+    // The empty id that ended the list stays as its last line; a file that ends without
+    // its end record ends the list the same way.
+    if (ids.size() < records::TemplateRecordLimit) ids << QString();
+    List5.AddItems(ids);
+    Pools.RotationPoolCount = static_cast<int>(entries.size());
+    Pools.RotationPool = QList<randomplayer::RotationRow>(Pools.RotationPoolCount + 3);
+  }
+
+  goToData();
+  if (Pools.RotationPoolCount < 1) {
+    Text1.setText(QStringLiteral("NO SPOT ROTATION FILES FOUND!!!"));
+    BreakType = 0;
+    return;
+  }
+  for (int k = 1; k < List5.ListCount() && !List5.List(k).isEmpty() && k <= Pools.RotationPoolCount; ++k) {
+    if (Pools.RotationPool.size() <= k) Pools.RotationPool.resize(k + 1);
+    Pools.RotationPool[k] = randomplayer::readRotationRow(List5.List(k));
+    Text1.setText(QString::number(k) + QStringLiteral(" Spots/PSA's Found..."));
+  }
+}
+
+void RandomForm1::stopSetLines() {
+  List1.Clear();
+  QStringList entryLines;
+  for (int n = 1; n < StopSetTable.size(); ++n)
+    entryLines << QString::number(n) + u' ' + StopSetTable[n].EntryId + u' ' + StopSetTable[n].ItemText1.left(8);
+  List1.AddItems(entryLines);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+void RandomForm1::readRandomSettings() {
+  records::RandomSettings s;  // lines the file lacks stay null and keep the window's value
+  goToZedra();
+  int read = 0;
+  try {
+    read = records::readRandomSettings(s);
+  } catch (const fs::FileError&) {
+  }
+  double* targets[] = {nullptr, &SongsBetweenLiners, &SongsBetweenBreaks, &MaxSpotsPerBreak, &LinerPlaybackOn,
+                       nullptr, &BreakType,          &LinerAtBreakStart,  &LinerAtBreakEnd,  &PauseOverrideSeconds};
+  for (int line = 1; line <= read; ++line)
+    if (targets[line - 1]) *targets[line - 1] = records::Val(s.line(line));
+
+  if (SongsBetweenLiners == 0) SongsBetweenLiners = 3;
+  if (SongsBetweenBreaks == 0) SongsBetweenBreaks = 6;
+  if (MaxSpotsPerBreak == 0) MaxSpotsPerBreak = 5;
+  if (LinerPlaybackOn == 0) {
+    LinerAtBreakStart = 0;
+    LinerAtBreakEnd = 0;
+  }
+
+  const auto word = [](double value, double yes, double no, QString& text) {
+    if (value == yes) text = QStringLiteral("YES");
+    else if (value == no) text = QStringLiteral("NO");
+  };
+  word(LinerPlaybackOn, 0, 1, LinerDisabledText);
+  if (BreakType == 1 || BreakType == 2) BreakDisabledText = QStringLiteral("NO");
+  else if (BreakType == 0) BreakDisabledText = QStringLiteral("YES");
+  word(LinerAtBreakStart, 1, 0, StartLinerText);
+  word(LinerAtBreakEnd, 1, 0, EndLinerText);
+}
+
+void RandomForm1::fillSettingsList() {
+  List4.AddItems({QStringLiteral("Settings:"), QString(58, u'-'),
+                  QStringLiteral("No. Songs Between Liners = ") + records::CStr(SongsBetweenLiners),
+                  QStringLiteral("No. Songs Between Breaks = ") + records::CStr(SongsBetweenBreaks),
+                  QStringLiteral("Max. Spots in Each Break = ") + records::CStr(MaxSpotsPerBreak),
+                  QStringLiteral("Start Internal Break w/ Liner: ") + StartLinerText,
+                  QStringLiteral("End Internal Break w/ Liner: ") + EndLinerText,
+                  QStringLiteral("Liner Playback Disabled: ") + LinerDisabledText,
+                  QStringLiteral("Break Playback Disabled: ") + BreakDisabledText});
+  if (BreakType == 2)
+    List4.AddItems({QStringLiteral("Satellite List Play Enabled = YES"),
+                    QStringLiteral("Pause Override Len. (Secs) ") + records::CStr(PauseOverrideSeconds)});
+}
+
+void RandomForm1::LoadStatus() {
+  readRandomSettings();
+
+  records::RestartRecord held{RestartRun, RestartPlayerMode, RestartTemplate, QString()};
+  passOver([&] { records::readRestartRecord(held); });
+  RestartRun = held.RunFlag;
+  RestartPlayerMode = held.PlayerMode;
+  RestartTemplate = held.RestartTemplate;
+
+  Label1.setCaption(BreakType == 0 ? QStringLiteral("Spot/PSA File: [Disabled]") : QStringLiteral("Spot/PSA File:"));
+
+  if (List4.ListCount() > 2) List4.Clear();
+  fillSettingsList();
+}
+
+void RandomForm1::Command5_Click() {
+  readRandomSettings();
+  List4.Clear();
+  fillSettingsList();
+}
+
+// ---------------------------------------------------------------------------------------
+// Switches
+
+void RandomForm1::Check2_Click() {
+  if (Check2.Value() == 0) {
+    VerificationLogState = QStringLiteral("OFF");
+    VerificationLogValue = QStringLiteral("1");
+    Check2.setCaption(QStringLiteral("Verification Log: OFF"));
+  } else {
+    VerificationLogState = QStringLiteral("ON");
+    VerificationLogValue = QStringLiteral("0");
+    Check2.setCaption(QStringLiteral("Verification Log: ON"));
+  }
+  records::writeSwitch(PlayerSwitch::RandomLog, VerificationLogValue);
+}
+
+void RandomForm1::Check3_Click() {
+  records::writeSwitch(PlayerSwitch::BeginNextPause, Check3.Value() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void RandomForm1::Check4_Click() {
+  if (Check4.Value() == 1) {
+    records::writeSwitch(PlayerSwitch::SpotDateCheck, QStringLiteral("1"));
+    Check4.setCaption(QStringLiteral("Spot Date Check: ON"));
+  } else {
+    records::writeSwitch(PlayerSwitch::SpotDateCheck, QStringLiteral("0"));
+    Check4.setCaption(QStringLiteral("Spot Date Check: OFF"));
+  }
+}
+
+void RandomForm1::List2_Click() {
+  Command6.setVisible(true);
+  Command6.setEnabled(true);
+}
+
+void RandomForm1::Command6_Click() {
+  records::writeSwitch(PlayerSwitch::OverlapSeconds, List2.Text());
+  Command6.setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Leaving before a run, and the template frame's reload
+
+void RandomForm1::Command2_Click() {
+  records::writeClearedRestartRecord();
+  StopSetTemplate.clear();
+  unload();
+}
+
+void RandomForm1::Refresh_Click() { LoadWindow(); }

@@ -1,0 +1,206 @@
+#pragma once
+// The random player window. Its load builds the catalogue pools the run draws on, reads
+// the player switches, the overlap and the random settings, and leaves the window waiting
+// for START. The members below the controls are the window's run state: they outlive
+// unload, so a window opened again finds its counters, settings and template as left.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "MDIMainMenu/random/RandomPools.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/ui/Ui.h"
+
+// One entry of the stop-set template in play, at its List7 position (row 0 is "-top-").
+struct StopSetRow {
+  QString EntryId, AudioDrive, ItemText1, ItemText2, LengthSeconds;
+};
+
+class RandomForm1 : public ui::Form {
+ public:
+  RandomForm1();
+
+  // Channels 1 to 4: items play on 1, overlapped starts on 2; 3 only takes commands,
+  // 4 only shows in the channel display.
+  platform::audio::MediaPlayer MMControl1, MMControl2, MMControl3, MMControl4;
+  QPointer<platform::audio::MediaTransport> MMControl1Transport, MMControl2Transport, MMControl3Transport,
+      MMControl4Transport;
+
+  ui::WindowTimer Timer1{this};  // timed start
+  ui::WindowTimer Timer2{this};  // run monitor
+  ui::WindowTimer Timer3{this};  // overlap
+  ui::WindowTimer Timer4{this};  // periodic settings reload: never armed
+
+  // Now playing and last played.
+  ui::Label Label3{this};
+  ui::ControlArray<ui::Label> CurrLabel{this};
+  ui::Label Label4{this};
+  ui::ControlArray<ui::Label> LastLabel{this};
+  ui::TextBox Text1{this};  // status line
+  ui::TextBox Text2{this};  // date line
+  ui::TextBox Text3{this};  // notice box
+  ui::TextBox Text5{this};  // what's up next
+
+  // Console.
+  ui::CommandButton Start{this};
+  ui::CommandButton Command2{this};  // QUIT
+  ui::CommandButton Command4{this};  // Set Start Time
+  ui::CommandButton PauseCommand{this};
+  ui::CommandButton ContinueCommand{this};
+  ui::CommandButton BeginNextCommand{this};
+  ui::CommandButton RequeueCommand{this};
+  ui::CommandButton GoLive{this};
+  ui::CommandButton EndRunCommand{this};
+  ui::Label Label2{this};  // start mode
+
+  // Switches.
+  ui::CheckBox Check2{this};  // play log
+  ui::CheckBox Check3{this};  // Begin Next pause
+  ui::CheckBox Check4{this};  // spot date check
+  ui::Label Label5{this};
+  ui::ListBox List2{this};  // overlap seconds
+  ui::CommandButton Command6{this};  // saves the overlap
+
+  // Channel display.
+  ui::ControlArray<ui::Label> Label6{this};
+
+  // Catalogue and stop-set lists.
+  ui::Label Label12{this};
+  ui::ListBox List3{this};  // random material
+  ui::Label Label1{this};
+  ui::ListBox List5{this};  // spot/PSA rotation ids
+  ui::Label Label7{this};
+  ui::Label Label8{this};
+  ui::ListBox List7{this};  // stop-set list
+  ui::Label Label13{this};
+  ui::ListBox List6{this};  // error list
+  ui::Label Label14{this};
+  ui::ListBox List1{this};  // stop-set entries to start from
+  ui::Label Label9{this};   // day notice
+  ui::TextBox Text7{this};  // stop-set status
+
+  // Settings display and the text editor.
+  ui::ListBox List4{this};
+  ui::TextBox Text4{this};
+  ui::CommandButton Command3{this};  // hide/show settings
+  ui::CommandButton Command5{this};  // Refresh Settings
+  ui::CommandButton Command1{this};  // text editor
+
+  // Template selection.
+  ui::Frame Frame2{this};
+  ui::Label Label10{this};
+  ui::FileListBox File1{this};
+  ui::Label Label11{this};
+  ui::FileListBox File2{this};
+  ui::CommandButton Done{this};
+  ui::CommandButton Refresh{this};
+  ui::CommandButton Quit{this};
+  ui::TextBox Text6{this};
+
+  // Start-time panel.
+  ui::Frame TimeFrame2{this};
+  ui::Label TimeLabel1{this};
+  ui::Label TimeLabel2{this};
+  ui::Label TimeLabel4{this};
+  ui::Label TimeLabel5{this};
+  ui::Label TimeLabel6{this};
+  ui::ListBox TimeList1{this};
+  ui::ListBox TimeList2{this};
+  ui::ListBox TimeList3{this};
+  ui::CommandButton TimeCommand1{this};
+  ui::CommandButton TimeCommand2{this};
+
+  // ---- Pools, rebuilt at every load.
+  randomplayer::RandomPools Pools;
+
+  // ---- Settings as LoadStatus and Refresh Settings leave them (0 until first read).
+  double SongsBetweenLiners = 0;
+  double SongsBetweenBreaks = 0;
+  double MaxSpotsPerBreak = 0;
+  double LinerPlaybackOn = 0;
+  double BreakType = 0;
+  double LinerAtBreakStart = 0;
+  double LinerAtBreakEnd = 0;
+  double PauseOverrideSeconds = 0;
+  QString LinerDisabledText, BreakDisabledText, StartLinerText, EndLinerText;  // "YES" / "NO"
+  QString RestartRun, RestartPlayerMode, RestartTemplate;                      // RESET.DTA lines 1-3
+
+  // ---- Switches.
+  QString VerificationLogState;  // "ON" / "OFF": whether PlayNext logs
+  QString VerificationLogValue;  // RNDVERLG.DTA as last read or written
+  QString OverlapSeconds;        // overlap.dta as last read
+
+  // ---- Run state shared by the chooser, the play step, the monitor and the console.
+  QString ChosenRecordId, ChosenAudioDrive, ChosenItemText1, ChosenItemText2;  // ChosenItem
+  int SongsSinceLiner = 0;
+  int SongsSinceBreak = 0;
+  int BreakSpotCount = 0;
+  int MusicHistoryTop = 0;
+  int SpotHistoryNext = 0;
+  QString CurrentLengthText;
+  QString LastPlayedLine;
+  int RestartPending = 0;
+  int BeginNextRequested = 0;
+  int PausedFlag = 0;
+  int PauseAfterStart = 0;
+  int LiveBreakPending = 0;
+  double ItemStartClock = 0;
+  double ElapsedSeconds = 0;
+  int OverlapPending = 0;
+  int ChannelPhase = 0;
+  int Channel2Outgoing = 0;
+  int EventCount = 0;
+  int FirstEventNumber = 0;
+  QString StopSetTemplate;
+  QList<StopSetRow> StopSetTable;
+  int StopSetCount = 0;
+  int StopSetIndex = 0;
+  int StopSetDue = 0;
+  int StopSetTotalSeconds = 0;
+  int TemplateMissing = 0;
+  int RestartNotice = 0;
+  int TemplatePrepared = 0;
+  QString StartTimeText;
+  int RequeuePending = 0;
+  double PauseStartClock = 0;
+  int TextEditorShown = 0;
+  int SettingsHidden = 0;
+
+  // True while the load runs: timer ticks that arrive inside it (while one of its boxes
+  // is open) are skipped, and nothing runs the load again from outside.
+  bool LoadRunning = false;
+
+  // The load; Refresh of the template frame runs it again on the open window.
+  void LoadWindow();
+  void LoadStatus();
+  // The catalogue counter of this window: makes C:\ZDDATA current on drive C first.
+  int GetFileMuscount(const QString& pattern);
+  int GetFileLinerCount(const QString& pattern);
+  int GetFilelegalcount(const QString& pattern);
+
+  void Check2_Click();
+  void Check3_Click();
+  void Check4_Click();
+  void List2_Click();
+  void Command6_Click();
+  void Command5_Click();
+  void Command2_Click();
+  void Refresh_Click();
+
+ protected:
+  void build() override;
+  void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  // Reads RANDDATA.DTA into the eight settings, applies the defaults and sets the words.
+  void readRandomSettings();
+  void fillSettingsList();
+  // Ends the load at a minimum test: its box, then this window closes and the run
+  // record that would reopen it into the same box is cleared.
+  void refuseCatalogue(const QString& title, const QString& line1, const QString& line2);
+  void readSwitchFiles();
+  void readOverlap();
+  void readRotationFile();
+  void stopSetLines();
+};

@@ -1,0 +1,67 @@
+#include "MDIMainMenu/random/RandomPools.h"
+
+#include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
+#include "records/Paths.h"
+
+namespace randomplayer {
+
+QStringList fillOrder(const QStringList& listed) {
+  if (listed.size() < 3) return listed;
+  QStringList order;
+  order.reserve(listed.size());
+  order << listed.first();
+  for (qsizetype i = 2; i < listed.size(); ++i) order << listed.at(i);
+  order << listed.at(1);
+  return order;
+}
+
+bool isLegalIdName(const QString& listedName) {
+  return listedName.startsWith(QLatin1String("LL")) || listedName.startsWith(QLatin1String("Ll"));
+}
+
+namespace {
+
+// The first n fields of a listed record; fields it lacks stay empty.
+QStringList readListed(const QString& listedName, int n) {
+  records::CatalogueRecord r;
+  try {
+    if (platform::fs::isSafeName(listedName))
+      records::readCatalogueFile(records::paths::DataDir() + u'\\' + listedName, n, r);
+  } catch (const platform::fs::FileError&) {
+  }
+  while (r.fields.size() < n) r.fields << QString();
+  return r.fields;
+}
+
+}  // namespace
+
+MusicRow readMusicRow(const QString& listedName) {
+  const QStringList f = readListed(listedName, 8);
+  // The rotation field (6) is read and not kept.
+  return {listedName, f[0], f[1], f[2], f[3], f[4], f[6], f[7]};
+}
+
+LinerRow readLinerRow(const QString& listedName) {
+  // Nine reads: the ninth finds nothing in an 8-line record and an empty line in an
+  // 11-line one; neither is kept.
+  const QStringList f = readListed(listedName, 9);
+  return {listedName, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+}
+
+RotationRow readRotationRow(const QString& recordId) {
+  records::CatalogueRecord r;
+  try {
+    records::readCatalogueRecord(recordId, 8, r);
+  } catch (const platform::fs::FileError&) {
+    return {};
+  }
+  while (r.fields.size() < 8) r.fields << QString();
+  return {r.fields[0], r.fields[2], r.fields[3], r.fields[4], r.fields[7]};
+}
+
+QString musicLine(const MusicRow& row) { return row.RecordId + QLatin1String("  ") + row.Title; }
+QString linerLine(const LinerRow& row) { return row.RecordId + QLatin1String("  ") + row.Title; }
+QString legalIdLine(const LinerRow& row) { return row.RecordId + QLatin1String("^ ") + row.Title; }
+
+}  // namespace randomplayer
