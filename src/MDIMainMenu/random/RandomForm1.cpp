@@ -59,7 +59,7 @@ RandomForm1::RandomForm1() : ui::Form(ui::FormKind::Normal) {}
 
 void RandomForm1::build() {
   setCaption(QStringLiteral("Random Playback Mode  [4X]"));
-  setSize(12180, 8400);
+  setSize(12960, 8400);
 
   // Now playing and last played, on a dark panel so that the coloured lines read.
   Label3.create(*this, QStringLiteral("Currently Playing:"), 120, 120, 3000, 255);
@@ -96,7 +96,8 @@ void RandomForm1::build() {
   Command2.create(*this, QStringLiteral("&QUIT"), 1560, 3700, 1335, 495);
   Command4.create(*this, QStringLiteral("Set Start &Time"), 3000, 3700, 1335, 495);
   Command4.setEnabled(false);
-  Label2.create(*this, QStringLiteral("Start Time: (MANUAL)"), 4440, 3820, 1440, 255);
+  Label2.create(*this, QStringLiteral("Start Time: (MANUAL)"), 4440, 3700, 1500, 495);
+  Label2.setWordWrap(true);
   PauseCommand.create(*this, QStringLiteral("&Pause"), 120, 4260, 1335, 495);
   ContinueCommand.create(*this, QStringLiteral("&Continue"), 1560, 4260, 1335, 495);
   BeginNextCommand.create(*this, QStringLiteral("&Begin Next"), 3000, 4260, 1335, 495);
@@ -110,7 +111,7 @@ void RandomForm1::build() {
   Check3.create(*this, QStringLiteral(" 'Begin Next' Pause"), 120, 5780, 2700, 285);
   Check4.create(*this, QStringLiteral("Spot Date Check:"), 120, 6100, 2700, 285);
   Check4.setToolTipText(QStringLiteral("Prevents out-of-date Spots from Playing if ON"));
-  Label5.create(*this, QStringLiteral("Overlap (Seconds):"), 3000, 5460, 1700, 255);
+  Label5.create(*this, QStringLiteral("Overlap (Seconds):"), 3000, 5460, 2200, 255);
   List2.create(*this, 3000, 5720, 900, 1000);
   List2.setToolTipText(QStringLiteral("Start Overlap when ? seconds remain"));
   Command6.create(*this, QStringLiteral("Sa&ve"), 4020, 5720, 900, 375);
@@ -135,39 +136,39 @@ void RandomForm1::build() {
   List3.create(*this, 6060, 380, 2900, 3000);
   List3.setSorted(true);
   List3.setToolTipText(QStringLiteral("Randomly Rotating Material"));
-  Label1.create(*this, QStringLiteral("Spot/PSA File:"), 9060, 120, 2900, 255);
-  List5.create(*this, 9060, 380, 2900, 1400);
+  Label1.create(*this, QStringLiteral("Spot/PSA File:"), 9060, 120, 3720, 255);
+  List5.create(*this, 9060, 380, 3720, 1400);
   List5.setToolTipText(QStringLiteral("Spot/PSA Rotation List"));
-  Label7.create(*this, QStringLiteral("Stop-Set List:"), 9060, 1860, 1200, 255);
-  Label8.create(*this, QStringLiteral("Stop Sets:"), 10260, 1860, 1700, 255);
-  List7.create(*this, 9060, 2120, 2900, 1260);
+  Label7.create(*this, QStringLiteral("Stop-Set List:"), 9060, 1860, 3720, 255);
+  Label8.create(*this, QStringLiteral("Stop Sets:"), 9060, 2110, 3720, 255);
+  List7.create(*this, 9060, 2370, 3720, 1010);
   List7.setToolTipText(QStringLiteral("Stop-Set Rotation List"));
   Label13.create(*this, QStringLiteral("Error Log:"), 6060, 3460, 2900, 255);
   List6.create(*this, 6060, 3720, 2900, 1300);
   List6.setToolTipText(QStringLiteral("Empty File/error Log"));
   Label14.create(*this, QStringLiteral("Stop-Set Events:"), 6060, 5100, 2900, 255);
   List1.create(*this, 6060, 5360, 2900, 1300);
-  Text7.create(*this, 6060, 6740, 5900, 315);
+  Text7.create(*this, 6060, 6740, 6720, 315);
   Text7.setLocked(true);
   Text7.setToolTipText(QStringLiteral("Stop-Set Status"));
   Text7.setVisible(false);
-  Label9.create(*this, QString(), 6060, 7100, 5900, 700);
+  Label9.create(*this, QString(), 6060, 7100, 6720, 700);
   Label9.setWordWrap(true);
   Label9.setForeColor(ui::qbColor(12));
   Label9.setVisible(false);
 
   // Settings display, the free text box over it, and their switches.
-  List4.create(*this, 9060, 3460, 2900, 2700);
-  Text4.create(*this, 9060, 3460, 2900, 2700, true);
+  List4.create(*this, 9060, 3460, 3720, 2700);
+  Text4.create(*this, 9060, 3460, 3720, 2700, true);
   Text4.setToolTipText(QStringLiteral("Random Settings"));
   Text4.setVisible(false);
-  Command3.create(*this, QStringLiteral("Hide Setti&ngs"), 9060, 6240, 1300, 375);
-  Command5.create(*this, QStringLiteral("&Refresh Settings"), 10400, 6240, 1100, 375);
-  Command1.create(*this, QString(), 11540, 6240, 420, 375);
+  Command3.create(*this, QStringLiteral("Hide Setti&ngs"), 9060, 6240, 1560, 375);
+  Command5.create(*this, QStringLiteral("&Refresh Settings"), 10700, 6240, 1640, 375);
+  Command1.create(*this, QString(), 12380, 6240, 400, 375);
   Command1.setToolTipText(QStringLiteral("Text Editor"));
 
   // Template selection, shown by the stop-set preparation.
-  Frame2.create(*this, QStringLiteral("Random/Satellite Template Selection:"), 6060, 120, 5900, 4200);
+  Frame2.create(*this, QStringLiteral("Random/Satellite Template Selection:"), 6060, 120, 6720, 4200);
   Frame2.setVisible(false);
   Label10.create(Frame2, QStringLiteral("Custom Templates:"), 120, 300, 2700, 255);
   File1.create(Frame2, 120, 560, 2700, 1900);

@@ -75,7 +75,7 @@ void RandomSetup::build() {
     list.setToolTipText(QString::fromLatin1(kLines[line - 1].help));
     list.onClick = [this, line] { listClicked(line); };
   }
-  Label11.create(*this, QStringLiteral("Current Value = "), 120 + 1620, 120 + 3 * 1560 + 520, 2200, 255);
+  Label11.create(*this, QStringLiteral("Current Value = "), 120 + 1620, 120 + 3 * 1560 + 520, 3200, 255);
 
   Text1.create(*this, 120, 6420, 11600, 315);
   Text1.setLocked(true);
