@@ -1,5 +1,6 @@
 #include "MDIMainMenu/picklist/PickListForm1.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QWidget>
 #include <limits>
@@ -18,6 +19,7 @@
 
 namespace fs = platform::fs;
 namespace paths = records::paths;
+using platform::audio::MediaPlayer;
 using platform::dialogs;
 using records::Val;
 
@@ -50,12 +52,27 @@ void appendErrorLog(const QString& message) {
 
 QString emptyEntry() { return QStringLiteral("EMPTY!!!"); }
 
+// Adds the time of a step to its sum.
+class StepTimer {
+ public:
+  explicit StepTimer(qint64& sum) : sum_(sum) { t_.start(); }
+  ~StepTimer() { sum_ += t_.nsecsElapsed(); }
+  StepTimer(const StepTimer&) = delete;
+  StepTimer& operator=(const StepTimer&) = delete;
+
+ private:
+  qint64& sum_;
+  QElapsedTimer t_;
+};
+enum Step { RestartStep, ReadStep, AudioStep, LogStep };
+
 }  // namespace
 
 PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
   // The window's own setting of its first two channels, kept for the life of the program.
   MMControl1.setShareable(true);
   MMControl2.setShareable(true);
+  for (auto* mm : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) mm->setDeviceType("WaveAudio");
 }
 
 PickListForm1::~PickListForm1() = default;
@@ -526,12 +543,484 @@ void PickListForm1::List2_Click() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Starting and ending
+// Starting a run
+
+namespace {
+
+// The totals of the run screen: "HHh MMm  SSs" as the lineup's hours, minutes and seconds texts.
+QString lineupTotalText(int seconds) {
+  const double m = seconds / 60.0;
+  const double h = m / 60.0;
+  const QString hours = records::Format(h, "00.0000");
+  const QString hoursText = hours.left(2);
+  const QString minutesText = records::CStr(records::Val(hours.right(4)) * 0.006).left(2);
+  const QString fraction = records::Format(m, "0.00").trimmed().right(2);
+  const QString cut = records::CStr(records::Val(fraction) * 60 / 100).left(3);
+  const QString secondsText = records::Str(records::Val(records::Format(records::Val(cut), "0.")));
+  return hoursText + "h " + minutesText + "m " + secondsText + "s";
+}
+
+}  // namespace
 
 void PickListForm1::Start_Click() {
+  // A second start by "Begin Next" of an earlier run is not repeated here: the run begins once.
+  for (auto* mm : {&MMControl1, &MMControl2}) {
+    mm->setNotify(true);
+    mm->setWait(false);
+  }
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Start, &Command2, &List1, &Label1, &Label2, &Command4})
+    c->setVisible(false);
+  List2.setEnabled(false);
+  Command3.setEnabled(false);
+  Command3.setVisible(false);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           &PauseCommand, &ContinueCommand, &BeginNextCommand, &EndRunCommand, &RequeueCommand, &Remaining,
+           &TotalRemain[0], &TotalRemain[1], &Lineup, &TotalLineup[0], &TotalLineup[1], &EventLbl, &GoLive})
+    c->setVisible(true);
+
+  TotalLineup[0].setCaption(QString::number(LineupSeconds) + " Seconds");
+  TotalLineup[1].setCaption(lineupTotalText(LineupSeconds));
+  TotalLineup[2].setCaption("");
+  SecondsThroughCurrent = 0;
+  SecondsBeforeCurrent = 0;
+
+  Text2.setVisible(true);
+  List3.setVisible(true);
+  List3.Clear();
+  for (int j = 1; j <= EventCount; ++j) List3.AddItem(LineupEventLine(j));
+
   // A first event that names no event begins at the first.
   if (FirstEvent <= 0) FirstEvent = 1;
   EventIndex = FirstEvent;
+  PassedWithoutStart = 0;
+  // The monitor runs from the start: a run opening with a time announcement or an event that
+  // starts nothing still moves on.
+  Timer2.setInterval(190);
+  PlayNext();
+}
+
+// ---------------------------------------------------------------------------------------
+// PlayNext: one event
+
+QString PickListForm1::idAt(int event) const {
+  return event >= 1 && event <= MaxEvents ? EventIds[event] : QString();
+}
+
+namespace {
+
+bool startsWithEither(const QString& id, const char* a, const char* b) {
+  return id.startsWith(QLatin1String(a)) || id.startsWith(QLatin1String(b));
+}
+bool isSpotId(const QString& id) { return startsWithEither(id, "S", "s"); }
+
+QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+
+QString lengthLine(const QString& length, bool newIsUnknown) {
+  if (length.isEmpty() || (newIsUnknown && length == records::NewLengthText())) return "Len:  N/A";
+  return " Len: " + length + "(" + records::Format(records::Val(length) / 60, "0.00") + ")";
+}
+
+// The next day template after one that ended: the weekday after it; any other day template
+// plays again.
+QString nextDayTemplate(const QString& name) {
+  static const QStringList days = {"MON.TPT", "TUE.TPT", "WED.TPT", "THU.TPT", "FRI.TPT", "SAT.TPT", "SUN.TPT"};
+  const int i = days.indexOf(name);
+  return i < 0 ? name : days[(i + 1) % days.size()];
+}
+
+}  // namespace
+
+void PickListForm1::showEventLabels(ui::Label& id, ui::Label& title, int event) {
+  id.setCaption(" " + EventIds[event] + "  " + EventAccountArtist[event]);
+  title.setCaption(EventTitles[event].isEmpty() ? QString() : " " + EventTitles[event]);
+}
+
+void PickListForm1::showLastPlayed(int n) {
+  if (n <= 1 || n - 1 > MaxEvents) return;
+  LastLabel[0].setCaption(" " + EventIds[n - 1] + "  " + EventAccountArtist[n - 1]);
+  LastLabel[1].setCaption(" " + EventTitles[n - 1] + "   Len: " + EventLengths[n - 1]);
+}
+
+void PickListForm1::showRunScreen(int n) {
+  EventLbl.setCaption("Event #: " + QString::number(n) + " out of " + QString::number(EventCount));
+  Text1.setText(blanks(50) + "Digital Audio Playback in Progress");
+  if (n + 2 <= EventCount) {
+    showEventLabels(Next2Label[0], Next2Label[1], n + 2);
+    Next2Label[2].setCaption(lengthLine(EventLengths[n + 2], false));
+  } else {
+    for (int i = 0; i <= 2; ++i) Next2Label[i].setCaption(" ");
+  }
+  if (n + 1 <= EventCount) {
+    showEventLabels(Next1Label[0], Next1Label[1], n + 1);
+    Next1Label[2].setCaption(lengthLine(EventLengths[n + 1], true));
+  } else {
+    for (int i = 0; i <= 2; ++i) Next1Label[i].setCaption(" ");
+  }
+  CurrLabel[0].setCaption(" " + EventIds[n] + "  " + EventAccountArtist[n]);
+  CurrLabel[1].setCaption(" " + EventTitles[n]);
+  CurrLabel[2].setCaption(" Length:   " + EventLengths[n]);
+  CurrLabel[3].setCaption(" Elapsed: ");
+  showLastPlayed(n);
+}
+
+void PickListForm1::showRemaining(const QString& lengthText) {
+  SecondsThroughCurrent = SecondsBeforeCurrent + Val(lengthText);
+  SecondsRemaining = LineupSeconds - SecondsThroughCurrent;
+  const QString seconds = records::Format(SecondsRemaining, "0.0");
+  const QString minutes = records::Format(Val(seconds) / 60, "0.0");
+  const QString hours = records::Format(Val(minutes) / 60, "0.00");
+  TotalRemain[0].setCaption(seconds + " Seconds");
+  TotalRemain[1].setCaption(minutes + " Minutes");
+  TotalRemain[2].setCaption(hours + " Hours");
+}
+
+void PickListForm1::lowerLineupSeconds(double seconds) {
+  const int v = LineupSeconds - records::CInt(seconds);
+  if (v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max())
+    LineupSeconds = static_cast<qint16>(v);
+}
+
+PickListForm1::SpotCheck PickListForm1::checkSpot(int n) {
+  const QString id = EventIds[n];
+  QString path;
+  // The record as stored (C:\ZDDATA\<id>.DAT): names match ignoring case, and the exact name
+  // is found without reading the folder.
+  try {
+    path = records::catalogueRecordPath(id);
+  } catch (const fs::FileError&) {
+    return SpotCheck::Skip;
+  }
+  if (!fs::fileExists(path)) return SpotCheck::Skip;
+  records::CatalogueRecord r;
+  passOver([&] { records::readCatalogueRecord(id, records::SpotField::KillDate, r); });
+  if (!fs::fileExists(paths::SpotDrStDta())) {
+    Check4.setCaption("Spot Date Check: ?");
+    return SpotCheck::Plays;
+  }
+  if (records::readSwitch(records::PlayerSwitch::SpotDateCheck).value_or(QString()) != "1") return SpotCheck::Plays;
+  const QDate today = platform::time::clock().now().date();
+  QString report;
+  // A date that is not a date sets no limit: the spot plays.
+  const auto start = records::parseMonthDayYear(r.field(records::SpotField::StartDate));
+  const auto kill = records::parseMonthDayYear(r.field(records::SpotField::KillDate));
+  if (start && records::daysBetween(today, *start) > 0) {
+    report = id + " [Start Date is " + QString::number(records::daysBetween(today, *start)) + " days away]";
+  } else if (kill && records::daysBetween(today, *kill) < 0) {
+    report = id + " [Kill Date has Passed by " + QString::number(records::daysBetween(today, *kill)) + " days]";
+  }
+  if (report.isEmpty()) return SpotCheck::Plays;
+  reportError(report);
+  ElapsedSeconds = Val(EventLengths[n]);
+  if (++ExpiredSkipCount <= 150) return SpotCheck::Skip;
+  ExpiredSkipCount = 0;
+  Text1.setBackColor(ui::qbColor(14));
+  Text1.setText("Endless Loop Aborted: This EXPIRED spot will not play. Press END RUN now!");
+  return SpotCheck::Escape;
+}
+
+bool PickListForm1::passedWithoutStart(int n) {
+  // Skips, markers and events with no drive: a lineup in which nothing can start must not
+  // loop for ever across repeats and roll-overs.
+  if (++PassedWithoutStart <= EventCount) return false;
+  stopNothingPlayable(n);
+  return true;
+}
+
+void PickListForm1::startedSomething() {
+  PassedWithoutStart = 0;
+  RollOversWithoutStart = 0;
+}
+
+void PickListForm1::stopNothingPlayable(int n) {
+  // The restart record stays: a restart tries again.
+  EventIndex = n;
+  MMControl1.setCommand("Close");
+  MMControl2.setCommand("Close");
+  MMControl3.setCommand("Close");
+  Timer1.setInterval(0);
+  Timer2.setInterval(0);
+  Timer3.setInterval(0);
+  Text1.setBackColor(ui::qbColor(14));
+  Text1.setText("Nothing Playable in Lineup: Playback Stopped. Press END RUN now!");
+  reportError("Nothing Playable: Run Stopped at Event #: " + QString::number(n));
+  PassedWithoutStart = 0;
+  RollOversWithoutStart = 0;
+}
+
+void PickListForm1::PlayNext() {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth{PlayNextDepth};
+  MaxPlayNextDepth = std::max(MaxPlayNextDepth, PlayNextDepth);
+
+  bool unchecked = false;  // the event after the 151st expired spot: no labels, record or check
+  for (;;) {
+    if (EventIndex < 1) EventIndex = 1;
+    int n = EventIndex;
+    // A catalogue item due while channel 1 still plays, with no overlap asked for, waits for
+    // channel 1's item to end: no item plays on top of another, nothing is written.
+    if (!unchecked && n >= 1 && n <= EventCount && !EventIds[n].startsWith('>') && LiveBreakPending != 1 &&
+        MMControl1.Mode() == MediaPlayer::ModePlaying && OverlapRequested != 1) {
+      EventIndex = n - 1;
+      return;
+    }
+    if (!unchecked) {
+      if (CountedByBeginNext != 1 && n > 1) SecondsBeforeCurrent += ElapsedSeconds;
+      if (n > EventCount) {
+        const LineupEnd end = endOfLineup();
+        if (end != LineupEnd::Repeat) return;
+        n = EventIndex;
+      }
+      if (LiveBreakPending == 1) {
+        takeLiveBreak(n);
+        return;
+      }
+      const QString id = EventIds[n];
+      showRunScreen(n);
+      // Before anything can be skipped: a crash from here on resumes at this event.
+      {
+        StepTimer timed(StepNanos[RestartStep]);
+        passOver([&] { records::writePickListRestartRecord(TemplateName, n); });
+      }
+      if (isSpotId(id)) {
+        SpotCheck check;
+        {
+          StepTimer timed(StepNanos[ReadStep]);
+          check = checkSpot(n);
+        }
+        if (check == SpotCheck::Skip) {
+          if (passedWithoutStart(n)) return;
+          EventIndex = n + 1;
+          continue;
+        }
+        if (check == SpotCheck::Escape) {
+          EventIndex = n + 1;
+          n = EventIndex;
+          unchecked = true;
+        }
+      }
+    }
+    if (unchecked && n > EventCount) {
+      // The escape ran past the last event: the end of the lineup takes over.
+      unchecked = false;
+      continue;
+    }
+    unchecked = false;
+    ExpiredSkipCount = 0;
+    const QString id = EventIds[n];
+
+    if (startsWithEither(id, ">P", ">p")) {
+      Text1.setText(blanks(22) + "Audio Paused... Press <Begin Next> to Resume.");
+      Text1.Refresh();
+      Paused = 1;
+      startedSomething();
+      finishEvent();
+      return;
+    }
+
+    if (startsWithEither(id, ">T", ">t")) {
+      const QString file = paths::timeAnnouncementPath(platform::time::clock().now().time());
+      MMControl1.setFileName(file);
+      MMControl1.setCommand("Open");
+      if (MMControl1.Length() == 0) {
+        reportError(file + " = Empty!!!");
+        MMControl1.setCommand("Close");
+        if (passedWithoutStart(n)) return;
+        EventIndex = n + 1;
+        continue;
+      }
+      CurrentChannel = 1;
+      CurrLabel[2].setCaption(" Length:   " + records::CStr(MMControl1.Length() / 1000.0));
+      CurrLabel[4].setCaption("(" + file + ")");
+      CurrLabel[3].setCaption(" ");
+      ItemStartTime = platform::time::clock().secondsSinceMidnight();
+      MMControl1.setCommand("Play");
+      startedSomething();
+      return;
+    }
+
+    QTime started;
+    bool playing = false;
+    if (!id.startsWith('>')) {
+      // Channel 1 when it is free, else channel 2 for the overlap asked for.
+      const bool overlap = MMControl1.Mode() == MediaPlayer::ModePlaying;
+      if (EventDrives[n].isEmpty()) {
+        // No record at load, or an empty entry: the monitor finds the channels closed and moves on.
+        passedWithoutStart(n);
+        return;
+      }
+      MediaPlayer& channel = overlap ? MMControl2 : MMControl1;
+      QString file;
+      {
+        StepTimer timed(StepNanos[AudioStep]);
+        file = audioFileOf(n);
+        channel.setFileName(file);
+        channel.setCommand("Open");
+      }
+      if (channel.Length() == 0) {
+        reportError(file + " = Empty!!!");
+        showRemaining(EventLengths[n]);
+        lowerLineupSeconds(Val(EventLengths[n]));
+        channel.setCommand("Close");
+        if (overlap) {
+          // The next event starts as an overlap or when channel 1's item ends.
+          OverlapRequested = 0;
+          return;
+        }
+        if (passedWithoutStart(n)) return;
+        EventIndex = n + 1;
+        continue;
+      }
+      channel.setCommand("Play");
+      started = platform::time::clock().now().time();
+      playing = true;
+      if (overlap) OverlapRequested = 0;
+      CurrentChannel = overlap ? 2 : 1;
+      CurrLabel[2].setCaption(" Length:   " + records::CStr(channel.Length() / 1000.0));
+      CurrLabel[4].setCaption("(" + channel.FileName() + ")");
+      const double overlapSeconds = Val(List2.Text());
+      if (CountedByBeginNext != 1 && overlapSeconds != 0 && n > 1 && !idAt(n - 1).startsWith('S') &&
+          id.startsWith('S'))
+        lowerLineupSeconds(overlapSeconds);
+      CountedByBeginNext = 0;
+      startedSomething();
+    }
+
+    if (playing && VerificationLogState == "ON" && records::isPlayLogged(id)) {
+      StepTimer timed(StepNanos[LogStep]);
+      logPlay(n, started);
+    }
+    if (!playing && passedWithoutStart(n)) return;
+    finishEvent();
+    return;
+  }
+}
+
+QString PickListForm1::audioFileOf(int n) {
+  const QString drive = EventDrives[n];
+  const QString id = EventIds[n];
+  const QString found = records::findAudioFile(drive, id, records::AudioLookup::LastFound);
+  if (!found.isEmpty()) return found;
+  try {
+    return records::audioFileName(drive, id, QString());
+  } catch (const fs::FileError&) {
+    return drive + ":\\ZDWAVE\\" + id;
+  }
+}
+
+void PickListForm1::logPlay(int n, const QTime& started) {
+  const QDate today = platform::time::clock().now().date();
+  try {
+    records::appendPlayLog(
+        records::makePlayLogRecord(today, started, EventIds[n], EventAccountArtist[n], 'P', "[Empty?]"), today);
+  } catch (const fs::FileError& e) {
+    // Playback goes on; the next logged item tries again.
+    if (e.number() == fs::DiskFull) {
+      Text3.setVisible(true);
+      Text3.setText("WARNING: DRIVE C FULL - VERFICIATION LOGGING TERMINATED!");
+    }
+  }
+}
+
+void PickListForm1::finishEvent() {
+  const QDateTime now = platform::time::clock().now();
+  Text2.setText("Today is: " + records::weekdayAbbrev(now.date()) + ". " + records::dateMmDdYy(now.date()));
+  Text2.Refresh();
+  ItemStartTime = platform::time::clock().secondsSinceMidnight();
+  Timer2.setInterval(190);
+  if (List2.Text() != "0") Timer3.setInterval(1000);
+  if (List2.Text().isEmpty()) List2.setText("0");
+  if (List2.Text() == "0") Timer3.setInterval(0);
+}
+
+void PickListForm1::takeLiveBreak(int n) {
+  Text1.setText("AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume");
+  GoLive.setCaption("LIVE NOW!");
+  GoLive.setEnabled(false);
+  ContinueCommand.SetFocus();
+  Paused = 1;
+  ItemStartTime = platform::time::clock().secondsSinceMidnight();
+  CurrLabel[0].setCaption(" LIVE !");
+  CurrLabel[1].setCaption(" ");
+  CurrLabel[2].setCaption(" ");
+  showLastPlayed(n);
+  PauseCommand.setEnabled(false);
+  RequeueCommand.setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of the lineup
+
+PickListForm1::LineupEnd PickListForm1::endOfLineup() {
+  if (RepeatSwitch != 1 && TemplateName.right(3) == "TPT") {
+    if (rollOver()) return LineupEnd::RolledOver;
+  }
+  if (RepeatSwitch == 1 && EventCount >= 1) {
+    EventIndex = 1;
+    SecondsThroughCurrent = 0;
+    LineupSeconds = static_cast<qint16>(records::CInt(LineupTotalSeconds));
+    SecondsBeforeCurrent = 0;
+    return LineupEnd::Repeat;
+  }
+  MMControl1.setCommand("close");
+  MMControl2.setCommand("close");
+  MMControl3.setCommand("close");
+  EndRunAction();
+  return LineupEnd::Ended;
+}
+
+bool PickListForm1::rollOver() {
+  if (++RollOversWithoutStart > 7) {
+    stopNothingPlayable(EventIndex);
+    return true;
+  }
+  QStringList tried;
+  QString name = TemplateName;
+  {
+    for (;;) {
+      name = nextDayTemplate(name);
+      if (tried.contains(name)) return false;  // each day tried once: the run ends
+      tried << name;
+      changeDirectory(paths::ZedraDir());
+      passOver([&] { records::writeStorePik(name); });
+      bool found = false;
+      try {
+        found = fs::fileExists(records::templatePath(name));
+      } catch (const fs::FileError&) {
+      }
+      if (found) {
+        QString stored = name;
+        passOver([&] { records::readStorePik(stored); });
+        changeDirectory(paths::TemplateDir());
+        try {
+          fs::readAll(records::templatePath(stored));
+        } catch (const fs::FileError& e) {
+          if (e.number() == fs::FileNotFound || e.number() == fs::BadFileName) found = false;
+        }
+        if (found) {
+          TemplateName = stored;
+          break;
+        }
+      }
+      List6.AddItem(name + " Not Found!");
+      appendErrorLog(" " + name + " Not Found!");
+    }
+    EventIndex = 1;
+    FirstEvent = 0;
+    SecondsThroughCurrent = 0;
+    SecondsBeforeCurrent = 0;
+    BeginNextUsed = 0;
+    NextDayLoad = 1;
+    RepeatSwitch = 0;
+    ActivationGuard = 0;
+    // A running record of the new day: a crash during the reload resumes it at its first event.
+    passOver([&] { records::writePickListRestartRecord(TemplateName, 1); });
+  }
+  LineupLoad();  // presses START: the new day's first event starts and is logged once
+  NextDayLoad = 0;
+  return true;
 }
 
 void PickListForm1::Command2_Click() { EndRunAction(); }

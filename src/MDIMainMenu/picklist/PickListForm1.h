@@ -6,6 +6,7 @@
 // second opening of the window in the same run of the program finds what the last one left
 // (the notes toggle, the tables beyond the lineup) and resets only what a load renews.
 #include <QString>
+#include <QTime>
 #include <array>
 
 #include "MDIMainMenu/players/SwitchValue.h"
@@ -165,6 +166,23 @@ class PickListForm1 : public ui::Form {
   void Check3_Click();
   void Check4_Click();
 
+  // Starts the event EventIndex: the labels, the restart record, the spot check, then by its
+  // kind an item on channel 1 (or 2 for an overlap), a time announcement, a pause or a marker;
+  // past the last event it repeats, rolls over to the next day template or ends the run.
+  // Events that cannot play are passed in a loop, never by a nested call.
+  void PlayNext();
+
+  // Events passed since something last started (skips, markers, events with no drive), and
+  // roll-overs since then: past the lineup's length, or seven roll-overs, the run stops.
+  int PassedWithoutStart = 0;
+  int RollOversWithoutStart = 0;
+  // How deep PlayNext runs now, and the deepest it ran (a roll-over's START nests once).
+  int PlayNextDepth = 0;
+  int MaxPlayNextDepth = 0;
+  // Where PlayNext's time goes, in nanoseconds, for the benchmark: the restart record, the
+  // reads of the spot check, opening the audio, the day log. Added up; the reader resets it.
+  std::array<qint64, 4> StepNanos{};
+
   // The one ending of the window (QUIT, End Run, the window box, the end of the lineup):
   // empties the hand-over files, clears the restart record, closes the channels and
   // unloads. It runs once per close.
@@ -198,6 +216,26 @@ class PickListForm1 : public ui::Form {
   void addLength(const QString& lengthText);
   void resetRunState();
   void showReadyScreen();
+
+  enum class SpotCheck { Plays, Skip, Escape };
+  enum class LineupEnd { Repeat, RolledOver, Ended };
+  QString idAt(int event) const;  // "" outside the tables
+  void showEventLabels(ui::Label& id, ui::Label& title, int event);
+  void showLastPlayed(int n);
+  void showRunScreen(int n);
+  void showRemaining(const QString& lengthText);
+  void lowerLineupSeconds(double seconds);
+  SpotCheck checkSpot(int n);
+  // Counts an event passed with nothing started; true when the run has stopped for it.
+  bool passedWithoutStart(int n);
+  void startedSomething();
+  void stopNothingPlayable(int n);
+  QString audioFileOf(int n);
+  void logPlay(int n, const QTime& started);
+  void finishEvent();
+  void takeLiveBreak(int n);
+  LineupEnd endOfLineup();
+  bool rollOver();
 
   bool ending_ = false;     // EndRunAction is running
   bool loadQueued_ = false;  // a LineupLoad posted after the show

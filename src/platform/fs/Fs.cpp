@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -203,14 +205,70 @@ bool equalAsciiIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Case-insensitive look-ups in large folders: an audio folder holds a file or two per
+// catalogue id, and a player asks for names that do not exist (".wav" of an MP3 item) at
+// every item. A folder's names are indexed once and the index is reused while the folder's
+// modification time is unchanged. A folder changed in the last two seconds is read afresh,
+// so that a coarse clock never hides a file created since.
+struct FolderIndex {
+  timespec mtime{};
+  std::unordered_map<std::string, std::string> byFolded;  // ASCII-folded name -> smallest exact name
+};
+
+std::string foldAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+std::mutex& indexMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_map<std::string, FolderIndex>& folderIndexes() {
+  static std::unordered_map<std::string, FolderIndex> m;
+  return m;
+}
+
+// The indexed answer for an ASCII name; nullopt when the folder is not indexable now.
+std::optional<std::optional<std::string>> findInIndex(const stdfs::path& folder, const std::string& hostName) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec < 2) return std::nullopt;
+  std::lock_guard lock(indexMutex());
+  FolderIndex& index = folderIndexes()[folder.string()];
+  if (index.mtime.tv_sec != st.st_mtim.tv_sec || index.mtime.tv_nsec != st.st_mtim.tv_nsec ||
+      index.byFolded.empty()) {
+    index.byFolded.clear();
+    std::error_code ec;
+    stdfs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    for (; it != stdfs::directory_iterator(); it.increment(ec)) {
+      if (ec) return std::nullopt;
+      std::string entry = it->path().filename().string();
+      auto [slot, added] = index.byFolded.try_emplace(foldAscii(entry), entry);
+      if (!added && entry < slot->second) slot->second = std::move(entry);
+    }
+    index.mtime = st.st_mtim;
+  }
+  const auto found = index.byFolded.find(foldAscii(hostName));
+  if (found == index.byFolded.end()) return std::optional<std::string>();
+  return std::optional<std::string>(found->second);
+}
+
 // The name in a folder that equals `name` ignoring case; the smallest by exact
 // name when several do, so that the choice never depends on directory order.
 std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QString& name) {
+  const std::string hostName = toHost(name);
+  const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    if (auto indexed = findInIndex(folder, hostName)) return *indexed;
+  }
   std::error_code ec;
   stdfs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
-  const std::string hostName = toHost(name);
-  const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
   std::optional<std::string> best;
   for (; it != stdfs::directory_iterator(); it.increment(ec)) {
     if (ec) break;

@@ -68,8 +68,8 @@ TEST_F(PickListTest, RandomRecordLendsItsTemplateNameUntilTheHandOverIsRead) {
 TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
   struct Case {
     const char* name;
-    int fault;          // injected on MON.TPT (0: none)
-    QByteArray file;    // MON.TPT when no fault
+    int fault;          // injected on LOAD.TPP (0: none)
+    QByteArray file;    // LOAD.TPP when no fault
     int style;
     QString title;
     QString text;
@@ -78,18 +78,18 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
   };
   const QString corruptText =
       "This template may contain data abnormalities! Loading will continue, but note\n"
-      "that you may experience difficulty during playback. Make sure there are NO empty events in MON.TPT.";
+      "that you may experience difficulty during playback. Make sure there are NO empty events in LOAD.TPP.";
   const QString missingText =
       "This template wasn't found.  The player will close.  Check to see if template exists.\n"
       "This program should not be run alone from the command line or Windows(tm) Explorer.";
   const Case cases[] = {
-      {"62: empty file", 0, "", 64, "Possible Data Corruption in: MON.TPT [Error 62]", corruptText, false, 0},
+      {"62: empty file", 0, "", 64, "Possible Data Corruption in: LOAD.TPP [Error 62]", corruptText, false, 0},
       {"62: a record cut short keeps the whole ones", 0, "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n\"M3\"\r\n", 64,
-       "Possible Data Corruption in: MON.TPT [Error 62]", corruptText, false, 2},
-      {"53: missing", 53, "", 16, "File Doesn't Exist: MON.TPT [Error 53]", missingText, true, 0},
-      {"52: a refused name is a missing file", 52, "", 16, "File Doesn't Exist: MON.TPT [Error 53]", missingText,
+       "Possible Data Corruption in: LOAD.TPP [Error 62]", corruptText, false, 2},
+      {"53: missing", 53, "", 16, "File Doesn't Exist: LOAD.TPP [Error 53]", missingText, true, 0},
+      {"52: a refused name is a missing file", 52, "", 16, "File Doesn't Exist: LOAD.TPP [Error 53]", missingText,
        true, 0},
-      {"70: permission denied", 70, "", 48, "There is a Problem with Template: MON.TPT",
+      {"70: permission denied", 70, "", 48, "There is a Problem with Template: LOAD.TPP",
        "Note the error and check documentation.  You may need to recreate the template\nError = 70", false, 0},
   };
   for (bool resume : {false, true}) {
@@ -98,13 +98,13 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
       testsupport::runResetHooks();
       platform::fs::clearFaults();
       clearZedra();
-      handOver("MON.TPT", ids(40));  // a lineup of an earlier load: none of it may stay
+      handOver("LOAD.TPP", ids(40));  // a lineup of an earlier load: none of it may stay
       open();
       event([] { player().Command2_Click(); });
-      handOver("MON.TPT", {});
-      put("C:\\ZDTEMPLT\\MON.TPT", c.file);
-      if (c.fault) platform::fs::injectFault("C:\\ZDTEMPLT\\MON.TPT", c.fault);
-      if (resume) put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n3\r\n");
+      handOver("LOAD.TPP", {});
+      put("C:\\ZDTEMPLT\\LOAD.TPP", c.file);
+      if (c.fault) platform::fs::injectFault("C:\\ZDTEMPLT\\LOAD.TPP", c.fault);
+      if (resume) put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"LOAD.TPP\"\r\n3\r\n");
       if (!resume) boxes().expectMsgBox(platform::vbOK);
       auto& p = open();
       // Read before any control is touched: touching one would load the window again.
@@ -123,12 +123,15 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
         ASSERT_FALSE(errorLog().isEmpty());
         EXPECT_EQ(errorLog().first(), "\"P 01-05-26 10:00:00 a " + line + "\"");
       }
-      EXPECT_EQ(loaded, !c.closes);
-      if (!c.closes) {
+      // A resume goes on with START: only the operator's window stays as the load left it.
+      if (!resume || c.closes) {
+        EXPECT_EQ(loaded, !c.closes);
+      }
+      if (!c.closes && !resume) {
         EXPECT_EQ(p.EventCount, c.events);
         EXPECT_EQ(p.List1.ListCount(), c.events);
         EXPECT_EQ(p.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
-      } else {
+      } else if (c.closes) {
         // Closed through the ending: the program and a random player on air go on.
         EXPECT_EQ(file(paths::ResetDta()), kCleared);
         EXPECT_EQ(p.ActivationGuard, 0);

@@ -1,5 +1,7 @@
 // Drive letters, Windows paths, case-insensitive names, current drive and directories.
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include "FsFixture.h"
@@ -217,3 +219,40 @@ TEST_F(FsPaths, IsSafeNameTable) {
 }
 
 }  // namespace
+
+namespace fstest {
+namespace {
+
+// Sets a host folder's modification time `secondsAgo` in the past.
+void ageFolder(const stdfs::path& folder, int secondsAgo) {
+  stdfs::last_write_time(folder, stdfs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+TEST_F(FsTest, LargeFolderLookupsIgnoringCaseSeeEveryChange) {
+  fs::MkDir("C:\\ZDWAVE");
+  const stdfs::path folder = fs::resolve("C:\\ZDWAVE");
+  for (int i = 0; i < 50; ++i) std::ofstream(folder / ("M" + std::to_string(i) + ".wav")).put('x');
+  ageFolder(folder, 60);
+  EXPECT_TRUE(fs::fileExists("C:\\zdwave\\m7.WAV"));
+  EXPECT_FALSE(fs::fileExists("C:\\ZDWAVE\\M7.mp3"));
+
+  // A file added: the folder's time moves, the next look-up finds it.
+  std::ofstream(folder / "M7.MP3").put('x');
+  ageFolder(folder, 30);
+  EXPECT_TRUE(fs::fileExists("C:\\ZDWAVE\\M7.mp3"));
+  // Removed again, and the folder's time set back to what it was: a folder changed so
+  // recently is read afresh whatever its time says.
+  stdfs::remove(folder / "M7.MP3");
+  std::ofstream(folder / "M8.MP3").put('x');
+  stdfs::last_write_time(folder, stdfs::file_time_type::clock::now());
+  EXPECT_FALSE(fs::fileExists("C:\\ZDWAVE\\M7.mp3"));
+  EXPECT_TRUE(fs::fileExists("C:\\ZDWAVE\\m8.mp3"));
+  // Several names that differ only in case: the smallest by exact name, as an unindexed look-up.
+  std::ofstream(folder / "m9.wav").put('x');
+  std::ofstream(folder / "M9.WAV").put('x');
+  ageFolder(folder, 90);
+  EXPECT_EQ(fs::resolve("C:\\ZDWAVE\\M9.Wav").filename().string(), "M9.WAV");
+}
+
+}  // namespace
+}  // namespace fstest
