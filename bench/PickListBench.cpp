@@ -62,6 +62,17 @@ bool lame(const QStringList& args) {
   return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Writes a file by its host path: the bench makes 100,000 of them, and resolving each new
+// name in a growing folder would read the folder every time.
+void putHost(const QString& hostPath, const QByteArray& bytes) {
+  QFile f(hostPath);
+  if (!f.open(QIODevice::WriteOnly)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(hostPath));
+    std::exit(1);
+  }
+  f.write(bytes);
+}
+
 void put(const QString& win, const QByteArray& bytes) {
   QFile f(host(win));
   if (!f.open(QIODevice::WriteOnly)) {
@@ -87,6 +98,7 @@ double percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/var/tmp");
   const int items = argc > 2 ? std::atoi(argv[2]) : 1000;
   QTemporaryDir dir(base + "/picklist-bench-XXXXXX");
@@ -129,6 +141,7 @@ int main(int argc, char** argv) {
   const Kind kinds[] = {{"M", 60000}, {"S", 20000}, {"L", 10000}, {"LL", 5000}, {"LM", 5000}};
   QList<QByteArray> ids;
   const QString wave = host("D:\\ZDWAVE");
+  const QString data = host("C:\\ZDDATA");
   int made = 0;
   for (const Kind& k : kinds) {
     for (int i = 1; i <= k.count; ++i, ++made) {
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
       QList<QByteArray> fields = {"1.0", id, "D", "Account " + id, "Title " + id};
       if (spot) fields << "01-01-20" << "12-31-99" << "A" << "B" << "30";
       else fields << "A" << "01-01-20" << "1999";
-      put("C:\\ZDDATA\\" + QString::fromLatin1(id) + ".DAT", quoted(fields));
+      putHost(data + "/" + QString::fromLatin1(id) + ".DAT", quoted(fields));
       if (i % 10 == 0) continue;
       const QString& from = sources[made % sources.size()];
       const QString ext = from.endsWith("mp3") ? ".mp3" : ".wav";
@@ -149,9 +162,10 @@ int main(int argc, char** argv) {
     }
   }
   // Every time announcement, on the clock as it runs.
+  const QString times = host("C:\\ZDTIME");
   for (int h = 1; h <= 12; ++h)
     for (int m = 0; m < 60; ++m) {
-      const QString name = host("C:\\ZDTIME") + QString("/T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+      const QString name = times + QString("/T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
       if (::link(sources[0].toLocal8Bit().constData(), name.toLocal8Bit().constData()) != 0) return 1;
     }
 
