@@ -130,6 +130,8 @@ TEST_F(EndTest, EndingsEmptyTheHandOverAndBringBackTheEditorForOnAirAssist) {
     SCOPED_TRACE(mode);
     testsupport::runResetHooks();
     clearZedra();
+    // The template editor comes back only on a catalogue of two songs, spots and liners.
+    for (const char* id : {"M2", "S1", "S2", "L1", "L2"}) writeRecord(id, {"1.0", id});
     playable("M1");
     immediate({"M1"}, mode);
     auto& p = open();
