@@ -110,7 +110,7 @@ TEST_F(RealDriveTest, FrozenDriveNeverStallsTheOtherChannel) {
     const auto frozenMix = renderMs(1000);
     EXPECT_TRUE(eventually([&] { return two->buffered() >= AudioEngine::kRate / 2; }));
     const auto later = renderMs(400);
-    EXPECT_EQ(later[later.size() - 1], 0.5f) << "the item from D plays";
+    EXPECT_NEAR(later[later.size() - 1], 0.5f, 1e-3) << "the item from D plays (through the rate converter)";
     EXPECT_GT(two->positionMs(), 0);
     for (size_t f = 0; f < frozenMix.size() / 2; f += 499) ASSERT_EQ(frozenMix[2 * f], 0.25f) << f;
   }
