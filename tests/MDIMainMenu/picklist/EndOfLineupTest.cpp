@@ -7,13 +7,8 @@ namespace {
 
 using platform::audio::MediaPlayer;
 
-class EndTest : public PickListTest {
+class EndTest : public RunTest {
  protected:
-  void SetUp() override {
-    PickListTest::SetUp();
-    makeDrive('D');
-    makeDir("D:\\ZDWAVE");
-  }
   static void playable(const QString& id) {
     song(id, "2.0", "Artist", "Title");
     writeWav("D:\\ZDWAVE\\" + id + ".wav", 500);
@@ -23,22 +18,6 @@ class EndTest : public PickListTest {
     for (const QString& id : ids) entries.append({id, QString()});
     records::writeTemplate(name, entries);
   }
-  static PickListForm1& start(const QString& name, const QStringList& lineup) {
-    handOver(name, lineup);
-    auto& p = open();
-    event([&] { p.Start.click(); });
-    return p;
-  }
-  static void itemEnded() {
-    auto& p = player();
-    event([&] {
-      p.MMControl1.setCommand("Close");
-      p.OverlapRequested = 0;
-      p.EventIndex = p.EventIndex + 1;
-      p.PlayNext();
-    });
-  }
-  static QStringList dayLog() { return lines("C:\\ZDTEMPLT\\Mon.LOG"); }
 };
 
 TEST_F(EndTest, DayTemplateRollsOverToTheNextWeekdayThatExists) {

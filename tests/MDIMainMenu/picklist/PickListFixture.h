@@ -77,6 +77,33 @@ class PickListTest : public testsupport::WindowTest {
   }
 };
 
+// A run on drive D: a lineup handed over and started, and what the monitor does when the
+// item on channel 1 has ended.
+class RunTest : public PickListTest {
+ protected:
+  void SetUp() override {
+    PickListTest::SetUp();
+    makeDrive('D');
+    makeDir("D:\\ZDWAVE");
+  }
+  static PickListForm1& start(const QString& name, const QStringList& lineup) {
+    handOver(name, lineup);
+    auto& p = open();
+    event([&] { p.Start.click(); });
+    return p;
+  }
+  static void itemEnded() {
+    auto& p = player();
+    event([&] {
+      p.MMControl1.setCommand("Close");
+      p.OverlapRequested = 0;
+      p.EventIndex = p.EventIndex + 1;
+      p.PlayNext();
+    });
+  }
+  static QStringList dayLog() { return lines("C:\\ZDTEMPLT\\Mon.LOG"); }
+};
+
 inline const QByteArray kCleared = "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n";
 
 }  // namespace picklisttest

@@ -6,36 +6,15 @@ namespace {
 
 using platform::audio::MediaPlayer;
 
-class PlayTest : public PickListTest {
+class PlayTest : public RunTest {
  protected:
-  void SetUp() override {
-    PickListTest::SetUp();
-    makeDrive('D');
-    makeDir("D:\\ZDWAVE");
-  }
   // A song on drive D with its audio.
   static void playable(const QString& id, const QString& artist = "Artist", const QString& ext = ".wav") {
     song(id, "2.0", artist, "Title of " + id);
     if (ext == ".mp3") writeMp3("D:\\ZDWAVE\\" + id + ".mp3", 40);
     else writeWav("D:\\ZDWAVE\\" + id + ext, 2000);
   }
-  static PickListForm1& start(const QStringList& lineup) {
-    handOver("LINEUP.TPP", lineup);
-    auto& p = open();
-    event([&] { p.Start.click(); });
-    return p;
-  }
-  // What the monitor does when the item on channel 1 has ended.
-  static void itemEnded() {
-    auto& p = player();
-    event([&] {
-      p.MMControl1.setCommand("Close");
-      p.OverlapRequested = 0;
-      p.EventIndex = p.EventIndex + 1;
-      p.PlayNext();
-    });
-  }
-  static QStringList dayLog() { return lines("C:\\ZDTEMPLT\\Mon.LOG"); }
+  static PickListForm1& start(const QStringList& lineup) { return RunTest::start("LINEUP.TPP", lineup); }
   static QStringList reset() { return lines(paths::ResetDta()); }
 };
 
