@@ -8,10 +8,14 @@
 //   EXPECT_EQ(printer.documents[0][1].at(0), QString(80, '^'));   // page 2, first line
 //
 // name "" is a machine without a default printer; failure makes the printer refuse the job.
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <vector>
 
 #include "platform/print/Printer.h"
@@ -66,5 +70,45 @@ class RecordingPrinter : public Backend {
     return all;
   }
 };
+
+// The pages of a PDF as pdftotext reads them at the fixed font's pitch, each as its lines:
+// character columns come back as text columns (after the left margin's blanks).
+inline QList<QStringList> pdfPages(const QString& file) {
+  QList<QStringList> pages;
+  QProcess proc;
+  const double pitch = geometryOf(fixedFamily(), 10).charWidth;
+  proc.start("pdftotext", {"-fixed", QString::number(pitch), file, "-"});
+  if (!proc.waitForFinished(60000)) return pages;
+  for (const QString& page : QString::fromUtf8(proc.readAllStandardOutput()).split('\f'))
+    if (!page.trimmed().isEmpty()) pages << page.split('\n');
+  return pages;
+}
+
+// Every line of a PDF, page after page.
+inline QStringList pdfLines(const QString& file) {
+  QStringList all;
+  for (const QStringList& page : pdfPages(file)) all << page;
+  return all;
+}
+
+// The first line that contains text; empty when none does.
+inline QString lineWith(const QStringList& lines, const QString& text) {
+  for (const QString& l : lines)
+    if (l.contains(text)) return l;
+  return {};
+}
+
+// The private queue's job file that was not among `before`: jobs reach the queue's folder a
+// moment after they are sent, so this waits for one, bounded; empty when none came.
+inline QString newQueueJob(const QString& jobs, const QStringList& before) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 60000) {
+    for (const QString& name : QDir(jobs).entryList({"job-*.bin"}, QDir::Files))
+      if (!before.contains(name)) return QDir(jobs).filePath(name);
+    QThread::msleep(100);
+  }
+  return {};
+}
 
 }  // namespace platform::print::test

@@ -421,19 +421,9 @@ TEST_F(PrintRecordingsTest, NoPrinterGivesThePrintersBoxAndTheWindowGoesOn) {
   EXPECT_TRUE(w().Command3.Enabled());
 }
 
-// The pages of a PDF as pdftotext reads them at the fixed font's pitch.
-QStringList pdfLines(const QString& file) {
-  QProcess proc;
-  const double pitch = platform::print::geometryOf(platform::print::fixedFamily(), 10).charWidth;
-  proc.start("pdftotext", {"-fixed", QString::number(pitch), file, "-"});
-  if (!proc.waitForFinished(60000)) return {};
-  return QString::fromUtf8(proc.readAllStandardOutput()).split('\n');
-}
-
+// The printed line that holds text, without the margin's blanks.
 QString lineWith(const QStringList& lines, const QString& text) {
-  for (const QString& l : lines)
-    if (l.contains(text)) return l.trimmed();
-  return {};
+  return platform::print::test::lineWith(lines, text).trimmed();
 }
 
 TEST_F(PrintRecordingsTest, AReportPrintedToPdfReadsBack) {
@@ -445,7 +435,7 @@ TEST_F(PrintRecordingsTest, AReportPrintedToPdfReadsBack) {
   platform::print::printer().setBackend(&pdf);
   printAll();
   platform::print::printer().setBackend(&printer);
-  const QStringList lines = pdfLines(file);
+  const QStringList lines = platform::print::test::pdfLines(file);
   EXPECT_EQ(lineWith(lines, "Zedra SPOT"), "Zedra SPOT Listings    -  Created on: " + today() + "    Page:  1");
   EXPECT_EQ(lineWith(lines, "ACME"), "1   S1     ACME            SPOT TITLE      30.0  (0.5) 01-02-26 12-31-26 P A C");
 }
@@ -462,16 +452,9 @@ TEST_F(PrintRecordingsTest, PrintAllOfMusicReachesThePrivateQueue) {
   platform::print::printer().setBackend(&real);
   printAll();
   platform::print::printer().setBackend(&printer);
-  QString job;
-  QElapsedTimer waited;
-  waited.start();
-  while (job.isEmpty() && waited.elapsed() < 60000) {
-    for (const QString& name : QDir(jobs).entryList({"job-*.bin"}, QDir::Files))
-      if (!before.contains(name)) job = QDir(jobs).filePath(name);
-    if (job.isEmpty()) QThread::msleep(100);
-  }
+  const QString job = platform::print::test::newQueueJob(jobs, before);
   ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << jobs.toStdString();
-  const QStringList lines = pdfLines(job);
+  const QStringList lines = platform::print::test::pdfLines(job);
   EXPECT_EQ(lineWith(lines, "MUSIC"), "The Zedra MUSIC Listings     -  Created on: " + today() + "    Page:  1");
   EXPECT_EQ(lineWith(lines, "ABBA"), "1    M1     ABBA              SONG TITLE        200.0  (3.33) 03-04-26 1999  D");
 }

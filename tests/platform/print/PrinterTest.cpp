@@ -16,6 +16,10 @@
 #include "platform/print/Backends.h"
 #include "platform/print/Printer.h"
 
+using platform::print::test::lineWith;
+using platform::print::test::newQueueJob;
+using platform::print::test::pdfPages;
+
 namespace print = platform::print;
 using print::Item;
 
@@ -27,34 +31,6 @@ class PrinterTest : public testsupport::ZedraTest {
   print::Printer& p = print::printer();
   static platform::ui::test::ScriptedDialogs& boxes() { return platform::ui::test::dialogs(); }
 };
-
-// Runs a tool and gives its standard output; empty when the tool is missing or fails.
-QString run(const QString& tool, const QStringList& args) {
-  QProcess proc;
-  proc.start(tool, args);
-  if (!proc.waitForFinished(60000) || proc.exitCode() != 0) return {};
-  return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
-// The pages of a PDF as pdftotext reads them at the fixed font's pitch, each as its lines:
-// character columns come back as text columns (after the left margin's blanks).
-QList<QStringList> pdfPages(const QString& file) {
-  QList<QStringList> pages;
-  const double pitch = print::geometryOf(print::fixedFamily(), 10).charWidth;
-  const QString text = run("pdftotext", {"-fixed", QString::number(pitch), file, "-"});
-  for (const QString& page : text.split('\f')) {
-    if (page.trimmed().isEmpty()) continue;
-    pages << page.split('\n');
-  }
-  return pages;
-}
-
-// The line of a page that contains text; empty when none does.
-QString lineWith(const QStringList& lines, const QString& text) {
-  for (const QString& l : lines)
-    if (l.contains(text)) return l;
-  return {};
-}
 
 // A listing as the reports print it: a five-line page header, then rows of 53 a page.
 void printListing(print::Printer& p, int rows) {
@@ -272,15 +248,7 @@ TEST_F(PrinterTest, TwoPagesReachTheDefaultQueueThroughThePrintingSystem) {
   p.EndDoc();
   p.setBackend(&recorder);
   EXPECT_TRUE(boxes().transcript().empty());
-  // The job reaches the queue's listener a moment later; wait for it, bounded.
-  QString job;
-  QElapsedTimer waited;
-  waited.start();
-  while (job.isEmpty() && waited.elapsed() < 60000) {
-    for (const QString& name : QDir(jobs).entryList({"job-*.bin"}, QDir::Files))
-      if (!before.contains(name)) job = QDir(jobs).filePath(name);
-    if (job.isEmpty()) QThread::msleep(100);
-  }
+  const QString job = newQueueJob(jobs, before);
   ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << jobs.toStdString();
   const auto pages = pdfPages(job);
   ASSERT_EQ(pages.size(), 2);
