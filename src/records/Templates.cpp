@@ -83,6 +83,36 @@ int readTemplateToEmpty(const QString& name, int limit, QList<TemplateRecord>& i
   return read;
 }
 
+bool readTemplateRecords(const QString& name, QList<TemplateRecord>& into) {
+  into.clear();
+  TextReader r = TextReader::fromFile(templatePath(name));
+  if (r.atEnd()) throwPastEnd();
+  while (!r.atEnd()) {
+    TemplateRecord rec;
+    rec.EntryId = r.next().toString();
+    r.next(rec.EntryText);
+    into.append(rec);
+  }
+  const bool ended = into.last().EntryId.isEmpty() && into.last().EntryText.isEmpty();
+  if (ended) into.removeLast();
+  return ended;
+}
+
+void rewriteTemplateRecords(const QString& name, const QList<TemplateRecord>& records) {
+  const QString path = templatePath(name);
+  TextWriter w;
+  for (const TemplateRecord& e : records) w.record({Value(e.EntryId), Value(e.EntryText)});
+  w.record({Value(QString()), Value(QString())});
+  platform::fs::writeAtomic(path, w.bytes());
+}
+
+void deleteTemplate(const QString& name) {
+  const QString path = templatePath(name);
+  if (name.contains(u'*') || name.contains(u'?'))
+    throw FileError(platform::fs::BadFileName, QStringLiteral("Bad file name: ") + name);
+  platform::fs::Kill(path);
+}
+
 void writePickList(const QStringList& ids) {
   TextWriter w;
   for (const QString& id : ids) w.value(Value(id));

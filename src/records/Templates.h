@@ -83,6 +83,19 @@ int readTemplateToEnd(const QString& name, int limit, QList<TemplateRecord>& int
 // is kept with an empty text. Open errors are thrown (53, 52, ...).
 int readTemplateToEmpty(const QString& name, int limit, QList<TemplateRecord>& into);
 
+// Whole-file rewrites of a template (copying one template's data over another, dropping
+// its spots): every record of the file to its end, no cap. The last record is dropped only
+// when it is the end record (both fields empty); empty ids inside stay. Returns whether the
+// file ended with the end record. A record cut short at the end is kept with an empty text.
+// 62 for an empty file, 53 missing, 52 bad name.
+bool readTemplateRecords(const QString& name, QList<TemplateRecord>& into);
+// Replaces C:\ZDTEMPLT\<name> whole and atomically: the records as they are (nothing cut),
+// then the end record.
+void rewriteTemplateRecords(const QString& name, const QList<TemplateRecord>& records);
+// Deletes exactly C:\ZDTEMPLT\<name>. A name holding * or ? is refused with 52: the
+// delete would take it as a pattern and remove every template it matches.
+void deleteTemplate(const QString& name);
+
 // PICKLIST.DTA: rewrites it with one quoted id per line, each whole, then "".
 void writePickList(const QStringList& ids);
 // PICKLIST.DTA as the pick-list player reads it: values until end of file or `limit`

@@ -219,3 +219,58 @@ TEST_F(TemplatesTest, TemplateNamesHandedOver) {
   platform::fs::Kill(paths::StorePikDta());
   EXPECT_EQ(errorOf([&] { readStorePik(name); }), 53);
 }
+
+TEST_F(TemplatesTest, WholeFileReadKeepsEveryRecordAndDropsOnlyTheEndRecord) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QList<TemplateRecord> records;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"end record only", "\"\",\"\"\r\n", {}, true},
+      {"inner empty id", "\"M1\",\"a\"\r\n\"\",\"\"\r\n\"S2\",\"b\"\r\n\"\",\"\"\r\n", {{"M1", "a"}, {"", ""}, {"S2", "b"}}, true},
+      {"no end record", "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n", {{"M1", "a"}, {"M2", "b"}}, false},
+      {"last id empty, text not", "\"M1\",\"a\"\r\n\"\",\"x\"\r\n", {{"M1", "a"}, {"", "x"}}, false},
+      {"record cut short", "\"M1\",\"a\"\r\n\"M2\"\r\n", {{"M1", "a"}, {"M2", ""}}, false},
+  };
+  for (const Case& c : cases) {
+    writeHostFile("C:\\ZDTEMPLT\\T.TPD", c.bytes);
+    QList<TemplateRecord> r{{"stale", ""}};
+    EXPECT_EQ(readTemplateRecords("T.TPD", r), c.ended) << c.what;
+    EXPECT_EQ(r, c.records) << c.what;
+  }
+  writeHostFile("C:\\ZDTEMPLT\\EMPTY.TPD", "");
+  QList<TemplateRecord> r;
+  EXPECT_EQ(errorOf([&] { readTemplateRecords("EMPTY.TPD", r); }), 62);
+  EXPECT_EQ(errorOf([&] { readTemplateRecords("NONE.TPD", r); }), 53);
+}
+
+TEST_F(TemplatesTest, WholeFileRewriteHasNoCapAndCutsNothing) {
+  QList<TemplateRecord> many;
+  for (int i = 1; i <= 2500; ++i) many.append({QStringLiteral("M%1").arg(i), ""});
+  many[5] = {"", ""};
+  many[6] = {"LONGID123", "a text longer than eighteen"};
+  rewriteTemplateRecords("BIG.TPD", many);
+  QList<TemplateRecord> r;
+  EXPECT_TRUE(readTemplateRecords("BIG.TPD", r));
+  EXPECT_EQ(r, many);
+  EXPECT_TRUE(readHostFile("C:\\ZDTEMPLT\\BIG.TPD").endsWith("\"M2500\",\"\"\r\n\"\",\"\"\r\n"));
+}
+
+TEST_F(TemplatesTest, DeleteTemplateRemovesExactlyTheNamedFile) {
+  writeTemplate("AB.TPP", kLineup);
+  writeTemplate("AC.TPP", kLineup);
+  const auto folder = platform::fs::driveFolder('C') / "ZDTEMPLT";
+  writeHostFile("C:\\ZDTEMPLT\\X.TPP", "");
+  std::filesystem::rename(folder / "X.TPP", folder / "A*.TPP");
+  EXPECT_EQ(errorOf([] { deleteTemplate("A*.TPP"); }), 52);
+  EXPECT_EQ(errorOf([] { deleteTemplate("A?.TPP"); }), 52);
+  EXPECT_TRUE(std::filesystem::exists(folder / "AB.TPP"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "AC.TPP"));
+  deleteTemplate("ab.tpp");
+  EXPECT_FALSE(std::filesystem::exists(folder / "AB.TPP"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "AC.TPP"));
+  EXPECT_EQ(errorOf([] { deleteTemplate("AB.TPP"); }), 53);
+  EXPECT_EQ(errorOf([] { deleteTemplate("..\\ZEDRA\\RESET.DTA"); }), 52);
+}
