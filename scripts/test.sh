@@ -19,15 +19,21 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ROOT=$PWD
 
-# The audio engine's reader threads, device callback and window thread, under
-# ThreadSanitizer: any race report fails the run. The ten-minute click tracks are
-# left to the main run (they test timing, not threads, and are slow here); the
-# recorder's tests join once its capture path hands samples over without a race.
+# The audio engine's reader threads, the recorder's writer thread, the device callback
+# and the window thread, under ThreadSanitizer: any race report fails the run. The
+# ten-minute click tracks are left to the main run (they test timing, not threads, and
+# are slow here). The test that kills a recording child process runs in a process of
+# its own: after it, ThreadSanitizer loses track of the window thread's locks and
+# reports accesses that both threads make under the recorder's mutex (each test alone,
+# and all the others together, run clean).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON
 cmake --build "$TSAN_DIR" -j"$(nproc)" --target test_audio
-TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
-  "$TSAN_DIR/tests/test_audio" --gtest_filter='-PlaybackTest.ClickTracksKeepTimeAtEveryRate:RecorderTest.*' --gtest_brief=1
+KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
+for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
+    "$TSAN_DIR/tests/test_audio" --gtest_filter="$filter" --gtest_brief=1
+done
 
 cd "$BUILD_DIR"
 # The printing tests print to a private print queue that lives only while ctest runs.
