@@ -1,11 +1,10 @@
 #include "MDIMainMenu/catalogue/RecorderScreen.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyle>
 
 #include "MDIMainMenu/catalogue/EntryScreen.h"
+#include "platform/audio/RecorderWindow.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "records/Catalogue.h"
@@ -16,7 +15,6 @@ namespace catalogue {
 
 using platform::dialogs;
 using platform::fs::FileError;
-using platform::settings::Hive;
 namespace fs = platform::fs;
 namespace paths = records::paths;
 using records::Value;
@@ -62,23 +60,6 @@ qint64 spotLimit(const QString& requested, QString& label) {
   if (seconds < 1 || seconds > 10000) return kUntilStopped;
   label = QStringLiteral("out of ") + requested + QStringLiteral(" Secs.");
   return seconds * 1000;
-}
-
-// A microphone, for the picture box.
-QPixmap microphone(int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal w = size;
-  p.setPen(QPen(Qt::darkGray, w / 14));
-  p.setBrush(QColor(90, 90, 110));
-  p.drawRoundedRect(QRectF(w * 0.36, w * 0.08, w * 0.28, w * 0.5), w * 0.14, w * 0.14);
-  p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(w * 0.26, w * 0.22, w * 0.48, w * 0.5), 180 * 16, 180 * 16);
-  p.drawLine(QPointF(w * 0.5, w * 0.72), QPointF(w * 0.5, w * 0.88));
-  p.drawLine(QPointF(w * 0.34, w * 0.9), QPointF(w * 0.66, w * 0.9));
-  return pm;
 }
 
 }  // namespace
@@ -146,7 +127,7 @@ void RecorderScreen::build() {
   PlayPos.create(*this, QString(), 6350, 2520, 2000, 255);
 
   Picture1.create(*this, kRight, 3000, 600, 600);
-  Picture1.setPicture(microphone(ui::twipsToPixels(600)));
+  Picture1.setPicture(platform::audio::microphonePicture(ui::twipsToPixels(600)));
   OLE1.create(*this, 5250, 3060, 480, 480);
   OLE1.setPicture(QApplication::style()->standardIcon(QStyle::SP_MediaVolume).pixmap(28, 28));
   OLE1.setToolTipText(QStringLiteral("Volume Control"));
@@ -371,8 +352,7 @@ void RecorderScreen::RecordBtn_Click() {
     const QString waveDir = QString(fs::currentDrive()) + QStringLiteral(":") + paths::WaveFolder();
     // A drive that exists gets its audio folder when it lacks one.
     if (!fs::dirExists(waveDir)) fs::MkDir(waveDir);
-    fs::ChDir(paths::WaveFolder());
-    path = fs::fullPath(fileName);
+    path = platform::audio::enterTakeFolder(QString(fs::currentDrive()), paths::WaveFolder(), fileName);
   } catch (const FileError& e) {
     // Never to another drive than the record names: the entry screens' drive box, and no take.
     const QString drive = item(3).isEmpty() ? QString(fs::currentDrive()) : item(3).left(1).toUpper();
@@ -425,7 +405,7 @@ void RecorderScreen::WaveRecorder_OnStart() {
 }
 
 void RecorderScreen::WaveRecorder_OnData() {
-  Text1.setText(records::CStr(static_cast<double>(WaveRecorder.Position()) / 1000.0));
+  Text1.setText(platform::audio::secondsText(WaveRecorder.Position()));
 }
 
 void RecorderScreen::WaveRecorder_OnStop() {
@@ -538,15 +518,10 @@ void RecorderScreen::Command1_Click() {
 }
 
 void RecorderScreen::Timer1_Timer() {
-  PlayPos.setCaption(records::CStr(static_cast<double>(MMControl1.Position()) / 1000.0) + QStringLiteral(" Seconds"));
+  PlayPos.setCaption(platform::audio::positionText(MMControl1.Position()));
 }
 
-// The stored format, else the design format: a format only chosen in the dialog never
-// outlives the next load.
-void RecorderScreen::loadFormat() {
-  if (!WaveRecorder.LoadFormatFromRegistry(Hive::CurrentUser, formatKey(), formatValue()))
-    WaveRecorder.setFormat(platform::audio::WaveFormat{});
-}
+void RecorderScreen::loadFormat() { platform::audio::loadStoredFormat(WaveRecorder); }
 
 void RecorderScreen::changesettingsButton_Click() {
   loadFormat();
@@ -554,7 +529,7 @@ void RecorderScreen::changesettingsButton_Click() {
 }
 
 void RecorderScreen::SaveSettingsButton_Click() {
-  WaveRecorder.SaveFormatInRegistry(Hive::CurrentUser, formatKey(), formatValue());
+  platform::audio::storeFormat(WaveRecorder);
   loadFormat();
   Label5.setCaption(WaveRecorder.InputFormat());
   Label5.Refresh();

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "platform/audio/MediaPlayer.h"
+#include "platform/audio/RecorderWindow.h"
 #include "platform/audio/WaveLevel.h"
 #include "platform/audio/WaveRecorder.h"
 #include "platform/ui/Ui.h"
@@ -130,8 +131,8 @@ class RecorderScreen : public ui::Form {
   void StopAction();
 
   // The format key of the settings store.
-  static QString formatKey() { return QStringLiteral("Software\\SwiftSoft"); }
-  static QString formatValue() { return QStringLiteral("WaveRecorderFormat"); }
+  static QString formatKey() { return platform::audio::recorderFormatKey(); }
+  static QString formatValue() { return platform::audio::recorderFormatValue(); }
 
  protected:
   void build() override;
