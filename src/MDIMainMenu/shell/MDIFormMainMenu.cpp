@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MDIMainMenu/placeholders/ArtistTitle.h"
-#include "MDIMainMenu/placeholders/AutoTime.h"
+#include "MDIMainMenu/cattools/AutoTime.h"
 #include "MDIMainMenu/placeholders/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/placeholders/CopySatTemp.h"
