@@ -181,4 +181,16 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
   appendRecord(paths::dayLogPath(today), playLogValues(record));
 }
 
+int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each) {
+  TextReader reader(bytes);
+  int count = 0;
+  while (!reader.atEnd()) {
+    PlayLogRecord r;
+    reader.read({&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource});
+    each(r);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace records

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <optional>
 
 namespace records {
@@ -142,5 +143,10 @@ QString playLogLine(const PlayLogRecord& record);
 // durable write. Throws FileError: 61 when the disk is full (the player shows its
 // warning and tries again at the next item).
 void appendPlayLog(const PlayLogRecord& record, const QDate& today);
+// The whole records of a day log's bytes, in file order, each handed to `each` as it is
+// read (a log of a million lines is never held as a list here). Values are read five to
+// a record under the text record convention, whatever the lines: a last record cut short
+// keeps empty texts in the fields the file lacks. Returns the number of records.
+int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each);
 
 }  // namespace records

@@ -207,4 +207,24 @@ TEST_F(PlayerFiles, PlayLogRecordsByKindAndSource) {
   }
 }
 
+TEST_F(PlayerFiles, PlayLogReadsFiveValuesARecordAndKeepsAShortLastOne) {
+  const QByteArray bytes =
+      "\"01-05-2026\",\"09:05:03 AM\",\"M12\",\"Miles, Davis\",\"R\"\r\n"
+      "\"01-05-2026\",\"09:09:00 AM\",\"S4\",\"\",\"P\"\n"
+      "\"01-05-2026\",\"09:10:00 AM\",\"S5\"\r\n";
+  QList<PlayLogRecord> got;
+  EXPECT_EQ(readPlayLog(bytes, [&](const PlayLogRecord& r) { got << r; }), 3);
+  ASSERT_EQ(got.size(), 3);
+  EXPECT_EQ(got[0].AccountArtist, "Miles, Davis");
+  EXPECT_EQ(got[1].PlayFile, "S4");
+  EXPECT_EQ(got[1].AccountArtist, "");
+  EXPECT_EQ(got[1].PlaySource, "P");
+  EXPECT_EQ(got[2].PlayTime, "09:10:00 AM");
+  EXPECT_EQ(got[2].PlayFile, "S5");
+  EXPECT_EQ(got[2].AccountArtist + got[2].PlaySource, "");
+  // What the players write reads back as written.
+  EXPECT_EQ(playLogLine(got[0]).toLatin1(), bytes.left(bytes.indexOf('\n') + 1));
+  EXPECT_EQ(readPlayLog(QByteArray(), [](const PlayLogRecord&) { ADD_FAILURE(); }), 0);
+}
+
 }  // namespace
