@@ -12,21 +12,21 @@
 #include "MDIMainMenu/cattools/AutoTime.h"
 #include "MDIMainMenu/placeholders/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
-#include "MDIMainMenu/placeholders/CopySatTemp.h"
-#include "MDIMainMenu/placeholders/ErasePickCustom.h"
-#include "MDIMainMenu/placeholders/EraseSimSatCustom.h"
+#include "MDIMainMenu/templates/CopySatTemp.h"
+#include "MDIMainMenu/templates/ErasePickCustom.h"
+#include "MDIMainMenu/templates/EraseSimSatCustom.h"
 #include "MDIMainMenu/placeholders/EraseUtility.h"
-#include "MDIMainMenu/placeholders/ExportTemplate.h"
-#include "MDIMainMenu/placeholders/ImportTemplate.h"
+#include "MDIMainMenu/templates/ExportTemplate.h"
+#include "MDIMainMenu/templates/ImportTemplate.h"
 #include "MDIMainMenu/placeholders/ImportWin.h"
 #include "MDIMainMenu/placeholders/ImportWinAuto.h"
 #include "MDIMainMenu/placeholders/PickPlayTemplate.h"
-#include "MDIMainMenu/placeholders/PrintPickListTemplate.h"
+#include "MDIMainMenu/templates/PrintPickListTemplate.h"
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
-#include "MDIMainMenu/placeholders/PrintSatTemplateMDI.h"
+#include "MDIMainMenu/templates/PrintSatTemplateMDI.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/random/RandomSetup.h"
-#include "MDIMainMenu/placeholders/RemoveSatSpot.h"
+#include "MDIMainMenu/templates/RemoveSatSpot.h"
 #include "MDIMainMenu/placeholders/SatPlayTemplate.h"
 #include "MDIMainMenu/shell/Autostart.h"
 #include "MDIMainMenu/shell/CustomInformation.h"
@@ -292,12 +292,13 @@ TEST_F(ShellTest, ItemsChangeTheCurrentDriveAndDirectoryWhereTheySay) {
   EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
   EXPECT_EQ(platform::fs::CurDir(), "C:\\ZEDRA");
 
-  // Template data: the directory of C changes, the drive does not.
+  // Template data: the menu changes the directory of C; the copy window makes C current too.
   platform::fs::ChDrive("D");
   platform::fs::ChDir("C:\\");
   choose("CopySatTemplateData");
-  EXPECT_EQ(platform::fs::currentDrive(), QChar('D'));
+  EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
   EXPECT_EQ(platform::fs::CurDir('C'), "C:\\ZDTEMPLT");
+  platform::fs::ChDrive("D");
   platform::fs::ChDir("C:\\");
   choose("SatRemoveSpots");
   EXPECT_EQ(platform::fs::currentDrive(), QChar('D'));

@@ -1,0 +1,3 @@
+#include "MDIMainMenu/templates/EraseSimSatCustom.h"
+
+EraseSimSatCustom::EraseSimSatCustom() : EraseCustomTemplate("Template ERASE Utility (Simple-Sat)", "*.TPL") {}
