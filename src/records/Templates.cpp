@@ -156,6 +156,12 @@ int readPikName(QString& into, PastEnd pastEnd) { return readName(paths::PikName
 void writeStorePik(const QString& name) { writeValues(paths::StorePikDta(), {Value(name)}); }
 int readStorePik(QString& into, PastEnd pastEnd) { return readName(paths::StorePikDta(), into, pastEnd); }
 
+void writeCorrctOn() { writeValues(paths::CorrctOnDta(), {Value::number(0)}); }
+void writeStoreSat(const QString& name) {
+  writeValues(paths::StoreSatDta(), {Value(name), Value(QStringLiteral("1")), Value::number(0)});
+}
+void writeSatVer() { writeValues(paths::SatVerDta(), {Value::number(1)}); }
+
 QString minutesText(double minutes, int width) {
   QString t = Str(minutes).left(width);
   qsizetype i = 0;

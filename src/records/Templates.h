@@ -130,6 +130,13 @@ int readPikName(QString& into, PastEnd pastEnd = PastEnd::Report);
 void writeStorePik(const QString& name);
 int readStorePik(QString& into, PastEnd pastEnd = PastEnd::Report);  // as readPikName
 
+// The satellite chooser's hand-over to the outside break-configuration program, each
+// file rewritten whole: CORRCTON.DTA bare 0; STORESAT.DTA the template's name quoted,
+// "1" quoted, bare 0; SATVER.DTA bare 1. Nothing in this system reads them.
+void writeCorrctOn();
+void writeStoreSat(const QString& name);
+void writeSatVer();
+
 // The minutes text of the totals: Str(minutes) cut to `width` characters, leading
 // blank removed (width 5 in the editor: 3.3416.. -> "3.34", 0.5 -> ".5", 123.45 -> "123.").
 QString minutesText(double minutes, int width);

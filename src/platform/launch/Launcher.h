@@ -49,6 +49,8 @@ inline QString SatelliteOptions() { return QStringLiteral("C:\\ZEDRA\\SATOPTS.EX
 inline QString AnnouncerSchedule() { return QStringLiteral("C:\\ZEDRA\\ANNOUNCE.EXE"); }
 inline QString NetworkSwitching() { return QStringLiteral("C:\\ZEDRA\\NETSWTCH.EXE"); }
 inline QString DosMenu() { return QStringLiteral("C:\\ZEDRA\\DOSMENU.EXE"); }
+// The break configuration, started with a satellite template handed over.
+inline QString BreakConfiguration() { return QStringLiteral("C:\\ZEDRA\\BRKCONF.EXE"); }
 }  // namespace programs
 
 class Launcher {
