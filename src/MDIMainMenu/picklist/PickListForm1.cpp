@@ -40,7 +40,7 @@ void changeDirectory(const QString& dir) {
 
 QString readyText() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
 
-QColor statusGreen() { return ui::rgb(192, 255, 192); }
+using players::statusGreen;
 
 void saveSwitch(records::PlayerSwitch which, const QString& value) {
   passOver([&] { records::writeSwitch(which, value); });
@@ -73,6 +73,16 @@ PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
   MMControl1.setShareable(true);
   MMControl2.setShareable(true);
   for (auto* mm : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) mm->setDeviceType("WaveAudio");
+  int n = 1;
+  for (auto* mm : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) {
+    QObject::connect(mm, &MediaPlayer::Done, mm, [this, n](int) { MMControl_Done(n); });
+    QObject::connect(mm, &MediaPlayer::PlayClick, mm, [this, n] { MMControl_PlayClick(n); });
+    ++n;
+  }
+  // A lost sound card is told once; the run goes on on the engine's silent clock.
+  outputWatch_ = std::make_unique<players::OutputWatch>([this](const QString& line) {
+    if (isLoaded()) reportError(line.mid(1));
+  });
 }
 
 PickListForm1::~PickListForm1() = default;
@@ -177,10 +187,23 @@ void PickListForm1::build() {
   Timer2.create(0, true);
   Timer3.create(0, true);
 
-  Start.onClick = [this] { Start_Click(); };
+  Start.onClick = guarded([this] { Start_Click(); });
   Command1.onClick = [this] { Command1_Click(); };
-  Command2.onClick = [this] { Command2_Click(); };
-  EndRunCommand.onClick = [this] { EndRunCommand_Click(); };
+  Command2.onClick = guarded([this] { Command2_Click(); });
+  EndRunCommand.onClick = guarded([this] { EndRunCommand_Click(); });
+  PauseCommand.onClick = guarded([this] { PauseCommand_Click(); });
+  ContinueCommand.onClick = guarded([this] { ContinueCommand_Click(); });
+  BeginNextCommand.onClick = guarded([this] { BeginNextCommand_Click(); });
+  RequeueCommand.onClick = guarded([this] { RequeueCommand_Click(); });
+  GoLive.onClick = guarded([this] { GoLive_Click(); });
+  Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  for (ui::ListBox* l : {&TimeList1, &TimeList2, &TimeList3}) l->onClick = [this] { TimeList_Click(); };
+  TimeCommand1.onClick = [this] { TimeCommand1_Click(); };
+  TimeCommand2.onClick = [this] { TimeCommand2_Click(); };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+  Timer2.onTimer = [this] { Timer2_Timer(); };
+  Timer3.onTimer = [this] { Timer3_Timer(); };
   List1.onClick = [this] { List1_Click(); };
   List2.onClick = [this] { List2_Click(); };
   Check1.onClick = [this] { Check1_Click(); };
@@ -226,6 +249,7 @@ void PickListForm1::resetRunState() {
   HandBackPending = SwitchValue();
   PauseAfterBeginNext = SwitchValue();
   CountedByBeginNext = SwitchValue();
+  liveBreakTaken_ = false;
   ExpiredSkipCount = 0;
   ElapsedSeconds = 0;
 }
@@ -563,6 +587,8 @@ QString lineupTotalText(int seconds) {
 }  // namespace
 
 void PickListForm1::Start_Click() {
+  // A start time set before, overtaken by this start, must not press START again mid-run.
+  panel().disarm();
   // A second start by "Begin Next" of an earlier run is not repeated here: the run begins once.
   for (auto* mm : {&MMControl1, &MMControl2}) {
     mm->setNotify(true);
@@ -595,7 +621,7 @@ void PickListForm1::Start_Click() {
   PassedWithoutStart = 0;
   // The monitor runs from the start: a run opening with a time announcement or an event that
   // starts nothing still moves on.
-  Timer2.setInterval(190);
+  Timer2.setInterval(players::PickListRules.monitorMs);
   PlayNext();
 }
 
@@ -666,7 +692,10 @@ void PickListForm1::showRunScreen(int n) {
 void PickListForm1::showRemaining(const QString& lengthText) {
   SecondsThroughCurrent = SecondsBeforeCurrent + Val(lengthText);
   SecondsRemaining = LineupSeconds - SecondsThroughCurrent;
-  const QString seconds = records::Format(SecondsRemaining, "0.0");
+  showTotals(records::Format(SecondsRemaining, "0.0"));
+}
+
+void PickListForm1::showTotals(const QString& seconds) {
   const QString minutes = records::Format(Val(seconds) / 60, "0.0");
   const QString hours = records::Format(Val(minutes) / 60, "0.00");
   TotalRemain[0].setCaption(seconds + " Seconds");
@@ -929,25 +958,18 @@ void PickListForm1::finishEvent() {
   Text2.setText("Today is: " + records::weekdayAbbrev(now.date()) + ". " + records::dateMmDdYy(now.date()));
   Text2.Refresh();
   ItemStartTime = platform::time::clock().secondsSinceMidnight();
-  Timer2.setInterval(190);
+  Timer2.setInterval(players::PickListRules.monitorMs);
   if (List2.Text() != "0") Timer3.setInterval(1000);
   if (List2.Text().isEmpty()) List2.setText("0");
   if (List2.Text() == "0") Timer3.setInterval(0);
 }
 
 void PickListForm1::takeLiveBreak(int n) {
-  Text1.setText("AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume");
-  GoLive.setCaption("LIVE NOW!");
-  GoLive.setEnabled(false);
-  ContinueCommand.SetFocus();
+  console().showLiveBreak();
   Paused = 1;
+  liveBreakTaken_ = true;
   ItemStartTime = platform::time::clock().secondsSinceMidnight();
-  CurrLabel[0].setCaption(" LIVE !");
-  CurrLabel[1].setCaption(" ");
-  CurrLabel[2].setCaption(" ");
   showLastPlayed(n);
-  PauseCommand.setEnabled(false);
-  RequeueCommand.setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1061,4 +1083,283 @@ void PickListForm1::EndRunAction() {
   if (!records::currentRestartRecord().isRandomRun()) passOver([] { records::writeClearedRestartRecord(); });
   resetRunState();
   if (isLoaded()) unload();
+}
+
+// ---------------------------------------------------------------------------------------
+// Monitor, overlap and timed start
+
+std::function<void()> PickListForm1::guarded(std::function<void()> fn) {
+  return [this, fn = std::move(fn)] {
+    players::Busy busy(busy_);
+    fn();
+  };
+}
+
+players::Channels PickListForm1::channels() { return {&MMControl1, &MMControl2, &MMControl3, &MMControl4}; }
+
+players::Console PickListForm1::console() {
+  return {Text1, PauseCommand, ContinueCommand, BeginNextCommand, RequeueCommand, GoLive, CurrLabel, channels()};
+}
+
+players::StartTimePanel PickListForm1::panel() {
+  return {TimeFrame2, TimeList1, TimeList2, TimeList3, TimeLabel6, Label2, Timer1, StartTimeText};
+}
+
+QString PickListForm1::currentId() const {
+  return EventIndex >= 1 && EventIndex <= EventCount && EventIndex <= MaxEvents ? EventIds[EventIndex] : QString();
+}
+
+QString PickListForm1::nextId() const {
+  const int n = EventIndex + 1;
+  return n >= 1 && n <= EventCount && n <= MaxEvents ? EventIds[n] : QString();
+}
+
+void PickListForm1::showElapsed() {
+  ElapsedSeconds = players::secondsBetween(ItemStartTime, TickTime);
+  CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
+}
+
+bool PickListForm1::runGoesOn() { return isLoaded() && Timer2.Interval() != 0; }
+
+void PickListForm1::Timer1_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  if (panel().due()) Start_Click();
+}
+
+void PickListForm1::Timer2_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  MMControl1.setNotify(true);
+  players::showChannels(Label6, channels());
+  if (PauseAfterBeginNext == 1) {
+    PauseAfterBeginNext = 0;
+    Paused = 0;
+    PauseAction();
+  }
+  TickTime = platform::time::clock().secondsSinceMidnight();
+  if (Paused == 1) {
+    // While paused only the length of the pause is counted.
+    showElapsed();
+    return;
+  }
+  if (Paused == 0) showElapsed();
+  if (!startsWithEither(currentId(), ">T", ">t") && Paused == 0) {
+    SecondsThroughCurrent = SecondsBeforeCurrent + ElapsedSeconds;
+    SecondsRemaining = LineupSeconds - SecondsThroughCurrent;
+    showTotals(records::Format(SecondsRemaining, "0.0"));
+  }
+  monitorEndRules();
+}
+
+void PickListForm1::monitorEndRules() {
+  const auto mode = [](MediaPlayer& mm) { return mm.Mode(); };
+  const auto advance = [this] {
+    EventIndex = EventIndex + 1;
+    PlayNext();
+    return runGoesOn();
+  };
+  constexpr int closed = MediaPlayer::ModeNotOpen;
+  constexpr int stopped = MediaPlayer::ModeStopped;
+  constexpr int playing = MediaPlayer::ModePlaying;
+
+  // R1: the outgoing item on channel 1 of an overlap has ended.
+  if (mode(MMControl1) == stopped && CurrentChannel == 2 && OverlapRequested == 1) {
+    MMControl1.setCommand("close");
+    CurrentChannel = 99;
+  }
+  // R2: hand-back to channel 1 while the item on channel 2 plays out. Never on the last
+  // event: the item plays to its end.
+  if (LiveBreakPending != 1 && EventIndex < EventCount) {
+    const QString next = nextId();
+    if (!startsWithEither(next, ">T", ">t") && !isSpotId(next) && mode(MMControl2) == playing &&
+        mode(MMControl1) == closed && List2.Text() != "0" &&
+        MMControl2.Length() / 1000.0 - ElapsedSeconds <= Val(List2.Text()) + 1) {
+      HandBackPending = 1;
+      CurrentChannel = 1;
+      OverlapRequested = 0;
+      MMControl1.setCommand("Close");
+      if (!advance()) return;
+    }
+  }
+  // R3
+  if (mode(MMControl2) != playing && CurrentChannel == 99 && OverlapRequested == 1) {
+    if (mode(MMControl2) == stopped && HandBackPending == 1) {
+      MMControl2.setCommand("close");
+      OverlapRequested = 0;
+      HandBackPending = 0;
+    }
+    if (!advance()) return;
+  }
+  // R4
+  if (mode(MMControl2) == stopped && CurrentChannel == 1 && OverlapRequested == 1) {
+    MMControl2.setCommand("close");
+    OverlapRequested = 0;
+    if (!advance()) return;
+  }
+  // R5: the item on channel 2 has ended.
+  if (mode(MMControl2) == stopped && CurrentChannel == 2) {
+    MMControl1.setCommand("Close");
+    OverlapRequested = 0;
+    if (!advance()) return;
+  }
+  // R6: the item on channel 1 has ended.
+  if (mode(MMControl1) == stopped && CurrentChannel == 1) {
+    MMControl1.setCommand("Close");
+    OverlapRequested = 0;
+    if (!advance()) return;
+  }
+  // R7: a spot has ended.
+  if (isSpotId(currentId()) && mode(MMControl1) == stopped) {
+    if (!advance()) return;
+  }
+  // R8, R9: a channel played to its length.
+  for (MediaPlayer* mm : {&MMControl1, &MMControl2}) {
+    if (mm->Command() == "Play" && mm->Position() >= mm->Length() && mm->Position() != 0) mm->setCommand("Close");
+  }
+  // R10: nothing open, and no pause event waiting for the operator.
+  if (mode(MMControl2) == closed && mode(MMControl1) == closed && !currentId().startsWith(">P")) advance();
+}
+
+void PickListForm1::Timer3_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  players::competingOverlapGuard(channels(), List6, players::PickListRules);
+
+  if (Paused == 1 || EventIndex >= EventCount || List2.Text() == "0") return;
+  const QString current = currentId();
+  const QString next = nextId();
+  if (startsWithEither(current, ">t", ">T") || startsWithEither(next, ">t", ">T") || startsWithEither(next, ">P", ">p"))
+    return;
+  if (isSpotId(current) || isSpotId(next)) return;
+  if (LiveBreakPending == 1 || MMControl2.Mode() != MediaPlayer::ModeNotOpen) return;
+  // An id that follows itself plays again from its start, never early.
+  if (next == current || OverlapRequested == 1) return;
+  // Only from an item playing on channel 1: the way back from channel 2 is the monitor's.
+  if (CurrentChannel != 1 || MMControl1.Mode() != MediaPlayer::ModePlaying) return;
+  const double startPoint = MMControl1.Length() / 1000.0 - Val(List2.Text());
+  if (startPoint > MMControl1.Position() / 1000.0) return;
+  OverlapRequested = 1;
+  showTotals(records::Format(SecondsRemaining, "00.00"));
+  EventIndex = EventIndex + 1;
+  PlayNext();
+}
+
+// ---------------------------------------------------------------------------------------
+// Console
+
+void PickListForm1::PauseCommand_Click() { PauseAction(); }
+
+void PickListForm1::ContinueCommand_Click() { ContinueAction(); }
+
+void PickListForm1::PauseAction() {
+  if (!isVisible() || Paused != 0) return;
+  PauseStartTime = TickTime;
+  Paused = 1;
+  console().pause("  AUDIO PAUSED...  Click Continue or ALT+C to Resume " + currentId());
+}
+
+void PickListForm1::ContinueAction() {
+  if (currentId().startsWith(">P")) OverlapRequested = 0;
+  if (Paused == 1) {
+    ItemStartTime = players::resumedItemStart(ItemStartTime, PauseStartTime, TickTime, RequeuePending == 1,
+                                              platform::time::clock().secondsSinceMidnight());
+    RequeuePending = 0;
+    console().resume(players::playingText(players::PickListRules));
+    Paused = 0;
+  }
+  if (LiveBreakPending == 1) {
+    const bool taken = liveBreakTaken_;
+    LiveBreakPending = 0;
+    Paused = 0;
+    liveBreakTaken_ = false;
+    console().endLiveBreak();
+    // A live break asked for whose item still plays is dropped: the item plays on and the
+    // run goes on at its end. Starting the next event now would start the playing one again.
+    if (taken) PlayNext();
+  }
+}
+
+void PickListForm1::BeginNextCommand_Click() {
+  const bool liveBreak = LiveBreakPending == 1 && liveBreakTaken_;
+  if (Paused == 1 && LiveBreakPending != 1) ContinueAction();
+  CountedByBeginNext = 1;
+  const auto count = [this](MediaPlayer& mm) {
+    ElapsedSeconds = mm.Length() / 1000.0;
+    SecondsThroughCurrent = SecondsBeforeCurrent + ElapsedSeconds;
+    SecondsBeforeCurrent = SecondsBeforeCurrent + ElapsedSeconds;
+    mm.setCommand("Close");
+  };
+  if (MMControl1.Mode() != MediaPlayer::ModeNotOpen) count(MMControl1);
+  if (MMControl2.Mode() != MediaPlayer::ModeNotOpen) {
+    count(MMControl2);
+    OverlapRequested = 0;
+  }
+  if (MMControl3.Mode() != MediaPlayer::ModeNotOpen) {
+    ElapsedSeconds = MMControl3.Length() / 1000.0;
+    MMControl3.setCommand("Close");
+  }
+  if (liveBreak) {
+    // The held event starts: the live break ends as Continue ends it, and only this start
+    // plays it.
+    Paused = 0;
+    liveBreakTaken_ = false;
+    console().endLiveBreak();
+  } else {
+    EventIndex = EventIndex + 1;
+    BeginNextUsed = 1;
+    if (LiveBreakPending == 1) {
+      // Asked for, not begun: dropped, so that the next event is not held.
+      GoLive.setCaption("Go &Live Next");
+      Text1.setBackColor(statusGreen());
+    }
+  }
+  LiveBreakPending = 0;
+  RequeueCommand.setEnabled(true);
+  BeginNextCommand.setEnabled(true);
+  if (Check3.Value() == 1) PauseAfterBeginNext = 1;
+  PlayNext();
+}
+
+void PickListForm1::RequeueCommand_Click() {
+  console().requeue();
+  RequeuePending = 1;
+  PauseAction();
+}
+
+void PickListForm1::GoLive_Click() { LiveBreakPending = console().toggleGoLive(LiveBreakPending == 1) ? 1 : 0; }
+
+void PickListForm1::MMControl_Done(int channel) {
+  players::Busy busy(busy_);
+  if (!busy || !isLoaded() || channel == 4) return;
+  if (LiveBreakPending == 1 || RequeuePending == 1) return;
+  if (channel != 3 && Paused == 1) return;
+  ContinueAction();
+}
+
+void PickListForm1::MMControl_PlayClick(int channel) {
+  players::Busy busy(busy_);
+  if (!busy || !isLoaded() || channel == 4) return;
+  ContinueAction();
+}
+
+// ---------------------------------------------------------------------------------------
+// Start time and the overlap setting
+
+void PickListForm1::Command4_Click() { panel().open(); }
+
+void PickListForm1::TimeList_Click() { panel().listClick(); }
+
+void PickListForm1::TimeCommand1_Click() { panel().done(); }
+
+void PickListForm1::TimeCommand2_Click() { panel().cancel(); }
+
+void PickListForm1::Command3_Click() {
+  try {
+    records::writeSwitch(records::PlayerSwitch::OverlapSeconds, List2.Text());
+    Command3.setEnabled(false);
+  } catch (const fs::FileError& e) {
+    // The button stays enabled: the operator can save again.
+    reportError("Overlap Setting Not Saved [Error " + QString::number(e.number()) + "]");
+  }
 }

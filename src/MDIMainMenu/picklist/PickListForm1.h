@@ -8,7 +8,11 @@
 #include <QString>
 #include <QTime>
 #include <array>
+#include <functional>
+#include <memory>
 
+#include "MDIMainMenu/players/RunConsole.h"
+#include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/players/SwitchValue.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
@@ -166,6 +170,36 @@ class PickListForm1 : public ui::Form {
   void Check3_Click();
   void Check4_Click();
 
+  // The monitor (every 190 ms once an item has started): channel display, elapsed and
+  // remaining time, and the end rules that move the run on. The overlap timer (every
+  // second while an overlap is set): the competing-overlap guard and the start of the next
+  // item on channel 2. The timed start (every 500 ms once armed).
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void Timer3_Timer();
+
+  // The operator console.
+  void PauseCommand_Click();
+  void ContinueCommand_Click();
+  void BeginNextCommand_Click();
+  void RequeueCommand_Click();
+  void GoLive_Click();
+  // The Pause and Continue actions, also performed by the monitor, Re-Queue, Begin Next
+  // and the channels' events.
+  void PauseAction();
+  void ContinueAction();
+  // The channels' two handled events: the end of a file (Done) and the Play button of a
+  // channel's own transport.
+  void MMControl_Done(int channel);
+  void MMControl_PlayClick(int channel);
+
+  // Start time and the overlap setting.
+  void Command3_Click();  // "Sa&ve"
+  void Command4_Click();  // "Set Start &Time"
+  void TimeList_Click();
+  void TimeCommand1_Click();  // "&Done"
+  void TimeCommand2_Click();  // "&Cancel"
+
   // Starts the event EventIndex: the labels, the restart record, the spot check, then by its
   // kind an item on channel 1 (or 2 for an overlap), a time announcement, a pause or a marker;
   // past the last event it repeats, rolls over to the next day template or ends the run.
@@ -237,6 +271,22 @@ class PickListForm1 : public ui::Form {
   LineupEnd endOfLineup();
   bool rollOver();
 
+  players::Channels channels();
+  players::Console console();
+  players::StartTimePanel panel();
+  QString currentId() const;  // "" outside the lineup
+  QString nextId() const;     // "" past the last event: nothing stale is looked at
+  void showElapsed();
+  void showTotals(const QString& secondsText);
+  void monitorEndRules();
+  // Whether the tick may go on after a rule moved the run: the run has not ended or stopped.
+  bool runGoesOn();
+  // Runs a handler of the window: ticks and channel events that arrive meanwhile are dropped.
+  std::function<void()> guarded(std::function<void()> fn);
+
+  bool busy_ = false;           // a handler of this window runs
+  bool liveBreakTaken_ = false;  // the live break has begun (not only been asked for)
+  std::unique_ptr<players::OutputWatch> outputWatch_;
   bool ending_ = false;     // EndRunAction is running
   bool loadQueued_ = false;  // a LineupLoad posted after the show
   QString restartTemplate_;  // line 3 of the restart record read by this load

@@ -1,0 +1,166 @@
+// The monitor and the overlap timer moving a run on by themselves.
+#include "MonitorFixture.h"
+
+namespace picklisttest {
+namespace {
+
+TEST_F(MonitorTest, WithoutOverlapEveryItemPlaysOnChannelOneAndTheRunMovesOn) {
+  enum Ending { Stopped, PlayedToLength };
+  struct Case {
+    const char* name;
+    QStringList lineup;
+    Ending ending;
+    QStringList starts;
+  } const cases[] = {
+      {"ends reported stopped", {"M1", "M2", "M3"}, Stopped, {"M1@1", "M2@1", "M3@1"}},
+      {"ends by position", {"M1", "M2", "M3"}, PlayedToLength, {"M1@1", "M2@1", "M3@1"}},
+      {"time first", {">TIME<", "M1"}, Stopped, {"T1000@1", "M1@1"}},
+      {"no drive first", {"M9", "M1"}, Stopped, {"M1@1"}},
+      {"marker between", {"M1", ">MARK<", "M2"}, Stopped, {"M1@1", "M2@1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshCase();
+    for (const char* id : {"M1", "M2", "M3"}) item(id, 1.0);
+    writeRecord("M9", {"1.0", "M9", "", "Artist", "No Drive"});
+    writeWav("C:\\ZDTIME\\T1000.WAV", 1000);
+    auto& p = run(c.lineup);
+    if (c.ending == PlayedToLength) p.CurrentChannel = SwitchValue();  // a run resumed with no channel noted
+    play(static_cast<int>(c.lineup.size()) * 1300);
+    EXPECT_FALSE(p.isLoaded());  // the lineup ended
+    EXPECT_EQ(starts, c.starts);
+    QStringList songs;
+    for (const QString& s : c.starts)
+      if (s.startsWith('M')) songs << s.section('@', 0, 0);
+    EXPECT_EQ(logged(), songs);
+  }
+}
+
+TEST_F(MonitorTest, ADayTemplateEndingInsideOneLongClockStepRollsOverOnce) {
+  item("M1", 1.0);
+  item("M2", 3.0);
+  handOver("TUE.TPT", {"M2", "M1"});
+  records::writeSwitch(records::PlayerSwitch::PickListRepeat, "0");
+  auto& p = run({"M1"}, "0", "MON.TPT");
+  platform::audio::AudioEngine::instance().render(44100 * 2);
+  clock.advance(10000);  // one step: about fifty monitor ticks see the item ended
+  EXPECT_TRUE(p.isLoaded());
+  EXPECT_EQ(p.TemplateName, "TUE.TPT");
+  EXPECT_EQ(p.EventIndex, 1);
+  EXPECT_EQ(idOf(p.MMControl1), "M2");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(logged(), QStringList({"M1", "M2"}));
+}
+
+TEST_F(MonitorTest, OverlapStartsOnChannelTwoAndHandsBackToChannelOne) {
+  item("M1", 180);
+  item("M2", 20);
+  item("M3", 10);
+  item("M4", 4);
+  auto& p = run({"M1", "M2", "M3", "M4"}, "5");
+  EXPECT_EQ(p.Timer3.Interval(), 1000);
+  ASSERT_TRUE(playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 180000));
+  // The first overlap tick at which channel 1 had played 175 s.
+  EXPECT_GE(position(p.MMControl1), 175.0);
+  EXPECT_LT(position(p.MMControl1), 176.0);
+  EXPECT_EQ(idOf(p.MMControl2), "M2");
+  EXPECT_EQ(p.CurrentChannel, 2);
+
+  // The hand-back: M3 on channel 1 once M2 has 6 s or less left by the clock.
+  ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "M3"; }, 20000));
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_GE(position(p.MMControl2), 14.0);
+  EXPECT_LT(position(p.MMControl2), 14.3);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);  // M2 plays out
+  EXPECT_EQ(p.HandBackPending, 1);
+
+  play(20000);
+  EXPECT_EQ(starts, QStringList({"M1@1", "M2@2", "M3@1", "M4@2"}));
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3", "M4"}));
+  EXPECT_FALSE(p.isLoaded());
+}
+
+TEST_F(MonitorTest, NoEarlyStartBeforeASpotATimeAPauseOrTheSameId) {
+  for (const char* next : {"S1", ">TIME<", ">PAUSE<", "M1"}) {
+    SCOPED_TRACE(next);
+    freshCase();
+    item("M1", 4);
+    writeRecord("S1", {"1.0", "S1", "D", "Acme", "Sale", "01-01-26", "12-31-27", "H", "J", "30"});
+    writeWav("D:\\ZDWAVE\\S1.wav", 1000);
+    writeWav("C:\\ZDTIME\\T1000.WAV", 1000);
+    auto& p = run({"M1", next}, "2");
+    play(3900);
+    EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+    play(400);
+    // The next event starts after the item, on channel 1 (a pause starts nothing).
+    if (QByteArray(next) == ">PAUSE<") {
+      EXPECT_EQ(p.Paused, 1);
+      EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+    } else {
+      EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    }
+    EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  }
+}
+
+TEST_F(MonitorTest, TheLastItemOnChannelTwoPlaysOut) {
+  item("M1", 6);
+  item("M2", 5);
+  auto& p = run({"M1", "M2"}, "2");
+  ASSERT_TRUE(playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 6000));
+  ASSERT_TRUE(playUntil([&] { return position(p.MMControl2) >= 4.9; }, 6000));
+  EXPECT_TRUE(p.isLoaded());
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
+  play(500);
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(logged(), QStringList({"M1", "M2"}));
+}
+
+TEST_F(MonitorTest, NoOverlapStartWithoutAnItemNotedOnChannelOne) {
+  for (int channel : {0, 99}) {
+    SCOPED_TRACE(channel);
+    freshCase();
+    item("M1", 4);
+    item("M2", 4);
+    auto& p = run({"M1", "M2"}, "2");
+    p.CurrentChannel = channel == 0 ? SwitchValue() : SwitchValue(channel);
+    play(3500);
+    EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+    EXPECT_EQ(p.EventIndex, 1);
+  }
+}
+
+TEST_F(MonitorTest, TwoSongsStartedTogetherLeaveOneOnTheAir) {
+  clock.set(QDateTime(QDate(2026, 1, 5), QTime(13, 5, 8)));
+  item("M1", 4);
+  item("M2", 4);
+  auto& p = run({"M1", "M3"}, "2");
+  // A second song put on the air beside the first.
+  p.MMControl2.setFileName("D:\\ZDWAVE\\M2.wav");
+  p.MMControl2.setCommand("Open");
+  p.MMControl2.setCommand("Play");
+  clock.advance(1000);  // the overlap tick; nothing has played yet
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(list(p.List6), QStringList({"-- error log --", "Competing Overlap Aborted"}));
+  EXPECT_EQ(errorLog(), QStringList({"\"P 01-05-26 1:05:09 p Competing Overlap Aborted\""}));
+}
+
+TEST_F(MonitorTest, ALostSoundCardIsToldOnceAndItemsStillAdvance) {
+  clock.set(QDateTime(QDate(2026, 1, 5), QTime(13, 5, 9)));
+  item("M1", 1);
+  item("M2", 1);
+  auto& p = run({"M1", "M2"});
+  auto& engine = platform::audio::AudioEngine::instance();
+  emit engine.outputFault("no device");
+  emit engine.outputRestored();
+  EXPECT_EQ(list(p.List6), QStringList({"-- error log --", "Audio Output Lost: no device", "Audio Output Restored"}));
+  EXPECT_EQ(errorLog(), QStringList({"\"P 01-05-26 1:05:09 p Audio Output Lost: no device\"",
+                                     "\"P 01-05-26 1:05:09 p Audio Output Restored\""}));
+  play(1500);
+  EXPECT_EQ(idOf(p.MMControl1), "M2");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
+}  // namespace
+}  // namespace picklisttest
