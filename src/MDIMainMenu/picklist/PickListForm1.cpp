@@ -1119,7 +1119,10 @@ void PickListForm1::showElapsed() {
   CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
 }
 
-bool PickListForm1::runGoesOn() { return isLoaded() && Timer2.Interval() != 0; }
+// After a rule moved the run, the tick goes on only while the run plays: once it has ended,
+// stopped, or paused (a live break begun, a pause event), a later rule of the same tick
+// would pass over the event held for the operator.
+bool PickListForm1::runGoesOn() { return isLoaded() && Timer2.Interval() != 0 && Paused != 1; }
 
 void PickListForm1::Timer1_Timer() {
   players::Busy busy(busy_);

@@ -279,7 +279,7 @@ class PickListForm1 : public ui::Form {
   void showElapsed();
   void showTotals(const QString& secondsText);
   void monitorEndRules();
-  // Whether the tick may go on after a rule moved the run: the run has not ended or stopped.
+  // Whether the tick may go on after a rule moved the run: it has not ended, stopped or paused.
   bool runGoesOn();
   // Runs a handler of the window: ticks and channel events that arrive meanwhile are dropped.
   std::function<void()> guarded(std::function<void()> fn);

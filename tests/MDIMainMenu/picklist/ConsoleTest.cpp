@@ -1,0 +1,182 @@
+// The operator console on a running lineup.
+#include "MonitorFixture.h"
+#include "records/Numbers.h"
+
+namespace picklisttest {
+namespace {
+
+class ConsoleTest : public MonitorTest {
+ protected:
+  static double elapsed(PickListForm1& p) { return records::Val(p.CurrLabel[3].Caption().mid(10)); }
+  static void click(ui::CommandButton& b) { event([&] { b.click(); }); }
+};
+
+TEST_F(ConsoleTest, APauseIsLeftOutOfTheElapsedTimeAlsoAcrossMidnight) {
+  for (QTime startAt : {QTime(10, 0, 0), QTime(23, 59, 40)}) {
+    SCOPED_TRACE(startAt.toString().toStdString());
+    freshCase();
+    clock.set(QDateTime(QDate(2026, 1, 5), startAt));
+    item("M1", 60);
+    auto& p = run({"M1", "M2"});
+    play(10000);
+    click(p.PauseCommand);
+    EXPECT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume M1");
+    EXPECT_FALSE(p.PauseCommand.Enabled());
+    click(p.PauseCommand);  // a second pause changes nothing
+    const QString remaining = p.TotalRemain[0].Caption();
+    play(30000);  // 23:59:50 to 00:00:20 for the second case
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+    EXPECT_NEAR(elapsed(p), 40, 0.3);  // the length of the pause, counted from the item's start
+    EXPECT_EQ(p.TotalRemain[0].Caption(), remaining);
+    click(p.ContinueCommand);
+    EXPECT_EQ(p.Text1.Text(), QString(50, ' ') + "Digital Audio Playback in Progress");
+    play(1000);
+    EXPECT_NEAR(elapsed(p), 11, 0.3);
+    EXPECT_NEAR(position(p.MMControl1), 11, 0.05);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  }
+}
+
+TEST_F(ConsoleTest, PauseDuringAnOverlapHoldsBothChannels) {
+  item("M1", 4);
+  item("M2", 4);
+  auto& p = run({"M1", "M2", "M1"}, "2");
+  ASSERT_TRUE(playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 4000));
+  play(200);
+  click(p.PauseCommand);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePaused);
+  play(5000);
+  EXPECT_EQ(p.EventIndex, 2);
+  click(p.ContinueCommand);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
+}
+
+TEST_F(ConsoleTest, RequeueStartsTheItemAgainFromZero) {
+  item("M1", 20);
+  auto& p = run({"M1", "M2"});
+  play(5000);
+  click(p.RequeueCommand);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_EQ(p.MMControl1.Position(), 0);
+  play(3000);
+  // The channel's own end-of-file event does not continue a re-queued item.
+  event([&] { p.MMControl_Done(1); });
+  EXPECT_EQ(p.Paused, 1);
+  click(p.ContinueCommand);
+  play(500);
+  EXPECT_NEAR(elapsed(p), 0.5, 0.2);
+  EXPECT_NEAR(position(p.MMControl1), 0.5, 0.05);
+}
+
+TEST_F(ConsoleTest, BeginNextMovesOnFromEveryState) {
+  enum State { Paused, PauseEvent, WithPauseBox };
+  for (State s : {Paused, PauseEvent, WithPauseBox}) {
+    SCOPED_TRACE(s);
+    freshCase();
+    item("M1", 10);
+    item("M2", 10);
+    auto& p = run(s == PauseEvent ? QStringList{">PAUSE<", "M2"} : QStringList{"M1", "M2"});
+    play(1000);
+    if (s == Paused) click(p.PauseCommand);
+    if (s == WithPauseBox) event([&] { p.Check3.setValue(1); });
+    click(p.BeginNextCommand);
+    EXPECT_EQ(p.EventIndex, 2);
+    EXPECT_EQ(idOf(p.MMControl1), "M2");
+    play(300);
+    // With the box checked the new item is held at the next tick, its first moment played.
+    EXPECT_EQ(p.Paused, s == WithPauseBox ? 1 : 0);
+    EXPECT_EQ(p.MMControl1.Mode(), s == WithPauseBox ? MediaPlayer::ModePaused : MediaPlayer::ModePlaying);
+    EXPECT_EQ(logged(), s == PauseEvent ? QStringList{"M2"} : QStringList({"M1", "M2"}));
+  }
+}
+
+TEST_F(ConsoleTest, LiveBreakCycle) {
+  item("M1", 2);
+  item("M2", 2);
+  item("M3", 2);
+  auto& p = run({"M1", "M2", "M3"});
+  click(p.GoLive);
+  EXPECT_EQ(p.GoLive.Caption(), "Cancel &Live");
+  click(p.GoLive);
+  EXPECT_EQ(p.Text1.Text(), QString(61, ' ') + "Live Cancelled!");
+  click(p.GoLive);
+  play(2300);  // M1 ends: the break begins, nothing starts
+  EXPECT_EQ(p.Paused, 1);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
+  EXPECT_EQ(p.GoLive.Caption(), "LIVE NOW!");
+  EXPECT_FALSE(p.GoLive.Enabled());
+  event([&] { p.MMControl_Done(1); });  // no continue from a channel's end
+  play(5000);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(logged(), QStringList({"M1"}));
+  click(p.ContinueCommand);
+  EXPECT_EQ(idOf(p.MMControl1), "M2");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+  EXPECT_TRUE(p.GoLive.Enabled());
+  EXPECT_EQ(p.Text1.BackColor(), ui::rgb(192, 255, 192));
+  play(2300);
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+}
+
+TEST_F(ConsoleTest, BeginNextWithALiveBreakAskedForOrBegun) {
+  for (bool begun : {false, true}) {
+    SCOPED_TRACE(begun);
+    freshCase();
+    item("M1", 2);
+    item("M2", 2);
+    item("M3", 2);
+    auto& p = run({"M1", "M2", "M3"});
+    click(p.GoLive);
+    if (begun) play(2300);
+    else play(500);
+    click(p.BeginNextCommand);
+    EXPECT_EQ(idOf(p.MMControl1), "M2");
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.LiveBreakPending, 0);
+    EXPECT_EQ(p.Paused, 0);
+    EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+    EXPECT_EQ(p.Text1.BackColor(), ui::rgb(192, 255, 192));
+    play(2300);
+    EXPECT_EQ(idOf(p.MMControl1), "M3");
+    EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+  }
+}
+
+TEST_F(ConsoleTest, ContinueWithALiveBreakAskedForLetsTheItemPlayOn) {
+  item("M1", 2);
+  item("M2", 2);
+  auto& p = run({"M1", "M2"});
+  click(p.GoLive);
+  play(500);
+  click(p.ContinueCommand);
+  EXPECT_EQ(p.LiveBreakPending, 0);
+  EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+  EXPECT_EQ(idOf(p.MMControl1), "M1");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  play(2000);
+  EXPECT_EQ(idOf(p.MMControl1), "M2");
+  EXPECT_EQ(logged(), QStringList({"M1", "M2"}));
+}
+
+TEST_F(ConsoleTest, EndRunWhilePausedThenANewLineupPlaysThrough) {
+  item("M1", 1);
+  item("M2", 1);
+  auto& p = run({"M1", "M2"});
+  play(300);
+  click(p.PauseCommand);
+  click(p.EndRunCommand);
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(file(paths::ResetDta()), kCleared);
+  starts.clear();
+  start("NEXT.TPP", {"M2", "M1"});
+  play(2600);
+  EXPECT_EQ(starts, QStringList({"M2@1", "M1@1"}));
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M1"}));
+}
+
+}  // namespace
+}  // namespace picklisttest
