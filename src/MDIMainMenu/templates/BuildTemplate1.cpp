@@ -120,6 +120,22 @@ void BuildTemplate1::build() {
   List8.onClick = [this] { List8_Click(); };
   Option1.onClick = [this] { Option1_Click(); };
   Option2.onClick = [this] { Option2_Click(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  List2.onDblClick = [this] { List2_DblClick(); };
+  List2.onKeyPress = [this](int& k) { List2_KeyPress(k); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  localbreak.onClick = [this] { localbreak_Click(); };
+  Command16.onClick = [this] { Command16_Click(); };
+  Command17.onClick = [this] { Command17_Click(); };
+  Command7.onClick = [this] { Command7_Click(); };
+  Command13.onClick = [this] { Command13_Click(); };
+  Command8.onClick = [this] { Command8_Click(); };
+  Command14.onClick = [this] { Command14_Click(); };
+  List5.onClick = [this] { List5_Click(); };
+  List6.onClick = [this] { List6_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,6 +239,7 @@ void BuildTemplate1::SetUp() {
       Command1.setCaption("&Play");
       localbreak.setEnabled(false);
       m.EditorMode = 1;
+      m.PlayMode = records::ImmediateMode;
       FillLists();
       break;
     case records::SatTemplateMode:
@@ -254,6 +271,7 @@ void BuildTemplate1::SetUp() {
       m.ManualBoxOpen = 0;
       Command6_Click();
       m.EditorMode = 1;
+      m.PlayMode = records::OnAirAssistMode;
       FillLists();
       break;
     default:
@@ -262,6 +280,8 @@ void BuildTemplate1::SetUp() {
 }
 
 void BuildTemplate1::FillLists() {
+  // A window hidden and set up again keeps its widgets: never list an item twice.
+  for (ui::ListBox* l : {&List1, &List3, &List4, &List5, &List6}) l->Clear();
   Text3.setText(QString::number(m.SpotCount) + " Spot Files Present / " + QString::number(m.MusicCount) +
                 " Music Files Present / " + QString::number(m.LinerCount) + " Liner Files Present...");
   auto fill = [](ui::ListBox& list, int count, auto line) {
@@ -460,6 +480,7 @@ void BuildTemplate1::List3_DblClick() { addFromList(List3, Kind::Spot); }
 void BuildTemplate1::List4_DblClick() { addFromList(List4, Kind::Liner); }
 
 void BuildTemplate1::CatalogueList_KeyPress(ui::ListBox& list, int& KeyAscii) {
+  if (KeyAscii == 27) cancelCut();
   if (KeyAscii != 13) return;
   KeyAscii = 0;
   if (&list == &List1) List1_DblClick();
@@ -480,7 +501,7 @@ void BuildTemplate1::normalStatus() {
   Text3.setText(banner());
 }
 
-bool BuildTemplate1::appendEntry(const QString& line) {
+bool BuildTemplate1::appendEntry(const QString& line, bool timed) {
   // A full editor keeps what the operator made: the add is refused after the box.
   if (!m.roomForOne()) {
     entryLimitReached();
@@ -490,24 +511,28 @@ bool BuildTemplate1::appendEntry(const QString& line) {
   List2.AddItem(positionLine(p, line));
   List2.setTopIndex(List2.NewIndex());
   Text3.setText("Total Entries = " + QString::number(p));
-  Text2.setText("Your selection has been added...");
-  m.addSeconds(entrySeconds(line));
-  rebuildTime();
+  if (timed) {
+    Text2.setText("Your selection has been added...");
+    m.addSeconds(entrySeconds(line));
+    rebuildTime();
+  }
   return true;
 }
 
-void BuildTemplate1::fillEntry(const QString& line) {
+void BuildTemplate1::fillEntry(const QString& line, bool timed) {
   const int p = m.OpenSlotPosition;
   if (!m.fillOpenSlot(line)) {
     // The open position went with the entries it stood among: add at the end instead.
-    appendEntry(line);
+    appendEntry(line, timed);
     return;
   }
   if (p - 1 < List2.ListCount()) List2.RemoveItem(p - 1);
   List2.AddItem(positionLine(p, line));
   List2.Refresh();
-  m.addSeconds(entrySeconds(line));
-  rebuildTime();
+  if (timed) {
+    m.addSeconds(entrySeconds(line));
+    rebuildTime();
+  }
   Text2.setText("The >>OPEN<< at " + QString::number(p) + " has been filled...");
   normalStatus();
 }
@@ -636,15 +661,25 @@ void BuildTemplate1::Option2_Click() {
 }
 
 void BuildTemplate1::closeEditor() {
+  // The next opening sets the window up and loads afresh, and a later Save asks again.
   m.TemplateLoaded = 0;
   m.SetUpDone = 0;
+  m.SaveAndExit = 0;
   unload();
 }
 
-void BuildTemplate1::Command9_Click() { closeEditor(); }
+void BuildTemplate1::Command9_Click() {
+  if (quitAction()) closeEditor();
+}
 
-void BuildTemplate1::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
-  // Whatever closes the window, the next opening sets it up and loads afresh.
+void BuildTemplate1::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
+  // Whatever closes the window runs Quit's decision first; Save, Play and Quit have
+  // cleared the guards already, so it lets them go without a question.
+  if (!quitAction()) {
+    Cancel = 1;
+    return;
+  }
   m.TemplateLoaded = 0;
   m.SetUpDone = 0;
+  m.SaveAndExit = 0;
 }

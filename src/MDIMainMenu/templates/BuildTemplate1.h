@@ -83,6 +83,25 @@ class BuildTemplate1 : public ui::Form {
   void Command6_Click();
   void Command15_Click();
   void Command9_Click();
+  // Save or Play, Insert, Cut, the entries list.
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void List2_DblClick();
+  void List2_KeyPress(int& KeyAscii);
+  // Pause, time announcement, the local-break picker.
+  void Command4_Click();
+  void Command5_Click();
+  void localbreak_Click();
+  void Command16_Click();
+  void Command17_Click();
+  // Clear, the range calculator.
+  void Command7_Click();
+  void Command13_Click();
+  void Command8_Click();
+  void Command14_Click();
+  void List5_Click();
+  void List6_Click();
   void List7_Click();
   void List8_Click();
   void Option1_Click();
@@ -100,8 +119,26 @@ class BuildTemplate1 : public ui::Form {
   void addManual();
   // Appends or fills the open position; false when the entry was refused (limit).
   bool place(const QString& line);
-  bool appendEntry(const QString& line);
-  void fillEntry(const QString& line);
+  // A timed entry (a catalogue item) also updates the total and the second status line.
+  bool appendEntry(const QString& line, bool timed = true);
+  void fillEntry(const QString& line, bool timed = true);
+  // A pause or a time announcement, appended or filling the open position.
+  void addMarker(const QString& id, const QString& filledText);
+  void placeOpenLine(int p);
+  void cutLine(int q);
+  void cancelCut();
+  // Removes the entries list's lines from `index` on and adds those of the entries from
+  // position index + 1 on, numbered anew.
+  void renumberFrom(int index);
+  void requestStatus(const QString& text);
+  void focusCatalogueList();
+  void rangeClick(ui::ListBox& own, ui::ListBox& other);
+  // Writes the template; false when nothing was written (cancelled, refused, failed).
+  bool save();
+  // Hands the lineup to the pick-list player and shows it; false when it could not.
+  bool play();
+  // Quit's decision, with its questions: true when the editor may close.
+  bool quitAction();
   void entryLimitReached();
   void setTemplateBanner();
   bool refuse(const QString& what, const QString& title);

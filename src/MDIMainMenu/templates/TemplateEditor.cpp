@@ -1,5 +1,7 @@
 #include "MDIMainMenu/templates/TemplateEditor.h"
 
+#include <algorithm>
+
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
@@ -157,6 +159,43 @@ bool TemplateEditor::fillOpenSlot(const QString& line) {
 void TemplateEditor::addSeconds(double seconds) {
   TotalSeconds += seconds;
   TotalMinutes = TotalSeconds / 60;
+}
+
+void TemplateEditor::openSlotAt(int p) {
+  while (EntryTable.size() < EntryCount) EntryTable.append(QString());
+  EntryTable.insert(p - 1, EntryTable.value(p - 1));
+  ++EntryCount;
+  OpenSlotPlaced = 1;
+  OpenSlotPosition = p;
+}
+
+double TemplateEditor::cutAt(int position) {
+  const double seconds = entrySeconds(EntryTable.value(position - 1));
+  if (position >= 1 && position <= EntryTable.size()) EntryTable.removeAt(position - 1);
+  --EntryCount;
+  addSeconds(-seconds);
+  CutRequested = 0;
+  UnsavedChanges = 1;
+  return seconds;
+}
+
+void TemplateEditor::clearEntries() {
+  EntryTable.clear();
+  EntryCount = 0;
+  TotalSeconds = 0;
+  TotalMinutes = 0;
+  OpenSlotPending = 0;
+  OpenSlotPlaced = 0;
+  OpenSlotPosition = 0;
+  CutRequested = 0;
+  UnsavedChanges = 1;
+}
+
+double TemplateEditor::rangeSeconds(int a, int b) const {
+  if (a > b) std::swap(a, b);
+  double sum = 0;
+  for (int i = std::max(a, 1); i <= b; ++i) sum += entrySeconds(EntryTable.value(i - 1));
+  return sum;
 }
 
 QList<records::TemplateRecord> TemplateEditor::templateRecords() const {

@@ -53,6 +53,7 @@ class TemplateEditor {
   int SetUpDone = 0;
   int TemplateLoaded = 0;
   int EditorMode = 0;  // the mode read, then 0 (the window saves) or 1 (the window plays)
+  int PlayMode = 0;    // the playing mode set up last (ImmediateMode or OnAirAssistMode)
   QString TemplateFileName;
   int ManualBoxOpen = 0;
   int OpenSlotPending = 0;
@@ -103,6 +104,17 @@ class TemplateEditor {
   bool fillOpenSlot(const QString& line);
   // Adds an entry's seconds to the running total.
   void addSeconds(double seconds);
+
+  // Opens position p among the entries: p..EntryCount move one up, position p still holds
+  // its former entry until the fill, EntryCount counts the open position.
+  void openSlotAt(int p);
+  // Removes the entry at `position`; the later ones move down. Returns its seconds, which
+  // leave the total. Ends the cut request.
+  double cutAt(int position);
+  // No entries, no total, no insert or cut under way.
+  void clearEntries();
+  // Seconds of the entries from a to b (either order); positions without an entry add 0.
+  double rangeSeconds(int a, int b) const;
 
   // The records a Save writes, in position order.
   QList<records::TemplateRecord> templateRecords() const;

@@ -67,6 +67,11 @@ class EditorTest : public testsupport::WindowTest {
       }
     ADD_FAILURE() << "no line for " << id.toStdString();
   }
+  // Selects line `index` of the entries list and double-clicks it.
+  void dblClickEntry(int index) {
+    ed().List2.setListIndex(index);
+    event([this] { ed().List2.onDblClick(); });
+  }
   void typeManual(const QString& id) {
     ed().Text8.setText(id);
     int k = 13;
