@@ -10,7 +10,7 @@
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "MDIMainMenu/placeholders/ArtistTitle.h"
 #include "MDIMainMenu/cattools/AutoTime.h"
-#include "MDIMainMenu/placeholders/BuildTemplate.h"
+#include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/templates/CopySatTemp.h"
 #include "MDIMainMenu/templates/ErasePickCustom.h"
