@@ -8,6 +8,7 @@
 #include "MDIMainMenu/placeholders/ImportWin.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
+#include "platform/ui/QuoteGuard.h"
 #include "platform/time/Clock.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
@@ -126,8 +127,6 @@ const QString& refusedIdCharacters() {
 }
 
 namespace {
-
-const QChar kQuote = QLatin1Char('"');
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -802,22 +801,9 @@ void EntryScreen::showDateBoxes(const QString& date, ui::TextBox& mm, ui::TextBo
 // ---------------------------------------------------------------------------------
 // Field rules
 
-void EntryScreen::quoteRule(ui::TextBox& box) {
-  // A record cannot hold a double quote inside a value: one that arrives with pasted
-  // text is taken out, and the rest of the text stays.
-  QString t = box.Text();
-  if (t.contains(kQuote)) box.setText(t.remove(kQuote));
-}
+void EntryScreen::quoteRule(ui::TextBox& box) { ui::removeQuotes(box); }
 
-void EntryScreen::quoteKey(ui::TextBox& box, int& KeyAscii) {
-  if (KeyAscii != '"') return;
-  dialogs().MsgBox(QStringLiteral("Never Enter Quotes (") + kQuote +
-                       QStringLiteral(") in these data fields\nLet's try this again..."),
-                   platform::vbOKOnly + platform::vbExclamation, QStringLiteral("No Quotes! "));
-  // The quote is refused; what was typed before it stays.
-  (void)box;
-  KeyAscii = 0;
-}
+void EntryScreen::quoteKey(ui::TextBox& /*box*/, int& KeyAscii) { ui::refuseQuoteKey(KeyAscii); }
 
 void EntryScreen::digitRule(ui::TextBox& box) {
   QString t = box.Text();
