@@ -33,8 +33,8 @@ void AutoTime::build() {
   Label3.create(*this, QStringLiteral("Existing:"), 2520, 240, 2000, 255);
   File1.create(*this, 2520, 520, 2000, 2400);
   File1.setToolTipText(kReRecordTip);
-  Label4.create(*this, QString(), 240, 3060, 4300, 300);
-  Text1.create(*this, 240, 3420, 4300, 300);
+  Label4.create(*this, QString(), 240, 3060, 4700, 300);
+  Text1.create(*this, 240, 3420, 4700, 300);
   Text1.setLocked(true);
   MMControl1Transport_ = new platform::audio::MediaTransport(&MMControl1, containerWidget());
   MMControl1Transport_->setGeometry(ui::twipsToPixels(240), ui::twipsToPixels(3840), ui::twipsToPixels(1800),
@@ -44,7 +44,7 @@ void AutoTime::build() {
   Command3.create(*this, QStringLiteral("&Audition"), 1320, 4440, 1000, 375);
   Command4.create(*this, QStringLiteral("&Done"), 2400, 4440, 1000, 375);
   Command2.create(*this, QStringLiteral("&Quit"), 3480, 4440, 1000, 375);
-  setSize(4900, 5300);
+  setSize(5200, 5300);
 
   List1.onClick = [this] { List1_Click(); };
   List2.onClick = [this] { List2_Click(); };

@@ -86,7 +86,7 @@ void RecordTimes::build() {
   MMControl1Transport->setGeometry(ui::twipsToPixels(120), ui::twipsToPixels(1200), ui::twipsToPixels(1800),
                                    ui::twipsToPixels(420));
   MMControl1Transport->show();
-  PlayPos.create(*this, QString(), 2000, 1290, 1250, 255);
+  PlayPos.create(*this, QString(), 1500, 1860, 1750, 255);
 
   Picture1.create(*this, 120, 1740, 600, 600);
   Picture1.setPicture(audio::microphonePicture(ui::twipsToPixels(600)));
