@@ -318,6 +318,18 @@ void Control::SetFocus() {
   w();
   keyWidget()->setFocus(Qt::OtherFocusReason);
 }
+bool Control::TabStop() {
+  w();
+  return (keyWidget()->focusPolicy() & Qt::TabFocus) != 0;
+}
+void Control::setTabStop(bool stop) {
+  w();
+  QWidget* k = keyWidget();
+  if (stop)
+    k->setFocusPolicy(static_cast<Qt::FocusPolicy>(k->focusPolicy() | Qt::TabFocus));
+  else
+    k->setFocusPolicy(static_cast<Qt::FocusPolicy>(k->focusPolicy() & ~Qt::TabFocus));
+}
 void Control::Refresh() { w()->repaint(); }
 QString Control::ToolTipText() { return w()->toolTip(); }
 void Control::setToolTipText(const QString& text) { w()->setToolTip(text); }

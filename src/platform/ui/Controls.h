@@ -89,6 +89,10 @@ class Control {
   int Height();
   void move(int left, int top, int width = -1, int height = -1);  // twips
   void SetFocus();
+  // Whether Tab stops at the control (it still takes the focus when clicked). Tab visits
+  // the controls of a container in the order they were created.
+  bool TabStop();
+  void setTabStop(bool stop);
   void Refresh();  // repaint now ("shown at once")
   QString Tag() const { return tag_; }
   void setTag(const QString& tag) { tag_ = tag; }
