@@ -1,7 +1,6 @@
 #include "records/ToolFiles.h"
 
 #include "platform/fs/Fs.h"
-#include "records/Numbers.h"
 #include "records/Paths.h"
 #include "records/TextRecord.h"
 
@@ -20,12 +19,11 @@ void writeEraseAskSwitch(bool ask) {
   writeValues(paths::DelAskDta(), Record{Value::bare(ask ? QStringLiteral("1") : QStringLiteral("0"))});
 }
 
-bool readEraseAskSwitch(bool& ask) {
+std::optional<QString> readEraseAskSwitch() {
   TextReader reader = TextReader::fromFile(paths::DelAskDta());
   QString value;
-  if (!reader.next(value)) return false;
-  ask = Val(value) == 1;
-  return true;
+  if (!reader.next(value)) return std::nullopt;
+  return value.trimmed();
 }
 
 }  // namespace records

@@ -2,6 +2,7 @@
 // Small files of the catalogue tools and utilities, one reader and one writer each.
 // Readers and writers throw platform::fs::FileError; each window decides.
 #include <QString>
+#include <optional>
 
 namespace records {
 
@@ -20,8 +21,8 @@ int readTimeRecordRequest(TimeRecordRequest& into);
 // DELASK.DTA, C:\ZEDRA\DELASK.DTA: the erase window's "ask before each erase" switch, a
 // bare 1 or 0 on one line.
 void writeEraseAskSwitch(bool ask);
-// Reads the switch into `ask` (on for the value 1); false, leaving `ask`, when the file
-// holds no value. A missing file is FileError 53.
-bool readEraseAskSwitch(bool& ask);
+// The value stored ("1", "0" or whatever else the file holds); nullopt when it holds
+// none. A missing file is FileError 53.
+std::optional<QString> readEraseAskSwitch();
 
 }  // namespace records
