@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "MDIMainMenu/placeholders/ArtistTitle.h"
+#include "MDIMainMenu/cattools/ArtistTitle.h"
 #include "MDIMainMenu/cattools/AutoTime.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"

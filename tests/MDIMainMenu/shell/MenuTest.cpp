@@ -8,7 +8,7 @@
 #include "MDIMainMenu/catalogue/RecordASong.h"
 #include "MDIMainMenu/catalogue/RecordLiner.h"
 #include "MDIMainMenu/catalogue/RecordSpot.h"
-#include "MDIMainMenu/placeholders/ArtistTitle.h"
+#include "MDIMainMenu/cattools/ArtistTitle.h"
 #include "MDIMainMenu/cattools/AutoTime.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"

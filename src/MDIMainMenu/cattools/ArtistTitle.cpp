@@ -1,0 +1,235 @@
+#include "MDIMainMenu/cattools/ArtistTitle.h"
+
+#include "platform/fs/Fs.h"
+#include "platform/ui/QuoteGuard.h"
+#include "records/Catalogue.h"
+#include "records/Paths.h"
+
+using platform::dialogs;
+using platform::fs::FileError;
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using records::MusicField::Artist;
+using records::MusicField::AudioDrive;
+using records::MusicField::FromYear;
+using records::MusicField::LengthSeconds;
+using records::MusicField::RecordId;
+using records::MusicField::Rotation;
+using records::MusicField::StartDate;
+using records::MusicField::Title;
+
+namespace {
+
+constexpr int kFields = 8;
+
+const QString kHelp = QStringLiteral(
+    "Select the position at which to start by clicking the appropriate item.  Items are listed in the order they "
+    "appear on the hard drive (not alphabetical).  Edit the item selected.  The only editable fields are artist, "
+    "title, rotation, and from year.  When the item has been edited, press 'save item'.  That particular item will "
+    "be saved and the next item in the list will then appear - ready for editing.  Again, when you have edited that "
+    "item press 'Save Item' to save and load the next entry. If you do not press 'Save Item' before moving another "
+    "item, any changes made will be lost.  Use Quit to end the editing session at anytime.  NEVER use double quotes "
+    "in the data fields as this will damage the data file.  Use this utility at your own risk.");
+
+QString recordPath(const QString& fileName) { return paths::DataDir() + QStringLiteral("\\") + fileName; }
+
+// The first eight fields of a record file, read from empty fields: a short or unreadable
+// file never keeps another record's values.
+QStringList readFields(const QString& fileName) {
+  records::CatalogueRecord record;
+  for (int i = 0; i < kFields; ++i) record.fields.append(QString());
+  records::readCatalogueFile(recordPath(fileName), kFields, record);
+  return record.fields.mid(0, kFields);
+}
+
+}  // namespace
+
+ArtistTitle::ArtistTitle() : ui::Form(ui::FormKind::MdiChild) {}
+
+void ArtistTitle::build() {
+  setCaption(QStringLiteral("Data File Editor"));
+  // Created in the tab order: list, artist, title, from year, rotation, the buttons.
+  Label1.create(*this, QStringLiteral("Select Start Item:"), 240, 120, 2400, 255);
+  List1.create(*this, 240, 400, 2900, 3300);
+  List1.setFontName(QStringLiteral("Terminal"));
+
+  auto row = [this](ui::Label& label, const QString& caption, ui::TextBox& box, int top, int width) {
+    label.create(*this, caption, 3400, top + 30, 1300, 255);
+    box.create(*this, 4750, top, width, 300);
+  };
+  row(Label3, QStringLiteral("Artist:"), artisttext, 400, 3000);
+  artisttext.setMaxLength(20);
+  row(Label4, QStringLiteral("Title:"), titletext, 780, 3000);
+  titletext.setMaxLength(20);
+  row(Label6, QStringLiteral("From Year:"), fromyeartext, 1160, 700);
+  fromyeartext.setMaxLength(4);
+  row(Label5, QStringLiteral("Rotation:"), RotationText, 1540, 400);
+  RotationText.setMaxLength(1);
+  for (ui::TextBox* b : {&artisttext, &titletext, &fromyeartext, &RotationText}) ui::guardQuotes(*b);
+
+  row(Label7, QStringLiteral("Start Date: *"), startdatetext, 1920, 1100);
+  row(Label8, QStringLiteral("Length: *"), lengthtext, 2300, 1100);
+  row(Label9, QStringLiteral("I.D.: *"), idtext, 2680, 1100);
+  row(Label10, QStringLiteral("Drive: *"), drivetext, 3060, 400);
+  for (ui::TextBox* b : {&startdatetext, &lengthtext, &idtext, &drivetext}) {
+    b->setLocked(true);
+    b->setTabStop(false);
+  }
+
+  Command1.create(*this, QStringLiteral("&Save Item"), 3400, 3500, 1300, 375);
+  Command1.setEnabled(false);
+  Command2.create(*this, QStringLiteral("&Quit"), 4800, 3500, 1300, 375);
+  Command3.create(*this, QStringLiteral("&Help"), 6200, 3500, 1300, 375);
+
+  Label2.create(*this, QStringLiteral("Number of Music Files Present ="), 240, 3850, 2500, 255);
+  Text1.create(*this, 2750, 3820, 600, 300);
+  Text1.setLocked(true);
+  Text1.setTabStop(false);
+  Text2.create(*this, 240, 4200, 7300, 300);
+  Text2.setLocked(true);
+  Text2.setTabStop(false);
+  Text2.setText(QStringLiteral("Select the number at which to begin editing.   Then click."));
+  Label11.create(*this, QStringLiteral("* = Read Only"), 3400, 4600, 2000, 255);
+  Label12.create(*this, QStringLiteral("DO NOT use double quotes (\") in data fields"), 240, 4600, 3100, 255);
+  setSize(7900, 5300);
+
+  List1.onDblClick = [this] { List1_DblClick(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+}
+
+void ArtistTitle::Form_Load() {
+  N = 0;
+  Lines.clear();
+  CurrentLine = 0;
+  Reselect = false;
+  BoundFile.clear();
+}
+
+void ArtistTitle::Form_Activate() { Rebuild(); }
+
+bool ArtistTitle::Rebuild() {
+  List1.Clear();
+  Lines.clear();
+  QStringList listed;
+  try {
+    fs::ChDrive(QStringLiteral("C"));
+    fs::ChDir(QStringLiteral("c:\\zddata"));
+    N = records::GetFileCount(QStringLiteral("M*.DAT"), listed) + 1;
+  } catch (const FileError&) {
+    // No catalogue folder: no music to edit.
+    N = 1;
+  }
+  if (N < 2 || listed.size() < 2) {
+    dialogs().MsgBox(QStringLiteral("You must record at least two song files before\n"
+                                    "using this module. Please make at least two\n"
+                                    "music recordings and then try again..."),
+                     platform::vbOKOnly + platform::vbCritical, QStringLiteral("Not Enough Music!"));
+    unload();
+    return false;
+  }
+  N = static_cast<int>(listed.size());
+
+  // First, third, fourth ... last, then second.
+  QStringList names{listed[0]};
+  names += listed.mid(2);
+  names.append(listed[1]);
+  QStringList texts;
+  for (int n = 1; n <= N; ++n) {
+    const QString& name = names[n - 1];
+    texts.append(QString::number(n) + QStringLiteral("  ") + name);
+    Line line{name, QStringList()};
+    try {
+      line.fields = readFields(name);
+    } catch (const FileError&) {
+      for (int i = 0; i < kFields; ++i) line.fields.append(QString());
+    }
+    Lines.append(line);
+  }
+  List1.AddItems(texts);
+  Text1.setText(QString::number(N));
+
+  if (Reselect) {
+    // Records removed meanwhile: the last line stands for the current one.
+    if (CurrentLine > N) CurrentLine = N;
+    if (CurrentLine >= 1) {
+      List1.setListIndex(CurrentLine - 1);
+      loadLine(CurrentLine);
+    }
+    Reselect = false;
+  }
+  return true;
+}
+
+void ArtistTitle::loadLine(int line) {
+  CurrentLine = line;
+  const Line& l = Lines[line - 1];
+  BoundFile = l.fileName;
+  artisttext.setText(l.fields[Artist - 1]);
+  titletext.setText(l.fields[Title - 1]);
+  RotationText.setText(l.fields[Rotation - 1]);
+  fromyeartext.setText(l.fields[FromYear - 1]);
+  startdatetext.setText(l.fields[StartDate - 1]);
+  lengthtext.setText(l.fields[LengthSeconds - 1]);
+  idtext.setText(l.fields[RecordId - 1]);
+  drivetext.setText(l.fields[AudioDrive - 1]);
+  Command1.setEnabled(true);
+}
+
+void ArtistTitle::List1_DblClick() {
+  const int index = List1.ListIndex();
+  if (index < 0 || index >= Lines.size()) return;
+  loadLine(index + 1);
+}
+
+void ArtistTitle::Command1_Click() {
+  if (BoundFile.isEmpty()) return;
+  const QString path = recordPath(BoundFile);
+  // Length, id, drive and start date as the file holds them now.
+  QStringList fields;
+  try {
+    if (!fs::fileExists(path)) throw FileError(53, path);
+    fields = readFields(BoundFile);
+  } catch (const FileError& e) {
+    if (e.number() == 53 || e.number() == 52) {
+      dialogs().MsgBox(BoundFile + QStringLiteral(" is no longer in C:\\ZDDATA.  Nothing was saved."),
+                       platform::vbOKOnly + platform::vbExclamation, QStringLiteral("File Not Found"));
+    } else {
+      dialogs().MsgBox(QStringLiteral("%1 could not be read (error %2: %3).  Nothing was saved.")
+                           .arg(path)
+                           .arg(e.number())
+                           .arg(fs::errorText(e.number())),
+                       platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Data File Editor"));
+    }
+    return;
+  }
+  const records::Record values{fields[LengthSeconds - 1], fields[RecordId - 1],  fields[AudioDrive - 1],
+                               artisttext.Text(),         titletext.Text(),      RotationText.Text(),
+                               fields[StartDate - 1],     fromyeartext.Text()};
+  try {
+    records::writeValues(path, values);
+  } catch (const FileError& e) {
+    // The file stays as it was (it is replaced whole or not at all); the edits stay in the boxes.
+    dialogs().MsgBox(QStringLiteral("%1 could not be written (error %2: %3).  Nothing was saved.")
+                         .arg(path)
+                         .arg(e.number())
+                         .arg(fs::errorText(e.number())),
+                     platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Data File Editor"));
+    return;
+  }
+
+  // On to the next line, except from the last three.
+  if (CurrentLine + 3 <= N) ++CurrentLine;
+  for (ui::TextBox* b : {&artisttext, &titletext, &RotationText, &fromyeartext, &startdatetext, &lengthtext, &idtext,
+                         &drivetext})
+    b->setText(QString());
+  Reselect = true;
+  Rebuild();
+}
+
+void ArtistTitle::Command2_Click() { unload(); }
+
+void ArtistTitle::Command3_Click() {
+  dialogs().MsgBox(kHelp, platform::vbOKOnly + platform::vbQuestion, QStringLiteral("How to use the data file editor"));
+}

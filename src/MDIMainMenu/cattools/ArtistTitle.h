@@ -1,0 +1,76 @@
+#pragma once
+// The artist/title editor "Data File Editor": lists every music record of C:\ZDDATA,
+// loads the one double-clicked into its boxes and writes the artist, title, rotation and
+// from year back, then offers the next record.
+//
+// The boxes are bound to the file they were loaded from (BoundFile): "&Save Item" writes
+// into that file, with its length, id, drive and start date read again at the save, so a
+// list rebuilt meanwhile (records added or removed elsewhere) never sends one record's
+// edits into another. A file gone since is named and nothing is written.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/ui/Ui.h"
+
+class ArtistTitle : public ui::Form {
+ public:
+  ArtistTitle();
+
+  ui::Label Label1{this};  // "Select Start Item:"
+  ui::ListBox List1{this};
+  ui::Label Label2{this};  // "Number of Music Files Present ="
+  ui::TextBox Text1{this};
+  ui::TextBox Text2{this};  // the hint
+  ui::Label Label3{this};   // "Artist:"
+  ui::TextBox artisttext{this};
+  ui::Label Label4{this};   // "Title:"
+  ui::TextBox titletext{this};
+  ui::Label Label5{this};   // "Rotation:"
+  ui::TextBox RotationText{this};
+  ui::Label Label6{this};   // "From Year:"
+  ui::TextBox fromyeartext{this};
+  ui::Label Label7{this};   // "Start Date:"
+  ui::TextBox startdatetext{this};
+  ui::Label Label8{this};   // "Length:"
+  ui::TextBox lengthtext{this};
+  ui::Label Label9{this};   // "I.D.:"
+  ui::TextBox idtext{this};
+  ui::Label Label10{this};  // "Drive:"
+  ui::TextBox drivetext{this};
+  ui::Label Label11{this};  // "* = Read Only"
+  ui::Label Label12{this};  // the double-quote warning
+  ui::CommandButton Command1{this};  // "&Save Item"
+  ui::CommandButton Command2{this};  // "&Quit"
+  ui::CommandButton Command3{this};  // "&Help"
+
+  // One list line: the record file and its first eight fields as read at the rebuild.
+  struct Line {
+    QString fileName;
+    QStringList fields;  // eight
+  };
+
+  // ---- State while loaded ----
+  int N = 0;            // music record files, at least 1
+  QList<Line> Lines;    // line n is Lines[n - 1]
+  int CurrentLine = 0;  // 1-based; 0 before the first double click
+  bool Reselect = false;
+  QString BoundFile;    // the file the boxes were loaded from; "" before the first double click
+
+  // ---- Handlers ----
+  void List1_DblClick();
+  void Command1_Click();  // "&Save Item"
+  void Command2_Click();  // "&Quit"
+  void Command3_Click();  // "&Help"
+
+  // The list from the record files (the activation steps); false when the window unloaded.
+  bool Rebuild();
+
+ protected:
+  void build() override;
+  void Form_Load() override;
+  void Form_Activate() override;
+
+ private:
+  void loadLine(int line);
+};

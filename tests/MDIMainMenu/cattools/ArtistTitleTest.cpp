@@ -1,0 +1,181 @@
+// The artist/title editor: the list order, the save and where it moves on, what it
+// writes, the binding of the boxes to their file, and the refusals.
+#include <QCoreApplication>
+
+#include "MDIMainMenu/cattools/ArtistTitle.h"
+#include "UiTesting.h"
+#include "WindowTestKit.h"
+#include "platform/fs/Fs.h"
+
+namespace {
+
+class ArtistTitleTest : public testsupport::WindowTest {
+ protected:
+  static ArtistTitle& editor() { return forms::get<ArtistTitle>(); }
+  // What the menu does: the child shows itself and is activated.
+  static ArtistTitle& open() {
+    event([] { editor().load(); });
+    QCoreApplication::sendPostedEvents();
+    if (editor().isLoaded() && editor().List1.ListCount() == 0) event([] { editor().Rebuild(); });
+    return editor();
+  }
+  static void activate() { event([] { editor().Rebuild(); }); }
+  static void dblClick(int line) {
+    event([&] {
+      editor().List1.setListIndex(line - 1);
+      editor().List1_DblClick();
+    });
+  }
+  static void save() { event([] { editor().Command1.click(); }); }
+  static QStringList song(const QString& id, const QString& artist, const QString& length = "187.3") {
+    return {length, id, "C", artist, "Title " + id, "B", "06-15-01", "1999"};
+  }
+  static QStringList listed() {
+    QStringList out;
+    for (int i = 0; i < editor().List1.ListCount(); ++i) out << editor().List1.List(i);
+    return out;
+  }
+  static QByteArray file(const QString& id) { return testsupport::readHostFile("C:\\ZDDATA\\" + id + ".DAT"); }
+};
+
+}  // namespace
+
+TEST_F(ArtistTitleTest, ListsFirstThirdToLastThenSecond) {
+  struct Case {
+    QStringList ids;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {{"MA", "MB"}, {"1  MA.DAT", "2  MB.DAT"}},
+      // Listed by the folder as A, B, C, D whatever order they were written in.
+      {{"MD", "MB", "MA", "MC"}, {"1  MA.DAT", "2  MC.DAT", "3  MD.DAT", "4  MB.DAT"}},
+  };
+  for (const Case& c : cases) {
+    platform::ui::resetForTests();
+    for (const QString& name : platform::fs::listFiles("C:\\ZDDATA", "*.*")) platform::fs::Kill("C:\\ZDDATA\\" + name);
+    for (const QString& id : c.ids) writeRecord(id, song(id, "Artist " + id));
+    writeRecord("S1", {"30.0", "S1", "C"});  // spots are not listed
+    ArtistTitle& e = open();
+    EXPECT_EQ(listed(), c.lines);
+    EXPECT_EQ(e.Text1.Text(), QString::number(c.ids.size()));
+    EXPECT_FALSE(e.Command1.Enabled());
+  }
+}
+
+TEST_F(ArtistTitleTest, FewerThanTwoSongsCloseTheWindow) {
+  for (int songs : {0, 1}) {
+    SCOPED_TRACE(songs);
+    if (songs == 1) writeRecord("M1", song("M1", "A"));
+    boxes().expectMsgBox(platform::vbOK);
+    open();
+    EXPECT_EQ(lastBox().title, "Not Enough Music!");
+    EXPECT_EQ(lastBox().text,
+              "You must record at least two song files before\nusing this module. Please make at least two\n"
+              "music recordings and then try again...");
+    EXPECT_EQ(lastBox().style, platform::vbOKOnly + platform::vbCritical);
+    EXPECT_FALSE(editor().isLoaded());
+  }
+}
+
+TEST_F(ArtistTitleTest, SaveWritesEightLinesAndMovesOnExceptFromTheLastThree) {
+  // Ten songs M01..M10: line 1 M01, line 2 M03 ... line 9 M10, line 10 M02.
+  for (int i = 1; i <= 10; ++i) {
+    const QString id = QString("M%1").arg(i, 2, 10, QChar('0'));
+    writeRecord(id, song(id, "Artist " + id));
+  }
+  // A recorder's ten-line record with a length from the music screen.
+  writeValues("C:\\ZDDATA\\M05.DAT", {" 187.34", "M05", "D", "Old", "Song", "A", "01-02-03", "1970", "", ""});
+  writeRecord("M06", song("M06", "Six", "[New]"));
+  ArtistTitle& e = open();
+  ASSERT_EQ(e.List1.List(3), "4  M05.DAT");
+
+  dblClick(4);
+  EXPECT_EQ(e.artisttext.Text(), "Old");
+  EXPECT_EQ(e.lengthtext.Text(), " 187.34");
+  EXPECT_EQ(e.idtext.Text(), "M05");
+  EXPECT_EQ(e.drivetext.Text(), "D");
+  EXPECT_EQ(e.startdatetext.Text(), "01-02-03");
+  e.artisttext.setText("New Artist");
+  e.titletext.setText("New Title");
+  e.RotationText.setText("C");
+  e.fromyeartext.setText("1971");
+  save();
+  EXPECT_EQ(file("M05"), "\" 187.34\"\r\n\"M05\"\r\n\"D\"\r\n\"New Artist\"\r\n\"New Title\"\r\n\"C\"\r\n"
+                         "\"01-02-03\"\r\n\"1971\"\r\n");
+  // On to line 5 (M06), loaded; its "[New]" goes back unchanged.
+  EXPECT_EQ(e.CurrentLine, 5);
+  EXPECT_EQ(e.List1.ListIndex(), 4);
+  EXPECT_EQ(e.idtext.Text(), "M06");
+  save();
+  EXPECT_EQ(lines("C:\\ZDDATA\\M06.DAT")[0], "\"[New]\"");
+
+  struct Case {
+    int line;
+    int next;
+  };
+  for (const Case c : {Case{7, 8}, Case{8, 8}, Case{9, 9}, Case{10, 10}}) {
+    SCOPED_TRACE(c.line);
+    dblClick(c.line);
+    save();
+    EXPECT_EQ(e.CurrentLine, c.next);
+    EXPECT_EQ(e.idtext.Text(), e.Lines[c.next - 1].fields[1]);
+  }
+}
+
+TEST_F(ArtistTitleTest, TheBoxesSaveIntoTheFileTheyWereLoadedFrom) {
+  for (const char* id : {"M2", "M4", "M6"}) writeRecord(id, song(id, QString("Artist ") + id));
+  ArtistTitle& e = open();
+  dblClick(2);  // M6
+  ASSERT_EQ(e.idtext.Text(), "M6");
+  e.artisttext.setText("Edited");
+
+  // Elsewhere a song is added before it and another removed; the window is activated again.
+  writeRecord("M1", song("M1", "One"));
+  platform::fs::Kill("C:\\ZDDATA\\M4.DAT");
+  activate();
+  EXPECT_EQ(e.artisttext.Text(), "Edited") << "the boxes keep their contents";
+  const QByteArray m1 = file("M1"), m2 = file("M2");
+  save();
+  EXPECT_EQ(lines("C:\\ZDDATA\\M6.DAT")[3], "\"Edited\"");
+  EXPECT_EQ(file("M1"), m1);
+  EXPECT_EQ(file("M2"), m2);
+  EXPECT_FALSE(exists("C:\\ZDDATA\\M4.DAT"));
+
+  // The file loaded is removed: a box, nothing written, the edits stay.
+  dblClick(1);
+  const QString bound = e.BoundFile;
+  e.artisttext.setText("Lost?");
+  platform::fs::Kill("C:\\ZDDATA\\" + bound);
+  boxes().expectMsgBox(platform::vbOK);
+  save();
+  EXPECT_EQ(lastBox().title, "File Not Found");
+  EXPECT_EQ(lastBox().text, bound + " is no longer in C:\\ZDDATA.  Nothing was saved.");
+  EXPECT_FALSE(exists("C:\\ZDDATA\\" + bound));
+  EXPECT_EQ(e.artisttext.Text(), "Lost?");
+}
+
+TEST_F(ArtistTitleTest, QuotesAreRefusedAndAFailedWriteLeavesTheFile) {
+  for (const char* id : {"M1", "M2"}) writeRecord(id, song(id, "A"));
+  ArtistTitle& e = open();
+  dblClick(1);
+  e.artisttext.setText("");
+  boxes().expectMsgBox(platform::vbOK);
+  type(e.artisttext, "Ab\"c");
+  EXPECT_EQ(lastBox().title, "No Quotes! ");
+  EXPECT_EQ(e.artisttext.Text(), "Abc");
+  e.titletext.setText("");
+  paste(e.titletext, "X\"Y");
+  EXPECT_EQ(e.titletext.Text(), "XY");
+  EXPECT_EQ(e.artisttext.MaxLength(), 20);
+  EXPECT_EQ(e.titletext.MaxLength(), 20);
+  EXPECT_EQ(e.RotationText.MaxLength(), 1);
+  EXPECT_EQ(e.fromyeartext.MaxLength(), 4);
+
+  const QByteArray before = file("M1");
+  platform::fs::injectCommitFault("C:\\ZDDATA\\M1.DAT", 61);
+  boxes().expectMsgBox(platform::vbOK);
+  save();
+  EXPECT_TRUE(lastBox().text.contains("error 61")) << lastBox().text.toStdString();
+  EXPECT_EQ(file("M1"), before);
+  EXPECT_EQ(e.artisttext.Text(), "Abc");
+}
