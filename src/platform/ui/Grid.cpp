@@ -59,6 +59,7 @@ class GridModel : public QAbstractTableModel {
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Horizontal) return section + 1 < g_->store_.cols() ? g_->store_.text(0, section + 1) : QString();
+    if (section + 1 <= g_->numbered_) return g_->placeText(section + 1);
     return section + 1 < g_->store_.rows() && g_->store_.cols() > 0 ? g_->store_.text(section + 1, 0) : QString();
   }
 
@@ -129,6 +130,7 @@ Grid::~Grid() = default;
 
 void Grid::create(Container& parent, int left, int top, int width, int height) {
   store_ = GridStore(2, 2);
+  numbered_ = 0;
   widths_.clear();
   resizing_ = flexResizeNone;
   row_ = 1;
@@ -257,7 +259,18 @@ void Grid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
 
 QString Grid::TextMatrix(int row, int col) {
   w();
-  return store_.text(row, col);
+  const QString text = store_.text(row, col);  // checks the cell
+  return col == 0 && row >= 1 && row <= numbered_ ? placeText(row) : text;
+}
+
+QString Grid::placeText(int row) { return QLatin1Char(' ') + QString::number(row); }
+
+void Grid::setNumberedRows(int n) {
+  flush();
+  n = std::max(0, n);
+  if (n == numbered_) return;
+  numbered_ = n;
+  model_->everything();
 }
 
 void Grid::setTextMatrix(int row, int col, const QString& text) {

@@ -73,6 +73,11 @@ class Grid : public Control {
   void Clear();
   // Sorts the data rows as whole rows by the text of column Col (flexSort... settings).
   void setSort(int setting);
+  // Data rows 1..n show their place in column 0 (" 1", " 2", ...), and TextMatrix reads it
+  // so, wherever sorts and removals move the rows: nothing is stored or rewritten per row.
+  // 0 (the default) shows column 0's own texts.
+  int NumberedRows() const { return numbered_; }
+  void setNumberedRows(int n);
   // The first data row shown at the top.
   int TopRow();
   void setTopRow(int row);
@@ -88,6 +93,7 @@ class Grid : public Control {
   void applyColumns();
   void flush();  // tells the view about rows added since it last heard
   void cellChanged(int row, int col);
+  static QString placeText(int row);
 
   GridStore store_;
   QPointer<detail::GridModel> model_;
@@ -96,6 +102,7 @@ class Grid : public Control {
   int row_ = 1;
   int col_ = 1;
   bool syncing_ = false;
+  int numbered_ = 0;
 };
 
 }  // namespace platform::ui

@@ -183,6 +183,27 @@ TEST_F(GridTest, TheViewShowsTheFixedRowAndColumnAsHeadersAndEveryRow) {
   EXPECT_EQ(m->rowCount(), 9);
 }
 
+TEST_F(GridTest, NumberedRowsShowTheirPlaceWhereverTheRowsMove) {
+  fill({"c", "a", "b", "d"});
+  for (int r = 1; r <= 4; ++r) grid().setTextMatrix(r, 0, "");
+  grid().setNumberedRows(3);
+  QAbstractItemModel* m = grid().view()->model();
+  EXPECT_EQ(column(0), (QStringList{" 1", " 2", " 3", ""})) << "rows past the numbered ones show their own text";
+  EXPECT_EQ(m->headerData(2, Qt::Vertical).toString(), " 3");
+  EXPECT_EQ(m->headerData(3, Qt::Vertical).toString(), "");
+  grid().setCol(1);
+  grid().setSort(ui::flexSortStringAscending);
+  EXPECT_EQ(column(1), (QStringList{"a", "b", "c", "d"}));
+  EXPECT_EQ(column(0), (QStringList{" 1", " 2", " 3", ""}));
+  grid().RemoveItems(1, 2);
+  grid().setNumberedRows(2);
+  EXPECT_EQ(column(1), (QStringList{"c", "d"}));
+  EXPECT_EQ(column(0), (QStringList{" 1", " 2"}));
+  EXPECT_EQ(errorOf([&] { grid().TextMatrix(3, 0); }), ui::kGridBadRow);
+  grid().setNumberedRows(0);
+  EXPECT_EQ(column(0), (QStringList{"", ""}));
+}
+
 TEST(GridStore, ARowGrowsAndShrinksByItsCells) {
   ui::GridStore s(3, 4);
   s.setText(1, 2, "middle");
