@@ -290,6 +290,7 @@ void Quendrel::LoadLog() {
   if (all) LogName = QStringLiteral("ALL");
   try {
     g.RemoveItem(spare);
+    g.setNumberedRows(RowCount);
   } catch (const ui::GridError& e) {
     if (e.number() == ui::kGridLastRow)
       dialogs().MsgBox("Log File " + LogName + " May Be Empty.\nError # 30015 was Encountered", vbOKOnly + vbCritical,
@@ -342,23 +343,22 @@ bool Quendrel::loadFile(const QString& name) {
 void Quendrel::addRow(const records::PlayLogRecord& r) {
   ui::Grid& g = MSFlexGrid1;
   ++RowCount;
-  const QString cells[] = {" " + QString::number(RowCount), r.PlayDate, r.PlayTime, r.PlayFile, r.AccountArtist,
-                           r.PlaySource, fileKey(r), accountKey(r), playOrderKey(r)};
+  const QString* fields[] = {&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource};
   bool tabbed = false;
-  for (const QString& c : cells) tabbed = tabbed || c.contains('\t');
+  for (const QString* f : fields) tabbed = tabbed || f->contains('\t');
+  // Column 0 stays empty: the grid shows each row's place there.
   if (!tabbed) {
     QString row;
-    row.reserve(128);
-    for (const QString& c : cells) {
-      if (!row.isEmpty()) row += '\t';
-      row += c;
-    }
-    if (row.isEmpty()) row = cells[0];
+    row.reserve(3 * (r.PlayDate.size() + r.PlayTime.size() + r.PlayFile.size() + r.AccountArtist.size()) + 32);
+    for (const QString* f : fields) row += u'\t' + *f;
+    row += u'\t' + fileKey(r) + u'\t' + accountKey(r) + u'\t' + playOrderKey(r);
     g.AddItem(row);
   } else {
     // A tab inside a field would split it: such a row is filled cell by cell.
     g.AddItem("");
-    for (int c = 0; c < 9; ++c) g.setTextMatrix(g.Rows() - 1, c, cells[c]);
+    const QString cells[] = {r.PlayDate, r.PlayTime, r.PlayFile, r.AccountArtist, r.PlaySource,
+                             fileKey(r), accountKey(r), playOrderKey(r)};
+    for (int c = 1; c < 9; ++c) g.setTextMatrix(g.Rows() - 1, c, cells[c - 1]);
   }
   g.setRow(g.Rows() - 1);
   g.setCol(1);
@@ -492,16 +492,11 @@ void Quendrel::sortBy(int keyCol, int flag, const QString& done) {
   ui::Grid& g = MSFlexGrid1;
   g.setCol(keyCol);
   g.setSort(ui::flexSortStringAscending);
-  g.Refresh();
-  numberRows();
+  g.Refresh();  // the rows keep their numbers 1..RowCount from the top
   SortedFlag = flag;
   Text5.setText(done);
 }
 
-void Quendrel::numberRows(int from) {
-  ui::Grid& g = MSFlexGrid1;
-  for (int r = std::max(from, 1); r <= RowCount; ++r) g.setTextMatrix(r, 0, " " + QString::number(r));
-}
 
 // ---------------------------------------------------------------------------------------
 // The range frame: printing and cutting
@@ -577,7 +572,7 @@ void Quendrel::cutRange(int lowest, int highest) {
   Text1.setBackColor(ui::qbColor(7));
   Text1.setText(banner());
   RowCount -= highest - lowest + 1;
-  numberRows(lowest);
+  g.setNumberedRows(RowCount);
 }
 
 void Quendrel::Command24_Click() {
@@ -710,6 +705,7 @@ void Quendrel::saveFile(const QString& name) {
           const int before = RowCount;
           records::readPlayLog(added, [this](const records::PlayLogRecord& r) { addRow(r); });
           if (emptyRowLeft && RowCount > before) g.RemoveItem(1);
+          g.setNumberedRows(RowCount);
           g.Refresh();
         }
       } else {

@@ -151,7 +151,6 @@ class Quendrel : public ui::Form {
   bool loadFile(const QString& name);
   void addRow(const records::PlayLogRecord& r);
   void sortBy(int keyCol, int flag, const QString& done);
-  void numberRows(int from = 1);
   void cutRange(int lowest, int highest);
   void endRangeEntry();
   void printHeader();
