@@ -1,6 +1,7 @@
 #include "platform/ui/GridStore.h"
 
 #include <QLocale>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -161,12 +162,18 @@ void GridStore::setAlignment(int row, int col, int code) {
 
 void GridStore::insertRow(int at, QStringView tabbed) {
   if (at < 0 || at > rows()) throw GridError(kGridBadRow, "Invalid Row value");
-  // One conversion and one block: a loader adds a million rows this way.
-  const QByteArray utf8 = tabbed.toUtf8();
-  std::vector<std::uint32_t> ends;
-  for (qsizetype i = 0; i < utf8.size() && static_cast<int>(ends.size()) < cols_; ++i)
-    if (utf8[i] == '\t') ends.push_back(static_cast<std::uint32_t>(i));
-  if (static_cast<int>(ends.size()) < cols_) ends.push_back(static_cast<std::uint32_t>(utf8.size()));
+  // One conversion into a buffer kept between calls, and one block: a loader adds a
+  // million rows this way.
+  thread_local std::vector<char> buffer;
+  thread_local std::vector<std::uint32_t> ends;
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  buffer.resize(static_cast<std::size_t>(encoder.requiredSpace(tabbed.size())) + 1);
+  const char* utf8 = buffer.data();
+  const auto size = static_cast<std::uint32_t>(encoder.appendToBuffer(buffer.data(), tabbed) - buffer.data());
+  ends.clear();
+  for (std::uint32_t i = 0; i < size && static_cast<int>(ends.size()) < cols_; ++i)
+    if (utf8[i] == '\t') ends.push_back(i);
+  if (static_cast<int>(ends.size()) < cols_) ends.push_back(size);
   int n = static_cast<int>(ends.size());
   // Cell i is utf8[start_i, ends[i]) with start_i = ends[i-1] + 1 (past the tab).
   const std::uint32_t textBytes = n ? ends[n - 1] - (n - 1) : 0;
@@ -183,7 +190,7 @@ void GridStore::insertRow(int at, QStringView tabbed) {
   std::uint32_t from = 0;
   for (int i = 0; i < n; ++i) {
     const std::uint32_t len = ends[i] - from;
-    std::memcpy(b.get() + header + out, utf8.constData() + from, len);
+    std::memcpy(b.get() + header + out, utf8 + from, len);
     out += len;
     putEnd(b.get(), n, i, out);
     from = ends[i] + 1;
