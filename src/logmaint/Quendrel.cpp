@@ -87,16 +87,21 @@ Quendrel::Quendrel() { forms::setMainForm(this); }
 
 QString Quendrel::banner() { return QStringLiteral("Zedra 4  -  Verification Log Maintenance"); }
 
-QString Quendrel::fileKey(const records::PlayLogRecord& r) {
-  return r.PlayFile + r.AccountArtist + r.PlayDate + r.PlayTime;
-}
-
-QString Quendrel::accountKey(const records::PlayLogRecord& r) {
-  return r.AccountArtist + r.PlayFile + r.PlayDate + r.PlayTime;
-}
-
-QString Quendrel::playOrderKey(const records::PlayLogRecord& r) {
-  return r.PlayDate.right(4) + r.PlayDate.left(5) + r.PlayTime.right(2) + r.PlayTime;
+void Quendrel::appendCells(QString& row, const records::PlayLogRecord& r, QChar sep) {
+  for (const QString* f : {&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource}) {
+    row += sep;
+    row += *f;
+  }
+  // FileKey, AccountKey and PlayOrderKey: plain concatenations, no separators.
+  row += sep;
+  for (const QString* part : {&r.PlayFile, &r.AccountArtist, &r.PlayDate, &r.PlayTime}) row += *part;
+  row += sep;
+  for (const QString* part : {&r.AccountArtist, &r.PlayFile, &r.PlayDate, &r.PlayTime}) row += *part;
+  row += sep;
+  row += QStringView(r.PlayDate).right(4);
+  row += QStringView(r.PlayDate).left(5);
+  row += QStringView(r.PlayTime).right(2);
+  row += r.PlayTime;
 }
 
 bool Quendrel::isBareFileName(const QString& name) {
@@ -343,22 +348,21 @@ bool Quendrel::loadFile(const QString& name) {
 void Quendrel::addRow(const records::PlayLogRecord& r) {
   ui::Grid& g = MSFlexGrid1;
   ++RowCount;
-  const QString* fields[] = {&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource};
-  bool tabbed = false;
-  for (const QString* f : fields) tabbed = tabbed || f->contains('\t');
   // Column 0 stays empty: the grid shows each row's place there.
-  if (!tabbed) {
-    QString row;
-    row.reserve(3 * (r.PlayDate.size() + r.PlayTime.size() + r.PlayFile.size() + r.AccountArtist.size()) + 32);
-    for (const QString* f : fields) row += u'\t' + *f;
-    row += u'\t' + fileKey(r) + u'\t' + accountKey(r) + u'\t' + playOrderKey(r);
+  QString row;
+  row.reserve(3 * (r.PlayDate.size() + r.PlayTime.size() + r.PlayFile.size() + r.AccountArtist.size()) + 32);
+  appendCells(row, r, u'\t');
+  if (row.count(u'\t') == 8) {
     g.AddItem(row);
   } else {
-    // A tab inside a field would split it: such a row is filled cell by cell.
+    // A tab inside a field would split it: such a row is filled cell by cell, its cells
+    // apart by a character no decoded text holds.
+    const QChar apart(0xFFFF);
+    QString cells;
+    appendCells(cells, r, apart);
     g.AddItem("");
-    const QString cells[] = {r.PlayDate, r.PlayTime, r.PlayFile, r.AccountArtist, r.PlaySource,
-                             fileKey(r), accountKey(r), playOrderKey(r)};
-    for (int c = 1; c < 9; ++c) g.setTextMatrix(g.Rows() - 1, c, cells[c - 1]);
+    const QStringList parts = cells.split(apart);
+    for (int c = 1; c < 9 && c < parts.size(); ++c) g.setTextMatrix(g.Rows() - 1, c, parts[c]);
   }
   g.setRow(g.Rows() - 1);
   g.setCol(1);

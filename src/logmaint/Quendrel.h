@@ -133,10 +133,9 @@ class Quendrel : public ui::Form {
 
   // The instruction line's text outside range entry.
   static QString banner();
-  // The three sort keys of a record, as the grid's columns 6 to 8 hold them.
-  static QString fileKey(const records::PlayLogRecord& r);
-  static QString accountKey(const records::PlayLogRecord& r);
-  static QString playOrderKey(const records::PlayLogRecord& r);
+  // Appends a record's grid cells 1 to 8, each after `sep`: the five fields, then the sort
+  // keys FileKey, AccountKey and PlayOrderKey.
+  static void appendCells(QString& row, const records::PlayLogRecord& r, QChar sep);
   // A name the file frame accepts: a bare file name, no folder, no wildcard.
   static bool isBareFileName(const QString& name);
 

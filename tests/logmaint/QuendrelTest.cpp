@@ -244,13 +244,17 @@ TEST_F(QuendrelTest, AnEmptyLogGivesThe30015BoxAndOneEmptyRow) {
 
 TEST_F(QuendrelTest, ALastRecordCutShortShowsItsMissingFieldsEmpty) {
   testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG",
-                             "\"01-05-2026\",\"09:00:00 AM\",\"M1\",\"ABBA\",\"R\"\r\n"
+                             "\"01-05-2026\",\"09:00:00 AM\",\"M1\",\"AB\tBA\",\"R\"\r\n"
                              "\"01-05-2026\",\"09:05:00 AM\",\"M2\"\r\n");
   open().Command7.click();
   EXPECT_EQ(w().RowCount, 2);
   QStringList row2;
   for (int col = 1; col <= 5; ++col) row2 << w().MSFlexGrid1.TextMatrix(2, col);
   EXPECT_EQ(row2, (QStringList{"01-05-2026", "09:05:00 AM", "M2", "", ""}));
+  // A tab inside a field stays in its cell.
+  EXPECT_EQ(w().MSFlexGrid1.TextMatrix(1, 4), "AB\tBA");
+  EXPECT_EQ(w().MSFlexGrid1.TextMatrix(1, 5), "R");
+  EXPECT_EQ(w().MSFlexGrid1.TextMatrix(1, 7), "AB\tBAM101-05-202609:00:00 AM");
 }
 
 TEST_F(QuendrelTest, SortsOrderByTheirKeysAndNumberTheRowsAgain) {
