@@ -1089,6 +1089,22 @@ void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
   }
 }
 
+void Name(const QString& oldWinPath, const QString& newWinPath) {
+  const Target from = prepare(oldWinPath);
+  const Target to = prepare(newWinPath);
+  struct stat st;
+  if (::stat(from.host.c_str(), &st) != 0) failErrno(errno, from.host, from.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, from.win);
+  if (isDir(to.host)) fail(PathFileAccess, to.win);
+  if (::rename(from.host.c_str(), to.host.c_str()) != 0) failErrno(errno, to.host, to.win);
+  syncFolder(to.host.parent_path());
+}
+
+QString stagingName(const QString& base) {
+  static std::atomic<unsigned> counter{0};
+  return QString::fromLatin1(kTempMark) + base.left(100) + QStringLiteral("-%1-%2-0").arg(::getpid()).arg(counter++);
+}
+
 qint64 FileLen(const QString& winPath) {
   const Target t = prepare(winPath);
   struct stat st;

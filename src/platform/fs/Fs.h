@@ -119,6 +119,13 @@ void MkDir(const QString& winPath);                         // 75 when it exists
 void RmDir(const QString& winPath);                         // also removes crashed rewrites' temporaries
 void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target; 70 onto itself
 qint64 FileLen(const QString& winPath);
+// Renames a file (the classic Name statement), replacing a file of the new name in one
+// step, then syncs the folder; both names in one folder or drive. 53 missing source.
+void Name(const QString& oldWinPath, const QString& newWinPath);
+// A name for a file being staged before it replaces `base` in the same folder: hidden
+// from listings and, when a crash leaves it behind, removed by the next rewrite in its
+// folder (as the rewrites' own temporary files are).
+QString stagingName(const QString& base);
 
 // Test hooks: make every operation on a path (the exact Windows path, any case, or
 // everything below it when it names a folder) fail with the given number; 0 removes it.

@@ -168,6 +168,20 @@ TEST_F(FsIo, FileCopyReplacesTheTargetAndRefusesCopyingOntoItself) {
   EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "E:\\ZDWAVE\\X.wav"); }), fs::DeviceUnavailable);
 }
 
+TEST_F(FsIo, NameReplacesTheTargetAndAStagingFileStaysOutOfListings) {
+  fs::MkDir("C:\\ZDWAVE");
+  fs::writeAtomic("C:\\ZDWAVE\\s1.wav", "old");
+  const QString staged = "C:\\ZDWAVE\\" + fs::stagingName("S1.WAV");
+  fs::writeAtomic(staged, "new");
+  EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", "*"), QStringList{"s1.wav"});
+  fs::Name(staged, "C:\\ZDWAVE\\S1.WAV");  // the name differing in case is the one file
+  EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", "*"), QStringList{"s1.wav"});
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\S1.WAV"), QByteArray("new"));
+  EXPECT_FALSE(fs::fileExists(staged));
+  EXPECT_EQ(errorOf([&] { fs::Name(staged, "C:\\ZDWAVE\\X.WAV"); }), fs::FileNotFound);
+  EXPECT_EQ(errorOf([] { fs::Name("C:\\ZDWAVE\\S1.WAV", "C:\\ZDWAVE"); }), fs::PathFileAccess);
+}
+
 TEST_F(FsIo, ExistenceChecksNeverThrow) {
   for (const char* p : {"", "..", "Q:\\X", "C:\\NOWHERE\\X", "C:\\*"}) {
     EXPECT_FALSE(fs::exists(p)) << p;
