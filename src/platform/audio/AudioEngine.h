@@ -156,6 +156,8 @@ class AudioEngine : public QObject {
   int voiceCount() const { return static_cast<int>(voices_.size()); }
   // Underruns of every voice since the program started.
   qint64 underruns() const { return underruns_.load(); }
+  // Blocks mixed (device callbacks, silent clock steps or renders) since the program started.
+  std::uint64_t mixCount() const { return mixes_.load(); }
 
   // Closes the device and stops the engine's timers (program end, tests).
   void shutdown();
