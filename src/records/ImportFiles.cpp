@@ -1,0 +1,50 @@
+#include "records/ImportFiles.h"
+
+#include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
+#include "records/Paths.h"
+#include "records/TextRecord.h"
+
+namespace records {
+
+void writeImportPath(const QString& folder) { writeValues(paths::ImPathDta(), {Value::text(folder)}); }
+
+QString readImportPath() {
+  QString folder;
+  TextReader::fromFile(paths::ImPathDta()).read({&folder});
+  return folder;
+}
+
+void writeFastImportSettings(const FastImportSettings& s) {
+  writeValues(paths::FastImpDta(),
+              {Value::text(s.destinationDrive), Value::text(s.sourceFolder), Value::text(s.sourceDrive),
+               Value::bare(s.askEach), s.alphabetic.isEmpty() ? Value::neverSet() : Value::bare(s.alphabetic)});
+}
+
+FastImportSettings readFastImportSettings() {
+  FastImportSettings s;
+  TextReader::fromFile(paths::FastImpDta())
+      .read({&s.destinationDrive, &s.sourceFolder, &s.sourceDrive, &s.askEach, &s.alphabetic});
+  return s;
+}
+
+int importedRecordLines(const QString& dataFileName) {
+  const QChar first = dataFileName.isEmpty() ? QChar() : dataFileName[0].toUpper();
+  if (first == QLatin1Char('S')) return 10;
+  if (first == QLatin1Char('L') || first == QLatin1Char('M')) return 8;
+  return 0;
+}
+
+void rewriteImportedLength(const QString& dataFileName, const QString& newLength) {
+  const int n = importedRecordLines(dataFileName);
+  if (n == 0) return;
+  const QString path = paths::DataDir() + QLatin1Char('\\') + dataFileName;
+  CatalogueRecord record;
+  readCatalogueFile(path, n, record);
+  record.setField(1, newLength);
+  Record values;
+  for (int i = 1; i <= n; ++i) values.append(Value::text(record.field(i)));
+  writeValues(path, values);
+}
+
+}  // namespace records
