@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "MDIMainMenu/placeholders/EraseUtility.h"
-#include "MDIMainMenu/placeholders/ImportWin.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "platform/ui/QuoteGuard.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "CatalogueFixture.h"
-#include "MDIMainMenu/placeholders/ImportWin.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
 #include "platform/fs/Fs.h"
 
 namespace cattest {

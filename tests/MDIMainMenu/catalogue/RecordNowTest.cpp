@@ -1,7 +1,7 @@
 // "&Record Now", "&Save", "I&mport Now", "&Done": the values written, the hand-over
 // files, the old audio per kind, the windows opened, and the error table per kind.
 #include "CatalogueFixture.h"
-#include "MDIMainMenu/placeholders/ImportWin.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
 #include "MDIMainMenu/catalogue/RecordITLiner.h"
 #include "MDIMainMenu/catalogue/RecordITSpot.h"
 #include "MDIMainMenu/catalogue/RecordIt.h"

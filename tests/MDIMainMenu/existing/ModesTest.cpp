@@ -2,7 +2,7 @@
 #include "ExistingFixture.h"
 #include "MDIMainMenu/catalogue/RecordITSpot.h"
 #include "MDIMainMenu/catalogue/RecordIt.h"
-#include "MDIMainMenu/placeholders/ImportWin.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
 #include "platform/fs/Fs.h"
 
 namespace existing {

@@ -1,0 +1,384 @@
+#include "MDIMainMenu/cattools/ImportWinAuto.h"
+
+#include "MDIMainMenu/cattools/CopyAndMeasure.h"
+#include "MDIMainMenu/cattools/ImportShared.h"
+#include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
+#include "records/Catalogue.h"
+#include "records/DateText.h"
+#include "records/ImportFiles.h"
+#include "records/Paths.h"
+
+namespace {
+
+namespace fs = platform::fs;
+namespace paths = records::paths;
+using cattools::passOver;
+using platform::dialogs;
+
+const QString kPattern = QStringLiteral("*.WAV;*.MP3");
+const QString kClickImport = QStringLiteral("Click the Import button to create the new file(s)..");
+
+QString helpText() {
+  return QStringLiteral(
+             "Select one file to import by clicking on the file in the far right file list.  To select multiple "
+             "files in a range, Press the SHIFT key while moving the cursor up or down.  When you have selected all "
+             "files, press IMPORT.  You can choose to have the Zedra file name be Alphabetic M + first three letters "
+             "of file name + 2 numeric (01 - 99), or numeric, in which the first available number will be used - "
+             "such as M1, M2, through M9999.  To automatically import many files without having to press any keys, "
+             "un-check the 'ask before importing each file' box.  You can edit the ARTIST, TITLE, and FROM YEAR for "
+             "each selection only if the 'ask before importing' selection IS checked.  Otherwise, the first 20 "
+             "digits of any filename becomes the ARTIST, and the second 20 digits becomes the TITLE.  The from year "
+             "will be the current year.  The source file will not be altered in any way.") +
+         QStringLiteral("  Import only recordings your station holds the rights to broadcast: copying a file into "
+                        "the catalogue does not license it for airplay.");
+}
+
+}  // namespace
+
+ImportWinAuto::ImportWinAuto() : ui::Form(ui::FormKind::Normal) {}
+
+void ImportWinAuto::build() {
+  setCaption("Fast Song Importer ");
+  setSize(11400, 7200);
+  Label1.create(*this, "Drive to Import To:", 240, 120, 2175, 255);
+  Drive2.create(*this, 240, 400, 2175, 315);
+  Label2.create(*this, "Existing Data Files:", 240, 840, 2175, 255);
+  File1.create(*this, 240, 1120, 2175, 3180);
+  Label3.create(*this, "Drive to Import From:", 2760, 120, 2895, 255);
+  Drive1.create(*this, 2760, 400, 2895, 315);
+  Label4.create(*this, "Directory to Import From:", 2760, 840, 2895, 255);
+  Dir1.create(*this, 2760, 1120, 2895, 3180);
+  Label6.create(*this, "File to Import:", 6000, 120, 3255, 255);
+  File2.create(*this, 6000, 400, 3255, 3900);
+  File2.setMultiSelect(ui::MultiSelect::Extended);
+  Check1.create(*this, "Ask Before Importing Each Selected File", 240, 4440, 4095, 315);
+  Check1.setToolTipText("Copies all other files automatically in the directory after the file that is highlighted");
+  Frame1.create(*this, "File Name Convention:", 4560, 4440, 2775, 735);
+  Option1.create(Frame1, "Alphabetic", 120, 300, 1215, 315);
+  Option1.setToolTipText("Uses first 3 letters of file name");
+  Option2.create(Frame1, "Numeric", 1440, 300, 1215, 315);
+  Label7.create(*this, "Artist:", 240, 5400, 1000, 255);
+  Text2.create(*this, 1320, 5340, 2775, 315);
+  Text2.setMaxLength(20);
+  Text2.setToolTipText("Overwrite Artist Here");
+  Label8.create(*this, "Title:", 240, 5800, 1000, 255);
+  Text3.create(*this, 1320, 5740, 2775, 315);
+  Text3.setMaxLength(20);
+  Text3.setToolTipText("Overwrite Title Here");
+  Label9.create(*this, "From year:", 4320, 5400, 1000, 255);
+  Text4.create(*this, 5400, 5340, 735, 315);
+  Text4.setMaxLength(4);
+  Text4.setToolTipText("Overwrite Year Here");
+  Command1.create(*this, "&Import", 9600, 400, 1455, 495);
+  Command3.create(*this, "&Restart", 9600, 1080, 1455, 495);
+  Command2.create(*this, "&Quit", 9600, 1760, 1455, 495);
+  Command4.create(*this, "Help", 9600, 2440, 1455, 495);
+  Label5.create(*this, "", 240, 6180, 10815, 375);
+  Label5.setWordWrap(true);
+  Text1.create(*this, 240, 6600, 10815, 375);
+
+  Drive2.onChange = [this] { Drive2_Change(); };
+  Drive1.onChange = [this] { Drive1_Change(); };
+  Drive1.onLostFocus = [this] { Drive1_LostFocus(); };
+  Dir1.onChange = [this] { Dir1_Change(); };
+  Dir1.onClick = [this] { Dir1_Click(); };
+  Dir1.onKeyUp = [this](int& k, int shift) { Dir1_KeyUp(k, shift); };
+  Dir1.onLostFocus = [this] { Dir1_LostFocus(); };
+  File2.onClick = [this] { File2_Click(); };
+  File2.onDblClick = [this] { File2_Click(); };
+  File2.onKeyPress = [this](int& k) { File2_KeyPress(k); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+}
+
+void ImportWinAuto::Form_Activate() {
+  Check1.setValue(1);
+  if (SetUpDone) return;
+  SetUpDone = true;
+  records::FastImportSettings saved;
+  passOver([&] { saved = records::readFastImportSettings(); });
+  if (saved.alphabetic.trimmed() == QLatin1String("1")) Option1.setValue(true);
+  else Option2.setValue(true);
+  if (saved.askEach.trimmed() == QLatin1String("1")) Check1.setValue(1);
+  else if (saved.askEach.trimmed() == QLatin1String("0") || saved.askEach.trimmed().isEmpty()) Check1.setValue(0);
+
+  passOver([&] {
+    Drive2.setDrive(saved.destinationDrive);
+    Drive2.Refresh();
+  });
+  passOver([&] { Dir1.setPath(saved.sourceFolder); });
+  passOver([&] {
+    Drive1.setDrive(saved.sourceDrive);
+    Drive1.Refresh();
+  });
+
+  passOver([&] {
+    File2.setPattern(kPattern);
+    File2.Refresh();
+  });
+  File2.setEnabled(false);
+  passOver([&] {
+    File1.setPath(QStringLiteral("c:\\zddata"));
+    File1.setPattern("*.DAT");
+    File1.Refresh();
+  });
+  passOver([&] { Dir1.Refresh(); });
+  passOver([&] { File2.Refresh(); });
+  Text1.setForeColor(QColor(18, 11, 0));
+  const QString first = Drive2.Drive().left(1);
+  TargetDrive = first.toUpper();
+  Label5.setCaption(QStringLiteral("File will be imported to Drive ") + first + QStringLiteral("..."));
+  Text1.setText("Choose file to import by clicking the .MP3 or .WAV file or pressing <enter>...");
+  Drive1.setEnabled(true);
+  Dir1.setEnabled(true);
+  File2.setEnabled(true);
+  Drive1.SetFocus();
+}
+
+void ImportWinAuto::Drive2_Change() {
+  if (cattools::importBusy()) return;
+  TargetDrive = Drive2.Drive().left(1);
+  Label5.setCaption(QStringLiteral("File will be imported to Drive ") + TargetDrive + QStringLiteral("..."));
+}
+
+void ImportWinAuto::Drive1_Change() {
+  if (cattools::importBusy()) return;
+  try {
+    Drive1.Refresh();
+    Dir1.setPath(Drive1.Drive().left(3));
+    Dir1.Refresh();
+    Drive1.SetFocus();
+  } catch (const fs::FileError& e) {
+    if (e.number() == fs::DeviceUnavailable) cattools::driveUnavailable(Drive1);
+  }
+}
+
+void ImportWinAuto::Drive1_LostFocus() { passOver([&] { Dir1.Refresh(); }); }
+
+void ImportWinAuto::Dir1_Change() {
+  passOver([&] {
+    File2.setPath(Dir1.Path());
+    File2.setPattern(kPattern);
+  });
+  Dir1.SetFocus();
+}
+
+void ImportWinAuto::Dir1_Click() {
+  passOver([&] {
+    File2.setPath(Dir1.Path());
+    File2.setPattern(kPattern);
+    File2.Refresh();
+  });
+}
+
+void ImportWinAuto::Dir1_KeyUp(int& /*KeyCode*/, int /*Shift*/) {
+  passOver([&] { fs::ChDir(Dir1.Path()); });
+}
+
+void ImportWinAuto::Dir1_LostFocus() {
+  Dir1_Click();
+  File2.SetFocus();
+}
+
+void ImportWinAuto::File2_Click() {
+  Text1.setText(kClickImport);
+  File2.SetFocus();
+}
+
+void ImportWinAuto::File2_KeyPress(int& KeyAscii) {
+  if (KeyAscii == 13) File2_Click();
+}
+
+void ImportWinAuto::writeSettings() {
+  records::writeFastImportSettings({Drive2.Drive(), Dir1.Path(), Drive1.Drive(),
+                                    Check1.Value() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                                    Option1.Value() ? QStringLiteral("1") : QString()});
+}
+
+void ImportWinAuto::enableLists(bool on) {
+  File2.setEnabled(on);
+  Dir1.setEnabled(on);
+  Drive1.setEnabled(on);
+  Drive2.setEnabled(on);
+  Command1.setEnabled(on);
+}
+
+QString ImportWinAuto::nextId(const QString& sourceName, bool alphabetic, const QSet<QString>& taken) {
+  const QString prefix = alphabetic ? QStringLiteral("M") + sourceName.left(3) : QStringLiteral("M");
+  const int last = alphabetic ? 999 : 9999;
+  for (int n = 1; n <= last; ++n) {
+    const QString candidate = prefix + QString::number(n);
+    if (!taken.contains(candidate.toLower() + QStringLiteral(".dat"))) return candidate;
+  }
+  return QString();
+}
+
+void ImportWinAuto::Command1_Click() {
+  if (cattools::importBusy()) return;
+  FastImportRun();
+}
+
+void ImportWinAuto::FastImportRun() {
+  if (File2.FileName().isEmpty()) {
+    dialogs().MsgBox(QStringLiteral("Select a File to Import Before Continuing!"));
+    return;
+  }
+  if (TargetDrive.isEmpty()) {
+    dialogs().MsgBox(QStringLiteral("Select a Drive to Import to Before Continuing!"));
+    return;
+  }
+  writeSettings();
+  enableLists(false);
+
+  // The catalogue is listed once per run; each id written is added to it.
+  QSet<QString> taken;
+  passOver([&] {
+    for (const QString& name : fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT"))) taken.insert(name.toLower());
+  });
+  const bool alphabetic = Option1.Value();
+  const QString folder = Dir1.Path();
+  QStringList skipped;
+  try {
+    for (int i = 0; i < File2.ListCount(); ++i) {
+      if (!File2.Selected(i)) continue;
+      SourceName = File2.List(i);
+      Text2.setText(SourceName.left(20));
+      Text3.setText(SourceName.mid(20, 20));
+      Text4.setText(QString::number(platform::time::clock().now().date().year()));
+
+      // A name that would put a separator or wildcard into the id is not imported.
+      if (alphabetic && !cattools::isUsableName(SourceName.left(3))) {
+        skipped << SourceName;
+        continue;
+      }
+      NewId = nextId(SourceName, alphabetic, taken);
+      if (NewId.isEmpty()) {
+        dialogs().MsgBox(QStringLiteral("Sorry, you have reached the highest # in this \n"
+                                        "series (999) please rename the original file or import manually."),
+                         platform::vbOKOnly + platform::vbCritical,
+                         alphabetic ? QStringLiteral("Reached last in series")
+                                    : QStringLiteral("Reached last in series (9999)"));
+        return;  // locked until "&Restart" or "&Quit"
+      }
+      // The source that is itself the destination audio file would be deleted by the copy.
+      if (cattools::isSameFile(TargetDrive, NewId, folder, SourceName)) {
+        skipped << SourceName;
+        continue;
+      }
+      Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") + TargetDrive +
+                        QStringLiteral("..."));
+
+      if (Check1.Value() == 1) {
+        const QString title = QStringLiteral("About to Create ") + NewId + QStringLiteral(" From ") + SourceName;
+        Text2.setText(dialogs().InputBox(
+            QStringLiteral("Edit the ARTIST if necessary [20 char. max.], then press OK or Enter"), title, Text2.Text()));
+        Text2.Refresh();
+        Text3.setText(dialogs().InputBox(
+            QStringLiteral("Edit the TITLE if necessary [20 char. max.], then press OK or Enter"), title, Text3.Text()));
+        Text3.Refresh();
+        Text4.setText(dialogs().InputBox(
+            QStringLiteral("Edit the FROM YEAR if necessary [4 char. max.], then press OK or Enter"), title,
+            Text4.Text()));
+        Text4.Refresh();
+        Text1.setText(SourceName);
+        const int answer = dialogs().MsgBox(QStringLiteral("Continuing will Overwrite any existing file named ") + NewId +
+                                                QStringLiteral(" on ") + TargetDrive + QStringLiteral(":\\ZDWAVE"),
+                                            platform::vbOKCancel + platform::vbExclamation, title);
+        if (answer != platform::vbOK) {
+          enableLists(true);
+          passOver([&] { File2.Refresh(); });
+          Drive1.SetFocus();
+          return;
+        }
+      }
+      Text2.setEnabled(false);
+      Text3.setEnabled(false);
+      Text4.setEnabled(false);
+
+      const cattools::CopyResult copied =
+          cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName);
+      if (!copied.measured) {
+        skipped << SourceName;
+        continue;
+      }
+      NewLength = copied.lengthText;
+      records::CatalogueRecord record;
+      record.fields = QStringList{NewLength,
+                                  NewId,
+                                  TargetDrive,
+                                  Text2.Text().left(20),
+                                  Text3.Text().left(20),
+                                  QString(),
+                                  records::dateMmDdYy(platform::time::clock().now().date()),
+                                  Text4.Text().left(4)};
+      records::writeCatalogueRecord(record, records::RecordForm::EntryScreen);
+      taken.insert(NewId.toLower() + QStringLiteral(".dat"));
+      if (Check1.Value() == 1)
+        dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
+                         platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));
+    }
+  } catch (const fs::FileError& e) {
+    runFailed(e.number());
+    return;
+  }
+
+  for (ui::TextBox* box : {&Text2, &Text3, &Text4}) {
+    box->setText(QString());
+    box->setEnabled(true);
+  }
+  Label5.setCaption(QString());
+  enableLists(true);
+  File2.SetFocus();
+  passOver([&] { File2.Refresh(); });
+  QString done = QStringLiteral("Done Importing!");
+  if (!skipped.isEmpty()) done += QStringLiteral("\nNot imported: ") + skipped.join(QStringLiteral(", "));
+  dialogs().MsgBox(done);
+}
+
+void ImportWinAuto::runFailed(int number) {
+  if (number == fs::PathNotFound) {
+    dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()), platform::vbOKOnly + platform::vbCritical,
+                     QStringLiteral("Path Not Found"));
+    SetUpDone = false;
+    unload();
+    load();
+    show();
+    return;
+  }
+  dialogs().MsgBox(cattools::abnormalErrorText(), platform::vbOKOnly + platform::vbCritical,
+                   QStringLiteral("An Error Has Occurred: Err = ") + QString::number(number));
+  SetUpDone = false;
+  unload();
+}
+
+void ImportWinAuto::Command2_Click() {
+  if (cattools::importBusy()) return;
+  writeSettings();
+  SetUpDone = false;
+  unload();
+}
+
+void ImportWinAuto::Command3_Click() {
+  if (cattools::importBusy()) return;
+  writeSettings();
+  SetUpDone = false;
+  unload();
+  load();
+  show();
+}
+
+void ImportWinAuto::Command4_Click() {
+  dialogs().MsgBox(helpText(), platform::vbOKOnly + platform::vbQuestion, QStringLiteral("How to use the Fast Importer"));
+}
+
+void ImportWinAuto::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  if (cattools::importBusy() && UnloadMode == ui::vbFormControlMenu) Cancel = 1;
+}
+
+void ImportWinAuto::Form_Unload(int& /*Cancel*/) {
+  SetUpDone = false;
+  MMControl1.setCommand(QStringLiteral("Close"));
+}

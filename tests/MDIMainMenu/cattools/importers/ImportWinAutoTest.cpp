@@ -1,0 +1,330 @@
+// The fast song importer: its settings file, the id series, runs with and without asking,
+// the names it refuses, its failures, and the program going on while it copies and waits.
+#include <QFile>
+
+#include "ImportFixture.h"
+#include "MDIMainMenu/cattools/ImportWinAuto.h"
+#include "platform/audio/MediaPlayer.h"
+#include "records/ImportFiles.h"
+
+namespace importtest {
+namespace {
+
+// Another window with a 190 ms timer, as a player's monitor has.
+class TickingForm : public ui::Form {
+ public:
+  ui::WindowTimer Timer1{this};
+  int ticks = 0;
+
+ protected:
+  void build() override {
+    setCaption("Ticking");
+    Timer1.create(190, true);
+    Timer1.onTimer = [this] { ++ticks; };
+  }
+};
+
+class ImportWinAutoTest : public ImportTest {
+ protected:
+  ImportWinAuto& w() { return forms::get<ImportWinAuto>(); }
+  ImportWinAuto& open() {
+    w().showFree();
+    return w();
+  }
+  // Opens with the source folder D:\MUSIC and the naming and ask mode given.
+  void openOn(bool alphabetic, bool ask) {
+    records::writeFastImportSettings({"c:", "D:\\MUSIC", "d:", ask ? "1" : "0", alphabetic ? "1" : ""});
+    open();
+    event([&] { w().Dir1.setPath("D:\\MUSIC"); });
+    ASSERT_EQ(w().File2.Path(), "D:\\MUSIC");
+  }
+  void select(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      int row = -1;
+      for (int i = 0; i < w().File2.ListCount(); ++i)
+        if (w().File2.List(i) == QString::fromUtf8(n)) row = i;
+      ASSERT_GE(row, 0) << n;
+      if (w().File2.ListIndex() < 0) w().File2.setListIndex(row);
+      w().File2.setSelected(row, true);
+    }
+  }
+  void run() { event([&] { w().Command1_Click(); }); }
+  static void takeIds(std::initializer_list<const char*> ids) {
+    for (const char* id : ids) writeRecord(QString::fromLatin1(id), {"1.0", id, "C"});
+  }
+  // Many empty record files, made on the host at once.
+  static void takeSeries(const QString& prefix, int last) {
+    const QString dir = testsupport::hostPath("C:\\ZDDATA");
+    for (int n = 1; n <= last; ++n) {
+      QFile f(dir + QLatin1Char('/') + prefix + QString::number(n) + ".DAT");
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+  }
+};
+
+TEST_F(ImportWinAutoTest, FirstUseIsNumericWithoutAskingAndSettingsComeBack) {
+  open();
+  EXPECT_EQ(w().Caption(), "Fast Song Importer ");
+  EXPECT_TRUE(w().Option2.Value());
+  EXPECT_FALSE(w().Option1.Value());
+  EXPECT_EQ(w().Check1.Value(), 0);
+  EXPECT_EQ(w().TargetDrive, "C");
+  EXPECT_EQ(w().Label5.Caption(), "File will be imported to Drive c...");
+  EXPECT_EQ(w().Text1.Text(), "Choose file to import by clicking the .MP3 or .WAV file or pressing <enter>...");
+  EXPECT_TRUE(w().File2.Enabled());
+
+  // Destination C, source D:\MUSIC, alphabetic, asking: saved by Quit, back at the next opening.
+  event([&] { w().Drive1.setDrive("D"); });
+  event([&] { w().Dir1.setPath("D:\\MUSIC"); });
+  w().Option1.setValue(true);
+  w().Check1.setValue(1);
+  event([&] { w().Command2_Click(); });
+  EXPECT_FALSE(w().isLoaded());
+  EXPECT_EQ(lines(records::paths::FastImpDta()), (QStringList{"\"c:\"", "\"D:\\MUSIC\"", "\"d:\"", "1", "1"}));
+  open();
+  EXPECT_TRUE(w().Option1.Value());
+  EXPECT_EQ(w().Check1.Value(), 1);
+  EXPECT_TRUE(w().Drive2.Drive().startsWith("c:"));
+  EXPECT_TRUE(w().Drive1.Drive().startsWith("d:"));
+  // Numeric and not asking are written as an empty line and 0.
+  w().Option2.setValue(true);
+  w().Check1.setValue(0);
+  event([&] { w().Command3_Click(); });
+  EXPECT_EQ(lines(records::paths::FastImpDta()).mid(3), (QStringList{"0", ""}));
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(w().Option2.Value());
+  EXPECT_EQ(w().Check1.Value(), 0);
+}
+
+TEST_F(ImportWinAutoTest, IdSeriesFillGapsAndEndAtTheirLimits) {
+  auto taken = [](std::initializer_list<const char*> names) {
+    QSet<QString> s;
+    for (const char* n : names) s.insert(QString::fromLatin1(n));
+    return s;
+  };
+  EXPECT_EQ(ImportWinAuto::nextId("x.wav", false, taken({"m1.dat", "m2.dat", "m4.dat"})), "M3");
+  EXPECT_EQ(ImportWinAuto::nextId("Brook Song.mp3", true, taken({"mbro1.dat", "mbro2.dat"})), "MBro3");
+  EXPECT_EQ(ImportWinAuto::nextId("ab.wav", true, {}), "Mab.1");
+  EXPECT_EQ(ImportWinAuto::nextId("ab", true, {}), "Mab1");
+}
+
+TEST_F(ImportWinAutoTest, NumericRunFillsTheGapThenTakesTheNextFree) {
+  takeIds({"M1", "M2", "M4"});
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  writeWav("D:\\MUSIC\\two.wav", 2000);
+  openOn(false, false);
+  select({"one.wav", "two.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  ASSERT_EQ(boxes().transcript().size(), 1u);  // no box but the last
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(lastBox().style, platform::vbOKOnly);
+  EXPECT_EQ(lastBox().title, "Zedra");
+  const QString today = clock.now().date().toString("MM-dd-yy");
+  EXPECT_EQ(recordValues("M3"), (QStringList{"1.0", "M3", "C", "one.wav", "", "", today, "2026"}));
+  EXPECT_EQ(recordValues("M5"), (QStringList{"2.0", "M5", "C", "two.wav", "", "", today, "2026"}));
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\M3.wav"));
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\M5.wav"));
+  EXPECT_TRUE(exists("D:\\MUSIC\\one.wav"));  // the source is not altered
+  // Ready again.
+  EXPECT_TRUE(w().Command1.Enabled());
+  EXPECT_TRUE(w().Drive2.Enabled());
+  EXPECT_EQ(w().Label5.Caption(), "");
+  EXPECT_EQ(w().Text2.Text(), "");
+}
+
+TEST_F(ImportWinAutoTest, AlphabeticNamesKeepBlanksDotsAndCase) {
+  takeIds({"MBro1", "MBro2"});
+  writeMp3("D:\\MUSIC\\Brook Song.mp3", 50);
+  writeWav("D:\\MUSIC\\ab.wav", 1000);
+  openOn(true, false);
+  select({"ab.wav", "Brook Song.mp3"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(recordValues("MBro3").value(1), "MBro3");
+  EXPECT_TRUE(filesIn("C:\\ZDWAVE").contains("MBro3.mp3"));
+  EXPECT_EQ(recordValues("Mab.1").value(1), "Mab.1");
+  EXPECT_TRUE(filesIn("C:\\ZDWAVE").contains("Mab.1.wav"));
+}
+
+TEST_F(ImportWinAutoTest, AnExhaustedSeriesShowsItsBoxAndLocksTheWindow) {
+  const struct {
+    bool alphabetic;
+    const char* prefix;
+    int last;
+    const char* title;
+  } cases[] = {{true, "MSon", 999, "Reached last in series"}, {false, "M", 9999, "Reached last in series (9999)"}};
+  writeWav("D:\\MUSIC\\Song.wav", 500);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    takeSeries(c.prefix, c.last);
+    openOn(c.alphabetic, false);
+    select({"Song.wav"});
+    boxes().expectMsgBox(vbOK);
+    run();
+    EXPECT_EQ(lastBox().title, c.title);
+    EXPECT_EQ(lastBox().text, "Sorry, you have reached the highest # in this \nseries (999) please rename the original "
+                              "file or import manually.");
+    EXPECT_EQ(lastBox().style, platform::vbCritical);
+    EXPECT_FALSE(w().Command1.Enabled());
+    EXPECT_FALSE(w().File2.Enabled());
+    EXPECT_TRUE(filesIn("C:\\ZDWAVE").isEmpty());
+    w().unload();
+    boxes().clear();
+  }
+}
+
+TEST_F(ImportWinAutoTest, UnsafeNamesAndTheDestinationItselfAreSkippedAndNamed) {
+  writeOddFile("D:\\MUSIC", "a*b.wav", {});
+  writeOddFile("D:\\MUSIC", "x\"y.wav", {});
+  writeWav("D:\\MUSIC\\good.wav", 1000);
+  testsupport::writeHostFile("D:\\MUSIC\\junk.wav", QByteArray(3000, 'j'));
+  openOn(true, false);
+  select({"a*b.wav", "good.wav", "junk.wav", "x\"y.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: a*b.wav, junk.wav, x\"y.wav");
+  EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"Mgoo1.DAT"});
+  EXPECT_EQ(filesIn("C:\\ZDWAVE"), QStringList{"Mgoo1.wav"});
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"Mgoo1.wav"});
+
+  // A file of the destination folder named as the id it would get.
+  writeWav("C:\\ZDWAVE\\M1.wav", 1000);
+  event([&] { w().Drive1.setDrive("C"); });
+  event([&] { w().Dir1.setPath("C:\\ZDWAVE"); });
+  w().Option2.setValue(true);
+  boxes().clear();
+  select({"M1.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: M1.wav");
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\M1.wav"));
+}
+
+TEST_F(ImportWinAutoTest, AskModeEditsEachFileCancelInABoxEmptiesItCancelInTheQuestionEnds) {
+  const QString longName = "The Forty Five Characters Long Song Name.wav";  // 44 + padding below
+  const QString name45 = longName.left(40) + "X.wav";
+  ASSERT_EQ(name45.size(), 45);
+  writeWav("D:\\MUSIC\\" + name45, 1000);
+  writeWav("D:\\MUSIC\\zz.wav", 1000);
+  openOn(false, true);
+  select({name45.toUtf8().constData(), "zz.wav"});
+  boxes().expectInputCancel();
+  boxes().expectInput("Title Typed");
+  boxes().expectInput("1987");
+  boxes().expectMsgBox(vbOK);
+  boxes().expectMsgBox(vbOK);  // "Import Successful"
+  boxes().expectInput("Artist");
+  boxes().expectInput("Title");
+  boxes().expectInput("2001");
+  boxes().expectMsgBox(vbCancel);
+  run();
+  const auto& t = boxes().transcript();
+  ASSERT_EQ(t.size(), 9u);
+  const QString title = "About to Create M1 From " + name45;
+  EXPECT_EQ(t[0].title, title);
+  EXPECT_EQ(t[0].text, "Edit the ARTIST if necessary [20 char. max.], then press OK or Enter");
+  EXPECT_EQ(t[0].defaultText, name45.left(20));
+  EXPECT_EQ(t[1].defaultText, name45.mid(20, 20));  // characters 21 to 40
+  EXPECT_EQ(t[2].text, "Edit the FROM YEAR if necessary [4 char. max.], then press OK or Enter");
+  EXPECT_EQ(t[2].defaultText, "2026");
+  EXPECT_EQ(t[3].text, "Continuing will Overwrite any existing file named M1 on C:\\ZDWAVE");
+  EXPECT_EQ(t[3].style, platform::vbOKCancel + platform::vbExclamation);
+  EXPECT_EQ(t[4].title, "Import Successful");
+  EXPECT_EQ(t[4].text, "New File Length is: 1.0 Seconds");
+  EXPECT_EQ(t[4].style, platform::vbInformation);
+  EXPECT_EQ(recordValues("M1").mid(3, 1), QStringList{""});
+  EXPECT_EQ(recordValues("M1").value(4), "Title Typed");
+  EXPECT_EQ(recordValues("M1").value(7), "1987");
+  // Cancel in the question: no record, no closing box, every list enabled again.
+  EXPECT_FALSE(exists("C:\\ZDDATA\\M2.DAT"));
+  EXPECT_TRUE(w().Command1.Enabled());
+  EXPECT_TRUE(w().Drive1.Enabled());
+  EXPECT_TRUE(w().File2.Enabled());
+}
+
+TEST_F(ImportWinAutoTest, AChangedDestinationListGivesALowerCaseDrive) {
+  makeDrive('E');
+  makeDir("E:\\ZDWAVE");
+  writeWav("D:\\MUSIC\\a.wav", 500);
+  openOn(false, false);
+  event([&] { w().Drive2.setDrive("E"); });
+  EXPECT_EQ(w().TargetDrive, "e");
+  EXPECT_EQ(w().Label5.Caption(), "File will be imported to Drive e...");
+  select({"a.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(recordValues("M1").value(2), "e");
+  EXPECT_TRUE(exists("E:\\ZDWAVE\\M1.wav"));
+}
+
+TEST_F(ImportWinAutoTest, NothingSelectedImportsNothingAndEmptyListAsksForAFile) {
+  writeWav("D:\\MUSIC\\a.wav", 500);
+  openOn(false, false);
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Select a File to Import Before Continuing!");
+  w().File2.setListIndex(0);
+  w().File2.setSelected(0, false);
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_TRUE(filesIn("C:\\ZDDATA").isEmpty());
+}
+
+TEST_F(ImportWinAutoTest, APathNotFoundInTheSecondFileKeepsTheFirstAndReopensTheWindow) {
+  for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  openOn(false, false);
+  select({"1.wav", "2.wav", "3.wav"});
+  fs::injectFault("D:\\MUSIC\\2.wav", 76);
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().title, "Path Not Found");
+  EXPECT_EQ(lastBox().text, "The destination drive may be unavailable.  Check your\nhardware.  If drive C is no longer "
+                            "available, delete the\ndata file  and re-enter using a valid drive.");
+  EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"M1.DAT"});
+  EXPECT_EQ(filesIn("C:\\ZDWAVE"), QStringList{"M1.wav"});
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(w().SetUpDone);
+}
+
+TEST_F(ImportWinAutoTest, AnotherErrorClosesTheWindow) {
+  writeWav("D:\\MUSIC\\1.wav", 500);
+  openOn(false, false);
+  select({"1.wav"});
+  fs::injectFault("C:\\ZDDATA\\M1.DAT", 70);
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().title, "An Error Has Occurred: Err = 70");
+  EXPECT_FALSE(w().isLoaded());
+}
+
+TEST_F(ImportWinAutoTest, OtherWindowsTimersTickThroughTheWaitsAndLengthsAreExact) {
+  auto& other = forms::get<TickingForm>();
+  other.showFree();
+  writeWav("D:\\MUSIC\\w.wav", 4321);
+  writeMp3("D:\\MUSIC\\m.mp3", 300);
+  openOn(false, false);
+  select({"m.mp3", "w.wav"});
+  boxes().expectMsgBox(vbOK);
+  const int before = other.ticks;
+  run();
+  // Two files, three seconds of waits each.
+  EXPECT_GE(other.ticks - before, 6000 / 190);
+  const struct {
+    const char* path;
+    qint64 ms;
+  } cases[] = {{"C:\\ZDWAVE\\M1.mp3", 300 * 1152 * 1000 / 44100}, {"C:\\ZDWAVE\\M2.wav", 4321}};
+  for (const auto& c : cases) {
+    platform::audio::MediaPlayer player;
+    player.setFileName(c.path);
+    player.setCommand("Open");
+    ASSERT_EQ(player.Error(), 0) << c.path;
+    EXPECT_NEAR(player.Length(), c.ms, 30) << c.path;
+    player.setCommand("Close");
+  }
+  EXPECT_EQ(recordValues("M2").value(0), "4.3");
+}
+
+}  // namespace
+}  // namespace importtest

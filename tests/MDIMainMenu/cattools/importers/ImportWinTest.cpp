@@ -1,0 +1,331 @@
+// The one-file importer: its set-up with and without a preset record, choosing a record and
+// the remembered folder, the import with its rewrite by kind, and every way it fails.
+#include "ImportFixture.h"
+#include "MDIMainMenu/catalogue/RecordASong.h"
+#include "MDIMainMenu/catalogue/RecordSpot.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
+#include "records/Catalogue.h"
+#include "records/ImportFiles.h"
+
+namespace importtest {
+namespace {
+
+class ImportWinTest : public ImportTest {
+ protected:
+  ImportWin& w() { return forms::get<ImportWin>(); }
+  ImportWin& open() {
+    w().show();
+    return w();
+  }
+  // Chooses a record in the list as the operator does (no preset).
+  void chooseRecord(const QString& dataFile) {
+    for (int i = 0; i < w().File1.ListCount(); ++i)
+      if (w().File1.List(i) == dataFile) w().File1.setListIndex(i);
+    ASSERT_EQ(w().File1.FileName(), dataFile);
+    event([&] { w().File1_DblClick(); });
+  }
+  void chooseSource(const QString& folder, const QString& file) {
+    event([&] { w().Dir1.setPath(folder); });
+    w().File2.setFileName(file);
+    ASSERT_EQ(w().File2.FileName(), file);
+  }
+  // "&Import Now" answered OK, then the length box.
+  void importNow() {
+    boxes().expectMsgBox(vbOK);
+    boxes().expectMsgBox(vbOK);
+    event([&] { w().Command1_Click(); });
+  }
+  static void spot(const QString& id, const QString& drive) {
+    writeRecord(id, {"[New]", id, drive, "ACCOUNT", "TITLE", "01-01-26", "", "P", "A", "30"});
+  }
+};
+
+TEST_F(ImportWinTest, MeasuredLengthsUseTheOneDecimalPicture) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{185.123, "185.1"}, {0.999, "1.0"}, {0.0, "0.0"}, {2.25, "2.3"}};
+  for (const auto& c : cases) EXPECT_EQ(records::measuredLengthText(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(ImportWinTest, SourcePathAndSameFileRules) {
+  EXPECT_EQ(cattools::sourcePath("C:\\", "Take1.wav"), "C:\\Take1.wav");
+  EXPECT_EQ(cattools::sourcePath("D:\\MUSIC", "Take1.wav"), "D:\\MUSIC\\Take1.wav");
+  EXPECT_TRUE(cattools::isSameFile("d", "S1", "D:\\zdwave", "s1.WAV"));
+  EXPECT_FALSE(cattools::isSameFile("D", "S1", "D:\\ZDWAVE\\OLD", "S1.WAV"));
+  EXPECT_FALSE(cattools::isSameFile("D", "S1", "D:\\ZDWAVE", "S12.WAV"));
+  for (const char* bad : {"", "a\\b", "a/b", "a:b", "a\"b", "a*", "a?", "a\tb"})
+    EXPECT_FALSE(cattools::isUsableName(QString::fromLatin1(bad))) << bad;
+  EXPECT_TRUE(cattools::isUsableName("Mab.1"));
+  EXPECT_TRUE(cattools::isUsableName("M b"));
+}
+
+TEST_F(ImportWinTest, WithoutPresetTheRecordListWaitsAndTheSourceListsAreOff) {
+  spot("S1", "D");
+  open();
+  EXPECT_EQ(w().Caption(), "Import Recording");
+  EXPECT_TRUE(w().File1.Enabled());
+  EXPECT_FALSE(w().Drive1.Enabled());
+  EXPECT_FALSE(w().Dir1.Enabled());
+  EXPECT_FALSE(w().File2.Enabled());
+  EXPECT_TRUE(w().Picture1[0].Visible());
+  EXPECT_FALSE(w().Picture1[1].Visible());
+  EXPECT_EQ(w().Text1.Text(), "Select the DATA file in which to Import a recording...");
+  EXPECT_EQ(w().Text1.ForeColor(), QColor(18, 11, 0));
+  EXPECT_EQ(w().File1.List(0), "S1.DAT");
+  // Import Now with no record chosen and no source does nothing and writes nothing.
+  event([&] { w().Command1_Click(); });
+  EXPECT_FALSE(exists(records::paths::ImPathDta()));
+}
+
+TEST_F(ImportWinTest, PresetRecordIgnoresTheRememberedFolderAChosenRecordTakesIt) {
+  spot("S1", "D");
+  records::writeImportPath("D:\\MUSIC");
+  records::writeImportRequest({"S1", "D", "1"});
+  fs::ChDrive("C");
+  fs::ChDir("C:\\ZEDRA");
+  open();
+  EXPECT_EQ(w().PresetId, "S1");
+  EXPECT_EQ(w().ImportKindCode, "1");
+  EXPECT_EQ(w().File1.FileName(), "S1.DAT");
+  EXPECT_FALSE(w().File1.Enabled());
+  EXPECT_TRUE(w().File2.Enabled());
+  EXPECT_FALSE(w().Picture1[0].Visible());
+  EXPECT_TRUE(w().Picture1[1].Visible());
+  EXPECT_EQ(w().Label5.Caption(), "File will be imported to S1.DAT on Drive D...");
+  EXPECT_EQ(w().Text1.Text(), "Now, choose the file to import by double clicking or pressing <enter>...");
+  EXPECT_EQ(w().Dir1.Path(), "C:\\ZEDRA");
+
+  // Restart without the hand-over: the record is chosen and the folder remembered applies.
+  fs::Kill(records::paths::ImportDat());
+  event([&] { w().Command3_Click(); });  // rewrites IMPATH.DTA with C:\ZEDRA
+  records::writeImportPath("D:\\MUSIC");
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(w().PresetId.isEmpty());
+  chooseRecord("S1.DAT");
+  EXPECT_EQ(w().TargetDrive, "D");
+  EXPECT_EQ(w().Label5.Caption(), "File will be imported to S1.DAT on Drive D");
+  EXPECT_EQ(w().Dir1.Path(), "D:\\MUSIC");
+  EXPECT_EQ(fs::currentDrive(), QChar('D'));
+  EXPECT_EQ(fs::CurDir('D'), "D:\\MUSIC");
+  EXPECT_TRUE(w().Drive1.Enabled());
+  EXPECT_TRUE(w().Picture1[1].Visible());
+}
+
+TEST_F(ImportWinTest, Mp3ReplacesTheOldWavAndOnlyTheLengthChanges) {
+  spot("S123", "D");
+  const QStringList before = recordValues("S123");
+  writeWav("D:\\ZDWAVE\\S123.WAV", 500);
+  writeMp3("D:\\MUSIC\\SONG.MP3", 100);
+  records::writeImportRequest({"S123", "D", "1"});
+  open();
+  chooseSource("D:\\MUSIC", "SONG.MP3");
+  importNow();
+  const auto& t = boxes().transcript();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].title, "About to Create S123 From SONG.MP3");
+  EXPECT_EQ(t[0].text, "Continuing will Overwrite any existing file named S123 on D:\\ZDWAVE");
+  EXPECT_EQ(t[0].style, platform::vbOKCancel + platform::vbExclamation);
+  EXPECT_EQ(t[1].title, "Updating Data File");
+  EXPECT_EQ(t[1].text, "New File Length is: 2.6 Seconds");  // 100 frames of 1152 samples
+  EXPECT_EQ(filesIn("D:\\ZDWAVE"), QStringList{"S123.MP3"});
+  EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S123.MP3"});  // no staging file left
+  QStringList after = recordValues("S123");
+  ASSERT_EQ(after.size(), 10);
+  EXPECT_EQ(after[0], "2.6");
+  after[0] = before[0];
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(lines(records::paths::ImPathDta()), QStringList{"\"D:\\MUSIC\""});
+  // Done: the importer closed and the spot screen is back, owned by the main window.
+  EXPECT_FALSE(w().isLoaded());
+  EXPECT_FALSE(w().SetUpDone);
+  EXPECT_TRUE(forms::get<RecordSpot>().isVisible());
+}
+
+TEST_F(ImportWinTest, RecordsAreRewrittenByTheirFirstLetter) {
+  const struct {
+    const char* file;
+    int linesBefore;
+    int linesAfter;
+  } cases[] = {{"S7.DAT", 10, 10}, {"L7.DAT", 11, 8}, {"m7.DAT", 10, 8}, {"TEMP.DAT", 10, 10}};
+  writeWav("D:\\MUSIC\\Take1.wav", 1500);
+  for (const auto& c : cases) {
+    const QString file = QString::fromLatin1(c.file);
+    const QString id = file.left(file.size() - 4);
+    QStringList values{"[New]", id, "D"};
+    while (values.size() < c.linesBefore) values << QStringLiteral("v%1").arg(values.size() + 1);
+    writeRecord(id, values);
+    open();
+    chooseRecord(file);
+    chooseSource("D:\\MUSIC", "Take1.wav");
+    importNow();
+    const QStringList after = recordValues(id);
+    EXPECT_EQ(after.size(), c.linesAfter) << c.file;
+    EXPECT_EQ(after.value(0), file == "TEMP.DAT" ? "[New]" : "1.5") << c.file;
+    EXPECT_EQ(after.mid(1), values.mid(1, c.linesAfter - 1)) << c.file;
+    // The destination keeps the source's extension as the list shows it.
+    EXPECT_TRUE(filesIn("D:\\ZDWAVE").contains(id + ".wav")) << c.file;
+    EXPECT_EQ(boxes().transcript().back().title, "Updating Data File");
+    boxes().clear();
+  }
+}
+
+TEST_F(ImportWinTest, ASourceAtADriveRootIsNamedWithoutADoubledSeparator) {
+  spot("S1", "C");
+  writeWav("D:\\ROOT.WAV", 1000);
+  open();
+  chooseRecord("S1.DAT");
+  chooseSource("D:\\", "ROOT.WAV");
+  boxes().expectMsgBox(vbOK);
+  boxes().expectMsgBox(vbOK, [&] { EXPECT_EQ(w().Label5.Caption(), "Copying D:\\ROOT.WAV  to  C:\\ZDWAVE\\S1.WAV"); });
+  event([&] { w().Command1_Click(); });
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\S1.WAV"));
+  EXPECT_EQ(recordValues("S1").value(0), "1.0");
+}
+
+TEST_F(ImportWinTest, CancelAndTheSameFileLeaveEverythingAndReturnToTheSourceLists) {
+  spot("S1", "D");
+  writeWav("D:\\ZDWAVE\\S1.WAV", 1000);
+  const QByteArray audio = testsupport::readHostFile("D:\\ZDWAVE\\S1.WAV");
+  const QStringList record = recordValues("S1");
+  open();
+  chooseRecord("S1.DAT");
+  chooseSource("D:\\ZDWAVE", "S1.WAV");
+
+  boxes().expectMsgBox(vbCancel);
+  event([&] { w().Command1_Click(); });
+  EXPECT_EQ(lines(records::paths::ImPathDta()), QStringList{"\"D:\\ZDWAVE\""});  // written all the same
+  EXPECT_TRUE(w().File2.Enabled());
+  EXPECT_TRUE(w().Drive1.Enabled());
+
+  boxes().expectMsgBox(vbOK);
+  boxes().expectMsgBox(vbOK);
+  event([&] { w().Command1_Click(); });
+  const auto& box = boxes().transcript().back();
+  EXPECT_EQ(box.title, "Cannot Copy File Onto Itself");
+  EXPECT_EQ(box.text, "You are trying to copy the same file over itself. \nI think we can both agree that really "
+                      "doesn't\nmake a lot of sense. We'll excuse you this time.");
+  EXPECT_EQ(box.style, platform::vbCritical);
+  EXPECT_EQ(w().Text1.Text(), "S1.WAV S1.WAV  D  :\\ZDWAVE  D:\\ZDWAVE");
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(w().File2.Enabled());
+  EXPECT_EQ(testsupport::readHostFile("D:\\ZDWAVE\\S1.WAV"), audio);
+  EXPECT_EQ(recordValues("S1"), record);
+}
+
+TEST_F(ImportWinTest, ARecordNameThatCannotNameAFileIsRefused) {
+  writeOddFile("C:\\ZDDATA", "S*.DAT", "\"[New]\"\r\n\"S*\"\r\n\"D\"\r\n");
+  writeWav("D:\\ZDWAVE\\S1.WAV", 1000);
+  writeWav("D:\\MUSIC\\A.WAV", 1000);
+  open();
+  chooseRecord("S*.DAT");
+  chooseSource("D:\\MUSIC", "A.WAV");
+  boxes().expectMsgBox(vbOK);
+  boxes().expectMsgBox(vbOK);
+  event([&] { w().Command1_Click(); });
+  EXPECT_EQ(boxes().transcript().back().title, "Invalid File Name");
+  EXPECT_EQ(boxes().transcript().back().text, "S* cannot be used as a record name.");
+  EXPECT_TRUE(exists("D:\\ZDWAVE\\S1.WAV"));
+  EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S1.WAV"});
+}
+
+// Each failure leaves the old audio and the record as they were.
+TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
+  const struct {
+    const char* name;
+    const char* kindCode;
+    const char* source;  // in D:\MUSIC
+    const char* faultPath;
+    int fault;
+    const char* title;
+    const char* text;
+    const char* openAfter;  // "spot", "importer" or "" (nothing)
+  } cases[] = {
+      {"path not found, spot", "1", "NEW.WAV", "D:\\ZDWAVE", 76, "Path Not Found",
+       "The destination drive may be unavailable.  Check your\nhardware.  If drive D is no longer available, "
+       "delete the\ndata file S5.DAT and re-enter using a valid drive.",
+       "spot"},
+      {"path not found, menu", "", "NEW.WAV", "D:\\ZDWAVE", 76, "Path Not Found", nullptr, "importer"},
+      {"another error", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 70, "An Error Has Occurred: Err = 70",
+       "An abnormal error has occured.  This program will terminate.\nNote that the file may NOT have been imported.",
+       ""},
+      {"not audio", "1", "JUNK.WAV", nullptr, 0, "Import Failed",
+       "JUNK.WAV could not be read as audio.\nNothing was changed.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms::get<RecordSpot>().unload();
+    spot("S5", "d");
+    writeWav("D:\\ZDWAVE\\S5.MP3", 700);
+    writeWav("D:\\MUSIC\\NEW.WAV", 2000);
+    testsupport::writeHostFile("D:\\MUSIC\\JUNK.WAV", QByteArray(5000, 'x'));
+    const QByteArray audio = testsupport::readHostFile("D:\\ZDWAVE\\S5.MP3");
+    const QStringList record = recordValues("S5");
+    if (*c.kindCode) records::writeImportRequest({"S5", "d", c.kindCode});
+    else removeFile(records::paths::ImportDat());
+    open();
+    if (!*c.kindCode) chooseRecord("S5.DAT");
+    chooseSource("D:\\MUSIC", c.source);
+    if (c.faultPath) fs::injectFault(c.faultPath, c.fault);
+    boxes().expectMsgBox(vbOK);
+    boxes().expectMsgBox(vbOK);
+    event([&] { w().Command1_Click(); });
+    fs::clearFaults();
+    const auto& box = boxes().transcript().back();
+    EXPECT_EQ(box.title, c.title);
+    if (c.text) {
+      EXPECT_EQ(box.text, c.text);
+    }
+    EXPECT_EQ(box.style, platform::vbCritical);
+    EXPECT_EQ(testsupport::readHostFile("D:\\ZDWAVE\\S5.MP3"), audio);
+    EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S5.MP3"});
+    EXPECT_EQ(recordValues("S5"), record);
+    const std::string after = c.openAfter;
+    EXPECT_EQ(forms::get<RecordSpot>().isVisible(), after == "spot");
+    EXPECT_EQ(w().isVisible(), after == "importer");
+    if (after == "importer") {
+      EXPECT_TRUE(w().SetUpDone);  // a fresh window, set up again
+    }
+    w().unload();
+    boxes().clear();
+  }
+}
+
+TEST_F(ImportWinTest, AGoneDriveShowsItsBoxAndTheListGoesBackToC) {
+  spot("S1", "C");
+  makeDrive('E');
+  open();
+  chooseRecord("S1.DAT");
+  int row = -1;
+  for (int i = 0; i < w().Drive1.ListCount(); ++i)
+    if (w().Drive1.List(i).startsWith("e:")) row = i;
+  ASSERT_GE(row, 0);
+  QDir(QString::fromStdString(fs::driveFolder('E').string())).removeRecursively();
+  boxes().expectMsgBox(vbOK);
+  event([&] { w().Drive1.setListIndex(row); });
+  const auto& box = boxes().transcript().back();
+  EXPECT_EQ(box.title, "Drive e: not available");
+  EXPECT_EQ(box.text, "This Drive is unavailable, try again...");
+  EXPECT_EQ(box.style, platform::vbCritical);
+  EXPECT_TRUE(w().Drive1.Drive().startsWith("c:"));
+  EXPECT_TRUE(w().Dir1.Path().startsWith("C:\\"));
+}
+
+TEST_F(ImportWinTest, QuitReopensTheEntryScreenOfTheHandOverAndTheCloseBoxOnlyCloses) {
+  writeRecord("M9", {"[New]", "M9", "C", "A", "T", "", "01-01-26", "1999"});
+  records::writeImportRequest({"M9", "C", "2"});
+  open();
+  event([&] { w().Command2_Click(); });
+  EXPECT_FALSE(w().isLoaded());
+  EXPECT_TRUE(forms::get<RecordASong>().isVisible());
+  EXPECT_TRUE(exists(records::paths::ImPathDta()));
+  forms::get<RecordASong>().unload();
+  open();
+  EXPECT_TRUE(w().SetUpDone);
+  w().unload(ui::vbFormControlMenu);
+  EXPECT_FALSE(w().SetUpDone);
+  EXPECT_FALSE(forms::get<RecordASong>().isLoaded());
+}
+
+}  // namespace
+}  // namespace importtest
