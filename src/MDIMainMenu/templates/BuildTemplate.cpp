@@ -14,17 +14,17 @@ BuildTemplate::BuildTemplate() : ui::Form(ui::FormKind::Normal) {}
 
 void BuildTemplate::build() {
   setCaption("Select Template (Pick-List)");
-  setSize(6210, 4995);
+  setSize(6210, 5115);
   Label1.create(*this, "Custom Templates", 240, 120, 2655, 255);
   File1.create(*this, 240, 420, 2655, 2985);
   Label2.create(*this, "Daily Templates", 3240, 120, 2655, 255);
   List1.create(*this, 3240, 420, 2655, 2985);
-  Text1.create(*this, 240, 3540, 5655, 525, true);
+  Text1.create(*this, 240, 3540, 5655, 645, true);
   Text1.setLocked(true);
   Text1.setText("Select an existing Template to edit, or click 'New Template' to create a new Template.");
-  Command1.create(*this, "&New Template", 240, 4200, 1815, 375);
-  Command2.create(*this, "&Done", 2160, 4200, 1815, 375);
-  Command3.create(*this, "&Quit", 4080, 4200, 1815, 375);
+  Command1.create(*this, "&New Template", 240, 4320, 1815, 375);
+  Command2.create(*this, "&Done", 2160, 4320, 1815, 375);
+  Command3.create(*this, "&Quit", 4080, 4320, 1815, 375);
 
   File1.onClick = [this] { File1_Click(); };
   List1.onClick = [this] { List1_Click(); };

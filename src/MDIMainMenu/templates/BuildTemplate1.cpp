@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/fs/Fs.h"
+#include "platform/ui/Colors.h"
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
@@ -69,34 +70,38 @@ void BuildTemplate1::build() {
   Command13.create(*this, "&Range      Total", x, 4800, w, 495);
   Command7.create(*this, "Clear         &File", x, 5460, w, 495);
 
-  Frame1.create(*this, "Range Total Calculator", 2400, 4200, 5535, 3135);
-  Label4.create(Frame1, "From:", 120, 240, 975, 255);
-  Label5.create(Frame1, "To:", 1200, 240, 975, 255);
-  List5.create(Frame1, 120, 480, 975, 2475);
-  List6.create(Frame1, 1200, 480, 975, 2475);
+  // The two panels stand over the right part of the catalogue list, so that the entries
+  // and their positions stay in sight while they are used.
+  Frame1.create(*this, "Range Total Calculator", 4200, 780, 5655, 2925);
+  Frame1.setBackColor(ui::buttonFaceColor());
+  Label4.create(Frame1, "From:", 120, 300, 975, 255);
+  Label5.create(Frame1, "To:", 1200, 300, 975, 255);
+  List5.create(Frame1, 120, 555, 975, 2250);
+  List6.create(Frame1, 1200, 555, 975, 2250);
   List5.setFontName(kTerminal);
   List6.setFontName(kTerminal);
-  Text5.create(Frame1, 2400, 480, 2955, 285);
-  Text6.create(Frame1, 2400, 900, 2955, 285);
-  Text7.create(Frame1, 2400, 1320, 2955, 285);
+  Text5.create(Frame1, 2400, 555, 3015, 285);
+  Text6.create(Frame1, 2400, 975, 3015, 285);
+  Text7.create(Frame1, 2400, 1395, 3015, 285);
   Text5.setText("??????? Seconds");
   Text6.setText("?????   Minutes");
   Text7.setText("????    Hours");
-  Command14.create(Frame1, "&Refresh", 2400, 2520, 1335, 375);
-  Command8.create(Frame1, "&Hide", 3960, 2520, 1335, 375);
+  Command14.create(Frame1, "&Refresh", 2400, 2430, 1335, 375);
+  Command8.create(Frame1, "&Hide", 3960, 2430, 1335, 375);
   Frame1.setVisible(false);
 
-  Frame2.create(*this, "Local Break Setup:", 2400, 4200, 5535, 3135);
-  Label8.create(Frame2, "Hr.", 120, 240, 855, 255);
-  Label9.create(Frame2, "Min.", 1080, 240, 855, 255);
-  List7.create(Frame2, 120, 480, 855, 2475);
-  List8.create(Frame2, 1080, 480, 855, 2475);
-  Option1.create(Frame2, "&AM", 2160, 480, 1095, 285);
-  Option2.create(Frame2, "P&M", 2160, 840, 1095, 285);
-  Text9.create(Frame2, 2160, 1320, 1575, 285);
+  Frame2.create(*this, "Local Break Setup:", 4200, 780, 5655, 2925);
+  Frame2.setBackColor(ui::buttonFaceColor());
+  Label8.create(Frame2, "Hr.", 120, 300, 855, 255);
+  Label9.create(Frame2, "Min.", 1080, 300, 855, 255);
+  List7.create(Frame2, 120, 555, 855, 2250);
+  List8.create(Frame2, 1080, 555, 855, 2250);
+  Option1.create(Frame2, "&AM", 2160, 555, 1095, 285);
+  Option2.create(Frame2, "P&M", 2160, 915, 1095, 285);
+  Text9.create(Frame2, 2160, 1395, 1575, 285);
   Text9.setLocked(true);
-  Command16.create(Frame2, "A&ccept", 2160, 2520, 1335, 375);
-  Command17.create(Frame2, "&Hide", 3720, 2520, 1335, 375);
+  Command16.create(Frame2, "A&ccept", 2160, 2430, 1335, 375);
+  Command17.create(Frame2, "&Hide", 3720, 2430, 1335, 375);
   Frame2.setVisible(false);
 
   Command10.onClick = [this] { Command10_Click(); };

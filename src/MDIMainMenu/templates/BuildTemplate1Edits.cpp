@@ -161,10 +161,14 @@ void BuildTemplate1::localbreak_Click() {
   QStringList hours, minutes;
   for (int h = 1; h <= 12; ++h) hours.append(records::Format(h, "00"));
   for (int n = 0; n <= 59; ++n) minutes.append(records::Format(n, "00"));
+  // Filled anew each time; a time chosen before stays chosen, as the time display shows it.
+  const int hour = List7.ListIndex(), minute = List8.ListIndex();
   List7.Clear();
   List8.Clear();
   List7.AddItems(hours);
   List8.AddItems(minutes);
+  if (hour >= 0) List7.setListIndex(hour);
+  if (minute >= 0) List8.setListIndex(minute);
   Frame2.setVisible(true);
 }
 

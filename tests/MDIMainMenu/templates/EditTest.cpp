@@ -397,6 +397,10 @@ TEST_F(EditTest, ALocalBreakIsAppendedFromThePicker) {
 
   e.Option2.setValue(true);
   EXPECT_EQ(e.Text9.Text(), "07:30 PM");
+  press(e.localbreak);  // opened again: the lists are filled anew, the time stays chosen
+  EXPECT_EQ(e.List7.ListCount(), 12);
+  EXPECT_EQ(e.List7.Text(), "07");
+  EXPECT_EQ(e.List8.Text(), "30");
   press(e.Command16);
   EXPECT_EQ(entries()[1], "0002  07:30 PM                      ****LOCAL BREAK***");
   EXPECT_EQ(e.Text3.Text(), "Local Break Added at Position 2: 07:30 PM ****LOCAL BREAK***");
