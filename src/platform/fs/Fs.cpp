@@ -1,5 +1,6 @@
 #include "platform/fs/Fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -124,16 +126,13 @@ struct Parsed {
 
 QStringList splitComponents(QStringView text) {
   QStringList out;
-  QString cur;
-  for (QChar c : text) {
-    if (isSeparator(c)) {
-      if (!cur.isEmpty()) out << cur;
-      cur.clear();
-    } else {
-      cur += c;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || isSeparator(text[i])) {
+      if (i > start) out << text.mid(start, i - start).toString();
+      start = i + 1;
     }
   }
-  if (!cur.isEmpty()) out << cur;
   return out;
 }
 
@@ -285,7 +284,25 @@ std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QSt
 }
 
 // Host path of parsed components: existing components matched exactly, then ignoring case.
+// The host path the components name exactly. When it exists, the component-by-component
+// look-up below gives the same path (every component matches by exact name), so callers
+// try it first and walk only when it is missing.
+stdfs::path exactPath(const Parsed& p) {
+  std::string host = rootPath().string();
+  host.reserve(host.size() + 16 + size_t(p.parts.size()) * 16);
+  host += "/drives/";
+  host += char(p.drive.unicode());
+  for (const QString& part : p.parts) {
+    host += '/';
+    host += toHost(part);
+  }
+  return stdfs::path(std::move(host));
+}
+
 stdfs::path resolveParsed(const Parsed& p, const QString& winPath) {
+  if (!p.parts.isEmpty()) {
+    if (stdfs::path exact = exactPath(p); lexists(exact)) return exact;
+  }
   const stdfs::path base = rootPath() / "drives" / std::string(1, char(p.drive.unicode()));
   if (!isDir(base)) fail(DeviceUnavailable, winPath);
   stdfs::path cur = base;
@@ -559,6 +576,8 @@ pid_t temporaryOwner(const std::string& name) {
 
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+void forgetFolder(const stdfs::path& folder);
+
 // Removes the temporary files that processes which no longer run left in a folder (a
 // rewrite killed before its rename). Those of running processes are being written.
 void removeStaleTemporaries(const stdfs::path& folder) {
@@ -636,6 +655,7 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill) {
       ::unlink(temp.c_str());
       continue;
     }
+    if (!hadOld) forgetFolder(folder);
     syncFolder(folder);
     return appended;
   }
@@ -643,24 +663,39 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill) {
 }
 
 // Ordinary files and folders of a host folder as (name, isFolder), skipping our temporaries.
+// The entry type comes with the listing; only links and entries of unknown type cost a
+// stat (a link counts as what it points to).
 struct Entry {
   QString name;
   bool folder;
 };
 std::vector<Entry> readFolder(const stdfs::path& folder, const QString& winPath) {
-  std::error_code ec;
-  stdfs::directory_iterator it(folder, ec);
-  if (ec) failErrno(ec.value(), folder, winPath, true);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) failErrno(errno, folder, winPath, true);
+  struct Closer {
+    DIR* d;
+    ~Closer() { ::closedir(d); }
+  } closer{d};
+  const int dfd = ::dirfd(d);
   std::vector<Entry> out;
-  for (; it != stdfs::directory_iterator(); it.increment(ec)) {
-    if (ec) failErrno(ec.value(), folder, winPath, true);
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kTempMark, 0) == 0) continue;
-    std::error_code tec;
-    const auto st = it->status(tec);  // follows links
-    if (tec) continue;
-    if (stdfs::is_regular_file(st)) out.push_back({QString::fromStdString(name), false});
-    else if (stdfs::is_directory(st)) out.push_back({QString::fromStdString(name), true});
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) {
+      if (errno != 0) failErrno(errno, folder, winPath, true);
+      break;
+    }
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    if (std::strncmp(name, kTempMark, sizeof kTempMark - 1) == 0) continue;
+    bool regular = e->d_type == DT_REG, directory = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(dfd, name, &st, 0) != 0) continue;
+      regular = S_ISREG(st.st_mode);
+      directory = S_ISDIR(st.st_mode);
+    }
+    if (regular || directory) out.push_back({QString::fromUtf8(name), directory});
   }
   return out;
 }
@@ -668,6 +703,93 @@ std::vector<Entry> readFolder(const stdfs::path& folder, const QString& winPath)
 bool lessIgnoringCase(const QString& a, const QString& b) {
   const int c = a.compare(b, Qt::CaseInsensitive);
   return c != 0 ? c < 0 : a < b;
+}
+
+bool isAscii(const QString& s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Sorts entries by name ignoring case, equal names by exact name. ASCII names (nearly all)
+// sort by lower-case keys made once, which gives the same order.
+void sortEntries(std::vector<Entry>& entries) {
+  const bool ascii = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return isAscii(e.name); });
+  if (!ascii) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return lessIgnoringCase(a.name, b.name); });
+    return;
+  }
+  std::vector<std::pair<QByteArray, size_t>> keys(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keys[i] = {entries[i].name.toLatin1().toLower(), i};
+  std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return entries[a.second].name < entries[b.second].name;
+  });
+  std::vector<Entry> out;
+  out.reserve(entries.size());
+  for (const auto& k : keys) out.push_back(std::move(entries[k.second]));
+  entries = std::move(out);
+}
+
+// Listings of large folders (the catalogue holds a file per recording, and a load lists it
+// once per kind) are kept while the folder is unchanged, on the same rule as the name
+// index: the folder's identity and modification time are the same, and it was not changed
+// in the last two seconds (a coarse clock could hide a later change). This layer's own
+// changes to a folder drop its listing at once.
+constexpr size_t kCachedListingSize = 512;
+struct CachedListing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  std::shared_ptr<const std::vector<Entry>> entries;
+};
+std::mutex& listingMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_map<std::string, CachedListing>& listings() {
+  static std::unordered_map<std::string, CachedListing> m;
+  return m;
+}
+
+// Forgets what is known of a folder's names after this layer changed them.
+void forgetFolder(const stdfs::path& folder) {
+  {
+    std::lock_guard lock(listingMutex());
+    listings().erase(folder.string());
+  }
+  std::lock_guard lock(indexMutex());
+  folderIndexes().erase(folder.string());
+}
+
+// Files and folders of a host folder in the listing order.
+std::shared_ptr<const std::vector<Entry>> folderEntries(const stdfs::path& folder, const QString& winPath) {
+  struct stat st {};
+  bool cacheable = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (cacheable) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    cacheable = now.tv_sec - st.st_mtim.tv_sec >= 2;
+  }
+  const std::string key = folder.string();
+  if (cacheable) {
+    std::lock_guard lock(listingMutex());
+    const auto it = listings().find(key);
+    if (it != listings().end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+      return it->second.entries;
+  }
+  std::vector<Entry> entries = readFolder(folder, winPath);
+  sortEntries(entries);
+  auto shared = std::make_shared<const std::vector<Entry>>(std::move(entries));
+  std::lock_guard lock(listingMutex());
+  if (cacheable && shared->size() >= kCachedListingSize) listings()[key] = {st.st_dev, st.st_ino, st.st_mtim, shared};
+  else listings().erase(key);
+  return shared;
+}
+
+char16_t foldChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u;
+  return c.toCaseFolded().unicode();
 }
 
 // * any run of characters, ? one character, ignoring case.
@@ -678,8 +800,7 @@ bool matchOne(QStringView pattern, QStringView name) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == QLatin1Char('?') ||
-                pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+               (pattern[p] == QLatin1Char('?') || foldChar(pattern[p]) == foldChar(name[n]))) {
       ++p;
       ++n;
     } else if (starP >= 0) {
@@ -710,11 +831,6 @@ bool matchesAny(const QStringList& patterns, const QString& name) {
     if (matchOne(p, name)) return true;
   }
   return false;
-}
-
-QStringList sorted(QStringList names) {
-  std::sort(names.begin(), names.end(), lessIgnoringCase);
-  return names;
 }
 
 Target prepareFolder(const QString& winDir) {
@@ -895,11 +1011,11 @@ bool dirExists(const QString& winPath) {
 static QStringList matchingFiles(const Target& t, const QString& patterns) {
   const QStringList pats = splitPatterns(patterns);
   QStringList out;
-  for (const Entry& e : readFolder(t.host, t.win)) {
-    // A name beginning with "." is a hidden file: listings show ordinary files only.
+  const auto entries = folderEntries(t.host, t.win);
+  // A name beginning with "." is a hidden file: listings show ordinary files only.
+  for (const Entry& e : *entries)
     if (!e.folder && !e.name.startsWith(u'.') && matchesAny(pats, e.name)) out << e.name;
-  }
-  return sorted(out);
+  return out;
 }
 
 QStringList listFiles(const QString& winDir, const QString& patterns) {
@@ -909,10 +1025,10 @@ QStringList listFiles(const QString& winDir, const QString& patterns) {
 QStringList listDirs(const QString& winDir) {
   const Target t = prepareFolder(winDir);
   QStringList out;
-  for (const Entry& e : readFolder(t.host, t.win)) {
+  const auto entries = folderEntries(t.host, t.win);
+  for (const Entry& e : *entries)
     if (e.folder) out << e.name;
-  }
-  return sorted(out);
+  return out;
 }
 
 QStringList dir(const QString& winPattern) {
@@ -924,25 +1040,52 @@ QStringList dir(const QString& winPattern) {
   return matchingFiles(t, pattern);
 }
 
-QByteArray readAll(const QString& winPath) {
-  const Target t = prepare(winPath);
-  LockedFile f;
-  if (int err = openLocked(t.host, O_RDONLY, LOCK_SH, false, f)) failErrno(err, t.host, t.win);
-  const int fd = f.fd.get();
-  struct stat st;
-  if (::fstat(fd, &st) != 0) failErrno(errno, t.host, t.win);
-  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
-  QByteArray out;
-  if (st.st_size > 0) out.reserve(qsizetype(st.st_size));
-  char buf[65536];
+// Reads from the start of fd to its end; 0 or the errno (EISDIR for a folder).
+static int readToEnd(int fd, QByteArray& out) {
+  out.clear();
+  char buf[16384];
+  off_t at = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failErrno(errno, t.host, t.win);
+      return errno;
     }
-    if (n == 0) break;
-    out.append(buf, qsizetype(n));
+    if (n == 0) return 0;
+    // A small file (a record) becomes one allocation of its own size.
+    if (at == 0) out = QByteArray(buf, qsizetype(n));
+    else out.append(buf, qsizetype(n));
+    at += n;
+  }
+}
+
+QByteArray readAll(const QString& winPath) {
+  const Parsed p = parse(winPath);
+  const QString win = p.full();
+  checkFault(win);
+  // Most names are spelled as on disk: the exact path is tried first, and only a name that
+  // is not there by its exact spelling is looked up component by component.
+  stdfs::path host = p.parts.isEmpty() ? stdfs::path() : exactPath(p);
+  Fd fd(host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    int err = errno;
+    const stdfs::path found = resolveParsed(p, win);
+    if (found != host || host.empty()) {
+      fd.reset(::open(found.c_str(), O_RDONLY | O_CLOEXEC));
+      err = errno;
+    }
+    host = found;
+    if (fd.get() < 0) failErrno(err, host, win);
+  }
+  // No lock for the read: a rewrite replaces the file by a rename, so this descriptor holds
+  // the old or the new file whole. Only an append can be caught half-way; its record is
+  // one line, so a file that does not end in a line feed is read again under the shared
+  // lock, which waits for the append to finish (or to be cut back).
+  QByteArray out;
+  if (int err = readToEnd(fd.get(), out)) failErrno(err, host, win);
+  if (!out.isEmpty() && !out.endsWith('\n')) {
+    takeLock(fd.get(), LOCK_SH);
+    if (int err = readToEnd(fd.get(), out)) failErrno(err, host, win);
   }
   return out;
 }
@@ -1002,6 +1145,7 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
     if (f.created) {
       // A new log that could not take its first record is not left behind empty.
       (void)::unlink(t.host.c_str());
+      forgetFolder(folder);
       syncFolder(folder);
     } else {
       // Never leave half a record behind: cut the file back to where it was.
@@ -1011,6 +1155,7 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
     if (commitFault != 0) fail(commitFault, t.win);
     failErrno(err, t.host, t.win);
   }
+  if (f.created) forgetFolder(folder);
   if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
   if (f.created) syncFolder(folder);
 }
@@ -1025,6 +1170,7 @@ void Kill(const QString& winPath) {
     // deleted as found: a name holding * or ? is never taken as a pattern again.
     const QStringList names = matchingFiles(t, pattern);
     if (names.isEmpty()) fail(FileNotFound, winPath);
+    forgetFolder(t.host);
     for (const QString& name : names) {
       const stdfs::path host = t.host / toHost(name);
       if (::unlink(host.c_str()) != 0) failErrno(errno, host, t.win + QLatin1Char('\\') + name);
@@ -1034,6 +1180,7 @@ void Kill(const QString& winPath) {
   const Target t = prepare(winPath);
   if (isDir(t.host)) fail(PathFileAccess, t.win);
   if (::unlink(t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
+  forgetFolder(t.host.parent_path());
 }
 
 void MkDir(const QString& winPath) {
@@ -1043,6 +1190,7 @@ void MkDir(const QString& winPath) {
     if (errno == EEXIST) fail(PathFileAccess, t.win);
     failErrno(errno, t.host, t.win, true);
   }
+  forgetFolder(t.host.parent_path());
 }
 
 void RmDir(const QString& winPath) {
@@ -1053,6 +1201,8 @@ void RmDir(const QString& winPath) {
     if (errno == ENOTEMPTY || errno == EEXIST || errno == EBUSY) fail(PathFileAccess, t.win);
     failErrno(errno, t.host, t.win, true);
   }
+  forgetFolder(t.host);
+  forgetFolder(t.host.parent_path());
 }
 
 void FileCopy(const QString& fromWinPath, const QString& toWinPath) {

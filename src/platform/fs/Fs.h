@@ -88,9 +88,13 @@ QStringList listDirs(const QString& winDir);
 QStringList dir(const QString& winPattern);
 
 // Whole-file reads and writes. Files shared between processes are coordinated by an
-// advisory lock (flock) on the file: appends and rewrites take it exclusively, readAll
-// shared, so a reader never sees half a record and a rewrite never loses an append.
-// A crash leaves the old or the new file (a rewrite) and whole records (an append).
+// advisory lock (flock) on the file: appends and rewrites take it exclusively, so a
+// rewrite never loses an append. A rewrite renames a whole new file into place, so
+// readAll reads without the lock; only a file that does not end in a line feed (an
+// append of one line under way) is read again under a shared lock, so a reader never
+// sees half a record. A crash leaves the old or the new file (a rewrite) and whole
+// records (an append). Listings of large folders are kept while the folder is unchanged
+// (its identity and time, and at once after this layer's own changes).
 QByteArray readAll(const QString& winPath);                            // 53 missing
 void writeAtomic(const QString& winPath, const QByteArray& contents);  // temp + fsync + rename + folder fsync
 // Appends one record with one write + fdatasync; creates the file. A last record torn by

@@ -254,5 +254,41 @@ TEST_F(FsTest, LargeFolderLookupsIgnoringCaseSeeEveryChange) {
   EXPECT_EQ(fs::resolve("C:\\ZDWAVE\\M9.Wav").filename().string(), "M9.WAV");
 }
 
+TEST_F(FsTest, LargeFolderListingsSeeEveryChange) {
+  fs::MkDir("C:\\ZDDATA");
+  const stdfs::path folder = fs::resolve("C:\\ZDDATA");
+  for (int i = 0; i < 600; ++i) std::ofstream(folder / ("M" + std::to_string(i) + ".DAT")).put('x');
+  std::ofstream(folder / "s1.dat").put('x');
+  ageFolder(folder, 60);
+  const auto before = stdfs::last_write_time(folder);
+  QStringList listed = fs::listFiles("C:\\ZDDATA", "M*.DAT");
+  ASSERT_EQ(listed.size(), 600);
+  EXPECT_EQ(listed.first(), "M0.DAT");
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "S*.DAT"), QStringList{"s1.dat"});
+
+  // Changes made through this layer show at once, even where the folder's time does not move
+  // (a coarse clock): here it is set back to what it was after each change.
+  fs::writeAtomic("C:\\ZDDATA\\M1000.DAT", "x");
+  stdfs::last_write_time(folder, before);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT").size(), 601);
+  fs::Kill("C:\\ZDDATA\\M1*.DAT");
+  stdfs::last_write_time(folder, before);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT").size(), 600 - 111);
+  fs::appendDurable("C:\\ZDDATA\\M2000.DAT", "x\r\n");
+  stdfs::last_write_time(folder, before);
+  EXPECT_TRUE(fs::listFiles("C:\\ZDDATA", "M*.DAT").contains("M2000.DAT"));
+
+  // Another program's change moves the folder's time.
+  std::ofstream(folder / "S2.DAT").put('x');
+  ageFolder(folder, 30);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "S*.DAT"), (QStringList{"s1.dat", "S2.DAT"}));
+  // A folder replaced by another of the same name and time is listed afresh.
+  stdfs::rename(folder, folder.parent_path() / "OLD");
+  stdfs::create_directory(folder);
+  std::ofstream(folder / "M1.DAT").put('x');
+  stdfs::last_write_time(folder, stdfs::last_write_time(folder.parent_path() / "OLD"));
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT"), QStringList{"M1.DAT"});
+}
+
 }  // namespace
 }  // namespace fstest
