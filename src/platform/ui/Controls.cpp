@@ -880,10 +880,14 @@ void ListControl::replaceItems(const QStringList& texts, const QList<QVariant>& 
   quiet_ = true;
   lw->setUpdatesEnabled(false);
   lw->clear();
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    auto* item = new QListWidgetItem(texts[i]);
-    if (i < data.size() && data[i].isValid()) item->setData(Qt::UserRole, data[i]);
-    lw->addItem(item);
+  if (std::none_of(data.begin(), data.end(), [](const QVariant& d) { return d.isValid(); })) {
+    lw->addItems(texts);  // one insertion for the whole list
+  } else {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      auto* item = new QListWidgetItem(texts[i]);
+      if (i < data.size() && data[i].isValid()) item->setData(Qt::UserRole, data[i]);
+      lw->addItem(item);
+    }
   }
   if (current >= 0 && current < lw->count()) lw->setCurrentRow(current, QItemSelectionModel::ClearAndSelect);
   lw->setUpdatesEnabled(true);
@@ -958,11 +962,24 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
     // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&all](size_t a, size_t b) {
-      return QString::compare(all[a].first, all[b].first, Qt::CaseInsensitive) < 0;
+    // Texts in ASCII (nearly all) sort by lower-case keys made once, the same order as the
+    // comparison ignoring case; any other text sorts them all by that comparison.
+    const bool ascii = std::all_of(all.begin(), all.end(), [](const auto& a) {
+      return std::all_of(a.first.begin(), a.first.end(), [](QChar c) { return c.unicode() < 0x80; });
     });
+    if (ascii) {
+      std::vector<QByteArray> keys(all.size());
+      for (size_t i = 0; i < all.size(); ++i) keys[i] = all[i].first.toLatin1().toLower();
+      std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    } else {
+      std::stable_sort(order.begin(), order.end(), [&all](size_t a, size_t b) {
+        return QString::compare(all[a].first, all[b].first, Qt::CaseInsensitive) < 0;
+      });
+    }
     QStringList texts;
     QList<QVariant> data;
+    texts.reserve(qsizetype(order.size()));
+    data.reserve(qsizetype(order.size()));
     int newCurrent = -1;
     for (size_t i = 0; i < order.size(); ++i) {
       texts.append(all[order[i]].first);
