@@ -196,7 +196,7 @@ int TextReader::read(std::initializer_list<QString*> targets, PastEnd pastEnd) {
 }
 
 int TextReader::read(int n, QStringList& targets, PastEnd pastEnd) {
-  while (targets.size() < n) targets.append(QString());
+  if (targets.size() < n) targets.resize(n);
   for (int i = 0; i < n; ++i) {
     if (!next(targets[i])) {
       if (pastEnd == PastEnd::Report) throwPastEnd();

@@ -288,6 +288,7 @@ void RandomForm1::LoadWindow() {
   }
   {
     const QStringList order = randomplayer::fillOrder(listed);
+    lines.reserve(Pools.MusicPoolCount + listed.size() / 8);
     for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
       // A name listed but gone by now leaves an empty row.
       Pools.MusicPool[row] = row <= order.size() ? randomplayer::readMusicRow(order[row - 1]) : randomplayer::MusicRow{};

@@ -30,7 +30,7 @@ QStringList readListed(const QString& listedName, int n) {
       records::readCatalogueFile(records::paths::DataDir() + u'\\' + listedName, n, r);
   } catch (const platform::fs::FileError&) {
   }
-  while (r.fields.size() < n) r.fields << QString();
+  if (r.fields.size() < n) r.fields.resize(n);
   return r.fields;
 }
 
