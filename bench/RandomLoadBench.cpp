@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     if (run < 2) {
       player.unload();
       platform::ui::processPendingUnloads();
+      // What the program's event loop does next: the unloaded window's widgets go.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
   const auto& p = player.Pools;
