@@ -115,48 +115,34 @@ void ExportTemplate::Drive1_Change() {
 
 void ExportTemplate::Command1_Click() {
   if (ExportName.isEmpty()) return;
-  // Drive not ready (71) asks again with the same file and destination; every other end
-  // closes the window.
-  for (;;) {
-    const QString path = Dir1.Path();
-    if (platform::dialogs().MsgBox("A copy of " + ExportName + " will be sent to " + path,
-                                   platform::vbOKCancel + platform::vbExclamation,
-                                   "Ready to Export File") != platform::vbOK)
-      break;
-    const QString source = records::paths::TemplateDir() + "\\" + ExportName;
-    const QString destination = templatetools::joinPath(path, ExportName);
-    try {
-      // Exactly that file: a * or ? in the name never matches another one.
-      if (fs::fileExists(destination) &&
-          platform::dialogs().MsgBox("File already exists on destination drive.\nSelecting <OK> will overwrite the file.",
-                                     platform::vbOKCancel + platform::vbCritical,
-                                     "Overwrite Existing File?") != platform::vbOK)
-        break;
-      Text1.setText("Copying " + ExportName + " to " + path);
-      fs::FileCopy(source, destination);
-    } catch (const fs::FileError& e) {
-      Text1.setText("There was a problem Exporting " + source + " to " + destination);
-      if (e.number() == fs::DiskNotReady) {
-        templatetools::driveUnavailableBox(Drive1);
-        continue;
-      }
-      if (e.number() == fs::PermissionDenied)
-        platform::dialogs().MsgBox(
-            "Cannot copy file.  Make sure write access to the disk is allowed\nor that you are not trying to copy the "
-            "file onto itself.",
-            platform::vbOKOnly + platform::vbCritical, "Permission Denied on " + path);
-      else
-        platform::dialogs().MsgBox(
-            "A problem may have occured.  Check the exported file\nto make sure it was created.",
-            platform::vbOKOnly + platform::vbCritical, "Unanticipated Error " + QString::number(e.number()));
-      break;
+  const QString path = Dir1.Path();
+  templatetools::TemplateCopy c;
+  c.source = records::paths::TemplateDir() + "\\" + ExportName;
+  c.destination = templatetools::joinPath(path, ExportName);
+  c.readyText = "A copy of " + ExportName + " will be sent to " + path;
+  c.readyTitle = "Ready to Export File";
+  c.copyingText = "Copying " + ExportName + " to " + path;
+  c.failedText = "There was a problem Exporting " + c.source + " to " + c.destination;
+  c.doneTitle = ExportName + " Copied";
+  c.doneText = "The file has been Exported to " + c.destination;
+  c.onError = [this, path](int number) {
+    if (number == fs::DiskNotReady) {
+      templatetools::driveUnavailableBox(Drive1);
+      return true;  // asked again, same file and destination
     }
-    Text1.setText(source + " copied to " + destination);
-    platform::dialogs().MsgBox("The file has been Exported to " + destination,
-                               platform::vbOKOnly + platform::vbInformation, ExportName + " Copied");
-    break;
-  }
-  unload();
+    if (number == fs::PermissionDenied)
+      platform::dialogs().MsgBox(
+          "Cannot copy file.  Make sure write access to the disk is allowed\nor that you are not trying to copy the "
+          "file onto itself.",
+          platform::vbOKOnly + platform::vbCritical, "Permission Denied on " + path);
+    else
+      platform::dialogs().MsgBox("A problem may have occured.  Check the exported file\nto make sure it was created.",
+                                 platform::vbOKOnly + platform::vbCritical,
+                                 "Unanticipated Error " + QString::number(number));
+    return false;
+  };
+  templatetools::copyTemplateFile(c, Text1);
+  unload();  // every export ends by closing the window
 }
 
 void ExportTemplate::Command2_Click() { unload(); }

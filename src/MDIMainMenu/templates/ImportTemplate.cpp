@@ -101,54 +101,40 @@ void ImportTemplate::Drive1_Change() { templatetools::followDrive(Drive1, Dir1);
 
 void ImportTemplate::Command1_Click() {
   if (ImportName.isEmpty()) return;
-  // Drive not ready (71) and permission denied (70) ask again; every other end closes the
-  // window.
-  for (;;) {
-    const QString path = Dir1.Path();
-    const QString source = templatetools::joinPath(path, ImportName);
-    if (platform::dialogs().MsgBox("A copy of " + ImportName + " will be imported to C:\\ZDTEMPLT",
-                                   platform::vbOKCancel + platform::vbExclamation,
-                                   "Ready to Import " + source) != platform::vbOK)
-      break;
-    const QString destination = records::paths::TemplateDir() + "\\" + ImportName;
-    try {
-      // Exactly that file: a * or ? in the name never matches another one.
-      if (fs::fileExists(destination) &&
-          platform::dialogs().MsgBox("File already exists on destination drive.\nSelecting <OK> will overwrite the file.",
-                                     platform::vbOKCancel + platform::vbCritical,
-                                     "Overwrite Existing File?") != platform::vbOK)
-        break;
-      Text1.setText("Copying " + ImportName + " from " + path + " to C:\\ZDTEMPLT");
-      fs::FileCopy(source, destination);
-    } catch (const fs::FileError& e) {
-      Text1.setText("Problem encountered copying " + source + " to " + destination);
-      if (e.number() == fs::DiskNotReady) {
+  const QString path = Dir1.Path();
+  templatetools::TemplateCopy c;
+  c.source = templatetools::joinPath(path, ImportName);
+  c.destination = records::paths::TemplateDir() + "\\" + ImportName;
+  c.readyText = "A copy of " + ImportName + " will be imported to C:\\ZDTEMPLT";
+  c.readyTitle = "Ready to Import " + c.source;
+  c.copyingText = "Copying " + ImportName + " from " + path + " to C:\\ZDTEMPLT";
+  c.failedText = "Problem encountered copying " + c.source + " to " + c.destination;
+  c.doneTitle = ImportName + " Copied";
+  c.doneText = "The file has been imported to C:\\ZDTEMPLT.";
+  c.onError = [this](int number) {
+    switch (number) {
+      case fs::DiskNotReady:
         templatetools::driveUnavailableBox(Drive1);
-        continue;
-      }
-      if (e.number() == fs::PermissionDenied) {
+        return true;
+      case fs::PermissionDenied:
         platform::dialogs().MsgBox(
             "Cannot copy file to C:\\ZDTEMPLT.  Disk may be protected,\n - or - you are trying to write the same file "
             "over itself.",
             platform::vbOKOnly + platform::vbCritical, "Permission Denied");
-        continue;
-      }
-      if (e.number() == fs::PathFileAccess)
-        platform::dialogs().MsgBox(
-            "There is a problem copying this file.  Make\nMake sure the ZDTEMPLT directory exists.",
-            platform::vbOKOnly + platform::vbCritical, "Path/File Access Error");
-      else
+        return true;
+      case fs::PathFileAccess:
+        platform::dialogs().MsgBox("There is a problem copying this file.  Make\nMake sure the ZDTEMPLT directory exists.",
+                                   platform::vbOKOnly + platform::vbCritical, "Path/File Access Error");
+        return false;
+      default:
         platform::dialogs().MsgBox(
             "The file may not have been imported.  Please check\nand try to import again if necessary.",
-            platform::vbOKOnly + platform::vbCritical, "Unexpected ERROR = " + QString::number(e.number()));
-      break;
+            platform::vbOKOnly + platform::vbCritical, "Unexpected ERROR = " + QString::number(number));
+        return false;
     }
-    Text1.setText(source + " copied to " + destination);
-    platform::dialogs().MsgBox("The file has been imported to C:\\ZDTEMPLT.",
-                               platform::vbOKOnly + platform::vbInformation, ImportName + " Copied");
-    break;
-  }
-  unload();
+  };
+  templatetools::copyTemplateFile(c, Text1);
+  unload();  // every import ends by closing the window
 }
 
 void ImportTemplate::Command2_Click() { unload(); }

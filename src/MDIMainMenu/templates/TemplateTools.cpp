@@ -46,4 +46,28 @@ bool followDrive(platform::ui::DriveListBox& drive, platform::ui::DirListBox& di
   return false;
 }
 
+void copyTemplateFile(const TemplateCopy& c, platform::ui::TextBox& status) {
+  for (;;) {
+    if (platform::dialogs().MsgBox(c.readyText, platform::vbOKCancel + platform::vbExclamation, c.readyTitle) !=
+        platform::vbOK)
+      return;
+    try {
+      if (platform::fs::fileExists(c.destination) &&
+          platform::dialogs().MsgBox(
+              QStringLiteral("File already exists on destination drive.\nSelecting <OK> will overwrite the file."),
+              platform::vbOKCancel + platform::vbCritical, QStringLiteral("Overwrite Existing File?")) != platform::vbOK)
+        return;
+      status.setText(c.copyingText);
+      platform::fs::FileCopy(c.source, c.destination);
+    } catch (const platform::fs::FileError& e) {
+      status.setText(c.failedText);
+      if (c.onError(e.number())) continue;
+      return;
+    }
+    status.setText(c.source + QStringLiteral(" copied to ") + c.destination);
+    platform::dialogs().MsgBox(c.doneText, platform::vbOKOnly + platform::vbInformation, c.doneTitle);
+    return;
+  }
+}
+
 }  // namespace templatetools

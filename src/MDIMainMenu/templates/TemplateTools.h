@@ -2,12 +2,14 @@
 // What the template tool windows (export, import, erase, copy data, remove spots, printouts)
 // share: making the template folder current and naming a file error in a box.
 #include <QString>
+#include <functional>
 
 #include "platform/fs/Fs.h"
 
 namespace platform::ui {
 class DriveListBox;
 class DirListBox;
+class TextBox;
 }  // namespace platform::ui
 
 namespace templatetools {
@@ -30,5 +32,19 @@ bool followDrive(platform::ui::DriveListBox& drive, platform::ui::DirListBox& di
 
 // The box of a drive that is not available (68 on a drive change, 71 during a copy).
 void driveUnavailableBox(platform::ui::DriveListBox& drive);
+
+// One copy of a template file by the export or import window: the question, the overwrite
+// question when exactly that file is already there (a * or ? in the name never matches
+// another), the copy (atomic at the target), then the done box. A copy error sets the status
+// line to `failedText` and goes to `onError`, which shows its box and says whether to start
+// again from the question. Cancel at either question ends it with nothing copied.
+struct TemplateCopy {
+  QString source, destination;
+  QString readyText, readyTitle;
+  QString copyingText, failedText;
+  QString doneTitle, doneText;
+  std::function<bool(int errorNumber)> onError;
+};
+void copyTemplateFile(const TemplateCopy& copy, platform::ui::TextBox& status);
 
 }  // namespace templatetools
