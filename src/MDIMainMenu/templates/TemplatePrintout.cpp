@@ -1,7 +1,5 @@
 #include "MDIMainMenu/templates/TemplatePrintout.h"
 
-#include <cmath>
-
 #include "MDIMainMenu/templates/TemplateTools.h"
 #include "platform/print/Printer.h"
 #include "platform/time/Clock.h"
@@ -15,15 +13,6 @@ namespace {
 
 namespace print = platform::print;
 namespace fs = platform::fs;
-
-// A range box as a whole number: its leading number with the fraction dropped, so that the
-// rows run from one whole position to another.
-int wholeValue(const QString& text) {
-  const double v = std::trunc(records::Val(text));
-  if (v >= 1e9) return 1000000000;
-  if (v <= -1e9) return -1000000000;
-  return static_cast<int>(v);
-}
 
 bool isLookedUp(const TemplatePrintout::Entry& e) {
   if (e.text == records::LocalBreakText()) return false;
@@ -203,20 +192,7 @@ void TemplatePrintout::Command1_Click() {
     PrintTemplate();
     return;
   }
-  if (RangeRequested != 1) return;
-  const int lowest = wholeValue(Text2.Text());
-  const int highest = wholeValue(Text3.Text());
-  auto refuse = [](const QString& message, ui::TextBox& box) {
-    platform::dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, "Invalid Entry");
-    box.setText("");
-    box.Refresh();
-    box.SetFocus();
-  };
-  if (lowest < 1) return refuse("'Lowest' Number is Too Low or\nYou Didn't Enter a Valid Character", Text2);
-  if (lowest > EntryCount) return refuse("'Lowest' Number is Too High", Text2);
-  if (lowest > highest) return refuse("'Highest' Number is Less Than 'Lowest' Number", Text3);
-  if (highest > EntryCount) return refuse("'Highest' Number is Too High", Text3);
-  PrintTemplate();
+  if (RangeRequested == 1 && ui::checkRange(Text2, Text3, EntryCount)) PrintTemplate();
 }
 
 void TemplatePrintout::Command2_Click() { unload(); }
@@ -278,8 +254,8 @@ void TemplatePrintout::PrintTemplate() {
   int first = 1;
   int last = EntryCount;
   if (RangeRequested == 1) {
-    first = wholeValue(Text2.Text());
-    last = wholeValue(Text3.Text());
+    first = ui::wholeNumber(Text2.Text());
+    last = ui::wholeNumber(Text3.Text());
   }
   const auto& c = layout_.columns;
   double total = 0;

@@ -62,14 +62,6 @@ const Layout& layoutOf(int kind) {
 
 QString field(const QStringList& entry, int n) { return n >= 1 && n <= entry.size() ? entry[n - 1] : QString(); }
 
-// Range boxes are taken as whole numbers: the leading number, its fraction dropped.
-int wholeValue(const QString& text) {
-  const double v = records::Val(text);
-  if (v >= 1e9) return 1000000000;
-  if (v <= -1e9) return -1000000000;
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 PrintRecordingsMDI::PrintRecordingsMDI() : ui::Form(ui::FormKind::Normal) {}
@@ -355,18 +347,7 @@ void PrintRecordingsMDI::Command4_Click() {
 }
 
 void PrintRecordingsMDI::Command23_Click() {
-  const int lowest = wholeValue(Text2.Text());
-  const int highest = wholeValue(Text3.Text());
-  auto refuse = [](const QString& message, ui::TextBox& box) {
-    platform::dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, "Invalid Entry");
-    box.setText("");
-    box.Refresh();
-    box.SetFocus();
-  };
-  if (lowest < 1) return refuse("'Lowest' Number is Too Low or\nYou Didn't Enter a Valid Character", Text2);
-  if (lowest > RowCount) return refuse("'Lowest' Number is Too High", Text2);
-  if (lowest > highest) return refuse("'Highest' Number is Less Than 'Lowest' Number", Text3);
-  if (highest > RowCount) return refuse("'Highest' Number is Too High", Text3);
+  if (!ui::checkRange(Text2, Text3, RowCount)) return;
   if (RangePrintMode == 1) PrintReport();
 }
 
@@ -448,8 +429,8 @@ void PrintRecordingsMDI::PrintReport() {
   int lowest = 1;
   int highest = RowCount;
   if (RangePrintMode == 1) {
-    lowest = wholeValue(Text2.Text());
-    highest = wholeValue(Text3.Text());
+    lowest = ui::wholeNumber(Text2.Text());
+    highest = ui::wholeNumber(Text3.Text());
   }
   // Never past the rows of the list (after a load that found nothing it is empty).
   const QList<QStringList>& list = ReportList[ReportKind];

@@ -7,6 +7,7 @@
 #include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/RangeBoxes.h"
 #include "platform/ui/WindowTimer.h"
 
 namespace ui = platform::ui;
