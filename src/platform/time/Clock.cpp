@@ -103,6 +103,9 @@ class DefaultRandom : public Random {
  public:
   DefaultRandom() : engine_(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay())) {}
   double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+  void randomize() override {
+    engine_.seed(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
+  }
 
  private:
   std::mt19937 engine_;

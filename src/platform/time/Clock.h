@@ -75,6 +75,9 @@ class Random {
  public:
   virtual ~Random() = default;
   virtual double next() = 0;  // Rnd
+  // Randomize: seeds the generator again from the time of day. A scripted source keeps
+  // its sequence.
+  virtual void randomize() {}
 };
 Random& random();
 void setRandom(Random* r);  // nullptr restores the default generator
