@@ -162,6 +162,16 @@ QString findAudioFile(const QString& drive, const QString& recordId, AudioLookup
   return hasWav ? wav : QString();
 }
 
+QString playerAudioFile(const QString& drive, const QString& recordId, AudioLookup lookup) {
+  const QString found = findAudioFile(drive, recordId, lookup);
+  if (!found.isEmpty()) return found;
+  try {
+    return audioFileName(drive, recordId, QString());
+  } catch (const FileError&) {
+    return audioPath(drive, recordId, QString());
+  }
+}
+
 QString listPattern(CatalogueKind kind) {
   if (kind == CatalogueKind::Music) return QStringLiteral("m*");
   if (kind == CatalogueKind::Spot) return QStringLiteral("s*");

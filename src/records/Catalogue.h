@@ -143,6 +143,10 @@ enum class AudioLookup {
 // The audio file's name with the extension in lower case as the players form it
 // ("D:\ZDWAVE\M12.wav"); empty when none exists or the drive or id is bad.
 QString findAudioFile(const QString& drive, const QString& recordId, AudioLookup lookup);
+// The file a player opens for an item: what the lookup finds, else the name with no
+// extension, which then fails to open and is reported as empty. A bad drive or id gives
+// <drive>:\ZDWAVE\<id> as it is, never an exception.
+QString playerAudioFile(const QString& drive, const QString& recordId, AudioLookup lookup);
 
 // Patterns of the entry screens' record lists: "m*", "s*", "l*" (liners include
 // legal ids and type 2 liners).

@@ -138,6 +138,26 @@ void writeRandomSettings(const RandomSettings& settings) {
 // ---------------------------------------------------------------------------------------
 // Error log
 
+SpotDateSwitch readSpotDateSwitch() {
+  if (!platform::fs::fileExists(paths::SpotDrStDta())) return SpotDateSwitch::Missing;
+  return readSwitch(PlayerSwitch::SpotDateCheck).value_or(QString()) == QLatin1String("1") ? SpotDateSwitch::On
+                                                                                          : SpotDateSwitch::Off;
+}
+
+QString spotDateRefusal(const QString& recordId, const QString& startDate, const QString& killDate,
+                        const QDate& today) {
+  if (const auto start = parseMonthDayYear(startDate)) {
+    const qint64 days = daysBetween(today, *start);
+    if (days > 0) return recordId + QStringLiteral(" [Start Date is ") + QString::number(days) + QStringLiteral(" days away]");
+  }
+  if (const auto kill = parseMonthDayYear(killDate)) {
+    const qint64 days = daysBetween(today, *kill);
+    if (days < 0)
+      return recordId + QStringLiteral(" [Kill Date has Passed by ") + QString::number(days) + QStringLiteral(" days]");
+  }
+  return {};
+}
+
 QString errorLogText(QChar source, const QDateTime& when, const QString& message) {
   return QString(source) + u' ' + dateMmDdYy(when.date()) + u' ' + timeHMmSsAP(when.time()) + message;
 }

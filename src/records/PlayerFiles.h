@@ -78,6 +78,17 @@ std::optional<QString> readSwitch(PlayerSwitch which);
 // switches (a bare switch written "" gives an empty line). Throws FileError.
 void writeSwitch(PlayerSwitch which, const QString& value);
 
+// The spot date check, SPOTDRST.DTA, read again before each spot starts: Missing (the
+// players show "Spot Date Check: ?" and check nothing), On for the value "1", else Off.
+enum class SpotDateSwitch { Missing, Off, On };
+SpotDateSwitch readSpotDateSwitch();
+// Why a spot may not play today, as the players report it: "S7 [Start Date is 2 days away]",
+// "S7 [Kill Date has Passed by -3 days]"; empty when it plays. A start date of today or
+// earlier and a kill date of today or later let it play; a date naming no day (empty,
+// "13-40-01") sets no limit.
+QString spotDateRefusal(const QString& recordId, const QString& startDate, const QString& killDate,
+                        const QDate& today);
+
 // ---------------------------------------------------------------------------------------
 // RandomSettings, C:\ZEDRA\RANDDATA.DTA: ten bare numbers, one per line; a value never
 // set is an empty line. Written by the settings editor, read by the random player.
@@ -148,5 +159,9 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today);
 // a record under the text record convention, whatever the lines: a last record cut short
 // keeps empty texts in the fields the file lacks. Returns the number of records.
 int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each);
+// The players' warning in their notice box when the disk is full.
+inline QString diskFullWarning() {
+  return QStringLiteral("WARNING: DRIVE C FULL - VERFICIATION LOGGING TERMINATED!");
+}
 
 }  // namespace records

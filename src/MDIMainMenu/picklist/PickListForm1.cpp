@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <limits>
 
+#include "MDIMainMenu/players/PlayerLog.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
@@ -485,10 +486,7 @@ void PickListForm1::loadBox(const QString& text, int style, const QString& title
   reportError(line);
 }
 
-void PickListForm1::reportError(const QString& line) {
-  List6.AddItem(line);
-  appendErrorLog(" " + line);
-}
+void PickListForm1::reportError(const QString& line) { players::reportError(List6, 'P', line); }
 
 void PickListForm1::catalogueFields(int j) {
   if (MarkerEvent(EventIds[j])) {
@@ -722,21 +720,15 @@ PickListForm1::SpotCheck PickListForm1::checkSpot(int n) {
   if (!fs::fileExists(path)) return SpotCheck::Skip;
   records::CatalogueRecord r;
   passOver([&] { records::readCatalogueRecord(id, records::SpotField::KillDate, r); });
-  if (!fs::fileExists(paths::SpotDrStDta())) {
+  const auto dateCheck = records::readSpotDateSwitch();
+  if (dateCheck == records::SpotDateSwitch::Missing) {
     Check4.setCaption("Spot Date Check: ?");
     return SpotCheck::Plays;
   }
-  if (records::readSwitch(records::PlayerSwitch::SpotDateCheck).value_or(QString()) != "1") return SpotCheck::Plays;
-  const QDate today = platform::time::clock().now().date();
-  QString report;
-  // A date that is not a date sets no limit: the spot plays.
-  const auto start = records::parseMonthDayYear(r.field(records::SpotField::StartDate));
-  const auto kill = records::parseMonthDayYear(r.field(records::SpotField::KillDate));
-  if (start && records::daysBetween(today, *start) > 0) {
-    report = id + " [Start Date is " + QString::number(records::daysBetween(today, *start)) + " days away]";
-  } else if (kill && records::daysBetween(today, *kill) < 0) {
-    report = id + " [Kill Date has Passed by " + QString::number(records::daysBetween(today, *kill)) + " days]";
-  }
+  if (dateCheck != records::SpotDateSwitch::On) return SpotCheck::Plays;
+  const QString report = records::spotDateRefusal(id, r.field(records::SpotField::StartDate),
+                                                  r.field(records::SpotField::KillDate),
+                                                  platform::time::clock().now().date());
   if (report.isEmpty()) return SpotCheck::Plays;
   reportError(report);
   ElapsedSeconds = Val(EventLengths[n]);
@@ -928,28 +920,14 @@ void PickListForm1::PlayNext() {
 }
 
 QString PickListForm1::audioFileOf(int n) {
-  const QString drive = EventDrives[n];
-  const QString id = EventIds[n];
-  const QString found = records::findAudioFile(drive, id, records::AudioLookup::LastFound);
-  if (!found.isEmpty()) return found;
-  try {
-    return records::audioFileName(drive, id, QString());
-  } catch (const fs::FileError&) {
-    return drive + ":\\ZDWAVE\\" + id;
-  }
+  return records::playerAudioFile(EventDrives[n], EventIds[n], records::AudioLookup::LastFound);
 }
 
 void PickListForm1::logPlay(int n, const QTime& started) {
-  const QDate today = platform::time::clock().now().date();
-  try {
-    records::appendPlayLog(
-        records::makePlayLogRecord(today, started, EventIds[n], EventAccountArtist[n], 'P', "[Empty?]"), today);
-  } catch (const fs::FileError& e) {
-    // Playback goes on; the next logged item tries again.
-    if (e.number() == fs::DiskFull) {
-      Text3.setVisible(true);
-      Text3.setText("WARNING: DRIVE C FULL - VERFICIATION LOGGING TERMINATED!");
-    }
+  // Playback goes on; the next logged item tries again.
+  if (players::appendDayLog('P', started, EventIds[n], EventAccountArtist[n], "[Empty?]") == fs::DiskFull) {
+    Text3.setVisible(true);
+    Text3.setText(records::diskFullWarning());
   }
 }
 
