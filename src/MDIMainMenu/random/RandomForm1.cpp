@@ -1,8 +1,10 @@
 #include "MDIMainMenu/random/RandomForm1.h"
 
+#include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
+#include "records/DateText.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -215,6 +217,7 @@ void RandomForm1::build() {
   Command5.onClick = [this] { Command5_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Refresh.onClick = [this] { Refresh_Click(); };
+  Start.onClick = [this] { Start_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -577,3 +580,272 @@ void RandomForm1::Command2_Click() {
 }
 
 void RandomForm1::Refresh_Click() { LoadWindow(); }
+
+// ---------------------------------------------------------------------------------------
+// START and the next item
+
+namespace {
+
+constexpr int kPlaying = MediaPlayer::ModePlaying;
+
+QString playbackText(int stopSetDue, int stopSetBlanks) {
+  return stopSetDue == 1 ? QString(stopSetBlanks, u' ') + QStringLiteral("Digital Audio Playback in Progress - [Stop Set]")
+                         : QString(48, u' ') + QStringLiteral("Digital Audio Playback in Progress");
+}
+
+// A drive the play step may make current: one letter, either case, that names a drive.
+bool isDriveLetter(const QString& drive) { return drive.size() == 1 && drive[0].isLetter() && drive[0].unicode() < 128; }
+
+}  // namespace
+
+randomplayer::ChoiceSettings RandomForm1::choiceSettings() const {
+  return {SongsBetweenLiners, SongsBetweenBreaks, MaxSpotsPerBreak, LinerPlaybackOn,
+          BreakType,          LinerAtBreakStart,  LinerAtBreakEnd};
+}
+
+void RandomForm1::reportError(const QString& line) { players::reportError(List6, 'R', line); }
+
+void RandomForm1::reportWriteFailure(const QString& file, int number) {
+  reportError(file + QStringLiteral(" Not Written: ") + fs::errorText(number) + QStringLiteral(" (") +
+              QString::number(number) + u')');
+}
+
+void RandomForm1::resetRunFlags() {
+  PausedFlag = 0;
+  PauseAfterStart = 0;
+  LiveBreakPending = 0;
+  RequeuePending = 0;
+  StopSetDue = 0;
+  OverlapPending = 0;
+  Channel2Outgoing = 0;
+  ChannelPhase = 1;
+  PlayNextGaveUp = 0;
+  GoLive.setCaption(QStringLiteral("Go &Live Next"));
+  GoLive.setEnabled(true);
+  Text1.setBackColor(kLightGreen);
+}
+
+void RandomForm1::Start_Click() {
+  // A run ended in a pause or a live break must not carry its flags into this one.
+  resetRunFlags();
+
+  if (BeginNextRequested == 1) PlayNext();
+
+  try {
+    records::writeRandomRestartRecord(StopSetTemplate);
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(paths::ResetDta(), e.number());
+  }
+
+  for (MediaPlayer* p : {&MMControl1, &MMControl2}) {
+    p->setNotify(true);
+    p->setWait(false);
+  }
+
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Start, &Command2, &List1, &Command4}) c->setVisible(false);
+  List2.setEnabled(false);
+  Command6.setEnabled(false);
+  Command6.setVisible(false);
+  Label1.setVisible(true);
+  Label2.setVisible(false);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&PauseCommand, &ContinueCommand, &BeginNextCommand,
+                                                           &EndRunCommand, &RequeueCommand, &GoLive, &Text2, &List3,
+                                                           &List5, &Label7, &Label8, &List7})
+    c->setVisible(true);
+
+  if (FirstEventNumber == 0) FirstEventNumber = 1;
+  EventCount = FirstEventNumber;
+  platform::time::random().randomize();
+  Chooser.startRun();
+  RestartPending = 0;
+  ReportedEmpty.clear();
+
+  // The monitor runs from here on, also when no item could start, so that it tries again.
+  Timer2.setInterval(210);
+  PlayNext();
+}
+
+void RandomForm1::PlayNext() {
+  ++PlayNextDepth;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{PlayNextDepth};
+
+  const int tries = 50 + std::max(0, Pools.RotationPoolCount);
+  for (int attempt = 1; attempt <= tries; ++attempt) {
+    if (playNextOnce() == Outcome::Done) {
+      PlayNextGaveUp = 0;
+      return;
+    }
+  }
+  // Nothing playable now (every file missing, a drive gone): the channels the tries opened are
+  // closed again, an item still playing goes on, and the monitor tries again later.
+  OverlapPending = 0;
+  PlayNextGaveUp = 1;
+  GaveUpClock = platform::time::clock().secondsSinceMidnight();
+}
+
+RandomForm1::Outcome RandomForm1::playNextOnce() {
+  if (RestartPending == 1) {
+    Start_Click();
+    return Outcome::Done;
+  }
+
+  LastLabel[0].setCaption(CurrLabel[0].Caption());
+  LastPlayedLine = LastLabel[0].Caption();
+  LastLabel[1].setCaption(CurrLabel[1].Caption());
+
+  if (LiveBreakPending == 1) {
+    takeLiveBreak();
+    return Outcome::Done;
+  }
+
+  // A due stop set plays its next entry here, in place of the choice.
+
+  const int minute = platform::time::clock().now().time().minute();
+  QStringList rotationIds;
+  for (int i = 0; i < List5.ListCount(); ++i) rotationIds << List5.List(i);
+  if (!Chooser.choose(Pools, rotationIds, choiceSettings(), LastPlayedLine, minute, StopSetDue == 1, ChosenItem))
+    return Outcome::Skipped;
+  if (ChosenItem.LegalIdNotice) Text3.setText(ChosenItem.RecordId);
+  if (ChosenItem.HasLength) CurrentLengthText = ChosenItem.LengthSeconds;
+  return playStep();
+}
+
+void RandomForm1::takeLiveBreak() {
+  Text1.setText(QStringLiteral("AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume"));
+  GoLive.setCaption(QStringLiteral("LIVE NOW!"));
+  GoLive.setEnabled(false);
+  ContinueCommand.SetFocus();
+  PausedFlag = 1;
+  ItemStartClock = platform::time::clock().secondsSinceMidnight();
+  CurrLabel[0].setCaption(QStringLiteral(" LIVE !"));
+  CurrLabel[1].setCaption(QStringLiteral(" "));
+  CurrLabel[2].setCaption(QStringLiteral(" "));
+  PauseCommand.setEnabled(false);
+  RequeueCommand.setEnabled(false);
+}
+
+RandomForm1::Outcome RandomForm1::playStep() {
+  const QString id = ChosenItem.RecordId;
+  const QString drive = ChosenItem.AudioDrive;
+
+  // 1: the item's audio folder becomes current; a drive that is gone changes nothing.
+  if (isDriveLetter(drive)) {
+    passOver([&] { fs::ChDrive(drive); });
+    passOver([&] { fs::ChDir(drive + QStringLiteral(":\\zdwave")); });
+  }
+
+  // 2: a spot needs its record, and its dates when the check is on.
+  if (id.startsWith(u'S') || id.startsWith(u's')) {
+    bool present = false;
+    try {
+      present = fs::fileExists(records::catalogueRecordPath(id));
+    } catch (const fs::FileError&) {
+    }
+    if (!present) {
+      ++EventCount;
+      return Outcome::Skipped;
+    }
+    records::CatalogueRecord r;
+    passOver([&] { records::readCatalogueRecord(id, records::SpotField::KillDate, r); });
+    const auto check = records::readSpotDateSwitch();
+    if (check == records::SpotDateSwitch::Missing) Check4.setCaption(QStringLiteral("Spot Date Check: ?"));
+    if (check == records::SpotDateSwitch::On) {
+      const QString refusal =
+          records::spotDateRefusal(id, r.field(records::SpotField::StartDate), r.field(records::SpotField::KillDate),
+                                   platform::time::clock().now().date());
+      if (!refusal.isEmpty()) {
+        ++EventCount;
+        reportError(refusal);
+        return Outcome::Skipped;
+      }
+    }
+  }
+
+  // 3-5: what comes up, the status line and the item's lines.
+  const QString upNext = randomplayer::comingUpText(Chooser, choiceSettings(), id);
+  if (!upNext.isEmpty()) Text5.setText(upNext);
+  Text1.setText(playbackText(StopSetDue, 33));
+  Text1.Refresh();
+  for (int i = 0; i <= 3; ++i) CurrLabel[i].setForeColor(ui::qbColor(15));
+  CurrLabel[0].setCaption(u' ' + id + QStringLiteral("  ") + ChosenItem.ItemText1);
+  CurrLabel[1].setCaption(u' ' + ChosenItem.ItemText2);
+  CurrLabel[2].setCaption(QStringLiteral(" Length:   ") + CurrentLengthText);
+  CurrLabel[3].setCaption(QStringLiteral(" Elapsed: "));
+
+  // 7-8: a paused channel 1 resumes; the start time and channel 1's state.
+  MMControl1.setCommand(QStringLiteral("Play"));
+  QTime started = platform::time::clock().now().time();
+  if (StopSetDue == 1) Text1.setText(playbackText(StopSetDue, 39));
+  ChannelPhase = 1;
+  CurrLabel[2].setCaption(QStringLiteral(" Length:   ") + records::CStr(MMControl1.Length() / 1000.0));
+  CurrLabel[4].setCaption(u'(' + MMControl1.FileName() + u')');
+
+  // 9-10: one item, one channel. Channel 2 only as an overlap while channel 1 plays on.
+  bool opened = false;
+  if (MMControl1.Mode() != kPlaying) {
+    OverlapPending = 0;
+    if (!startOnChannel(MMControl1, 1, started)) return Outcome::Skipped;
+    opened = true;
+  } else if (OverlapPending == 1) {
+    if (!startOnChannel(MMControl2, 2, started)) return Outcome::Skipped;
+    opened = true;
+  }
+
+  // 11: only what this call started reaches the day log.
+  if (opened) logStarted(started);
+  finishStart();
+  return Outcome::Done;
+}
+
+bool RandomForm1::startOnChannel(MediaPlayer& channel, int phase, QTime& started) {
+  channel.setFileName(records::playerAudioFile(ChosenItem.AudioDrive, ChosenItem.RecordId,
+                                               records::AudioLookup::WavThenMp3));
+  channel.setCommand(QStringLiteral("Open"));
+  if (channel.Length() == 0) {
+    emptyFile(channel, phase);
+    return false;
+  }
+  channel.setCommand(QStringLiteral("Play"));
+  started = platform::time::clock().now().time();
+  ChannelPhase = phase;
+  CurrLabel[2].setCaption(QStringLiteral(" Length:   ") + records::CStr(channel.Length() / 1000.0));
+  CurrLabel[4].setCaption(u'(' + channel.FileName() + u')');
+  return true;
+}
+
+void RandomForm1::emptyFile(MediaPlayer& channel, int phase) {
+  const QString file = channel.FileName();
+  // Once per file and run: a missing drive must not fill the log with the same line.
+  if (!ReportedEmpty.contains(file)) {
+    ReportedEmpty.insert(file);
+    reportError(file + QStringLiteral(" = Empty!!!"));
+  }
+  channel.setCommand(QStringLiteral("Close"));
+  if (phase == 2) channel.setCommand(QStringLiteral("close"));
+}
+
+void RandomForm1::logStarted(const QTime& started) {
+  if (VerificationLogState != QLatin1String("ON")) return;
+  const int error = players::appendDayLog('R', started, ChosenItem.RecordId, ChosenItem.ItemText1);
+  if (error == fs::DiskFull) {
+    Text3.setVisible(true);
+    Text3.setText(records::diskFullWarning());
+  } else if (error != 0) {
+    reportWriteFailure(paths::dayLogPath(platform::time::clock().now().date()), error);
+  }
+}
+
+void RandomForm1::finishStart() {
+  const QDate today = platform::time::clock().now().date();
+  Text2.setText(QStringLiteral("Today is: ") + records::weekdayAbbrev(today) + QStringLiteral(". ") +
+                records::dateMmDdYy(today));
+  Text2.Refresh();
+  ItemStartClock = platform::time::clock().secondsSinceMidnight();
+  Timer2.setInterval(210);
+  if (List2.Text() != QLatin1String("0")) Timer3.setInterval(1000);
+  if (List2.Text().isEmpty()) List2.setText(QStringLiteral("0"));
+  if (List2.Text() == QLatin1String("0")) Timer3.setInterval(0);
+}

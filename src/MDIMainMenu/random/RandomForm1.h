@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+#include <QTime>
+
+#include "MDIMainMenu/random/RandomChooser.h"
 #include "MDIMainMenu/random/RandomPools.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
@@ -131,12 +135,10 @@ class RandomForm1 : public ui::Form {
   QString OverlapSeconds;        // overlap.dta as last read
 
   // ---- Run state shared by the chooser, the play step, the monitor and the console.
-  QString ChosenRecordId, ChosenAudioDrive, ChosenItemText1, ChosenItemText2;  // ChosenItem
-  int SongsSinceLiner = 0;
-  int SongsSinceBreak = 0;
-  int BreakSpotCount = 0;
-  int MusicHistoryTop = 0;
-  int SpotHistoryNext = 0;
+  // The choice's counters and histories (SongsSinceLiner, SongsSinceBreak, BreakSpotCount,
+  // MusicHistoryTop, SpotHistoryNext, LegalIdArmed...) and the item it chose last.
+  randomplayer::RandomChooser Chooser;
+  randomplayer::ChosenItem ChosenItem;
   QString CurrentLengthText;
   QString LastPlayedLine;
   int RestartPending = 0;
@@ -165,6 +167,24 @@ class RandomForm1 : public ui::Form {
   double PauseStartClock = 0;
   int TextEditorShown = 0;
   int SettingsHidden = 0;
+
+  // Audio files reported empty in this run: each gets its error line once.
+  QSet<QString> ReportedEmpty;
+  // 1 after a PlayNext that found nothing playable within its tries; the clock of that call.
+  int PlayNextGaveUp = 0;
+  double GaveUpClock = 0;
+  // How deep PlayNext runs now (START inside it nests once).
+  int PlayNextDepth = 0;
+
+  // The settings the choice reads, as the window holds them now.
+  randomplayer::ChoiceSettings choiceSettings() const;
+
+  // START: the run record, the run screen and the counters, then the first item.
+  void Start_Click();
+  // The next item: restart check, label shift, live break, the choice and the play step. An
+  // item that cannot play is replaced by another try of the whole call, at most
+  // 50 + RotationPoolCount tries; then the call ends with nothing started.
+  void PlayNext();
 
   // True while the load runs: timer ticks that arrive inside it (while one of its boxes
   // is open) are skipped, and nothing runs the load again from outside.
@@ -203,4 +223,19 @@ class RandomForm1 : public ui::Form {
   void readOverlap();
   void readRotationFile();
   void stopSetLines();
+
+  enum class Outcome { Done, Skipped };
+  Outcome playNextOnce();
+  Outcome playStep();
+  // Opens the chosen item on a channel and starts it; false when the file is empty or missing.
+  bool startOnChannel(platform::audio::MediaPlayer& channel, int phase, QTime& started);
+  void emptyFile(platform::audio::MediaPlayer& channel, int phase);
+  void takeLiveBreak();
+  void finishStart();
+  void logStarted(const QTime& started);
+  void reportError(const QString& line);
+  // A file the run could not write: its line in the error list and the error log.
+  void reportWriteFailure(const QString& file, int number);
+  // The flags a run in progress may leave behind, back to their start (START and End Run).
+  void resetRunFlags();
 };
