@@ -801,8 +801,11 @@ RandomForm1::Outcome RandomForm1::playStep() {
 }
 
 bool RandomForm1::startOnChannel(MediaPlayer& channel, int phase, QTime& started) {
-  channel.setFileName(records::playerAudioFile(ChosenItem.AudioDrive, ChosenItem.RecordId,
-                                               records::AudioLookup::WavThenMp3));
+  // A drive that is not one letter is not found: the name without extension fails to open.
+  channel.setFileName(isDriveLetter(ChosenItem.AudioDrive)
+                          ? records::playerAudioFile(ChosenItem.AudioDrive, ChosenItem.RecordId,
+                                                     records::AudioLookup::WavThenMp3)
+                          : records::audioPath(ChosenItem.AudioDrive, ChosenItem.RecordId, QString()));
   channel.setCommand(QStringLiteral("Open"));
   if (channel.Length() == 0) {
     emptyFile(channel, phase);
