@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -69,19 +70,61 @@ bool consistent(const MpegHeader& a, const MpegHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.rate == b.rate;
 }
 
+// The encoder's tag frame at the start of a part ("Xing"/"Info" in place of the first
+// frame's audio, with the LAME extension giving the encoder delay and padding).
+struct EncoderTag {
+  bool present = false;
+  int delay = 0;
+  int padding = 0;
+};
+EncoderTag encoderTag(const unsigned char* frame, size_t size, const MpegHeader& h, int channels) {
+  EncoderTag tag;
+  const bool mpeg1 = h.version == 3;
+  if (h.layer != 3) return tag;
+  const size_t sideInfo = mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
+  size_t at = 4 + sideInfo;
+  if (at + 8 > size || (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)) return tag;
+  tag.present = true;
+  const quint32 flags = quint32(frame[at + 4]) << 24 | quint32(frame[at + 5]) << 16 | quint32(frame[at + 6]) << 8 | frame[at + 7];
+  at += 8;
+  if (flags & 1) at += 4;    // frame count
+  if (flags & 2) at += 4;    // byte count
+  if (flags & 4) at += 100;  // seek table
+  if (flags & 8) at += 4;    // quality
+  // The extension: 9 bytes naming the encoder, then 12 bytes, then delay and padding (12 bits each).
+  if (at + 24 <= size && (std::memcmp(frame + at, "LAME", 4) == 0 || std::memcmp(frame + at, "Lavc", 4) == 0 ||
+                          std::memcmp(frame + at, "Lavf", 4) == 0)) {
+    const unsigned char* p = frame + at + 21;
+    tag.delay = p[0] << 4 | p[1] >> 4;
+    tag.padding = (p[1] & 0x0F) << 8 | p[2];
+  }
+  return tag;
+}
+
 // The formats of an MPEG audio file in order, found by walking its frame headers:
 // one part unless the format changes mid-file (files joined end to end). Frames
 // are counted in samples per channel; damage between frames is passed over.
-std::vector<Decoder::Part> mpegParts(int fd) {
+// A part as the walk finds it: all its frames, the samples of one frame and the encoder
+// tag its first frame may be.
+struct MpegPart {
+  int rate;
+  int channels;
+  qint64 samples;  // every frame's, the tag frame's included
+  int frameSamples;
+  EncoderTag tag;
+};
+std::vector<MpegPart> mpegParts(int fd) {
   struct Run {
     int rate;
     int channels;
     qint64 samples;
     int count;
     off_t end;  // file offset just past its last frame
+    int frameSamples;
+    EncoderTag tag;  // of its first frame
   };
   std::vector<Run> runs;
-  std::vector<Decoder::Part> parts;
+  std::vector<MpegPart> parts;
   std::vector<unsigned char> buf(1 << 20);
   off_t base = 0;      // file offset of buf[0]
   size_t have = 0;     // bytes in buf
@@ -126,7 +169,7 @@ std::vector<Decoder::Part> mpegParts(int fd) {
     const int samples = h.layer == 1 ? 384 : (h.layer == 2 || h.version == 3) ? 1152 : 576;
     const bool follows = !runs.empty() && runs.back().end == base + static_cast<off_t>(pos);
     if (!follows || runs.back().rate != h.rate || runs.back().channels != channels) {
-      runs.push_back({h.rate, channels, 0, 0, 0});
+      runs.push_back({h.rate, channels, 0, 0, 0, samples, encoderTag(buf.data() + pos, std::min(have - pos, static_cast<size_t>(h.length)), h, channels)});
     }
     runs.back().samples += samples;
     ++runs.back().count;
@@ -139,9 +182,9 @@ std::vector<Decoder::Part> mpegParts(int fd) {
   for (const Run& r : runs) {
     const bool same = !parts.empty() && parts.back().rate == r.rate && parts.back().channels == r.channels;
     if (same) {
-      parts.back().frames += r.samples;
+      parts.back().samples += r.samples;
     } else if (r.count >= kMinPartFrames) {
-      parts.push_back({r.rate, r.channels, r.samples});
+      parts.push_back({r.rate, r.channels, r.samples, r.frameSamples, r.tag});
     }
   }
   return parts;
@@ -283,13 +326,19 @@ class Mpg123Decoder : public Decoder {
     for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, encoding);
 
     const QString damaged = QStringLiteral("the file is damaged: it holds no MPEG audio that can be read");
+    std::optional<MeasuredLength> known;
+    if (version) known = LengthCache::instance().find(*version);
+    if (known && known->kind != "mpg123") known.reset();
+    // Files joined end to end: the library trims only the first file's encoder delay and
+    // padding, and plays the tag frame and the delay of every later one. Each part is
+    // trimmed here instead, as it would be on its own.
+    std::vector<MpegPart> layout;
+    if (!known) layout = mpegParts(fd);
+    if (layout.size() > 1) mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     if (mpg123_open_fd(mh, fd) != MPG123_OK) {
       *why = damaged;
       return nullptr;
     }
-    std::optional<MeasuredLength> known;
-    if (version) known = LengthCache::instance().find(*version);
-    if (known && known->kind != "mpg123") known.reset();
     if (!known) {
       g_scans.fetch_add(1, std::memory_order_relaxed);
       if (mpg123_scan(mh) != MPG123_OK) {
@@ -321,31 +370,65 @@ class Mpg123Decoder : public Decoder {
     dec->rate_ = static_cast<int>(rate);
     dec->channels_ = channels;
     dec->frames_ = length;
-    if (!known) {
-      std::vector<Part> parts = mpegParts(fd);
-      if (parts.size() > 1) {
-        // The scan's total leaves out the first part's tag frame and its encoder delay
-        // and padding; take them off that part, so the parts add up to the scan.
-        qint64 walked = 0;
-        for (const Part& p : parts) walked += p.frames;
-        const qint64 extra = walked - dec->frames_;
-        if (extra > 0 && extra < parts.front().frames) parts.front().frames -= extra;
-        // The cache keeps one format per file: a file of several is measured at each open.
-        dec->parts_ = std::move(parts);
-      } else if (version) {
-        LengthCache::instance().remember(*version, {length, dec->rate_, channels, "mpg123"});
+    if (layout.size() > 1) {
+      // The cache keeps one format per file: a file of several is measured at each open.
+      dec->frames_ = 0;
+      for (size_t i = 0; i < layout.size(); ++i) {
+        const MpegPart& m = layout[i];
+        Trim t;
+        qint64 frames = m.samples;
+        if (m.tag.present) {
+          frames -= m.frameSamples;
+          // The library passes over the tag frame at the start of the stream only.
+          if (i > 0) t.skip += m.frameSamples;
+        }
+        if (m.tag.delay > 0 || m.tag.padding > 0) {
+          frames -= m.tag.delay + m.tag.padding;
+          t.skip += m.tag.delay + kDecoderDelay;
+        }
+        t.keep = std::max<qint64>(frames, 0);
+        dec->trims_.push_back(t);
+        dec->parts_.push_back({m.rate, m.channels, t.keep});
+        dec->frames_ += t.keep;
       }
+      dec->startPart(0);
+    } else if (!known && version) {
+      LengthCache::instance().remember(*version, {length, dec->rate_, channels, "mpg123"});
     }
     return dec;
   }
 
   long read(float* out, long frames) override {
+    if (trims_.empty()) return readFrames(out, frames);
+    for (;;) {
+      const long n = readFrames(out, frames);
+      if (partChanged_) {
+        partChanged_ = false;
+        startPart(part_ + 1);
+      }
+      if (n <= 0) return n;
+      // What the encoder put before and after the part's own sound is left out.
+      const long skipped = static_cast<long>(std::min<qint64>(n, skip_));
+      const long kept = static_cast<long>(std::min<qint64>(n - skipped, keep_));
+      skip_ -= skipped;
+      keep_ -= kept;
+      if (kept > 0) {
+        if (skipped > 0)
+          std::memmove(out, out + static_cast<size_t>(skipped) * channels_, static_cast<size_t>(kept) * channels_ * sizeof(float));
+        return kept;
+      }
+    }
+  }
+
+  // The frames as the library gives them.
+  long readFrames(float* out, long frames) {
     if (ended_) return 0;
     if (pendingRate_ > 0) {
       // The format change met at the end of the last read takes effect now.
       rate_ = pendingRate_;
       channels_ = pendingChannels_;
       pendingRate_ = 0;
+      partChanged_ = true;
     }
     const size_t sampleBytes = float_ ? sizeof(float) : sizeof(short);
     // `out` holds this many samples whatever the channel count turns out to be.
@@ -382,6 +465,7 @@ class Mpg123Decoder : public Decoder {
         }
         rate_ = static_cast<int>(rate);
         channels_ = channels;
+        partChanged_ = true;
         wanted = capacity / channels_ * channels_ * sampleBytes;
         idle = 0;
         continue;
@@ -404,15 +488,37 @@ class Mpg123Decoder : public Decoder {
   bool rewind() override {
     ended_ = false;
     pendingRate_ = 0;
+    partChanged_ = false;
     const Part first = parts().front();
     rate_ = first.rate;
     channels_ = first.channels;
+    if (!trims_.empty()) startPart(0);
     return mpg123_seek(mh_, 0, SEEK_SET) >= 0;
   }
   const char* kind() const override { return "mpg123"; }
 
  private:
+  // The samples a decoder holds back at the start of a layer III stream.
+  static constexpr int kDecoderDelay = 529;
+  // Of each part of a joined file: the frames to leave out at its start, then the frames to play.
+  struct Trim {
+    qint64 skip = 0;
+    qint64 keep = 0;
+  };
+  void startPart(size_t index) {
+    part_ = std::min(index, trims_.size() - 1);
+    // A part the walk did not see (damage that looks like a new format) plays untrimmed.
+    const bool known = index < trims_.size();
+    skip_ = known ? trims_[part_].skip : 0;
+    keep_ = known ? trims_[part_].keep : std::numeric_limits<qint64>::max();
+  }
+
   mpg123_handle* mh_;
+  std::vector<Trim> trims_;  // empty: a file of one part, trimmed by the library
+  size_t part_ = 0;
+  qint64 skip_ = 0;
+  qint64 keep_ = 0;
+  bool partChanged_ = false;
   bool float_ = true;
   bool ended_ = false;
   int pendingRate_ = 0;  // a format change met mid-read, applied at the next read

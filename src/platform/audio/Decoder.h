@@ -31,7 +31,8 @@ namespace platform::audio {
 class Decoder {
  public:
   // A stretch of the file in one format. Most files are one part; an MP3 made of
-  // files joined end to end has one part per format.
+  // files joined end to end has one part per format, each trimmed of its encoder's tag
+  // frame, delay and padding as that file would be on its own.
   struct Part {
     int rate;
     int channels;

@@ -242,10 +242,43 @@ TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
   clean->release();
 }
 
+// Two MP3s as encoders write them (each with its tag frame giving the encoder delay and
+// padding), joined end to end: every part is trimmed as it would be on its own, so the
+// length is the sum of the parts, the second part's sound starts where the first ends,
+// and the play time is the length.
+TEST_F(PlaybackTest, JoinedTaggedMp3sAreTheSumOfTheirParts) {
+  const QString first = mp3("C:\\ZDWAVE\\T1.MP3", 44100, 2, 2.0, tone(440, 0.4, 44100));
+  const QString second = mp3("C:\\ZDWAVE\\T2.MP3", 22050, 1, 1.0, tone(1000, 0.4, 22050));
+  testsupport::writeHostFile("C:\\ZDWAVE\\JOINED.MP3",
+                             testsupport::readHostFile(first) + testsupport::readHostFile(second));
+  qint64 parts = 0;
+  for (const QString& part : {first, second}) {
+    MediaPlayer p;
+    p.setFileName(part);
+    p.setCommand("Open");
+    parts += p.Length();
+  }
+  EXPECT_NEAR(parts, 3000, 30);
+  MediaPlayer p;
+  p.setFileName("C:\\ZDWAVE\\JOINED.MP3");
+  p.setCommand("Open");
+  ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
+  EXPECT_NEAR(p.Length(), parts, 30);
+
+  p.setCommand("Play");
+  const auto played = renderMs(2900);
+  // 440 Hz up to 2.0 s, then 1000 Hz at once: no tag frame or encoder delay between them.
+  EXPECT_NEAR(upwardCrossings(played, 8820, 79380, 0), 704, 4);
+  EXPECT_NEAR(upwardCrossings(played, 89082, 93492, 0), 100, 4) << "1000 Hz over [2.02 s, 2.12 s)";
+  EXPECT_NEAR(upwardCrossings(played, 97020, 123480, 1), 600, 4);
+  const double restMs = renderUntilStopped(p) * 1000.0 / 44100;
+  EXPECT_NEAR(2900 + restMs, p.Length(), 30);
+  EXPECT_EQ(p.Position(), p.Length());
+}
+
 // Two MP3s joined end to end (44.1 kHz stereo, then 22.05 kHz mono): the length is
 // the sum of the parts and each part plays at its own rate. (The parts carry no
-// encoder tag: a tag inside the stream is not read, so its part's encoder delay and
-// padding play as they are in the file.)
+// encoder tag, so the encoder delay and padding are in the sound and play as they are.)
 TEST_F(PlaybackTest, JoinedMp3sPlayEachPartAtItsRate) {
   Mp3Options untagged;
   untagged.xingTag = false;
