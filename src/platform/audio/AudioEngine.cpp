@@ -71,7 +71,6 @@ struct Voice::Reader {
   bool eof = false;
   std::vector<float> decoded;
   std::vector<float> stereo;
-  std::vector<float> out;
   std::vector<float> conv;
 
   ~Reader() {
@@ -158,20 +157,21 @@ void Voice::readerLoop() {
       if (err) r.soxr = nullptr;
     }
   };
-  // Puts the converter's output in the ring, made safe, never past `limit` frames
-  // of the part.
-  auto putOut = [&](const float* data, qint64 frames, qint64 limit) {
+  // Puts frames in the ring, never past `limit` frames of the part. The converter's
+  // output is made safe in place (its filter can overshoot full scale); samples that
+  // come `tamed` already go in as they are.
+  auto putOut = [&](float* data, qint64 frames, qint64 limit, bool tamed) {
     frames = std::min(frames, limit - r.partOut);
     if (frames <= 0) return true;
-    r.out.resize(static_cast<size_t>(frames) * 2);
-    for (qint64 i = 0; i < frames * 2; ++i) r.out[i] = tame(data[i]);
+    if (!tamed)
+      for (qint64 i = 0; i < frames * 2; ++i) data[i] = tame(data[i]);
     r.partOut += frames;
-    return push(r.out.data(), frames);
+    return push(data, frames);
   };
-  // Converts `frames` stereo source frames of the current part.
-  auto feed = [&](const float* in, qint64 frames) {
+  // Converts `frames` stereo source frames of the current part (made safe already).
+  auto feed = [&](float* in, qint64 frames) {
     r.partIn += frames;
-    if (!r.soxr) return putOut(in, frames, r.partIn);
+    if (!r.soxr) return putOut(in, frames, r.partIn, true);
     std::vector<float>& conv = r.conv;
     conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
     const qint64 limit = converted(r.partIn, r.rate);
@@ -179,7 +179,7 @@ void Voice::readerLoop() {
       size_t used = 0;
       size_t made = 0;
       soxr_process(r.soxr, in, static_cast<size_t>(frames), &used, conv.data(), conv.size() / 2, &made);
-      if (!putOut(conv.data(), static_cast<qint64>(made), limit)) return false;
+      if (!putOut(conv.data(), static_cast<qint64>(made), limit, false)) return false;
       in += used * 2;
       frames -= static_cast<qint64>(used);
       if (used == 0 && made == 0) break;
@@ -198,7 +198,7 @@ void Voice::readerLoop() {
         size_t made = 0;
         soxr_process(r.soxr, nullptr, 0, nullptr, conv.data(), conv.size() / 2, &made);
         if (made == 0 || r.partOut >= target) break;
-        if (!putOut(conv.data(), static_cast<qint64>(made), target)) return false;
+        if (!putOut(conv.data(), static_cast<qint64>(made), target, false)) return false;
       }
     }
     std::vector<float> silence(static_cast<size_t>(kStepFrames) * 2, 0.0f);
@@ -229,6 +229,13 @@ void Voice::readerLoop() {
       startPart(d.rate());
     }
     const int ch = d.channels();
+    if (ch == 2) {
+      // Already stereo: made safe where it was decoded, and converted or buffered from there.
+      float* samples = r.decoded.data();
+      for (long i = 0; i < n * 2; ++i) samples[i] = tame(samples[i]);
+      feed(samples, n);
+      return;
+    }
     r.stereo.resize(static_cast<size_t>(n) * 2);
     const float* src = r.decoded.data();
     float* dst = r.stereo.data();
