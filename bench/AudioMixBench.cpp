@@ -108,9 +108,11 @@ int main(int argc, char** argv) {
       }
       channels[i].setCommand("Play");
     }
-    // The second MP3 channel overlaps the first from a minute in, as a player's
-    // overlap would, and restarts whenever it ends; so does every channel.
-    channels[1].setCommand("Pause");
+    // In the full mix the second MP3 channel overlaps the first from a minute in, as a
+    // player's overlap would; every channel restarts whenever it ends. A channel timed
+    // alone plays from the start.
+    const bool overlap = which.size() > 1 && which.contains(QChar('2'));
+    if (overlap) channels[1].setCommand("Pause");
     const long total = static_cast<long>(seconds * AudioEngine::kRate);
     const int block = 1024;
     std::vector<float> out(block * 2);
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
     for (long done = 0; done < total; done += block) {
       engine.render(out.data(), block);
       checksum += out[0];
-      if (done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
+      if (overlap && done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
       for (auto& c : channels) {  // a channel that is not open stays at 524
         if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
       }
