@@ -59,6 +59,12 @@ bool sameFile(const QString& a, const QString& b) {
   }
 }
 
+// A read-only line shows its text from the start, as a status line is read.
+void showText(ui::TextBox& box, const QString& text) {
+  box.setText(text);
+  box.setSelStart(0);
+}
+
 void changeDir(const QString& dir) {
   try {
     fs::ChDrive("C");
@@ -144,8 +150,12 @@ void Quendrel::build() {
   Command5.setToolTipText("Clear a range of this log from the Hard Drive");
   Command21.create(*this, "R&estart", 8640, 2040, 795, 495);
   Command2.create(*this, "&Quit", 8640, 2640, 795, 495);
+  // The narrow column beside the grid takes its captions in a smaller type.
+  for (ui::CommandButton* b : {&Command6, &Command5, &Command21, &Command2}) b->setFontSize(7);
 
+  // The frames stand over the grid: each hides what lies under it.
   Frame1.create(*this, "Select a Day to Work with:", 2280, 960, 4095, 3735);
+  Frame1.setBackColor(ui::buttonFaceColor());
   Command7.create(Frame1, "&Monday", 720, 360, 1215, 495);
   Command8.create(Frame1, "&Tuesday", 2280, 360, 1215, 495);
   Command9.create(Frame1, "&Wednesday", 720, 1080, 1215, 495);
@@ -158,6 +168,7 @@ void Quendrel::build() {
 
   Frame4.create(*this, "SAVE LOG:", 840, 1560, 6135, 3375);
   Frame4.setFontBold(true);
+  Frame4.setBackColor(ui::buttonFaceColor());
   Drive1.create(Frame4, 240, 240, 1935, 315);
   Dir1.create(Frame4, 240, 720, 1935, 1440);
   File1.create(Frame4, 2280, 240, 2055, 2040);
@@ -174,6 +185,7 @@ void Quendrel::build() {
   Frame4.setVisible(false);
 
   Frame2.create(*this, "Select Sort:", 3120, 1800, 3615, 1935);
+  Frame2.setBackColor(ui::buttonFaceColor());
   Command15.create(Frame2, "&File Name", 240, 360, 1455, 495);
   Command15.setToolTipText("Display in Alphabetical Order by File Name");
   Command16.create(Frame2, "&Account/Artist", 1920, 360, 1455, 495);
@@ -273,12 +285,12 @@ void Quendrel::LoadLog() {
   SortedFlag = 0;
   Label3.setCaption("File in Use: " + LogName);
   Label3.Refresh();
-  Text5.setText("Loading - Please Wait...");
+  showText(Text5, "Loading - Please Wait...");
   Text5.Refresh();
   Frame1.setVisible(false);
   enableLogButtons(true);
   Text4.setVisible(true);
-  Text4.setText(captionLine());
+  showText(Text4, captionLine());
 
   ui::Grid& g = MSFlexGrid1;
   // The grid holds one empty data row below the rows loaded so far; records are added
@@ -305,7 +317,7 @@ void Quendrel::LoadLog() {
                        "Will try to continue...");
   }
   g.Refresh();
-  Text5.setText(LogName + " is Loaded");
+  showText(Text5, LogName + " is Loaded");
 }
 
 bool Quendrel::loadFile(const QString& name) {
@@ -335,7 +347,7 @@ bool Quendrel::loadFile(const QString& name) {
     if (!loadingAll_) loadedFile_ = path;
     return true;
   }
-  Text5.setText("Loading " + name);
+  showText(Text5, "Loading " + name);
   Text5.Refresh();
   if (!loadingAll_) {
     loadedFile_ = path;
@@ -490,7 +502,7 @@ void Quendrel::Command16_Click() { sortBy(kAccountKeyCol, 1, "Sorted By Account 
 void Quendrel::Command19_Click() { sortBy(kPlayOrderKeyCol, 0, "Sorted In Order of Play"); }
 
 void Quendrel::sortBy(int keyCol, int flag, const QString& done) {
-  Text5.setText("Sorting.  Please Wait...");
+  showText(Text5, "Sorting.  Please Wait...");
   Text5.Refresh();
   Frame2.setVisible(false);
   ui::Grid& g = MSFlexGrid1;
@@ -498,7 +510,7 @@ void Quendrel::sortBy(int keyCol, int flag, const QString& done) {
   g.setSort(ui::flexSortStringAscending);
   g.Refresh();  // the rows keep their numbers 1..RowCount from the top
   SortedFlag = flag;
-  Text5.setText(done);
+  showText(Text5, done);
 }
 
 
@@ -561,7 +573,7 @@ void Quendrel::Command23_Click() {
 
 void Quendrel::cutRange(int lowest, int highest) {
   ui::Grid& g = MSFlexGrid1;
-  Text5.setText("Removing items " + Text2.Text() + " through " + Text3.Text());
+  showText(Text5, "Removing items " + Text2.Text() + " through " + Text3.Text());
   try {
     g.RemoveItems(lowest, highest);
   } catch (const ui::GridError& e) {
@@ -571,7 +583,7 @@ void Quendrel::cutRange(int lowest, int highest) {
   }
   g.Refresh();
   CutMode = 0;
-  Text5.setText("Items " + Text2.Text() + " through " + Text3.Text() + " have been removed.");
+  showText(Text5, "Items " + Text2.Text() + " through " + Text3.Text() + " have been removed.");
   Frame3.setVisible(false);
   Text1.setBackColor(ui::qbColor(7));
   Text1.setText(banner());
@@ -693,7 +705,7 @@ void Quendrel::saveFile(const QString& name) {
     return closeFrame();
   const QString dir = Dir1.Path();
   const QString target = dir.size() <= 3 ? dir + name : dir + '\\' + name;
-  Text5.setText("Saving " + name + " Please Wait...");
+  showText(Text5, "Saving " + name + " Please Wait...");
   Text5.Refresh();
   const QByteArray bytes = gridBytes();
   for (;;) {
@@ -727,7 +739,7 @@ void Quendrel::saveFile(const QString& name) {
         return;
     }
   }
-  Text5.setText(name + " Has Been Saved");
+  showText(Text5, name + " Has Been Saved");
   closeFrame();
 }
 
@@ -750,7 +762,7 @@ void Quendrel::Command6_Click() {
                        "Unanticipated Error # " + QString::number(e.number()));
     return;
   }
-  Text5.setText(LogName + " has been erased..");
+  showText(Text5, LogName + " has been erased..");
   // Created by an append that writes nothing: a record a player appended since the delete
   // stays, and the players go on appending to this same file.
   try {
