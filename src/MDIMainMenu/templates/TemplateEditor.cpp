@@ -127,15 +127,8 @@ void TemplateEditor::readLiners(const QStringList& names) {
 
 void TemplateEditor::resetForSetUp() {
   SetUpDone = 1;
-  EntryTable.clear();
-  EntryCount = 0;
-  TotalSeconds = 0;
-  TotalMinutes = 0;
-  OpenSlotPending = 0;
-  OpenSlotPlaced = 0;
-  OpenSlotPosition = 0;
-  CutRequested = 0;
-  UnsavedChanges = 0;
+  clearEntries();
+  UnsavedChanges = 0;  // nothing edited yet in this opening
 }
 
 int TemplateEditor::append(const QString& line) {
