@@ -54,7 +54,17 @@ QString statusReady() { return QStringLiteral("Ready to Begin Playback.  Press S
 
 }  // namespace
 
-RandomForm1::RandomForm1() : ui::Form(ui::FormKind::Normal) {}
+RandomForm1::RandomForm1() : ui::Form(ui::FormKind::Normal) {
+  // The channels live as long as the window object: their notifications are wired once.
+  for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) {
+    QObject::connect(p, &MediaPlayer::Done, p, [this](int) { MMControl_Done(); });
+    QObject::connect(p, &MediaPlayer::PlayClick, p, [this] { MMControl_PlayClick(); });
+  }
+  // A lost or regained sound device is told in the error list; the run goes on meanwhile.
+  outputWatch_ = std::make_unique<players::OutputWatch>([this](const QString& message) {
+    if (isLoaded()) reportError(message.mid(1));
+  });
+}
 
 // ---------------------------------------------------------------------------------------
 // Design
@@ -217,7 +227,26 @@ void RandomForm1::build() {
   Command5.onClick = [this] { Command5_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Refresh.onClick = [this] { Refresh_Click(); };
-  Start.onClick = [this] { Start_Click(); };
+  Start.onClick = [this] {
+    players::Busy busy(busy_);
+    if (busy) Start_Click();
+  };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+  Timer2.onTimer = [this] { Timer2_Timer(); };
+  Timer3.onTimer = [this] { Timer3_Timer(); };
+  List1.onClick = [this] { List1_Click(); };
+  PauseCommand.onClick = [this] { PauseCommand_Click(); };
+  ContinueCommand.onClick = [this] { ContinueCommand_Click(); };
+  BeginNextCommand.onClick = [this] { BeginNextCommand_Click(); };
+  RequeueCommand.onClick = [this] { RequeueCommand_Click(); };
+  GoLive.onClick = [this] { GoLive_Click(); };
+  EndRunCommand.onClick = [this] { EndRunCommand_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  for (ui::ListBox* l : {&TimeList1, &TimeList2, &TimeList3}) l->onClick = [this] { TimeList_Click(); };
+  TimeCommand1.onClick = [this] { TimeCommand1_Click(); };
+  TimeCommand2.onClick = [this] { TimeCommand2_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -574,8 +603,13 @@ void RandomForm1::Command6_Click() {
 // Leaving before a run, and the template frame's reload
 
 void RandomForm1::Command2_Click() {
-  records::writeClearedRestartRecord();
+  try {
+    records::writeClearedRestartRecord();
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(paths::ResetDta(), e.number());
+  }
   StopSetTemplate.clear();
+  RunActive = 0;
   unload();
 }
 
@@ -656,6 +690,7 @@ void RandomForm1::Start_Click() {
   if (FirstEventNumber == 0) FirstEventNumber = 1;
   EventCount = FirstEventNumber;
   platform::time::random().randomize();
+  RunActive = 1;
   Chooser.startRun();
   RestartPending = 0;
   ReportedEmpty.clear();
@@ -666,6 +701,7 @@ void RandomForm1::Start_Click() {
 }
 
 void RandomForm1::PlayNext() {
+  players::Busy busy(busy_);
   ++PlayNextDepth;
   struct Depth {
     int& d;
@@ -714,17 +750,9 @@ RandomForm1::Outcome RandomForm1::playNextOnce() {
 }
 
 void RandomForm1::takeLiveBreak() {
-  Text1.setText(QStringLiteral("AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume"));
-  GoLive.setCaption(QStringLiteral("LIVE NOW!"));
-  GoLive.setEnabled(false);
-  ContinueCommand.SetFocus();
+  console().showLiveBreak();
   PausedFlag = 1;
   ItemStartClock = platform::time::clock().secondsSinceMidnight();
-  CurrLabel[0].setCaption(QStringLiteral(" LIVE !"));
-  CurrLabel[1].setCaption(QStringLiteral(" "));
-  CurrLabel[2].setCaption(QStringLiteral(" "));
-  PauseCommand.setEnabled(false);
-  RequeueCommand.setEnabled(false);
 }
 
 RandomForm1::Outcome RandomForm1::playStep() {
@@ -851,4 +879,301 @@ void RandomForm1::finishStart() {
   if (List2.Text() != QLatin1String("0")) Timer3.setInterval(1000);
   if (List2.Text().isEmpty()) List2.setText(QStringLiteral("0"));
   if (List2.Text() == QLatin1String("0")) Timer3.setInterval(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The monitor and the overlap timer
+
+players::Console RandomForm1::console() {
+  return {Text1, PauseCommand, ContinueCommand, BeginNextCommand, RequeueCommand, GoLive, CurrLabel, channels()};
+}
+
+void RandomForm1::Timer2_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;  // PlayNext or a console action runs: this tick waits for the next
+
+  constexpr int kNotOpen = MediaPlayer::ModeNotOpen;
+  constexpr int kStopped = MediaPlayer::ModeStopped;
+  players::showChannels(Label6, channels());
+
+  // The midnight switch to the new day's template comes here.
+
+  TickClock = platform::time::clock().secondsSinceMidnight();
+
+  if (PauseAfterStart == 1) {
+    PauseAfterStart = 0;
+    PausedFlag = 0;
+    pauseAction();
+  }
+
+  ElapsedSeconds = players::secondsBetween(ItemStartClock, TickClock);
+  CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
+  if (PausedFlag == 1) {
+    if (PauseOverrideSeconds != 0 && StopSetDue == 1 && ElapsedSeconds >= PauseOverrideSeconds) beginNextAction();
+    return;
+  }
+
+  // The outgoing item of an overlap has ended.
+  if (MMControl1.Mode() == kStopped && ChannelPhase == 2 && OverlapPending == 1) {
+    MMControl1.setCommand(QStringLiteral("close"));
+    ChannelPhase = 99;
+  }
+
+  // Back to channel 1 while the item on channel 2 plays out.
+  const QString overlap = List2.Text();
+  if (LiveBreakPending != 1 && overlap != QLatin1String("0") && MMControl1.Mode() == kNotOpen &&
+      MMControl2.Mode() == kPlaying &&
+      MMControl2.Length() / 1000.0 - ElapsedSeconds <= records::Val(overlap) + 1) {
+    Channel2Outgoing = 1;
+    ChannelPhase = 1;
+    OverlapPending = 0;
+    MMControl1.setCommand(QStringLiteral("Close"));
+    PlayNext();
+  }
+
+  // Nothing open. After a call that found nothing playable, once every 5 s.
+  if (MMControl1.Mode() == kNotOpen && MMControl2.Mode() == kNotOpen &&
+      (PlayNextGaveUp == 0 || players::secondsBetween(GaveUpClock, TickClock) >= 5)) {
+    OverlapPending = 0;
+    ChannelPhase = 1;
+    MMControl1.setCommand(QStringLiteral("Close"));
+    MMControl2.setCommand(QStringLiteral("Close"));
+    MMControl2.setCommand(QStringLiteral("Close"));
+    PlayNext();
+  }
+
+  // The outgoing item on channel 2 has ended.
+  if (MMControl2.Mode() == kStopped && Channel2Outgoing == 1) {
+    MMControl2.setCommand(QStringLiteral("close"));
+    MMControl2.setCommand(QStringLiteral("close"));
+    OverlapPending = 0;
+    Channel2Outgoing = 0;
+  }
+
+  // The normal end of an item.
+  if (MMControl1.Mode() == kStopped && OverlapPending != 1) {
+    MMControl1.setCommand(QStringLiteral("close"));
+    PlayNext();
+  }
+
+  // The overlapped item ended without a hand-over.
+  if (OverlapPending == 1 && MMControl2.Mode() == kStopped && ChannelPhase == 99) {
+    MMControl2.setCommand(QStringLiteral("close"));
+    MMControl2.setCommand(QStringLiteral("close"));
+  }
+  if (OverlapPending == 1 && MMControl2.Mode() == kStopped && ChannelPhase == 1) {
+    MMControl2.setCommand(QStringLiteral("close"));
+    MMControl2.setCommand(QStringLiteral("close"));
+    OverlapPending = 0;
+  }
+
+  // An open file of no length.
+  if (MMControl1.Mode() != kNotOpen && MMControl1.Length() == 0) {
+    MMControl1.setCommand(QStringLiteral("Close"));
+    PlayNext();
+  }
+  if (MMControl2.Mode() != kNotOpen && MMControl2.Length() == 0) {
+    MMControl2.setCommand(QStringLiteral("Close"));
+    MMControl2.setCommand(QStringLiteral("close"));
+    PlayNext();
+  }
+
+  // The day-template notice and the scan for a due stop set come here.
+}
+
+void RandomForm1::Timer3_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+
+  players::competingOverlapGuard(channels(), List6, players::RandomRules);
+  if (PausedFlag == 1 || StopSetDue == 1) return;
+
+  const QString overlap = List2.Text();
+  if (overlap != QLatin1String("0")) {
+    if (MMControl2.Mode() == MediaPlayer::ModeStopped) MMControl2.setCommand(QStringLiteral("close"));
+    if (MMControl1.Mode() == MediaPlayer::ModeStopped) MMControl1.setCommand(QStringLiteral("close"));
+  }
+
+  // No overlap into a break, inside one, or at its end.
+  const int spot = Chooser.BreakSpotCount;
+  if ((BreakType == 1 && Chooser.SongsSinceBreak >= SongsBetweenBreaks) || (1 < spot && spot < MaxSpotsPerBreak) ||
+      (spot >= MaxSpotsPerBreak && (LinerPlaybackOn == 1 || LinerPlaybackOn == 0)) || LiveBreakPending == 1 ||
+      OverlapPending == 1)
+    return;
+
+  const double threshold =
+      ChannelPhase == 1 ? MMControl1.Length() / 1000.0 - records::Val(overlap) - 1 : 0.0;
+  // Only from an item playing on channel 1: with both channels closed the monitor starts the next.
+  if (ChannelPhase != 2 && MMControl2.Mode() == MediaPlayer::ModeNotOpen && MMControl1.Mode() == kPlaying &&
+      MMControl1.Position() / 1000.0 >= threshold) {
+    ++EventCount;
+    OverlapPending = 1;
+    PlayNext();
+  }
+}
+
+void RandomForm1::List1_Click() {
+  const QString line = List1.Text();
+  int digits = 0;
+  while (digits < line.size() && digits < 4 && line[digits].isDigit()) ++digits;
+  FirstEventNumber = line.left(digits).toInt();
+  Label1.setCaption(QStringLiteral("Set First Event: (") + QString::number(FirstEventNumber) + u')');
+}
+
+// ---------------------------------------------------------------------------------------
+// The console
+
+void RandomForm1::pauseAction() {
+  if (PausedFlag != 0) return;
+  PauseStartClock = TickClock;
+  PausedFlag = 1;
+  console().pause(QStringLiteral("  AUDIO PAUSED...  Click Continue or ALT+C to Resume "));
+}
+
+void RandomForm1::continueAction(bool fromBeginNext) {
+  if (PausedFlag == 1) {
+    ItemStartClock = players::resumedItemStart(ItemStartClock, PauseStartClock, TickClock, RequeuePending == 1,
+                                               platform::time::clock().secondsSinceMidnight());
+    RequeuePending = 0;
+    console().resume(players::playingText(players::RandomRules));
+    if (StopSetDue == 1) Text1.setText(playbackText(StopSetDue, 33));
+    PausedFlag = 0;
+  }
+  if (LiveBreakPending == 1) {
+    LiveBreakPending = 0;
+    PausedFlag = 0;
+    console().endLiveBreak();
+    // Begin Next starts the next item itself.
+    if (fromBeginNext) return;
+    // A live break still armed: the item in hand ends here, so that the next starts at once.
+    for (MediaPlayer* p : {&MMControl1, &MMControl2})
+      if (p->Mode() != MediaPlayer::ModeNotOpen) p->setCommand(QStringLiteral("Close"));
+    PlayNext();
+  }
+}
+
+void RandomForm1::beginNextAction() {
+  if (PausedFlag == 1) continueAction(true);
+  if (MMControl1.Mode() != MediaPlayer::ModeNotOpen) MMControl1.setCommand(QStringLiteral("Close"));
+  if (MMControl2.Mode() != MediaPlayer::ModeNotOpen) {
+    MMControl2.setCommand(QStringLiteral("Close"));
+    OverlapPending = 0;
+  }
+  if (MMControl3.Mode() != MediaPlayer::ModeNotOpen) MMControl3.setCommand(QStringLiteral("Close"));
+  ++EventCount;
+  BeginNextRequested = 1;
+  RequeueCommand.setEnabled(true);
+  BeginNextCommand.setEnabled(true);
+  if (Check3.Value() == 1) PauseAfterStart = 1;
+  PlayNext();
+}
+
+void RandomForm1::PauseCommand_Click() {
+  players::Busy busy(busy_);
+  if (busy) pauseAction();
+}
+
+void RandomForm1::ContinueCommand_Click() {
+  players::Busy busy(busy_);
+  if (busy) continueAction();
+}
+
+void RandomForm1::BeginNextCommand_Click() {
+  players::Busy busy(busy_);
+  if (busy) beginNextAction();
+}
+
+void RandomForm1::RequeueCommand_Click() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  console().requeue();
+  RequeuePending = 1;
+  pauseAction();
+}
+
+void RandomForm1::GoLive_Click() {
+  LiveBreakPending = console().toggleGoLive(LiveBreakPending == 1) ? 1 : 0;
+}
+
+void RandomForm1::MMControl_Done() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  if (LiveBreakPending == 1 || RequeuePending == 1 || PausedFlag == 1) return;
+  continueAction();
+}
+
+void RandomForm1::MMControl_PlayClick() {
+  players::Busy busy(busy_);
+  if (busy) continueAction();
+}
+
+void RandomForm1::EndRunCommand_Click() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  Text1.setText(QStringLiteral("Quitting on Event #: ") + QString::number(EventCount));
+  for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) p->setCommand(QStringLiteral("close"));
+  try {
+    records::writeClearedRestartRecord();
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(paths::ResetDta(), e.number());
+  }
+  StopSetTemplate.clear();
+  CurrentLengthText.clear();
+  if (FirstEventNumber == 0) FirstEventNumber = 1;
+  EventCount = FirstEventNumber;
+  Chooser.startRun();
+  BeginNextRequested = 0;
+  // A run ended in a pause or a live break starts cleanly next time.
+  resetRunFlags();
+  RestartPending = 1;
+  RunActive = 0;
+  unload();
+}
+
+void RandomForm1::Command3_Click() {
+  if (SettingsHidden == 0) {
+    List4.setVisible(false);
+    Command5.setVisible(false);
+    Command3.setCaption(QStringLiteral("Show Setti&ngs"));
+    SettingsHidden = 1;
+  } else {
+    Command3.setCaption(QStringLiteral("Hide Setti&ngs"));
+    List4.setVisible(true);
+    Command5.setVisible(true);
+    SettingsHidden = 0;
+  }
+}
+
+void RandomForm1::Command1_Click() {
+  if (TextEditorShown == 0) {
+    Text4.setVisible(true);
+    Command5.setVisible(false);
+    Text4.SetFocus();
+    TextEditorShown = 1;
+    Command1.setCaption(QStringLiteral("Hide"));
+  } else {
+    Text4.setVisible(false);
+    if (SettingsHidden == 0) Command5.setVisible(true);
+    Command1.setCaption(QString());
+    TextEditorShown = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Timed start
+
+players::StartTimePanel RandomForm1::panel() {
+  return {TimeFrame2, TimeList1, TimeList2, TimeList3, TimeLabel6, Label2, Timer1, StartTimeText};
+}
+
+void RandomForm1::Command4_Click() { panel().open(); }
+void RandomForm1::TimeList_Click() { panel().listClick(); }
+void RandomForm1::TimeCommand1_Click() { panel().done(); }
+void RandomForm1::TimeCommand2_Click() { panel().cancel(); }
+
+void RandomForm1::Timer1_Timer() {
+  players::Busy busy(busy_);
+  if (!busy) return;
+  // Its minute during a run: the timer goes idle and the run goes on.
+  if (panel().due() && RunActive == 0) Start_Click();
 }

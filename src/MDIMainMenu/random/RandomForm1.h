@@ -8,8 +8,11 @@
 #include <QStringList>
 
 #include <QSet>
+#include <memory>
 #include <QTime>
 
+#include "MDIMainMenu/players/RunConsole.h"
+#include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/random/RandomChooser.h"
 #include "MDIMainMenu/random/RandomPools.h"
 #include "platform/audio/MediaPlayer.h"
@@ -176,6 +179,11 @@ class RandomForm1 : public ui::Form {
   // How deep PlayNext runs now (START inside it nests once).
   int PlayNextDepth = 0;
 
+  // The clock of the monitor's last tick, seconds since midnight.
+  double TickClock = 0;
+  // 1 from START until End Run or QUIT.
+  int RunActive = 0;
+
   // The settings the choice reads, as the window holds them now.
   randomplayer::ChoiceSettings choiceSettings() const;
 
@@ -185,6 +193,30 @@ class RandomForm1 : public ui::Form {
   // item that cannot play is replaced by another try of the whole call, at most
   // 50 + RotationPoolCount tries; then the call ends with nothing started.
   void PlayNext();
+
+  // The monitor and the overlap timer.
+  void Timer2_Timer();
+  void Timer3_Timer();
+  void Timer1_Timer();
+  void List1_Click();
+
+  // The console.
+  void PauseCommand_Click();
+  void ContinueCommand_Click();
+  void BeginNextCommand_Click();
+  void RequeueCommand_Click();
+  void GoLive_Click();
+  void EndRunCommand_Click();
+  void Command3_Click();  // hide/show settings
+  void Command1_Click();  // text editor
+  // The players' notifications on channels 1 to 3: the end of a file, and the Play button.
+  void MMControl_Done();
+  void MMControl_PlayClick();
+  // The start-time panel.
+  void Command4_Click();
+  void TimeList_Click();
+  void TimeCommand1_Click();
+  void TimeCommand2_Click();
 
   // True while the load runs: timer ticks that arrive inside it (while one of its boxes
   // is open) are skipped, and nothing runs the load again from outside.
@@ -223,6 +255,17 @@ class RandomForm1 : public ui::Form {
   void readOverlap();
   void readRotationFile();
   void stopSetLines();
+
+  players::Channels channels() { return {&MMControl1, &MMControl2, &MMControl3, &MMControl4}; }
+  players::Console console();
+  players::StartTimePanel panel();
+  // The actions as other code performs them (the monitor, Begin Next, Re-Queue).
+  void pauseAction();
+  void continueAction(bool fromBeginNext = false);
+  void beginNextAction();
+  // True while PlayNext or a console action runs: ticks and notifications then wait.
+  bool busy_ = false;
+  std::unique_ptr<players::OutputWatch> outputWatch_;
 
   enum class Outcome { Done, Skipped };
   Outcome playNextOnce();

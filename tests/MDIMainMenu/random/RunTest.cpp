@@ -1,0 +1,450 @@
+// The run by the timers and the console: the monitor's end rules, the overlap cycle and its
+// guard, Pause, Continue, Re-Queue, Go Live, Begin Next, End Run, QUIT, the settings
+// switches and the timed start, with real players on short files and the engine rendered
+// by the test.
+#include <functional>
+#include <memory>
+
+#include "RandomFixture.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/time/Clock.h"
+
+namespace randomtest {
+namespace {
+
+using platform::audio::MediaPlayer;
+
+class RunTest : public RandomTest {
+ protected:
+  void SetUp() override {
+    RandomTest::SetUp();
+    makeDrive('D');
+    makeDir("D:\\ZDWAVE");
+    for (const char* id : {"LA", "LB"}) liner(id);
+    for (const char* id : {"LL1", "LL2"}) liner(id, "Station ID");
+    for (const char* id : {"LA", "LB", "LL1", "LL2"}) writeWav(QString("C:\\ZDWAVE\\") + id + ".wav", 1000);
+  }
+  void TearDown() override {
+    platform::time::setRandom(nullptr);
+    RandomTest::TearDown();
+  }
+
+  // `n` songs M1..Mn of `seconds` each on drive D; the draws walk through the pool.
+  void songs(int n, double seconds) {
+    for (int i = 1; i <= n; ++i) {
+      const QString id = "M" + QString::number(i);
+      writeRecord(id, {QString::number(seconds), id, "D", "Artist", "Song", "A", "06-15-01", "1999"});
+      writeWav("D:\\ZDWAVE\\" + id + ".wav", static_cast<int>(seconds * 1000));
+    }
+    std::vector<double> v;
+    for (int i = 0; i < 997; ++i) v.push_back(((i * 7919) % 997) / 997.0);
+    rnd = std::make_unique<platform::time::ScriptedRandom>(v);
+    platform::time::setRandom(rnd.get());
+  }
+  RandomForm1& startRun(const QString& overlap = "0") {
+    records::writeSwitch(records::PlayerSwitch::OverlapSeconds, overlap);
+    open();
+    event([this] { player().Start.click(); });
+    return player();
+  }
+  // Plays `ms` in steps of 10 ms: the audio, then the clock, so that each tick sees the audio
+  // played up to its time. Each start is noted as "<channel>:<phase>".
+  void play(int ms) {
+    auto& p = player();
+    for (int done = 0; done < ms; done += 10) {
+      platform::audio::AudioEngine::instance().render(441);
+      clock.advance(10);
+      if (!p.isLoaded()) continue;
+      const int lines = dayLog().size();
+      if (lines != logged_) {
+        logged_ = lines;
+        starts << QString::number(p.ChannelPhase);
+      }
+      if (phases.isEmpty() || phases.last() != p.ChannelPhase) phases << p.ChannelPhase;
+    }
+  }
+  static QStringList dayLog(const QString& day = "Mon") { return lines("C:\\ZDTEMPLT\\" + day + ".LOG"); }
+  static QStringList errorLog() { return lines(paths::ZdErrorLog()); }
+  static void click(ui::CommandButton& b) { event([&] { b.click(); }); }
+
+  std::unique_ptr<platform::time::ScriptedRandom> rnd;
+  QStringList starts;  // the channel phase right after each logged start
+  QList<int> phases;   // ChannelPhase as it changed
+  int logged_ = 0;
+};
+
+TEST_F(RunTest, ThirtyItemsByTicksAlone) {
+  {
+    SCOPED_TRACE("overlap 0: each item follows the end of the one before on channel 1");
+    songs(40, 1);
+    auto& p = startRun("0");
+    EXPECT_EQ(p.Timer3.Interval(), 0);
+    play(40 * 1000);
+    EXPECT_GE(dayLog().size(), 30);
+    EXPECT_EQ(starts.count("2"), 0);
+    EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  }
+}
+
+TEST_F(RunTest, OverlapCycle) {
+  // Songs of 16.1 s, overlap 4: Y starts on channel 2 at the overlap tick that finds X at
+  // 11.1 s or more (X is past 10 s: no competing songs); X ends (phase 99); Z starts on
+  // channel 1 when Y has 5 s left by the clock; Y plays out on channel 2.
+  songs(30, 16.1);
+  auto& p = startRun("4");
+  EXPECT_EQ(p.Timer3.Interval(), 1000);
+  play(11500);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  play(1000);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "Y on channel 2";
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "X plays out";
+  EXPECT_EQ(p.ChannelPhase, 2);
+  EXPECT_EQ(p.EventCount, 2);
+  play(330 * 1000);  // 30 items
+  EXPECT_GE(dayLog().size(), 30);
+  EXPECT_TRUE(errorLog().isEmpty());
+  EXPECT_EQ(phases.mid(0, 8), (QList<int>{1, 2, 99, 1, 2, 99, 1, 2}));
+  EXPECT_EQ(starts.mid(0, 6), (QStringList{"1", "2", "1", "2", "1", "2"}));
+}
+
+TEST_F(RunTest, CompetingOverlapGuard) {
+  struct Case {
+    const char* name;
+    QString second;  // the item opened on channel 2
+    bool aborted;
+  };
+  const Case cases[] = {{"two songs", "M2", true}, {"a song and a liner", "LA", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::runResetHooks();
+    if (exists(paths::ZdErrorLog())) platform::fs::Kill(paths::ZdErrorLog());
+    clock.set(QDateTime(QDate(2026, 1, 5), QTime(13, 5, 9)));
+    songs(2, 30);
+    auto& p = startRun("4");
+    event([&] {
+      p.MMControl2.setFileName(c.second.startsWith('M') ? "D:\\ZDWAVE\\" + c.second + ".wav"
+                                                         : "C:\\ZDWAVE\\" + c.second + ".wav");
+      p.MMControl2.setCommand("Open");
+      p.MMControl2.setCommand("Play");
+    });
+    play(1000);
+    EXPECT_EQ(p.MMControl2.Mode(), c.aborted ? MediaPlayer::ModeNotOpen : MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    if (c.aborted) {
+      EXPECT_EQ(p.List6.List(1), "Competing Overlap Aborted");
+      EXPECT_EQ(errorLog(), QStringList{"\"R 01-05-26 1:05:10 p Competing Overlap Aborted\""});
+    } else {
+      EXPECT_TRUE(errorLog().isEmpty());
+    }
+  }
+}
+
+TEST_F(RunTest, OverlapTickWithBothChannelsClosedOpensNothing) {
+  songs(5, 30);
+  auto& p = startRun("4");
+  // Both channels closed (a failed start, the end of a stop set): the overlap tick that comes
+  // before the monitor starts nothing, and the monitor then starts one item.
+  event([&] {
+    p.MMControl1.setCommand("Close");
+    p.Timer3_Timer();
+  });
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.EventCount, 1);
+  play(300);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(dayLog().size(), 2);
+}
+
+TEST_F(RunTest, PauseContinueAndRequeue) {
+  songs(5, 60);
+  auto& p = startRun();
+  play(5000);
+  click(p.PauseCommand);
+  EXPECT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume ");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_FALSE(p.PauseCommand.Enabled());
+  click(p.PauseCommand);  // the second Pause changes nothing
+  EXPECT_EQ(p.PausedFlag, 1);
+  play(30000);
+  const double position = p.MMControl1.Position();
+  click(p.ContinueCommand);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(p.Text1.Text(), QString(48, ' ') + "Digital Audio Playback in Progress");
+  play(1000);
+  EXPECT_NEAR(p.ElapsedSeconds, 6.0, 0.3) << "the pause is left out";
+  EXPECT_NEAR(p.MMControl1.Position(), position + 1000, 50);
+
+  click(p.RequeueCommand);
+  EXPECT_EQ(p.MMControl1.Position(), 0);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_EQ(p.RequeuePending, 1);
+  play(2000);
+  // The end-of-file notification changes nothing while re-queued.
+  event([&] { p.MMControl_Done(); });
+  EXPECT_EQ(p.PausedFlag, 1);
+  click(p.ContinueCommand);
+  play(1000);
+  EXPECT_NEAR(p.ElapsedSeconds, 1.0, 0.3) << "the re-queued item counts from zero";
+  EXPECT_NEAR(p.MMControl1.Position(), 1000, 50);
+  EXPECT_EQ(dayLog().size(), 1);
+}
+
+TEST_F(RunTest, GoLive) {
+  songs(5, 2);
+  auto& p = startRun();
+  {
+    SCOPED_TRACE("armed, then cancelled: the run goes on at the end of the item");
+    click(p.GoLive);
+    EXPECT_EQ(p.GoLive.Caption(), "Cancel &Live");
+    EXPECT_EQ(p.Text1.Text(), QString(36, ' ') + "Going Live After Current Selection Ends");
+    EXPECT_EQ(p.Text1.BackColor(), ui::rgb(255, 255, 0));
+    click(p.GoLive);
+    EXPECT_EQ(p.Text1.Text(), QString(61, ' ') + "Live Cancelled!");
+    EXPECT_EQ(p.LiveBreakPending, 0);
+    play(2500);
+    EXPECT_EQ(dayLog().size(), 2);
+  }
+  {
+    SCOPED_TRACE("taken at the end of the item: nothing plays or is logged until Continue");
+    click(p.GoLive);
+    play(3000);
+    EXPECT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
+    EXPECT_EQ(p.Text1.Text(), "AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume");
+    EXPECT_EQ(p.GoLive.Caption(), "LIVE NOW!");
+    EXPECT_FALSE(p.GoLive.Enabled());
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+    event([&] { p.MMControl_Done(); });
+    play(10000);
+    EXPECT_EQ(dayLog().size(), 2);
+    click(p.ContinueCommand);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+    EXPECT_EQ(p.Text1.BackColor(), ui::rgb(192, 255, 192));
+    EXPECT_EQ(dayLog().size(), 3);
+  }
+  {
+    SCOPED_TRACE("Continue while the item still plays: the next item at once, one line");
+    play(500);
+    click(p.GoLive);
+    click(p.ContinueCommand);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.MMControl1.Position(), 0);
+    EXPECT_EQ(dayLog().size(), 4);
+    EXPECT_EQ(p.LiveBreakPending, 0);
+  }
+}
+
+TEST_F(RunTest, BeginNext) {
+  songs(8, 30);
+  auto& p = startRun();
+  {
+    SCOPED_TRACE("with the Begin Next pause: the next item is held at the next tick");
+    event([&] { p.Check3.setValue(1); });
+    play(1000);
+    click(p.BeginNextCommand);
+    EXPECT_EQ(dayLog().size(), 2);
+    EXPECT_EQ(p.EventCount, 2);
+    play(300);
+    EXPECT_EQ(p.PausedFlag, 1);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+    EXPECT_LT(p.MMControl1.Position(), 500);
+    event([&] { p.Check3.setValue(0); });
+  }
+  {
+    SCOPED_TRACE("while paused: the paused item ends and the next starts");
+    click(p.BeginNextCommand);
+    EXPECT_EQ(p.PausedFlag, 0);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(dayLog().size(), 3);
+  }
+  {
+    SCOPED_TRACE("during a taken live break: one item starts, not two");
+    click(p.GoLive);
+    click(p.BeginNextCommand);  // the item ends now: the live break is taken
+    EXPECT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
+    click(p.BeginNextCommand);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(dayLog().size(), 4);
+    EXPECT_EQ(p.LiveBreakPending, 0);
+    EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+  }
+}
+
+TEST_F(RunTest, EndRunAndQuit) {
+  songs(5, 30);
+  auto& p = startRun();
+  play(500);
+  click(p.PauseCommand);
+  click(p.EndRunCommand);
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(file(paths::ResetDta()), "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n");
+  EXPECT_EQ(p.RestartPending, 1);
+  EXPECT_EQ(p.PausedFlag, 0);
+  EXPECT_EQ(p.EventCount, 1);
+
+  // Opened again: START plays on past its first item.
+  open();
+  click(p.Start);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  play(31000);
+  EXPECT_EQ(dayLog().size(), 3);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  click(p.EndRunCommand);
+
+  // QUIT before a run: the record cleared, no channel command, the window closed.
+  records::writeRandomRestartRecord("X.TPD");
+  open();
+  EXPECT_TRUE(p.Command2.Visible());
+  click(p.Command2);
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(file(paths::ResetDta()), "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n");
+
+  // A record that cannot be written: its line, and the window still closes.
+  open();
+  platform::fs::injectFault(paths::ResetDta(), 70);
+  click(p.Command2);
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(errorLog().last(), "\"R 01-05-26 10:00:31 a C:\\ZEDRA\\RESET.DTA Not Written: Permission denied (70)\"");
+}
+
+TEST_F(RunTest, SettingsSwitches) {
+  songs(2, 30);
+  settings("0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+  open();
+  auto& p = player();
+  settings("0\r\n0\r\n7\r\n2\r\n1\r\n0\r\n1\r\n1\r\n1\r\n0\r\n");
+  click(p.Command5);
+  EXPECT_EQ(items(p.List4).mid(2),
+            (QStringList{"No. Songs Between Liners = 3", "No. Songs Between Breaks = 7", "Max. Spots in Each Break = 2",
+                         "Start Internal Break w/ Liner: YES", "End Internal Break w/ Liner: YES",
+                         "Liner Playback Disabled: NO", "Break Playback Disabled: NO"}));
+  click(p.Command3);
+  EXPECT_FALSE(p.List4.Visible());
+  EXPECT_FALSE(p.Command5.Visible());
+  EXPECT_EQ(p.Command3.Caption(), "Show Setti&ngs");
+  click(p.Command1);
+  EXPECT_TRUE(p.Text4.Visible());
+  EXPECT_EQ(p.Command1.Caption(), "Hide");
+  click(p.Command1);
+  EXPECT_FALSE(p.Text4.Visible());
+  EXPECT_FALSE(p.Command5.Visible()) << "the settings are still hidden";
+  click(p.Command3);
+  EXPECT_TRUE(p.Command5.Visible());
+  EXPECT_EQ(p.Command3.Caption(), "Hide Setti&ngs");
+}
+
+TEST_F(RunTest, FirstEventFromTheStopSetList) {
+  songs(2, 30);
+  open();
+  auto& p = player();
+  event([&] {
+    p.List1.AddItem("12 09:00 AM");
+    p.List1.setText("12 09:00 AM");
+  });
+  EXPECT_EQ(p.FirstEventNumber, 12);
+  EXPECT_EQ(p.Label1.Caption(), "Set First Event: (12)");
+}
+
+TEST_F(RunTest, TimedStart) {
+  songs(2, 30);
+  struct Case {
+    const char* name;
+    QStringList picks;  // hour, minute, half
+    QTime at;           // when START is due
+  };
+  const Case cases[] = {
+      {"06:30 PM", {"06", "30", "PM"}, QTime(18, 30)},
+      {"12 AM is the minute after midnight", {"12", "00", "AM"}, QTime(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::runResetHooks();
+    clock.set(QDateTime(QDate(2026, 1, 5), c.at.addSecs(-60)));
+    open();
+    auto& p = player();
+    click(p.Command4);
+    EXPECT_TRUE(p.TimeFrame2.Visible());
+    event([&] {
+      p.TimeList1.setText(c.picks[0]);
+      p.TimeList2.setText(c.picks[1]);
+      p.TimeList3.setText(c.picks[2]);
+    });
+    EXPECT_EQ(p.TimeLabel6.Caption(), "Selected = " + c.picks[0] + ":" + c.picks[1] + " " + c.picks[2]);
+    click(p.TimeCommand1);
+    EXPECT_EQ(p.Label2.Caption(), "Start Time = " + c.picks[0] + ":" + c.picks[1] + " " + c.picks[2]);
+    EXPECT_FALSE(p.TimeFrame2.Visible());
+    clock.advance(59500);
+    EXPECT_TRUE(p.Start.Visible());
+    clock.advance(500);  // the first half second of the minute
+    EXPECT_FALSE(p.Start.Visible());
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    click(p.EndRunCommand);
+  }
+  {
+    SCOPED_TRACE("hour and minute only: the box, the panel stays");
+    open();
+    auto& p = player();
+    click(p.Command4);
+    event([&] {
+      p.TimeList1.setText("06");
+      p.TimeList2.setText("30");
+    });
+    boxes().expectMsgBox(platform::vbOK);
+    click(p.TimeCommand1);
+    EXPECT_EQ(lastBox().text, "You must highlight the hour, minute, and AM or PM");
+    EXPECT_TRUE(p.TimeFrame2.Visible());
+    click(p.TimeCommand2);
+    EXPECT_EQ(p.Label2.Caption(), "Start Time = (MANUAL)");
+  }
+  {
+    SCOPED_TRACE("its minute during a run: nothing");
+    auto& p = player();
+    clock.set(QDateTime(QDate(2026, 1, 5), QTime(18, 29, 0)));
+    click(p.Command4);
+    event([&] {
+      p.TimeList1.setText("06");
+      p.TimeList2.setText("30");
+      p.TimeList3.setText("PM");
+    });
+    click(p.TimeCommand1);
+    click(p.Start);
+    const int lines = dayLog().size();
+    play(60500);
+    EXPECT_EQ(p.Timer1.Interval(), 0);
+    EXPECT_EQ(dayLog().size(), lines + 2) << "M1 then one more song, no second START";
+  }
+}
+
+TEST_F(RunTest, PauseOverrideAcrossMidnight) {
+  songs(3, 60);
+  clock.set(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 40)));
+  settings("0\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n20\r\n");
+  auto& p = startRun();
+  play(10000);  // 23:59:50
+  click(p.PauseCommand);
+  p.StopSetDue = 1;  // a stop set in progress
+  p.ItemStartClock = platform::time::clock().secondsSinceMidnight();
+  play(19900);
+  EXPECT_EQ(p.PausedFlag, 1);
+  play(300);  // 00:00:10: Begin Next by the override
+  EXPECT_EQ(p.PausedFlag, 0);
+  EXPECT_EQ(p.EventCount, 2);
+  EXPECT_EQ(dayLog("Tue").size(), 1);
+}
+
+TEST_F(RunTest, ALostSoundCardIsToldAndItemsStillAdvance) {
+  songs(3, 1);
+  auto& p = startRun();
+  auto& engine = platform::audio::AudioEngine::instance();
+  emit engine.outputFault("no device");
+  EXPECT_EQ(p.List6.List(1), "Audio Output Lost: no device");
+  EXPECT_EQ(errorLog(), QStringList{"\"R 01-05-26 10:00:00 a Audio Output Lost: no device\""});
+  play(2500);
+  EXPECT_EQ(dayLog().size(), 3);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
+}  // namespace
+}  // namespace randomtest
