@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "MDIMainMenu/placeholders/EraseUtility.h"
+#include "MDIMainMenu/utilities/EraseUtility.h"
 #include "MDIMainMenu/cattools/ImportWin.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "CatalogueFixture.h"
-#include "MDIMainMenu/placeholders/EraseUtility.h"
+#include "MDIMainMenu/utilities/EraseUtility.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "platform/fs/Fs.h"
 #include "LaunchTesting.h"

@@ -15,7 +15,7 @@
 #include "MDIMainMenu/templates/CopySatTemp.h"
 #include "MDIMainMenu/templates/ErasePickCustom.h"
 #include "MDIMainMenu/templates/EraseSimSatCustom.h"
-#include "MDIMainMenu/placeholders/EraseUtility.h"
+#include "MDIMainMenu/utilities/EraseUtility.h"
 #include "MDIMainMenu/templates/ExportTemplate.h"
 #include "MDIMainMenu/templates/ImportTemplate.h"
 #include "MDIMainMenu/cattools/ImportWin.h"
