@@ -81,16 +81,16 @@ void ArtistTitle::build() {
   Command2.create(*this, QStringLiteral("&Quit"), 4800, 3500, 1300, 375);
   Command3.create(*this, QStringLiteral("&Help"), 6200, 3500, 1300, 375);
 
-  Label2.create(*this, QStringLiteral("Number of Music Files Present ="), 240, 3850, 2500, 255);
-  Text1.create(*this, 2750, 3820, 600, 300);
+  Label2.create(*this, QStringLiteral("Number of Music Files Present ="), 240, 3850, 3300, 255);
+  Text1.create(*this, 3550, 3820, 700, 300);
   Text1.setLocked(true);
   Text1.setTabStop(false);
   Text2.create(*this, 240, 4200, 7300, 300);
   Text2.setLocked(true);
   Text2.setTabStop(false);
   Text2.setText(QStringLiteral("Select the number at which to begin editing.   Then click."));
-  Label11.create(*this, QStringLiteral("* = Read Only"), 3400, 4600, 2000, 255);
-  Label12.create(*this, QStringLiteral("DO NOT use double quotes (\") in data fields"), 240, 4600, 3100, 255);
+  Label11.create(*this, QStringLiteral("* = Read Only"), 5300, 4600, 2000, 255);
+  Label12.create(*this, QStringLiteral("DO NOT use double quotes (\") in data fields"), 240, 4600, 4900, 255);
   setSize(7900, 5300);
 
   List1.onDblClick = [this] { List1_DblClick(); };
