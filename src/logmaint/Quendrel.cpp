@@ -7,6 +7,7 @@
 #include "platform/launch/Launcher.h"
 #include "platform/print/Printer.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/RangeBoxes.h"
 #include "records/DateText.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
@@ -34,14 +35,6 @@ QString templateDir() { return records::paths::TemplateDir(); }
 QString captionLine() {
   return " #" + QString(20, ' ') + "Date" + QString(22, ' ') + "Time" + QString(28, ' ') + "File" + QString(28, ' ') +
          "Account/Artist" + QString(27, ' ') + "Source";
-}
-
-// Range boxes are taken as whole numbers: the leading number, its fraction dropped.
-int wholeValue(const QString& text) {
-  const double v = records::Val(text);
-  if (v >= 1e9) return 1000000000;
-  if (v <= -1e9) return -1000000000;
-  return static_cast<int>(v);
 }
 
 void invalidNameBox() {
@@ -554,21 +547,10 @@ void Quendrel::Command22_Click() {
 }
 
 void Quendrel::Command23_Click() {
-  const int lowest = wholeValue(Text2.Text());
-  const int highest = wholeValue(Text3.Text());
-  auto refuse = [](const QString& message, ui::TextBox& box) {
-    dialogs().MsgBox(message, vbOKOnly + vbExclamation, "Invalid Entry");
-    box.setText("");
-    box.Refresh();
-    box.SetFocus();
-  };
-  if (lowest < 1) return refuse("'Lowest' Number is Too Low or\nYou Didn't Enter a Valid Character", Text2);
-  if (lowest > RowCount) return refuse("'Lowest' Number is Too High", Text2);
-  if (lowest > highest) return refuse("'Highest' Number is Less Than 'Lowest' Number", Text3);
-  if (highest > RowCount) return refuse("'Highest' Number is Too High", Text3);
+  if (!ui::checkRange(Text2, Text3, RowCount)) return;
   if (RangePrintMode == 1) PrintLog();
   if (CutMode != 1) return;
-  cutRange(lowest, highest);
+  cutRange(ui::wholeNumber(Text2.Text()), ui::wholeNumber(Text3.Text()));
 }
 
 void Quendrel::cutRange(int lowest, int highest) {
@@ -633,8 +615,8 @@ void Quendrel::PrintLog() {
   int low = 1;
   int high = RowCount;
   if (RangePrintMode == 1) {
-    low = wholeValue(Text2.Text());
-    high = wholeValue(Text3.Text());
+    low = ui::wholeNumber(Text2.Text());
+    high = ui::wholeNumber(Text3.Text());
   }
   high = std::min(high, RowCount);
   int lines = 0;
