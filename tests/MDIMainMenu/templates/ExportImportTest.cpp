@@ -222,6 +222,23 @@ TEST_F(ExportImportTest, QuitAndRefreshCloseAndTheNextOpeningStartsAfresh) {
   EXPECT_FALSE(im().isLoaded());
 }
 
+TEST_F(ExportImportTest, EachActivationReadsTheTemplateFolderAgain) {
+  put("MON.TPD", kShow);
+  put("SHOW.TPP", kShow);
+  openImport();
+  EXPECT_EQ(im().File1.ListCount(), 1);
+  openExport();  // another window comes forward
+  dblClick(ex().File1, "SHOW.TPP");
+  EXPECT_FALSE(ex().File1.Enabled());
+  put("TUE.TPD", kShow);
+  event([this] { im().show(); });
+  EXPECT_EQ(im().File1.ListCount(), 2);
+  // Back in the export window its source lists are offered again; the choice stays.
+  event([this] { ex().show(); });
+  EXPECT_TRUE(ex().File1.Enabled());
+  EXPECT_EQ(ex().ExportName, "SHOW.TPP");
+}
+
 TEST_F(ExportImportTest, ImportFromADriveRootIntoTheTemplateFolder) {
   makeDrive('A');
   testsupport::writeHostFile("A:\\SAT.TPD", "\"M1\",\"x\"\r\n\"\",\"\"\r\n");
