@@ -293,6 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                   t.press(t.ed().Command3);
                 },
                 "Can't cut while Inserting", "Can't cut until you replace the >>OPEN<< event ", kExcl},
+        Refusal{"SaveWhileInserting",
+                {"M1", "M2"},
+                [](EditTest& t) {
+                  t.press(t.ed().Command2);
+                  t.press(t.ed().Command1);
+                },
+                "Can't Save while Inserting", "Can't Save until you replace the >>OPEN<< event ", kExcl},
         Refusal{"CutEmpty", {}, [](EditTest& t) { t.press(t.ed().Command3); }, "Too Few Entries",
                 "Too  few entries to do cutting!  You can only \ncut previously selected entries in the top box...",
                 platform::vbOKOnly + platform::vbInformation}),
