@@ -1,0 +1,140 @@
+// The random player's step from one item to the next on a station-sized catalogue: songs,
+// liners, legal ids and a rotation of spots, audio in D:\ZDWAVE named as the recorders and
+// importers name it (<id>.WAV, one in five <id>.MP3), hard links to a few 3-minute files.
+// The real window (offscreen), the engine rendered by hand; internal breaks and liners on.
+// Each event is timed from the monitor's decision (channel 1 closed, PlayNext called) to
+// "Play" returning on the starting channel. Prints median, 95th percentile and maximum by
+// kind and audio type, and the median day-log append.
+//
+//   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
+//   (the full check: RandomNextBench 70000 5000)
+//
+// Goal: median <= 5 ms.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchAudio.h"
+#include "MDIMainMenu/players/PlayerLog.h"
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/fs/Fs.h"
+
+namespace {
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string quoted(const std::vector<std::string>& values) {
+  std::string s;
+  for (const std::string& v : values) s += "\"" + v + "\"\r\n";
+  return s;
+}
+
+void report(const char* what, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  std::printf("%-14s n %6zu  median %7.3f ms  p95 %7.3f ms  max %8.3f ms\n", what, ms.size(), ms[ms.size() / 2],
+              ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int songs = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const int events = argc > 2 ? std::atoi(argv[2]) : 1000;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  platform::fs::resetForTests();
+  platform::audio::AudioEngine::instance().useManualRendering();
+  for (const char* dir : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDTEMPLT", "C:\\ZDWAVE"}) platform::fs::MkDir(dir);
+  std::filesystem::create_directories(platform::fs::dataRoot() / "drives" / "D" / "ZDWAVE");
+  const std::string data = platform::fs::resolve("C:\\ZDDATA").string();
+  const std::string wave = platform::fs::resolve("D:\\ZDWAVE").string();
+
+  std::printf("writing %d songs, 2000 spots, 400 liners, 100 legal ids and their audio...\n", songs);
+  const std::string master[3] = {wave + "/master1.bin", wave + "/master2.bin", wave + "/master3.bin"};
+  for (int i = 0; i < 3; ++i)
+    bench::writeStereoWav(master[i], 44100, 180, [i](double t, float& l, float& r) {
+      l = r = 0.1f * float(std::sin(t * (200 + 50 * i)));
+    });
+  auto audio = [&](const std::string& id, int i) {
+    const std::string ext = i % 5 == 0 ? ".MP3" : ".WAV";  // the file decodes by its content
+    ::link(master[i % 3].c_str(), (wave + "/" + id + ext).c_str());
+  };
+  for (int i = 1; i <= songs; ++i) {
+    const std::string id = "M" + std::to_string(i);
+    writeFile(data + "/" + id + ".DAT",
+              quoted({"180.0", id, "D", "Artist " + std::to_string(i % 997), "Title " + id, "A", "06-15-01", "1999"}));
+    audio(id, i);
+  }
+  std::string rotation;
+  for (int i = 1; i <= 2000; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    writeFile(data + "/" + id + ".DAT", quoted({"180.0", id, "D", "Account", "Sale", "06-15-01", "12-31-29",
+                                                std::string(1, char('A' + i % 20)), "J", "30"}));
+    audio(id, i);
+    if (i <= 999) rotation += "\"" + id + "\",\"Sale\"\r\n";
+  }
+  rotation += "\"\",\"\"\r\n";
+  writeFile(platform::fs::resolve("C:\\ZDTEMPLT\\ROTATWIN.DTA").string(), rotation);
+  for (int i = 1; i <= 500; ++i) {
+    const std::string id = (i <= 100 ? "LL" : "L") + std::to_string(i);
+    writeFile(data + "/" + id + ".DAT", quoted({"180.0", id, "D", "Liner " + id, "J", "1", "06-15-01", ""}));
+    audio(id, i);
+  }
+  writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n1\r\n1\r\n\r\n");
+
+  auto& p = forms::get<RandomForm1>();
+  platform::ui::runHandler([&] { p.show(); });
+  if (!p.isLoaded()) {
+    std::printf("the load refused the catalogue\n");
+    return 1;
+  }
+  platform::ui::runHandler([&] { p.Start.click(); });
+
+  std::map<std::string, std::vector<double>> times;
+  std::vector<double> all;
+  for (int e = 0; e < events; ++e) {
+    platform::audio::AudioEngine::instance().render(441);
+    const double t0 = now();
+    platform::ui::runHandler([&] {
+      p.MMControl1.setCommand("close");
+      p.PlayNext();
+    });
+    const double ms = (now() - t0) * 1000;
+    const QString id = p.ChosenItem.RecordId;
+    const std::string kind = id.startsWith("LL") ? "legal id" : id.startsWith('L') ? "liner" : id.startsWith('S') ? "spot" : "song";
+    const std::string type = p.MMControl1.FileName().endsWith(".mp3") ? "mp3" : "wav";
+    times[kind + " " + type].push_back(ms);
+    all.push_back(ms);
+  }
+  for (const auto& [what, ms] : times) report(what.c_str(), ms);
+  report("all", all);
+
+  std::vector<double> appends;
+  for (int i = 0; i < 200; ++i) {
+    const double t0 = now();
+    players::appendDayLog('R', QTime(10, 0), "M1", "Artist");
+    appends.push_back((now() - t0) * 1000);
+  }
+  report("day-log append", appends);
+  return 0;
+}
