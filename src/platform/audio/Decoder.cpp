@@ -159,8 +159,10 @@ std::vector<MpegPart> mpegParts(int fd) {
     }
     // A frame counts when the next one follows it (or the file ends there).
     MpegHeader next{};
+    // fill() may move the window of the file that buf holds: the frame's end is taken after it.
+    const bool nextInBuffer = fill(static_cast<size_t>(h.length) + 4);
     const size_t end = pos + static_cast<size_t>(h.length);
-    if (fill(static_cast<size_t>(h.length) + 4) && !parseMpegHeader(buf.data() + end, &next) &&
+    if (nextInBuffer && !parseMpegHeader(buf.data() + end, &next) &&
         std::memcmp(buf.data() + end, "TAG", 3) != 0) {
       ++pos;
       continue;

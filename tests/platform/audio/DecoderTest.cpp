@@ -229,6 +229,22 @@ TEST_F(DecoderTest, DamagedMp3IsCalledDamaged) {
 // The second open of the same version of an MP3 takes its length from the cache and
 // scans nothing, also in a new run (the cache read again from its file); a changed file
 // is measured again.
+TEST_F(DecoderTest, Mp3FramesAcrossTheScannersReadWindowAreCounted) {
+  // 3,000 frames of 417 bytes (1.25 MB): frames straddle the 1 MB window the scanner reads.
+  QByteArray frame(417, '\0');
+  frame[0] = char(0xFF);
+  frame[1] = char(0xFB);
+  frame[2] = char(0x90);
+  frame[3] = char(0xC0);
+  testsupport::writeHostFile("C:\\ZDWAVE\\LONG.MP3", frame.repeated(3000));
+  MediaPlayer p;
+  p.setFileName("C:\\ZDWAVE\\LONG.MP3");
+  p.setCommand("Open");
+  ASSERT_EQ(p.Error(), 0);
+  EXPECT_NEAR(p.Length(), 3000 * 1152 * 1000.0 / 44100, 30);
+  p.setCommand("Close");
+}
+
 TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
   const QString path = mp3("C:\\ZDWAVE\\VBR.MP3", 44100, 2, 6.0, tone(440, 0.4, 44100), {.vbr = true, .xingTag = false});
   auto open = [&] {
