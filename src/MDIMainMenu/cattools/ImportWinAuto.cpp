@@ -55,9 +55,9 @@ void ImportWinAuto::build() {
   Check1.create(*this, "Ask Before Importing Each Selected File", 240, 4440, 4095, 315);
   Check1.setToolTipText("Copies all other files automatically in the directory after the file that is highlighted");
   Frame1.create(*this, "File Name Convention:", 4560, 4440, 2775, 735);
-  Option1.create(Frame1, "Alphabetic", 120, 300, 1215, 315);
+  Option1.create(Frame1, "Alphabetic", 120, 300, 1395, 315);
   Option1.setToolTipText("Uses first 3 letters of file name");
-  Option2.create(Frame1, "Numeric", 1440, 300, 1215, 315);
+  Option2.create(Frame1, "Numeric", 1560, 300, 1095, 315);
   Label7.create(*this, "Artist:", 240, 5400, 1000, 255);
   Text2.create(*this, 1320, 5340, 2775, 315);
   Text2.setMaxLength(20);
