@@ -16,7 +16,6 @@
 // handed over as the music entry screen hands it, at each of its boxes and after it, and the
 // fast importer part-way through each run.
 #include <lame/lame.h>
-#include <sndfile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +35,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "BenchAudio.h"
 #include "MDIMainMenu/catalogue/RecordASong.h"
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
 #include "MDIMainMenu/cattools/ImportWin.h"
@@ -160,16 +160,11 @@ std::vector<float> tone(int rate, double seconds, double hz) {
   return v;
 }
 
-bool writeWav(const std::string& path, const std::vector<float>& stereo) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!sf) return false;
-  sf_writef_float(sf, stereo.data(), static_cast<sf_count_t>(stereo.size() / 2));
-  sf_close(sf);
-  return true;
+// A tone of `seconds` as 16-bit stereo WAV.
+bool writeWav(const std::string& path, double seconds, double hz) {
+  return bench::writeStereoWav(path, 44100, seconds, [hz](double t, float& l, float& r) {
+    l = r = 0.3f * static_cast<float>(std::sin(2 * M_PI * hz * t));
+  });
 }
 
 std::vector<unsigned char> encodeMp3(const std::vector<float>& stereo) {
@@ -275,12 +270,11 @@ void clearImported() {
 }
 
 void makeSources(const QString& musicHost, int count) {
-  const auto wav = tone(44100, 12.0, 440.0);      // 12 s stereo 16-bit: 2.1 MB
   const auto mp3 = encodeMp3(tone(44100, 130.0, 330.0));  // 130 s at 128 kbit/s: 2.1 MB
   for (int i = 0; i < count; ++i) {
     const QString name = QStringLiteral("%1/song%2").arg(musicHost).arg(i, 4, 10, QLatin1Char('0'));
     if (i % 2 == 0) {
-      writeWav((name + ".wav").toStdString(), wav);
+      writeWav((name + ".wav").toStdString(), 12.0, 440.0);  // 12 s stereo 16-bit: 2.1 MB
     } else {
       std::ofstream out((name + ".mp3").toStdString(), std::ios::binary);
       out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
@@ -325,7 +319,7 @@ int main(int argc, char** argv) {
   records::writeFastImportSettings({"c:", "D:\\MUSIC", "d:", "0", ""});
 
   // The song on air: a long WAV on drive D.
-  writeWav(fs::resolve("D:\\ZDWAVE\\ONAIR.WAV").string(), tone(44100, 600.0, 220.0));
+  writeWav(fs::resolve("D:\\ZDWAVE\\ONAIR.WAV").string(), 600.0, 220.0);
   const QString musicHost = QString::fromStdString(fs::resolve("D:\\MUSIC").string());
 
   auto start = Clock::now();

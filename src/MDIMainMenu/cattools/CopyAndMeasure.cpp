@@ -113,7 +113,7 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   const QString sourceFull = fs::fullPath(source);
   const QString staging = folder + QLatin1Char('\\') + fs::stagingName(result.target);
   runOffWindowThread([&] {
-    fs::FileCopy(sourceFull, staging);
+    fs::copyToStaging(sourceFull, staging);
     // Measuring once here remembers an MP3's scanned length, so the player's open below
     // does not scan on the window thread.
     (void)platform::audio::openDecoder(fs::resolve(staging));

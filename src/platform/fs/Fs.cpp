@@ -1255,6 +1255,41 @@ QString stagingName(const QString& base) {
   return QString::fromLatin1(kTempMark) + base.left(100) + QStringLiteral("-%1-%2-0").arg(::getpid()).arg(counter++);
 }
 
+void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath) {
+  const Target from = prepare(fromWinPath);
+  const Target to = prepare(stagingWinPath);
+  Fd src(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (src.get() < 0) failErrno(errno, from.host, from.win);
+  struct stat sst;
+  if (::fstat(src.get(), &sst) != 0) failErrno(errno, from.host, from.win);
+  if (S_ISDIR(sst.st_mode)) fail(PathFileAccess, from.win);
+  if (!isDir(to.host.parent_path())) fail(PathNotFound, to.win);
+  Fd dst(::open(to.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (dst.get() < 0) failErrno(errno, to.host, to.win);
+  int err = 0;
+  bool readFailed = false;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(src.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      readFailed = true;
+      break;
+    }
+    if (n == 0) break;
+    if ((err = writeAll(dst.get(), buf, size_t(n))) != 0) break;
+  }
+  if (err == 0 && ::fsync(dst.get()) != 0) err = errno;
+  if (err == 0) err = dst.close();
+  if (err != 0) {
+    dst.close();
+    ::unlink(to.host.c_str());
+    if (readFailed) failErrno(err, from.host, from.win);
+    failErrno(err, to.host, to.win);
+  }
+}
+
 qint64 FileLen(const QString& winPath) {
   const Target t = prepare(winPath);
   struct stat st;

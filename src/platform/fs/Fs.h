@@ -130,6 +130,10 @@ void Name(const QString& oldWinPath, const QString& newWinPath);
 // from listings and, when a crash leaves it behind, removed by the next rewrite in its
 // folder (as the rewrites' own temporary files are).
 QString stagingName(const QString& base);
+// Copies a file to a new staging file (a name from stagingName; 75 when it exists):
+// the data is synced, the folder is not, since the Name that puts the file in place syncs
+// it. A failed copy leaves no staging file.
+void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath);
 
 // Test hooks: make every operation on a path (the exact Windows path, any case, or
 // everything below it when it names a folder) fail with the given number; 0 removes it.
