@@ -27,9 +27,10 @@ struct BusyScope {
   ~BusyScope() { --g_busy; }
 };
 
-// Runs work on a thread of its own while the window thread serves its events; errors of
-// the work are thrown here.
+}  // namespace
+
 void runOffWindowThread(const std::function<void()>& work) {
+  BusyScope busy;
   QEventLoop loop;
   std::atomic<bool> done{false};
   std::exception_ptr error;
@@ -46,6 +47,8 @@ void runOffWindowThread(const std::function<void()>& work) {
   worker.join();
   if (error) std::rethrow_exception(error);
 }
+
+namespace {
 
 void removeQuietly(const QString& winPath) {
   try {
@@ -134,8 +137,10 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     w.MMControl1.setCommand(QStringLiteral("Close"));
     w.MMControl1.setFileName(target);
 
-    for (const QString& old : oldAudio) removeQuietly(old);
-    fs::Name(staging, target);
+    runOffWindowThread([&] {
+      for (const QString& old : oldAudio) removeQuietly(old);
+      fs::Name(staging, target);
+    });
   } catch (...) {
     removeQuietly(staging);
     throw;

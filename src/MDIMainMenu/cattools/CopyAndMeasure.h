@@ -8,6 +8,7 @@
 // The copy runs off the window thread (the window thread serves its events meanwhile), and
 // the two waits go through the program clock, so players and timers go on during an import.
 #include <QString>
+#include <functional>
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
@@ -48,5 +49,10 @@ void setImportWaits(int afterDeleteMs, int afterCopyMs);
 
 // True while a step runs: the importer windows ignore their own controls and close box.
 bool importBusy();
+
+// Runs file work (a copy, a synced rewrite) on a thread of its own while the window thread
+// serves its events, so that a slow disk holds up no timer or player; busy meanwhile. The
+// work must use full paths only. Its errors are thrown here.
+void runOffWindowThread(const std::function<void()>& work);
 
 }  // namespace cattools

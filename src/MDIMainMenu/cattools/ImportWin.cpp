@@ -263,7 +263,7 @@ void ImportWin::Command1_Click() {
     NewLength = copied.lengthText;
     dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
                      platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));
-    records::rewriteImportedLength(dataFile, NewLength);
+    cattools::runOffWindowThread([&] { records::rewriteImportedLength(dataFile, NewLength); });
   } catch (const fs::FileError& e) {
     importFailed(e.number());
     return;

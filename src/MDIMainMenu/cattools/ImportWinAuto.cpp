@@ -314,7 +314,7 @@ void ImportWinAuto::FastImportRun() {
                                   QString(),
                                   records::dateMmDdYy(platform::time::clock().now().date()),
                                   Text4.Text().left(4)};
-      records::writeCatalogueRecord(record, records::RecordForm::EntryScreen);
+      cattools::runOffWindowThread([&] { records::writeCatalogueRecord(record, records::RecordForm::EntryScreen); });
       taken.insert(NewId.toLower() + QStringLiteral(".dat"));
       if (Check1.Value() == 1)
         dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
