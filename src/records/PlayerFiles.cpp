@@ -158,6 +158,11 @@ QString spotDateRefusal(const QString& recordId, const QString& startDate, const
   return {};
 }
 
+QString autoRestartText(const QDateTime& when) {
+  return QStringLiteral("Auto-Restart Complete: ") + timeHhMmSs24(when.time()) + QStringLiteral("  ") +
+         shortDate(when.date());
+}
+
 QString errorLogText(QChar source, const QDateTime& when, const QString& message) {
   return QString(source) + u' ' + dateMmDdYy(when.date()) + u' ' + timeHMmSsAP(when.time()) + message;
 }

@@ -125,6 +125,9 @@ void writeRandomSettings(const RandomSettings& settings);
 // blank(s): errorLogText('R', t, " D:\ZDWAVE\M12.wav = Empty!!!")
 //   == "R 03-15-99 1:05:09 p D:\ZDWAVE\M12.wav = Empty!!!".
 QString errorLogText(QChar source, const QDateTime& when, const QString& message);
+// The line a resumed run shows and logs: "Auto-Restart Complete: 14:05:09  3/15/1999"
+// (24-hour time, short date). The error log's copy takes the player's leading blanks.
+QString autoRestartText(const QDateTime& when);
 // Appends that entry with one durable write (creates the file). Throws FileError.
 void appendErrorLog(QChar source, const QDateTime& when, const QString& message);
 

@@ -162,6 +162,21 @@ void writeStoreSat(const QString& name) {
 }
 void writeSatVer() { writeValues(paths::SatVerDta(), {Value::number(1)}); }
 
+void writeRandSat(const QString& name, RandSatForm form) {
+  switch (form) {
+    case RandSatForm::Done:
+      writeValues(paths::RandSatDta(), {Value(name), Value("1"), Value::number(0)});
+      return;
+    case RandSatForm::Custom:
+      writeValues(paths::RandSatDta(), {Value(name), Value("1"), Value::neverSet()});
+      return;
+    case RandSatForm::Daily:
+      writeValues(paths::RandSatDta(), {Value(name)});
+      return;
+  }
+}
+int readRandSat(QString& into, PastEnd pastEnd) { return readName(paths::RandSatDta(), into, pastEnd); }
+
 QString minutesText(double minutes, int width) {
   QString t = Str(minutes).left(width);
   qsizetype i = 0;

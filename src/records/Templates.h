@@ -137,6 +137,15 @@ void writeCorrctOn();
 void writeStoreSat(const QString& name);
 void writeSatVer();
 
+// RANDSAT.DTA: the stop-set template the random player last chose; only its first
+// value is ever read. Its three forms name who wrote it: the frame's Done button adds
+// "1" and a bare 0, a custom template chosen from its list adds "1" and an empty line,
+// a daily template (or "Null", no template) is the name alone.
+enum class RandSatForm { Done, Custom, Daily };
+void writeRandSat(const QString& name, RandSatForm form);
+// Reads the first value into `into`; file errors are thrown (53 when missing).
+int readRandSat(QString& into, PastEnd pastEnd = PastEnd::Report);
+
 // The minutes text of the totals: Str(minutes) cut to `width` characters, leading
 // blank removed (width 5 in the editor: 3.3416.. -> "3.34", 0.5 -> ".5", 123.45 -> "123.").
 QString minutesText(double minutes, int width);

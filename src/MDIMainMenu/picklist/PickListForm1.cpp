@@ -373,10 +373,9 @@ void PickListForm1::LineupLoad() {
 
   if (RestartPending == 1) {
     RestartPending = 0;
-    const QDateTime now = platform::time::clock().now();
-    const QString stamp = records::timeHhMmSs24(now.time()) + "  " + records::shortDate(now.date());
-    List6.AddItem("Auto-Restart Complete: " + stamp);
-    appendErrorLog(" Auto-Restart Complete: " + stamp);
+    const QString line = records::autoRestartText(platform::time::clock().now());
+    List6.AddItem(line);
+    appendErrorLog(u' ' + line);
     Start_Click();
   }
 }
