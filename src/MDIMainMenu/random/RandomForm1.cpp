@@ -247,6 +247,19 @@ void RandomForm1::build() {
   for (ui::ListBox* l : {&TimeList1, &TimeList2, &TimeList3}) l->onClick = [this] { TimeList_Click(); };
   TimeCommand1.onClick = [this] { TimeCommand1_Click(); };
   TimeCommand2.onClick = [this] { TimeCommand2_Click(); };
+  File1.onClick = [this] { File1_Click(); };
+  File2.onClick = [this] { File2_Click(); };
+  File1.onDblClick = [this] { File1_DblClick(); };
+  File2.onDblClick = [this] { File2_DblClick(); };
+  // Enter in a template list chooses as a double click does.
+  File1.onKeyPress = [this](int& k) {
+    if (k == 13) File1_DblClick();
+  };
+  File2.onKeyPress = [this](int& k) {
+    if (k == 13) File2_DblClick();
+  };
+  Done.onClick = [this] { Done_Click(); };
+  Quit.onClick = [this] { Quit_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -547,10 +560,30 @@ void RandomForm1::LoadStatus() {
   RestartPlayerMode = held.PlayerMode;
   RestartTemplate = held.RestartTemplate;
 
+  // A run this player was in when the program stopped resumes: one line, one START.
+  const bool resumeDue = RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM");
+  if (resumeDue) {
+    const QDateTime now = platform::time::clock().now();
+    const QString line = records::autoRestartText(now);
+    List6.AddItem(line);
+    passOver([&] { records::appendErrorLog('R', now, QStringLiteral("  ") + line); });
+    if (BreakType == 2) {
+      StopSetTemplate = RestartTemplate;
+      Done_Click();
+    }
+  }
+
   Label1.setCaption(BreakType == 0 ? QStringLiteral("Spot/PSA File: [Disabled]") : QStringLiteral("Spot/PSA File:"));
+  if (BreakType == 2) prepareTemplateFrame();
 
   if (List4.ListCount() > 2) List4.Clear();
   fillSettingsList();
+
+  if (BreakType == 2 && TemplatePrepared != 1) prepareTemplateFrame();
+  if (resumeDue && RestartRun == QLatin1String("1")) {
+    RestartRun = QStringLiteral("0");
+    Start_Click();
+  }
 }
 
 void RandomForm1::Command5_Click() {

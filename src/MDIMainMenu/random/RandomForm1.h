@@ -15,6 +15,7 @@
 #include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/random/RandomChooser.h"
 #include "MDIMainMenu/random/RandomPools.h"
+#include "records/Templates.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
 
@@ -239,6 +240,16 @@ class RandomForm1 : public ui::Form {
   void Command2_Click();
   void Refresh_Click();
 
+  // ---- Scheduled stop sets: the template frame and the template load.
+  void File1_Click();
+  void File2_Click();
+  void File1_DblClick() { templateDblClick(File1, true); }
+  void File2_DblClick() { templateDblClick(File2, false); }
+  void Done_Click();
+  void Quit_Click();
+  // Loads StopSetTemplate into List7 and StopSetTable; a resume's load presses START.
+  void LoadSatTemp();
+
  protected:
   void build() override;
   void Form_Load() override;
@@ -281,4 +292,14 @@ class RandomForm1 : public ui::Form {
   void reportWriteFailure(const QString& file, int number);
   // The flags a run in progress may leave behind, back to their start (START and End Run).
   void resetRunFlags();
+
+  // Stop sets.
+  void prepareTemplateFrame();
+  void templateDblClick(ui::FileListBox& list, bool custom);
+  void templateChosen();
+  void fillStopSetRows(const QList<records::TemplateRecord>& read, int listed);
+  void templateBox(const QString& text, int style, const QString& title);
+  template <class F>
+  void writeHandOff(const QString& path, F write);
+  bool midnightLoad_ = false;  // LoadSatTemp is the midnight reload
 };

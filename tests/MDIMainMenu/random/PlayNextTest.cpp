@@ -44,6 +44,8 @@ class PlayTest : public RandomTest {
     settings("0\r\n100\r\n1\r\n1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
   }
   RandomForm1& startRun() {
+    // A fresh run, not the resume of the run an earlier case left in the restart record.
+    records::writeClearedRestartRecord();
     open();
     event([this] { player().Start.click(); });
     return player();

@@ -43,6 +43,8 @@ class RunTest : public RandomTest {
   }
   RandomForm1& startRun(const QString& overlap = "0") {
     records::writeSwitch(records::PlayerSwitch::OverlapSeconds, overlap);
+    // A fresh run, not the resume of the run an earlier case left in the restart record.
+    records::writeClearedRestartRecord();
     open();
     event([this] { player().Start.click(); });
     return player();
@@ -293,8 +295,9 @@ TEST_F(RunTest, EndRunAndQuit) {
   EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
   click(p.EndRunCommand);
 
-  // QUIT before a run: the record cleared, no channel command, the window closed.
-  records::writeRandomRestartRecord("X.TPD");
+  // QUIT before a run: the record cleared, no channel command, the window closed. (A random
+  // run's record would resume that run as the window opens.)
+  records::writePickListRestartRecord("MON.TPT", 12);
   open();
   EXPECT_TRUE(p.Command2.Visible());
   click(p.Command2);

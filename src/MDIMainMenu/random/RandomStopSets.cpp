@@ -1,0 +1,278 @@
+// The random player's scheduled stop sets: the template frame, RANDSAT.DTA, and the load
+// of the chosen template into List7 and the stop-set table.
+#include <cmath>
+
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
+#include "records/Catalogue.h"
+#include "records/Numbers.h"
+#include "records/Paths.h"
+#include "records/PlayerFiles.h"
+#include "records/Templates.h"
+
+namespace fs = platform::fs;
+namespace paths = records::paths;
+
+namespace {
+
+constexpr int kTemplateRecordCap = 2001;  // the table's rows; one more record is dropped
+
+QString restartText() { return QStringLiteral("A problem occured and your system has been restarted..."); }
+QString readyText() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
+
+void changeTo(const QString& folder) {
+  try {
+    fs::ChDrive("C");
+    fs::ChDir(folder);
+  } catch (const fs::FileError&) {
+  }
+}
+
+// Ids the load does not look up in the catalogue: pauses, local-break and other markers,
+// time announcements and empty entries.
+bool isLookedUp(const QString& id) {
+  static const char* const kSkipped[] = {">P", ">p", ">L", ">l", ">I", ">i", ">M", ">m", ">T", ">t", "EM"};
+  for (const char* prefix : kSkipped)
+    if (id.startsWith(QLatin1String(prefix))) return false;
+  return true;
+}
+
+}  // namespace
+
+void RandomForm1::templateBox(const QString& text, int style, const QString& title) {
+  // A message that would stop an unattended run (a resume, the midnight reload) goes to
+  // the error list and the error log instead of a box.
+  if (RestartRun == QLatin1String("1") || midnightLoad_) {
+    reportError(title);
+    return;
+  }
+  platform::dialogs().MsgBox(text, style, title);
+}
+
+// A hand-off file that cannot be written must not stop the template from loading.
+template <class F>
+void RandomForm1::writeHandOff(const QString& path, F write) {
+  try {
+    write();
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(path, e.number());
+  }
+}
+
+void RandomForm1::prepareTemplateFrame() {
+  Text1.setText(QStringLiteral("Select an Existing Template for Playback by Double Clicking or pressing <Enter>..."));
+  if (RestartNotice == 1) Text1.setText(restartText());
+  RestartNotice = 0;
+  Done.setEnabled(false);
+
+  changeTo(paths::TemplateDir());
+  for (auto [list, pattern] : {std::pair{&File1, "*.TPL"}, std::pair{&File2, "*.TPD"}}) {
+    try {
+      list->setPath(paths::TemplateDir());
+    } catch (const fs::FileError&) {
+    }
+    list->setPattern(QLatin1String(pattern));
+    list->Refresh();
+  }
+  Start.setEnabled(false);
+  if (StopSetTemplate.isEmpty()) {
+    Frame2.setVisible(true);
+    File2.SetFocus();
+  }
+  TemplatePrepared = 1;
+
+  changeTo(paths::ZedraDir());
+  QString chosen;
+  try {
+    if (records::readRandSat(chosen) == 1) StopSetTemplate = chosen;
+  } catch (const fs::FileError&) {
+  }
+}
+
+void RandomForm1::File1_Click() {
+  Done.setEnabled(true);
+  File2.setFileName(QString());
+  File2.Refresh();
+}
+
+void RandomForm1::File2_Click() {
+  Done.setEnabled(true);
+  File1.setFileName(QString());
+  File1.Refresh();
+}
+
+void RandomForm1::templateChosen() {
+  Frame2.setVisible(false);
+  Start.setEnabled(true);
+  Command4.setEnabled(true);
+}
+
+void RandomForm1::Done_Click() {
+  if (!File1.FileName().isEmpty()) StopSetTemplate = File1.FileName();
+  if (!File2.FileName().isEmpty()) StopSetTemplate = File2.FileName();
+  StopSetIndex = 1;
+  writeHandOff(paths::RandSatDta(), [&] { records::writeRandSat(StopSetTemplate, records::RandSatForm::Done); });
+  templateChosen();
+  Text1.setText(RestartRun == QLatin1String("1") ? restartText() : readyText());
+  LoadSatTemp();
+}
+
+void RandomForm1::templateDblClick(ui::FileListBox& list, bool custom) {
+  StopSetTemplate = list.FileName();
+  Text1.setText(StopSetTemplate + QStringLiteral(" selected.  Preparing for Playback..."));
+  if (custom) writeHandOff(paths::CorrctOnDta(), [] { records::writeCorrctOn(); });
+  StopSetIndex = 1;
+  writeHandOff(paths::RandSatDta(), [&] {
+    records::writeRandSat(StopSetTemplate, custom ? records::RandSatForm::Custom : records::RandSatForm::Daily);
+  });
+  templateChosen();
+  Text1.setText(readyText());
+  LoadSatTemp();
+}
+
+void RandomForm1::Quit_Click() {
+  platform::dialogs().MsgBox(
+      QStringLiteral("Playback will be possible, but there will be no \nStop-Set files played in the rotation..."),
+      platform::vbOKOnly + platform::vbInformation, QStringLiteral("No File Selected"));
+  StopSetTemplate = QStringLiteral("Null");
+  writeHandOff(paths::RandSatDta(), [&] { records::writeRandSat(StopSetTemplate, records::RandSatForm::Daily); });
+  templateChosen();
+  LoadSatTemp();
+}
+
+void RandomForm1::LoadSatTemp() {
+  // 1-3
+  midnightLoad_ = StopSetDue == 1;
+  if (midnightLoad_) {
+    List7.Clear();
+    StopSetDue = 0;
+  }
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{midnightLoad_};
+  List7.AddItem(QStringLiteral("-top-"));
+  Label8.setCaption(QStringLiteral("Stop Sets: ") + StopSetTemplate);
+
+  // 4: a name that is not a bare file name (refused by the file layer) is not found either.
+  changeTo(paths::TemplateDir());
+  bool found = false;
+  try {
+    found = !StopSetTemplate.isEmpty() && fs::fileExists(records::templatePath(StopSetTemplate));
+  } catch (const fs::FileError&) {
+  }
+  if (!found) {
+    TemplateMissing = 1;
+    Label9.setVisible(true);
+    Label9.setCaption(QStringLiteral(" NO SCHEDULED PLAYBACK WILL TAKE PLACE TODAY.  THE TEMPLATE ") + StopSetTemplate +
+                      QStringLiteral(" WAS NOT FOUND. WAITING UNTIL MIDNIGHT TO LOAD NEXT DAY.  RANDOM PLAYBACK WILL "
+                                     "CONTINUE"));
+    return;
+  }
+
+  // 5-6: the records, the end record among them; records past the table's rows are dropped.
+  QList<records::TemplateRecord> read;
+  int n = 0;
+  try {
+    n = records::readTemplateToEnd(StopSetTemplate, kTemplateRecordCap, read);
+    // The reader keeps all but the last record read: the end record, which has a row of
+    // its own but no line in List7, or the one past the table's rows.
+    if (n == kTemplateRecordCap) n = kTemplateRecordCap - 1;
+    else if (n > 0) read.append(records::TemplateRecord{});
+    fillStopSetRows(read, n - (n == kTemplateRecordCap - 1 ? 0 : 1));
+    if (n == 0) List7.RemoveItem(0);  // an empty file leaves no "-top-" either
+  } catch (const fs::FileError& e) {
+    const QString name = StopSetTemplate;
+    fillStopSetRows(read, static_cast<int>(read.size()));
+    switch (e.number()) {
+      case 62: {
+        // An empty file holds no entry at all; a record cut short is damage.
+        qint64 size = -1;
+        try {
+          size = fs::FileLen(records::templatePath(name));
+        } catch (const fs::FileError&) {
+        }
+        if (size == 0) {
+          List7.RemoveItem(0);
+          n = 0;
+          break;
+        }
+        if (!midnightLoad_)
+          templateBox(QStringLiteral("This template may contain data abnormalities! Loading will continue, but note\n"
+                                     "that you may experience difficulty during playback. Make sure there are NO "
+                                     "empty events in ") +
+                          name + u'.',
+                      platform::vbOKOnly + platform::vbInformation,
+                      QStringLiteral("Possible Data Corruption in: ") + name + QStringLiteral(" [Error 62]"));
+        return;
+      }
+      case 53:
+        if (midnightLoad_) {
+          reportError(name + QStringLiteral(" Not Found!"));
+        } else if (name != QLatin1String("Null")) {
+          templateBox(QStringLiteral("This template wasn't found.  Check to see if template exists.\n"
+                                     "Playback will be possible, but will not include Stop-Set Breaks."),
+                      80, QStringLiteral("File Doesn't Exist: ") + name + QStringLiteral(" [Error 53]"));
+        }
+        return;
+      case 52:
+        return;
+      default:
+        if (name == QLatin1String("Null")) return;
+        templateBox(QStringLiteral("Note the error and check the manual.  You may need to recreate the template\n"
+                                   "Error = ") +
+                        QString::number(e.number()),
+                    platform::vbOKOnly + platform::vbExclamation,
+                    QStringLiteral("There is a Problem with Template: ") + name);
+        // Loading goes on with what was read.
+        n = static_cast<int>(read.size());
+        break;
+    }
+  }
+
+  // 7-8: the catalogue entries' lengths, drives and texts.
+  changeTo(paths::DataDir());
+  for (int j = 1; j <= n && j < StopSetTable.size(); ++j) {
+    StopSetRow& row = StopSetTable[j];
+    if (!isLookedUp(row.EntryId)) continue;
+    records::CatalogueRecord rec;
+    try {
+      records::readCatalogueRecord(row.EntryId, 5, rec);
+    } catch (const fs::FileError&) {
+      continue;
+    }
+    row.LengthSeconds = rec.fields.value(0);
+    row.AudioDrive = rec.fields.value(2);
+    row.ItemText1 = rec.fields.value(3);
+    row.ItemText2 = rec.fields.value(4);
+    const long long add = std::llround(records::Val(row.LengthSeconds));
+    if (StopSetTotalSeconds + add <= 32767 && StopSetTotalSeconds + add >= -32768)
+      StopSetTotalSeconds += static_cast<int>(add);
+  }
+
+  // 9-10
+  StopSetCount = n;
+  TemplateMissing = 0;
+  if (RestartRun == QLatin1String("1")) {
+    RestartRun = QStringLiteral("0");
+    RestartNotice = 1;
+    Frame2.setVisible(false);
+    Start_Click();
+  }
+}
+
+// The table from the records read (rows 1 on) and List7 from the first `listed` of them.
+void RandomForm1::fillStopSetRows(const QList<records::TemplateRecord>& read, int listed) {
+  StopSetTable = QList<StopSetRow>(1);
+  QStringList ids;
+  for (const records::TemplateRecord& r : read) {
+    StopSetRow row;
+    row.EntryId = r.EntryId;
+    row.ItemText1 = r.EntryText;
+    if (row.EntryId.isEmpty()) row.EntryId = row.ItemText1 = QStringLiteral("EMPTY!!!");
+    if (ids.size() < listed) ids << row.EntryId;
+    StopSetTable.append(row);
+  }
+  List7.AddItems(ids);
+}
