@@ -68,8 +68,15 @@ TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
       EXPECT_TRUE(player.List6.List(player.List6.ListCount() - 1).startsWith("Auto-Restart Complete: "));
       continue;
     }
-    // The main window leaves the record and the directory alone.
-    EXPECT_EQ(file(paths::ResetDta()), QByteArray(c.reset ? c.reset : ""));
+    if (opens == "random") {
+      // The random player resumes the run by itself too, and its START writes the record again.
+      auto& player = forms::get<RandomForm1>();
+      EXPECT_EQ(player.List6.List(1).left(23), "Auto-Restart Complete: ");
+      EXPECT_EQ(file(paths::ResetDta()), "\"1\"\r\n\"RANDOM\"\r\n\"\"\r\n\"\"\r\n");
+    } else {
+      // The main window leaves the record and the directory alone.
+      EXPECT_EQ(file(paths::ResetDta()), QByteArray(c.reset ? c.reset : ""));
+    }
     // The random player's own load ends in C:\ZEDRA.
     EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
     EXPECT_EQ(platform::fs::CurDir('C'), opens == "random" ? QString("C:\\ZEDRA") : dirBefore);
@@ -215,7 +222,9 @@ TEST_F(ShellTest, TheRandomPlayerOpensOnceWhoeverAsks) {
     if (!dispatch) choose("RandomPlaybackMode");
     ASSERT_TRUE(player.isLoaded());
     choose("RandomPlaybackMode");
-    EXPECT_EQ(player.List6.ListCount(), 1);
+    int heads = 0;
+    for (int i = 0; i < player.List6.ListCount(); ++i) heads += player.List6.List(i) == "-- error log --";
+    EXPECT_EQ(heads, 1);
     EXPECT_EQ(howShown(player), "owned");
   }
 }
