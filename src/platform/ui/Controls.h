@@ -481,6 +481,8 @@ class FileListBox : public ListControl {
   void setPath(const QString& path);
   QString Pattern() const { return pattern_; }
   void setPattern(const QString& pattern);  // refreshes the list
+  // Design: only names `keep` accepts are listed (all when unset).
+  void setNameFilter(std::function<bool(const QString&)> keep) { keep_ = std::move(keep); }
   void Refresh();
   // The current item's name ("" when none); setting it selects the file of that name.
   QString FileName();
@@ -489,6 +491,7 @@ class FileListBox : public ListControl {
  private:
   QString path_;
   QString pattern_ = "*.*";
+  std::function<bool(const QString&)> keep_;
 };
 
 // A control array: elements with the same name and an Index ("CurrLabel(3)").

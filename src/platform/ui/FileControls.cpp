@@ -314,7 +314,9 @@ void FileListBox::Refresh() {
     replaceItems({});
     return;
   }
-  replaceItems(fs::listFiles(path_, pattern_));
+  QStringList names = fs::listFiles(path_, pattern_);
+  if (keep_) names.removeIf([this](const QString& n) { return !keep_(n); });
+  replaceItems(names);
 }
 
 QString FileListBox::FileName() { return Text(); }
