@@ -70,7 +70,7 @@ class PickListTest : public testsupport::WindowTest {
     }
   }
   static QStringList errorLog() { return lines(paths::ZdErrorLog()); }
-  static QStringList list(ui::ListBox& l) {
+  static QStringList list(ui::ListControl& l) {
     QStringList v;
     for (int i = 0; i < l.ListCount(); ++i) v << l.List(i);
     return v;
