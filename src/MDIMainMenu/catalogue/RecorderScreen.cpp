@@ -68,25 +68,13 @@ qint64 spotLimit(const QString& requested, QString& label) {
 // Design
 
 RecorderScreen::RecorderScreen(RecorderKind kind) : kind_(kind) {
-  // The recorder's events come queued through the window thread; one that arrives after
-  // the window has closed (the OnStop of the closing Stop) finds nothing to update.
-  QObject::connect(&WaveRecorder, &Recorder::OnStart, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnStart(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::OnData, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnData(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::OnStop, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnStop(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::fault, &WaveRecorder, [this](const QString& message) {
-    recorderEvent([this, message] { WaveRecorder_Fault(message); });
-  });
+  platform::audio::connectRecorderEvents(WaveRecorder, *this,
+                                         {[this] { WaveRecorder_OnStart(); }, [this] { WaveRecorder_OnData(); },
+                                          [this] { WaveRecorder_OnStop(); },
+                                          [this](const QString& message) { WaveRecorder_Fault(message); }});
 }
 
 RecorderScreen::~RecorderScreen() = default;
-
-void RecorderScreen::recorderEvent(const std::function<void()>& handler) {
-  if (!isLoaded()) return;
-  ui::runHandler(handler);
-}
 
 void RecorderScreen::build() {
   switch (kind_) {
@@ -470,7 +458,11 @@ void RecorderScreen::StopAction() {
     Text6.setText(error);
     // "S&top" stays usable to try again, also after the take's OnStop has come.
     QMetaObject::invokeMethod(
-        &WaveRecorder, [this] { recorderEvent([this] { StopBtn.setEnabled(takePending_); }); }, Qt::QueuedConnection);
+        &WaveRecorder,
+        [this] {
+          if (isLoaded()) ui::runHandler([this] { StopBtn.setEnabled(takePending_); });
+        },
+        Qt::QueuedConnection);
     dialogs().MsgBox(error, platform::vbOKOnly + platform::vbCritical, kErrorTitle);
     return;
   }

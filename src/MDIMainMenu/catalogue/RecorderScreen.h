@@ -154,7 +154,6 @@ class RecorderScreen : public ui::Form {
   // unless the recorder's fault event brings it.
   void startFailed(const QString& message, bool showBox);
   void enableAfterTake();
-  void recorderEvent(const std::function<void()>& handler);
 
   RecorderKind kind_;
   bool takePending_ = false;  // a take was recorded and is not yet in the record

@@ -31,25 +31,13 @@ constexpr qint64 kMaxRecordTime = 10000000;
 }  // namespace
 
 RecordTimes::RecordTimes() : ui::Form(ui::FormKind::Normal) {
-  // The recorder's events come queued; one that arrives after the window has closed (the
-  // OnStop of the closing Stop) finds nothing to update.
-  QObject::connect(&WaveRecorder, &Recorder::OnStart, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnStart(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::OnData, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnData(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::OnStop, &WaveRecorder,
-                   [this] { recorderEvent([this] { WaveRecorder_OnStop(); }); });
-  QObject::connect(&WaveRecorder, &Recorder::fault, &WaveRecorder, [this](const QString& message) {
-    recorderEvent([this, message] { WaveRecorder_Fault(message); });
-  });
+  platform::audio::connectRecorderEvents(WaveRecorder, *this,
+                                         {[this] { WaveRecorder_OnStart(); }, [this] { WaveRecorder_OnData(); },
+                                          [this] { WaveRecorder_OnStop(); },
+                                          [this](const QString& message) { WaveRecorder_Fault(message); }});
 }
 
 RecordTimes::~RecordTimes() = default;
-
-void RecordTimes::recorderEvent(const std::function<void()>& handler) {
-  if (!isLoaded()) return;
-  ui::runHandler(handler);
-}
 
 void RecordTimes::build() {
   setCaption(QStringLiteral("Time Record"));

@@ -77,7 +77,6 @@ class RecordTimes : public ui::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
-  void recorderEvent(const std::function<void()>& handler);
   void enableAfterTake();
   void startFailed(const QString& message);
   void backToChooser();

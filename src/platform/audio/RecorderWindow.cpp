@@ -4,11 +4,24 @@
 
 #include "platform/audio/WaveRecorder.h"
 #include "platform/fs/Fs.h"
+#include "platform/ui/Form.h"
 #include "records/Numbers.h"
 
 namespace platform::audio {
 
 using platform::settings::Hive;
+
+void connectRecorderEvents(WaveRecorder& recorder, platform::ui::Form& window, RecorderHandlers handlers) {
+  auto inWindow = [&window](const std::function<void()>& handler) {
+    if (window.isLoaded()) platform::ui::runHandler(handler);
+  };
+  QObject::connect(&recorder, &WaveRecorder::OnStart, &recorder, [inWindow, f = handlers.onStart] { inWindow(f); });
+  QObject::connect(&recorder, &WaveRecorder::OnData, &recorder, [inWindow, f = handlers.onData] { inWindow(f); });
+  QObject::connect(&recorder, &WaveRecorder::OnStop, &recorder, [inWindow, f = handlers.onStop] { inWindow(f); });
+  QObject::connect(&recorder, &WaveRecorder::fault, &recorder, [inWindow, f = handlers.onFault](const QString& m) {
+    inWindow([&f, &m] { f(m); });
+  });
+}
 
 void loadStoredFormat(WaveRecorder& recorder) {
   if (!recorder.LoadFormatFromRegistry(Hive::CurrentUser, recorderFormatKey(), recorderFormatValue()))

@@ -4,6 +4,11 @@
 // microphone picture.
 #include <QPixmap>
 #include <QString>
+#include <functional>
+
+namespace platform::ui {
+class Form;
+}
 
 namespace platform::audio {
 
@@ -28,6 +33,16 @@ QString positionText(qint64 ms);
 // returns the full path of a bare take name there. The path is fixed from then on: the
 // audition and the erase use it even after another window has moved the current directory.
 QString enterTakeFolder(const QString& drive, const QString& folder, const QString& bareName);
+
+// A recorder window's handlers of the recorder's events.
+struct RecorderHandlers {
+  std::function<void()> onStart, onData, onStop;
+  std::function<void(const QString&)> onFault;
+};
+// Connects the recorder's queued events to the window's handlers, each run as a handler of
+// the window; one that arrives after the window has closed (the OnStop of the closing Stop)
+// finds nothing to update and is dropped.
+void connectRecorderEvents(WaveRecorder& recorder, platform::ui::Form& window, RecorderHandlers handlers);
 
 // The picture of a recorder window.
 QPixmap microphonePicture(int size);
