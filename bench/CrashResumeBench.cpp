@@ -12,7 +12,6 @@
 // RESET.DTA's event at a kill; after each restart the first logged item is the first at or
 // after that event. Prints the counts; exits 1 on any fault.
 #include <signal.h>
-#include <sndfile.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
@@ -22,10 +21,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
+#include "CrashCheck.h"
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -37,49 +35,7 @@ namespace paths = records::paths;
 
 namespace {
 
-int faults = 0;
-void fault(const QString& what) {
-  ++faults;
-  if (faults <= 20) std::fprintf(stderr, "FAULT: %s\n", qPrintable(what));
-}
-
-QString host(const QString& win) { return QString::fromStdString(fs::resolve(win).string()); }
-
-bool writeTone(const QString& path, double seconds) {
-  SF_INFO info{};
-  info.samplerate = 22050;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* sf = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-  if (!sf) return false;
-  const long frames = static_cast<long>(seconds * info.samplerate);
-  std::vector<float> v(static_cast<size_t>(frames));
-  for (long i = 0; i < frames; ++i) v[i] = static_cast<float>(0.2 * std::sin(2 * M_PI * 440.0 * i / info.samplerate));
-  sf_writef_float(sf, v.data(), frames);
-  sf_close(sf);
-  return true;
-}
-
-QByteArray bytesOf(const QString& win) {
-  QFile f(host(win));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The lines of a file ending in CR LF; a line without its CR LF is a fault.
-QList<QByteArray> crlfLines(const QString& win, const char* what) {
-  QByteArray b = bytesOf(win);
-  QList<QByteArray> out;
-  if (b.isEmpty()) return out;
-  if (!b.endsWith("\r\n")) fault(QString("%1 does not end in CR LF").arg(what));
-  for (const QByteArray& l : b.split('\n')) {
-    if (l.isEmpty()) continue;
-    if (!l.endsWith('\r')) fault(QString("%1: a line without CR").arg(what));
-    out << l.chopped(l.endsWith('\r') ? 1 : 0);
-  }
-  return out;
-}
-
-bool quoted(const QByteArray& v) { return v.size() >= 2 && v.startsWith('"') && v.endsWith('"') && v.count('"') == 2; }
+using namespace bench::crash;
 
 // One event of the whole lineup: which template and which event of it.
 struct Event {
@@ -122,30 +78,20 @@ int checkFiles(const Lineup& lineup, int& dayLogLines) {
   } else if (!(reset.size() == 5 && reset[0] == "\"0\"")) {
     fault("RESET.DTA in no form: " + QString(bytesOf(paths::ResetDta())));
   }
-  const auto one = [](const QString& win, bool wantQuoted) {
-    const QList<QByteArray> l = crlfLines(win, qPrintable(win));
-    if (l.size() != 1 || quoted(l[0]) != wantQuoted) fault(win + " is not one value: " + QString(bytesOf(win)));
-  };
-  one(paths::StorePikDta(), true);
-  one(paths::PikModeDta(), false);
-  one(paths::OverlapDta(), true);
-  one(records::switchPath(records::PlayerSwitch::PickListRepeat), false);
-  one(records::switchPath(records::PlayerSwitch::AutoRestart), true);
-  const QList<QByteArray> log = crlfLines(paths::dayLogPath(QDate::currentDate()), "day log");
-  for (const QByteArray& l : log) {
-    const QList<QByteArray> f = l.split(',');
-    if (f.size() != 5 || !std::all_of(f.begin(), f.end(), quoted)) fault("day log line: " + QString(l));
-  }
-  dayLogLines = static_cast<int>(log.size());
-  for (const QByteArray& l : crlfLines(paths::ZdErrorLog(), "error log"))
-    if (!quoted(l)) fault("error log line: " + QString(l));
+  checkOneValue(paths::StorePikDta(), true);
+  checkOneValue(paths::PikModeDta(), false);
+  checkOneValue(paths::OverlapDta(), true);
+  checkOneValue(records::switchPath(records::PlayerSwitch::PickListRepeat), false);
+  checkOneValue(records::switchPath(records::PlayerSwitch::AutoRestart), true);
+  dayLogLines = static_cast<int>(checkDayLog(QDate::currentDate()).size());
+  checkErrorLog();
   return resume;
 }
 
 QStringList loggedIds() {
   QStringList ids;
   for (const QByteArray& l : bytesOf(paths::dayLogPath(QDate::currentDate())).split('\n'))
-    if (l.count(',') == 4) ids << QString(l.split(',')[2]).remove('"');
+    if (l.count(',') == 4) ids << dayLogId(l.chopped(l.endsWith('\r') ? 1 : 0));
   return ids;
 }
 
@@ -189,11 +135,8 @@ int main(int argc, char** argv) {
       records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
       if (id == "M99") continue;
       const QString wav = host("C:\\ZDWAVE\\" + id + ".WAV");
-      writeTone(wav, it.seconds);
-      if (it.mp3) {
-        QProcess::execute("lame", {"--silent", "-b", "64", wav, host("C:\\ZDWAVE\\" + id + ".MP3")});
-        QFile::remove(wav);
-      }
+      if (it.mp3) writeMp3Tone(wav, host("C:\\ZDWAVE\\" + id + ".MP3"), it.seconds);
+      else writeTone(wav, it.seconds);
     }
     writeTone(host("C:\\ZDTIME\\T0100.WAV"), 0.5);
     for (int h = 1; h <= 12; ++h)
@@ -247,13 +190,7 @@ int main(int argc, char** argv) {
     const int n = custom ? kills / 2 : kills - kills / 2;
     for (int k = 0; k < n; ++k) {
       QProcess p;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("XDG_DATA_HOME", dir.path());
-      env.insert("QT_QPA_PLATFORM", "offscreen");
-      env.insert("SDL_AUDIODRIVER", "dummy");
-      p.setProcessEnvironment(env);
-      p.setStandardOutputFile(QProcess::nullDevice());
-      p.setStandardErrorFile(QProcess::nullDevice());
+      prepareChild(p, dir.path(), false);
       p.start(zdmain, {});
       if (!p.waitForStarted(5000)) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(zdmain));
