@@ -58,6 +58,10 @@ int RandomChooser::drawSingle(int n) {
   return std::clamp(static_cast<int>(std::floor(static_cast<float>(n) * r + 1.0f)), 1, std::max(n, 1));
 }
 
+void RandomChooser::noteMinute(int minute) {
+  if (minute >= 16 && minute <= 55) LegalIdArmed = 1;
+}
+
 bool RandomChooser::choose(const RandomPools& pools, const QStringList& rotationIds, const ChoiceSettings& s,
                            const QString& lastPlayedLine, int minute, bool stopSetDue, ChosenItem& out) {
   out = ChosenItem{};
@@ -65,7 +69,7 @@ bool RandomChooser::choose(const RandomPools& pools, const QStringList& rotation
   // The legal-ID window: one legal id an hour, in minutes 56 to 59 or, when no event came
   // then, in minutes 0 to 15, once an event came in minutes 16 to 55. Not inside a stop set:
   // the id waits, armed, for the first event after it.
-  if (minute >= 16 && minute <= 55) LegalIdArmed = 1;
+  noteMinute(minute);
   if (!stopSetDue && LegalIdArmed == 1 && pools.LegalIdPoolCount >= 1 && (minute >= 56 || minute <= 15)) {
     const LinerRow row = pools.LegalIdPool.value(draw(pools.LegalIdPoolCount));
     out.RecordId = row.RecordId;

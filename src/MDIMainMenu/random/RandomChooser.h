@@ -60,6 +60,10 @@ class RandomChooser {
   bool choose(const RandomPools& pools, const QStringList& rotationIds, const ChoiceSettings& settings,
               const QString& lastPlayedLine, int minute, bool stopSetDue, ChosenItem& out);
 
+  // An event in minutes 16 to 55 arms the next legal id; every call notes its minute, a
+  // stop-set entry's call too.
+  void noteMinute(int minute);
+
   // k = Int(n * r + 1) from the program's generator, kept within 1..n; the rotation draw in
   // single precision.
   static int draw(int n);

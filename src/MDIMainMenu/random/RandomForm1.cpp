@@ -655,15 +655,33 @@ namespace {
 
 constexpr int kPlaying = MediaPlayer::ModePlaying;
 
-QString playbackText(int stopSetDue, int stopSetBlanks) {
-  return stopSetDue == 1 ? QString(stopSetBlanks, u' ') + QStringLiteral("Digital Audio Playback in Progress - [Stop Set]")
-                         : QString(48, u' ') + QStringLiteral("Digital Audio Playback in Progress");
-}
-
 // A drive the play step may make current: one letter, either case, that names a drive.
 bool isDriveLetter(const QString& drive) { return drive.size() == 1 && drive[0].isLetter() && drive[0].unicode() < 128; }
 
 }  // namespace
+
+QString RandomForm1::playbackText(int stopSetDue, int stopSetBlanks) {
+  return stopSetDue == 1 ? QString(stopSetBlanks, u' ') + QStringLiteral("Digital Audio Playback in Progress - [Stop Set]")
+                         : QString(48, u' ') + QStringLiteral("Digital Audio Playback in Progress");
+}
+
+QString RandomForm1::itemAudioFile(const QString& drive, const QString& id) {
+  // A drive that is not one letter is not found: the name without extension fails to open.
+  return isDriveLetter(drive) ? records::playerAudioFile(drive, id, records::AudioLookup::WavThenMp3)
+                              : records::audioPath(drive, id, QString());
+}
+
+bool RandomForm1::spotRefused(const QString& id, const records::CatalogueRecord& r) {
+  const auto check = records::readSpotDateSwitch();
+  if (check == records::SpotDateSwitch::Missing) Check4.setCaption(QStringLiteral("Spot Date Check: ?"));
+  if (check != records::SpotDateSwitch::On) return false;
+  const QString refusal =
+      records::spotDateRefusal(id, r.field(records::SpotField::StartDate), r.field(records::SpotField::KillDate),
+                               platform::time::clock().now().date());
+  if (refusal.isEmpty()) return false;
+  reportError(refusal);
+  return true;
+}
 
 randomplayer::ChoiceSettings RandomForm1::choiceSettings() const {
   return {SongsBetweenLiners, SongsBetweenBreaks, MaxSpotsPerBreak, LinerPlaybackOn,
@@ -770,9 +788,14 @@ RandomForm1::Outcome RandomForm1::playNextOnce() {
     return Outcome::Done;
   }
 
-  // A due stop set plays its next entry here, in place of the choice.
-
+  // A due stop set plays its next entry in place of the choice; a liner that opened an
+  // internal break still hands on to that break's spot first.
   const int minute = platform::time::clock().now().time().minute();
+  if (StopSetDue == 1 && Chooser.BreakStartLinerDone != 1) {
+    Chooser.noteMinute(minute);
+    return walkStopSet();
+  }
+
   QStringList rotationIds;
   for (int i = 0; i < List5.ListCount(); ++i) rotationIds << List5.List(i);
   if (!Chooser.choose(Pools, rotationIds, choiceSettings(), LastPlayedLine, minute, StopSetDue == 1, ChosenItem))
@@ -811,17 +834,9 @@ RandomForm1::Outcome RandomForm1::playStep() {
     }
     records::CatalogueRecord r;
     passOver([&] { records::readCatalogueRecord(id, records::SpotField::KillDate, r); });
-    const auto check = records::readSpotDateSwitch();
-    if (check == records::SpotDateSwitch::Missing) Check4.setCaption(QStringLiteral("Spot Date Check: ?"));
-    if (check == records::SpotDateSwitch::On) {
-      const QString refusal =
-          records::spotDateRefusal(id, r.field(records::SpotField::StartDate), r.field(records::SpotField::KillDate),
-                                   platform::time::clock().now().date());
-      if (!refusal.isEmpty()) {
-        ++EventCount;
-        reportError(refusal);
-        return Outcome::Skipped;
-      }
+    if (spotRefused(id, r)) {
+      ++EventCount;
+      return Outcome::Skipped;
     }
   }
 
@@ -862,11 +877,11 @@ RandomForm1::Outcome RandomForm1::playStep() {
 }
 
 bool RandomForm1::startOnChannel(MediaPlayer& channel, int phase, QTime& started) {
-  // A drive that is not one letter is not found: the name without extension fails to open.
-  channel.setFileName(isDriveLetter(ChosenItem.AudioDrive)
-                          ? records::playerAudioFile(ChosenItem.AudioDrive, ChosenItem.RecordId,
-                                                     records::AudioLookup::WavThenMp3)
-                          : records::audioPath(ChosenItem.AudioDrive, ChosenItem.RecordId, QString()));
+  return startFile(channel, phase, itemAudioFile(ChosenItem.AudioDrive, ChosenItem.RecordId), started);
+}
+
+bool RandomForm1::startFile(MediaPlayer& channel, int phase, const QString& file, QTime& started) {
+  channel.setFileName(file);
   channel.setCommand(QStringLiteral("Open"));
   if (channel.Length() == 0) {
     emptyFile(channel, phase);

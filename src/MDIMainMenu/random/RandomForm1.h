@@ -15,6 +15,7 @@
 #include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/random/RandomChooser.h"
 #include "MDIMainMenu/random/RandomPools.h"
+#include "records/Catalogue.h"
 #include "records/Templates.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
@@ -283,6 +284,16 @@ class RandomForm1 : public ui::Form {
   Outcome playStep();
   // Opens the chosen item on a channel and starts it; false when the file is empty or missing.
   bool startOnChannel(platform::audio::MediaPlayer& channel, int phase, QTime& started);
+  // The same for a file: its name on the channel, "Open", and "Play" when it has a length;
+  // an empty or missing file is reported and closed, and false returned.
+  bool startFile(platform::audio::MediaPlayer& channel, int phase, const QString& file, QTime& started);
+  // <drive>:\ZDWAVE\<id> with ".wav", else ".mp3", else no extension (which fails to open).
+  static QString itemAudioFile(const QString& drive, const QString& id);
+  // The spot date check of a spot's record: true when the spot may not play today; the
+  // reason goes to the error list and the error log. SPOTDRST.DTA is read each time.
+  bool spotRefused(const QString& id, const records::CatalogueRecord& record);
+  // The status line while an item plays; inside a stop set after `stopSetBlanks` blanks.
+  static QString playbackText(int stopSetDue, int stopSetBlanks);
   void emptyFile(platform::audio::MediaPlayer& channel, int phase);
   void takeLiveBreak();
   void finishStart();
@@ -294,6 +305,9 @@ class RandomForm1 : public ui::Form {
   void resetRunFlags();
 
   // Stop sets.
+  // One entry of the due stop set: a pause, a time announcement or a catalogue item; Done
+  // also when the set ends at the next local break or the end of the list.
+  Outcome walkStopSet();
   void prepareTemplateFrame();
   void templateDblClick(ui::FileListBox& list, bool custom);
   void templateChosen();

@@ -1,11 +1,13 @@
 // The random player's scheduled stop sets: the template frame, RANDSAT.DTA, and the load
-// of the chosen template into List7 and the stop-set table.
+// of the chosen template into List7 and the stop-set table, and the walk through a stop set
+// once it falls due.
 #include <cmath>
 
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
+#include "records/DateText.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -275,4 +277,120 @@ void RandomForm1::fillStopSetRows(const QList<records::TemplateRecord>& read, in
     StopSetTable.append(row);
   }
   List7.AddItems(ids);
+}
+
+// ---------------------------------------------------------------------------------------
+// The walk through a due stop set: one entry per call of PlayNext.
+
+RandomForm1::Outcome RandomForm1::walkStopSet() {
+  using records::EntryKind;
+  ++StopSetIndex;
+  MMControl1.setCommand(QStringLiteral("Close"));
+  MMControl1.setCommand(QStringLiteral("Close"));
+
+  // The set ends at the next local break or the end of the list; nothing starts here, and
+  // the monitor's next tick, finding the channels closed, starts the next choice.
+  const auto endOfSet = [this] {
+    StopSetDue = 0;
+    StopSetIndex = 0;
+    return Outcome::Done;
+  };
+  if (StopSetIndex > List7.ListCount() - 1) return endOfSet();
+  const QString entry = List7.List(StopSetIndex);
+  const EntryKind kind = records::entryKindOf(entry);
+  if (kind == EntryKind::LocalBreak) return endOfSet();
+
+  StopSetRow none;
+  StopSetRow& row = StopSetIndex < StopSetTable.size() ? StopSetTable[StopSetIndex] : none;
+  const auto yellowLines = [this] {
+    for (int i = 0; i <= 3; ++i) CurrLabel[i].setForeColor(ui::qbColor(14));
+  };
+
+  if (kind == EntryKind::Pause) {
+    row.ItemText1.clear();
+    row.LengthSeconds.clear();
+    row.ItemText2 = QStringLiteral("Audio is Paused");
+    Text7.setText(QStringLiteral("STOP-SET PLAYING"));
+    Text1.setText(QString(22, u' ') + QStringLiteral("Audio Paused... Press <Begin Next> to Resume."));
+    CurrentLengthText =
+        PauseOverrideSeconds == 0 ? QStringLiteral("[Override is OFF]") : records::Str(PauseOverrideSeconds);
+    // The pause begins now; Continue and Begin Next measure it from here.
+    ItemStartClock = platform::time::clock().secondsSinceMidnight();
+    PauseStartClock = ItemStartClock;
+    PausedFlag = 1;
+    yellowLines();
+    CurrLabel[0].setCaption(u' ' + entry + QStringLiteral("  "));
+    CurrLabel[1].setCaption(QStringLiteral(" "));
+    CurrLabel[2].setCaption(QStringLiteral(" Length:   ") + CurrentLengthText);
+    CurrLabel[3].setCaption(QStringLiteral(" Elapsed: "));
+    // The console's Pause finds the player paused already and leaves the pause text as it
+    // is. The monitor's pause override or the operator's Begin Next ends the pause.
+    return Outcome::Done;
+  }
+
+  if (kind == EntryKind::Time) {
+    // The announcement of this minute; none recorded for it: the entry is passed by unheard.
+    const QTime now = platform::time::clock().now().time();
+    const QString file = paths::timeAnnouncementPath(now);
+    bool present = false;
+    try {
+      present = fs::fileExists(file);
+    } catch (const fs::FileError&) {
+    }
+    if (!present) return Outcome::Skipped;
+    MMControl1.setCommand(QStringLiteral("Close"));
+    row.ItemText1.clear();
+    row.LengthSeconds.clear();
+    row.ItemText2 = QStringLiteral("Playing Current Time");
+    Text7.setText(QStringLiteral("STOP-SET PLAYING"));
+    CurrLabel[0].setCaption(QStringLiteral("Playing Current Time"));
+    CurrLabel[1].setCaption(records::timeHhmmAmPm(now).left(4));
+    CurrLabel[2].setCaption(QStringLiteral(" "));
+    QTime started;
+    if (!startFile(MMControl1, 1, file, started)) return Outcome::Skipped;
+    // A time announcement never reaches the day log.
+    finishStart();
+    return Outcome::Done;
+  }
+
+  // A catalogue item, or anything else: what cannot be found or read is passed by.
+  const QString file = itemAudioFile(row.AudioDrive, entry);
+  MMControl1.setFileName(file);
+  bool present = false;
+  try {
+    present = fs::fileExists(records::catalogueRecordPath(entry));
+  } catch (const fs::FileError&) {
+  }
+  if (!present) return Outcome::Skipped;
+  records::CatalogueRecord record;
+  try {
+    records::readCatalogueRecord(entry, records::SpotField::KillDate, record);
+  } catch (const fs::FileError&) {
+  }
+  // Played or refused, the entry keeps its "*" until the template is loaded again.
+  List7.setList(StopSetIndex, entry + u'*');
+  if ((entry.startsWith(u'S') || entry.startsWith(u's')) && spotRefused(entry, record)) return Outcome::Skipped;
+  Text7.setText(QStringLiteral("STOP-SET PLAYING"));
+
+  // The "*" stays in the id shown and logged.
+  ChosenItem = randomplayer::ChosenItem{};
+  ChosenItem.RecordId = List7.List(StopSetIndex);
+  ChosenItem.AudioDrive = row.AudioDrive;
+  ChosenItem.ItemText1 = row.ItemText1;
+  ChosenItem.ItemText2 = row.ItemText2;
+  ChosenItem.LengthSeconds = row.LengthSeconds;
+  ChosenItem.HasLength = true;
+  CurrentLengthText = row.LengthSeconds;
+  yellowLines();
+  CurrLabel[0].setCaption(u' ' + ChosenItem.RecordId + QStringLiteral("  ") + ChosenItem.ItemText1);
+  CurrLabel[1].setCaption(u' ' + ChosenItem.ItemText2);
+  CurrLabel[2].setCaption(QStringLiteral(" Length:   ") + CurrentLengthText);
+  CurrLabel[3].setCaption(QStringLiteral(" Elapsed: "));
+
+  QTime started;
+  if (!startFile(MMControl1, 1, file, started)) return Outcome::Skipped;
+  Text1.setText(playbackText(StopSetDue, 39));
+  logStarted(started);
+  finishStart();
+  return Outcome::Done;
 }

@@ -427,7 +427,12 @@ TEST_F(RunTest, PauseOverrideAcrossMidnight) {
   auto& p = startRun();
   play(10000);  // 23:59:50
   click(p.PauseCommand);
-  p.StopSetDue = 1;  // a stop set in progress
+  // A stop set in progress whose next entry is a song.
+  p.List7.Clear();
+  p.List7.AddItems({"-top-", "11:59 PM*", "M2"});
+  p.StopSetTable = {StopSetRow{}, StopSetRow{"11:59 PM", "", "", "", ""}, StopSetRow{"M2", "D", "Artist", "Song", "60"}};
+  p.StopSetDue = 1;
+  p.StopSetIndex = 1;
   p.ItemStartClock = platform::time::clock().secondsSinceMidnight();
   play(19900);
   EXPECT_EQ(p.PausedFlag, 1);
@@ -435,6 +440,7 @@ TEST_F(RunTest, PauseOverrideAcrossMidnight) {
   EXPECT_EQ(p.PausedFlag, 0);
   EXPECT_EQ(p.EventCount, 2);
   EXPECT_EQ(dayLog("Tue").size(), 1);
+  EXPECT_TRUE(dayLog("Tue").value(0).contains("\"M2*\""));
 }
 
 TEST_F(RunTest, ALostSoundCardIsToldAndItemsStillAdvance) {
