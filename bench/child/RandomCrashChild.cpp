@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include "../RandomStarts.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "platform/audio/MediaPlayer.h"
@@ -43,29 +44,6 @@ void writeAll(const QByteArray& line) {
   }
 }
 
-// Reports a start when a channel goes from just opened (stopped at 0) to playing; a paused
-// item that resumes, or a channel stopped at its end, is no start.
-void watch(RandomForm1& form, platform::audio::MediaPlayer& channel, int number) {
-  auto before = std::make_shared<int>(platform::audio::MediaPlayer::ModeNotOpen);
-  QObject::connect(&channel, &platform::audio::MediaPlayer::modeChanged, &channel,
-                   [&form, &channel, number, before](int mode) {
-                     const int was = *before;
-                     *before = mode;
-                     if (mode != platform::audio::MediaPlayer::ModePlaying ||
-                         was != platform::audio::MediaPlayer::ModeStopped || channel.Position() > 100)
-                       return;
-                     const QString line =
-                         QStringLiteral("START\t%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                             .arg(platform::time::clock().now().toMSecsSinceEpoch())
-                             .arg(number)
-                             .arg(channel.FileName(), form.ChosenItem.RecordId)
-                             .arg(form.StopSetDue)
-                             .arg(form.StopSetIndex)
-                             .arg(form.StopSetTemplate);
-                     writeAll(line.toUtf8());
-                   });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +56,15 @@ int main(int argc, char** argv) {
   platform::time::setClock(&shifted);
   // The window object outlives its widgets: its channels can be watched before it opens.
   auto& form = forms::get<RandomForm1>();
-  watch(form, form.MMControl1, 1);
-  watch(form, form.MMControl2, 2);
+  bench::watchRandomStarts(form, [&form](int channel, const platform::audio::MediaPlayer& player) {
+    const QString line = QStringLiteral("START\t%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                             .arg(platform::time::clock().now().toMSecsSinceEpoch())
+                             .arg(channel)
+                             .arg(player.FileName(), form.ChosenItem.RecordId)
+                             .arg(form.StopSetDue)
+                             .arg(form.StopSetIndex)
+                             .arg(form.StopSetTemplate);
+    writeAll(line.toUtf8());
+  });
   return app.run([] { forms::get<MDIFormMainMenu>().show(); });
 }
