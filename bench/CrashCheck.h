@@ -21,10 +21,11 @@
 namespace bench::crash {
 
 inline int faults = 0;
-// Counts a fault; the first 20 are printed.
+inline int faultsShown = 20;
+// Counts a fault; the first `faultsShown` are printed.
 inline void fault(const QString& what) {
   ++faults;
-  if (faults <= 20) std::fprintf(stderr, "FAULT: %s\n", qPrintable(what));
+  if (faults <= faultsShown) std::fprintf(stderr, "FAULT: %s\n", qPrintable(what));
 }
 
 inline QString host(const QString& win) { return QString::fromStdString(platform::fs::resolve(win).string()); }

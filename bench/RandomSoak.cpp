@@ -7,7 +7,7 @@
 // with SUN.TPD, so that each simulated day begins with a midnight.
 //
 //   build-bench/bench/RandomSoak [--days N] [--hours H]   (1 day by default; the full soak: --days 7;
-//   --hours: a short look at the first hours)
+//   --hours: a short look at the first hours; --faults N: print the first N faults, 20 by default)
 //
 // Every simulated hour the rules of the hour that passed are checked: legal IDs in their
 // window, at most one an hour, the first event of the window when one was armed, never in a
@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--days") days = std::max(1, QByteArray(argv[i + 1]).toInt());
     if (QByteArray(argv[i]) == "--hours") hours = std::max(1, QByteArray(argv[i + 1]).toInt());
+    if (QByteArray(argv[i]) == "--faults") bench::crash::faultsShown = QByteArray(argv[i + 1]).toInt();
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
@@ -455,6 +456,10 @@ int main(int argc, char** argv) {
     }
     nextHour = nextHour.addSecs(3600);
   }
+  if (hours > 0)
+    std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n", "part", today.songs, today.spots, today.liners,
+                today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(), openDescriptors(),
+                wallSeconds() - wall);
   for (const QString& file : {QString("C:\\ZDWAVE\\") + missingSong, QString("C:\\ZDWAVE\\") + emptySpot}) {
     const QStringList errors = bench::crash::checkErrorLog();
     if (std::none_of(errors.begin(), errors.end(), [&](const QString& e) { return e.contains(file, Qt::CaseInsensitive); }))
