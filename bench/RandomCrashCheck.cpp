@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
       linkFile(timeMaster, host(QString("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'))));
 
   // The shifted clock: a Monday evening, midnight at about 40% of the expected run.
-  const double expectedSeconds = kills * 4.6;
+  const double expectedSeconds = kills * 6.0;
   const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
   const QDateTime midnight(monday.addDays(1), QTime(0, 0));
   const QDateTime shiftedStart = midnight.addMSecs(-qint64(std::max(25.0, expectedSeconds * 0.4) * 1000));
@@ -291,12 +291,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot start %s\n", qPrintable(child));
       return 2;
     }
-    // Most kills early (the load, the first items), some after a few items, some long enough
-    // to hold a stop set.
+    // Most kills early (the load, the first items, a log append), some after a few items;
+    // when a local break is near, some runs are left into its minute so that the kill falls
+    // in the stop set.
+    const QDateTime startedAt = QDateTime::currentDateTime().addMSecs(offset);
+    const QDateTime nextBreak = QDateTime(startedAt.date(), QTime(startedAt.time().hour(), startedAt.time().minute()))
+                                    .addSecs(startedAt.time().minute() % 2 ? 60 : 120);
     const double r = rng.generateDouble();
-    const int delayMs = r < 0.80 ? 100 + int(rng.bounded(3400)) : r < 0.92 ? 3500 + int(rng.bounded(6500))
-                                                                            : 22000 + int(rng.bounded(13000));
-    QThread::msleep(delayMs);
+    qint64 delayMs = r < 0.80 ? 100 + rng.bounded(3400) : 3500 + rng.bounded(6500);
+    if (startedAt.secsTo(nextBreak) <= 40 && rng.generateDouble() < 0.25)
+      delayMs = startedAt.msecsTo(nextBreak) + 25000 + rng.bounded(30000);
+    QThread::msleep(static_cast<unsigned long>(delayMs));
     const QDateTime killedAt = QDateTime::currentDateTime().addMSecs(offset);
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished(5000);
