@@ -127,16 +127,20 @@ void checkZedraFolder() {
 }
 
 // Sets a file's time to what the shifted clock read when it was written, as a station's
-// clock and its files agree.
+// clock and its files agree. A file the child has not written again since the last shift
+// keeps its time.
 void shiftFileTime(const QString& win, qint64 offsetMs) {
+  static std::map<std::string, qint64> shifted;  // the time each file was given, ms
   struct stat st;
   const std::string path = host(win).toStdString();
   if (::stat(path.c_str(), &st) != 0) return;
-  const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 + offsetMs;
+  const qint64 written = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  if (shifted.count(path) && shifted[path] == written) return;
+  const qint64 ms = written + offsetMs;
   struct timespec times[2];
   times[0].tv_sec = times[1].tv_sec = ms / 1000;
   times[0].tv_nsec = times[1].tv_nsec = (ms % 1000) * 1000000;
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0) shifted[path] = ms;
 }
 
 void linkFile(const QString& from, const QString& to) {
