@@ -491,6 +491,8 @@ bool Label::widgetEvent(QObject* watched, QEvent* e) {
 
 void Frame::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
   auto* g = new QGroupBox(caption, parent.containerWidget());
+  // A frame is opaque: one laid over other controls hides them while it is shown.
+  g->setAutoFillBackground(true);
   attach(parent, g, left, top, width, height);
 }
 QString Frame::Caption() { return as<QGroupBox>()->title(); }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ class Screen : public ui::Form {
   ui::TextBox Text1{this};
   ui::TextBox Text2{this};  // multi-line
   ui::CheckBox Check1{this};
+  ui::Label Under{this};  // beneath Frame1
   ui::Frame Frame1{this};
   ui::OptionButton Option1{this};
   ui::OptionButton Option2{this};
@@ -96,6 +98,8 @@ class Screen : public ui::Form {
     Check1.create(*this, "Spot Date Check", 120, 1500, 2400, 255);
     Check1.setValue(1);  // design value: no click
     Check1.onClick = [this] { ++checkClicks; };
+    Under.create(*this, "", 4800, 920, 400, 300);
+    Under.setBackColor(ui::qbColor(0));
     Frame1.create(*this, "Restart?", 3000, 120, 2400, 1200);
     Option1.create(Frame1, "Enabled", 120, 240, 2000, 255);
     Option2.create(Frame1, "Disabled", 120, 600, 2000, 255);
@@ -419,6 +423,15 @@ TEST_F(ControlsTest, PropertiesOfTheBase) {
   EXPECT_FALSE(f.Text1.Locked());
   EXPECT_EQ(f.Text1.Tag(), "");
   EXPECT_EQ(f.Text1.BackColor(), ui::windowBackgroundColor());
+}
+
+TEST_F(ControlsTest, AFrameHidesWhatItCovers) {
+  auto& f = s();
+  QWidget* window = f.Frame1.widget()->parentWidget();
+  const QPoint under = f.Under.widget()->geometry().center();
+  EXPECT_NE(window->grab().toImage().pixelColor(under), QColor(Qt::black));
+  f.Frame1.setVisible(false);
+  EXPECT_EQ(window->grab().toImage().pixelColor(under), QColor(Qt::black));
 }
 
 TEST(ColoursTest, PaletteNumbersAndTwips) {
