@@ -61,6 +61,9 @@ struct Start {
   int stopSetDue = 0, stopSetIndex = 0;
   bool isTime() const { return file.startsWith("C:\\ZDTIME\\", Qt::CaseInsensitive); }
   bool logged() const { return !isTime() && records::isPlayLogged(id); }
+  // A stop set's own entry: its catalogue items carry the "*". A choice made while a stop set
+  // is due (the spot after a liner that opened an internal break) is none.
+  bool stopSetEntry() const { return stopSetDue == 1 && (id.endsWith('*') || isTime()); }
 };
 
 QList<Start> parseStarts(const QByteArray& out) {
@@ -342,7 +345,7 @@ int main(int argc, char** argv) {
 
     // Where the kill fell.
     if (starts.isEmpty()) ++killsInLoad;
-    else if (starts.back().stopSetDue == 1) ++killsInStopSet;
+    else if (starts.back().stopSetEntry()) ++killsInStopSet;
 
     // One restart line; the starts against the day log.
     if (restartLines > 1 || (restartLines == 0 && !starts.isEmpty()))
@@ -387,10 +390,10 @@ int main(int argc, char** argv) {
         if (said != minuteOf(s.at) && said != minuteOf(s.at.addSecs(-1)))
           fault(runName + ": time announcement " + s.file + " at " + s.at.toString("hh:mm:ss"));
       }
-      if (s.stopSetDue != 1) continue;
-      ++stopSetItems;
-      if (s.id.startsWith("LL", Qt::CaseInsensitive) && !s.isTime())
+      if (s.stopSetDue == 1 && s.id.startsWith("LL", Qt::CaseInsensitive) && !s.isTime())
         fault(runName + ": legal ID " + s.id + " in a stop set");
+      if (!s.stopSetEntry()) continue;
+      ++stopSetItems;
       const QList<Row>& r = rows[s.tpl];
       if (s.stopSetIndex < 1 || s.stopSetIndex > r.size()) {
         fault(QString("%1: stop-set row %2 of %3").arg(runName).arg(s.stopSetIndex).arg(s.tpl));

@@ -94,6 +94,9 @@ struct Start {
   QString id, file, tpl;
   Kind kind;
   int stopSetDue, stopSetIndex, musicHistoryTop;
+  // A stop set's own entry: its catalogue items carry the "*". A choice made while a stop set
+  // is due (the spot after a liner that opened an internal break) is none.
+  bool stopSetEntry() const { return stopSetDue == 1 && (id.endsWith('*') || kind == Kind::Time); }
 };
 
 struct DayCounts {
@@ -283,7 +286,8 @@ int main(int argc, char** argv) {
 
   const auto checkStart = [&](const Start& s) {
     const QString when = s.at.toString("ddd hh:mm:ss");
-    const bool inStopSet = s.stopSetDue == 1;
+    const bool inStopSet = s.stopSetEntry();
+    if (s.stopSetDue == 1 && s.kind == Kind::LegalId) fault(when + ": legal ID " + s.id + " in a stop set");
     if (inStopSet && s.kind != Kind::Time) ++today.stopSetEntries;
     if (s.kind == Kind::Time) {
       ++today.times;
@@ -294,10 +298,7 @@ int main(int argc, char** argv) {
     if (s.at.addSecs(-2).date() == s.at.date() && s.tpl != dayTemplate(s.at.date()))
       fault(when + ": " + s.id + " under " + s.tpl);
     if (outOfDate.count(s.id.chopped(s.id.endsWith('*') ? 1 : 0))) fault(when + ": out-of-date spot " + s.id);
-    if (inStopSet) {
-      if (s.kind == Kind::LegalId) fault(when + ": legal ID " + s.id + " in a stop set");
-      return;  // the rotation rules below are the choice's
-    }
+    if (inStopSet) return;  // the rotation rules below are the choice's
     switch (s.kind) {
       case Kind::Song:
         ++today.songs;
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
       const Start* firstAfter = nullptr;
       int legal = 0;
       for (const Start& s : recent) {
-        if (s.at < wFrom || s.at >= wTo || s.stopSetDue == 1 || s.kind == Kind::Time) continue;
+        if (s.at < wFrom || s.at >= wTo || s.stopSetEntry()) continue;
         if (s.at < wArm) armed = true;
         else if (!firstAfter) firstAfter = &s;
         if (s.kind == Kind::LegalId) {
@@ -371,9 +372,9 @@ int main(int argc, char** argv) {
       if (m.at < hourStart.addSecs(-600) || m.at >= end.addSecs(-600)) continue;
       int row = m.row;
       for (const Start& s : recent) {
-        if (s.at < m.at || s.stopSetDue != 1 || s.at > m.at.addSecs(600)) continue;
+        if (s.at < m.at || !s.stopSetEntry() || s.at > m.at.addSecs(600)) continue;
         if (s.stopSetIndex <= row || s.stopSetIndex > m.row + 4) {
-          fault(QString("%1: stop-set row %2 after row %3").arg(s.at.toString("ddd hh:mm:ss")).arg(s.stopSetIndex).arg(row));
+          fault(QString("%1: stop-set row %2 after row %3: %4 %5").arg(s.at.toString("ddd hh:mm:ss")).arg(s.stopSetIndex).arg(row).arg(s.id, s.file));
           break;
         }
         row = s.stopSetIndex;
