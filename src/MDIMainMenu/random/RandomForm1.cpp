@@ -563,6 +563,10 @@ void RandomForm1::LoadStatus() {
   // A run this player was in when the program stopped resumes: one line, one START.
   const bool resumeDue = RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM");
   if (resumeDue) {
+    // Read before the resume's START writes the record again: a run stopped before midnight
+    // and resumed after it switches to the new day's template at its first tick.
+    ResumedRecordDate = QDate();
+    passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
     const QDateTime now = platform::time::clock().now();
     const QString line = records::autoRestartText(now);
     List6.AddItem(line);
@@ -742,6 +746,8 @@ void RandomForm1::Start_Click() {
   EventCount = FirstEventNumber;
   platform::time::random().randomize();
   RunActive = 1;
+  PreviousTickDate = ResumedRecordDate;
+  ResumedRecordDate = QDate();
   Chooser.startRun();
   RestartPending = 0;
   ReportedEmpty.clear();
@@ -944,7 +950,8 @@ void RandomForm1::Timer2_Timer() {
   constexpr int kStopped = MediaPlayer::ModeStopped;
   players::showChannels(Label6, channels());
 
-  // The midnight switch to the new day's template comes here.
+  const QDate today = platform::time::clock().now().date();
+  midnightSwitch(today);
 
   TickClock = platform::time::clock().secondsSinceMidnight();
 
@@ -1026,7 +1033,8 @@ void RandomForm1::Timer2_Timer() {
     PlayNext();
   }
 
-  // The day-template notice and the scan for a due stop set come here.
+  if (dayNotice(today)) return;
+  scanStopSets();
 }
 
 void RandomForm1::Timer3_Timer() {

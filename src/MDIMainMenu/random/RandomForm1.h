@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <memory>
+#include <QDate>
 #include <QTime>
 
 #include "MDIMainMenu/players/RunConsole.h"
@@ -183,6 +184,12 @@ class RandomForm1 : public ui::Form {
 
   // The clock of the monitor's last tick, seconds since midnight.
   double TickClock = 0;
+  // The date of the monitor's last tick: the midnight switch acts on the first tick of a new
+  // date. Empty at START, so the first tick takes its own date, except after a resume, which
+  // starts from the date the restart record was last written.
+  QDate PreviousTickDate;
+  // The date of the restart record a resume found, kept for the START that resumes the run.
+  QDate ResumedRecordDate;
   // 1 from START until End Run or QUIT.
   int RunActive = 0;
 
@@ -312,6 +319,11 @@ class RandomForm1 : public ui::Form {
   void templateDblClick(ui::FileListBox& list, bool custom);
   void templateChosen();
   void fillStopSetRows(const QList<records::TemplateRecord>& read, int listed);
+  // The monitor's part in the stop sets: the day template of a new date, the notice while a
+  // day template waits for its day (true: the tick ends), and the scan for a due local break.
+  void midnightSwitch(const QDate& today);
+  bool dayNotice(const QDate& today);
+  void scanStopSets();
   void templateBox(const QString& text, int style, const QString& title);
   template <class F>
   void writeHandOff(const QString& path, F write);

@@ -40,6 +40,14 @@ bool isLookedUp(const QString& id) {
   return true;
 }
 
+// The seven day templates, named by the upper-case weekday abbreviation they play on.
+bool isDayTemplate(const QString& name) {
+  static const char* const kDays[] = {"MON.TPD", "TUE.TPD", "WED.TPD", "THU.TPD", "FRI.TPD", "SAT.TPD", "SUN.TPD"};
+  for (const char* day : kDays)
+    if (name == QLatin1String(day)) return true;
+  return false;
+}
+
 }  // namespace
 
 void RandomForm1::templateBox(const QString& text, int style, const QString& title) {
@@ -393,4 +401,66 @@ RandomForm1::Outcome RandomForm1::walkStopSet() {
   logStarted(started);
   finishStart();
   return Outcome::Done;
+}
+
+// ---------------------------------------------------------------------------------------
+// The monitor's part
+
+void RandomForm1::midnightSwitch(const QDate& today) {
+  const QDate previous = PreviousTickDate.isValid() ? PreviousTickDate : today;
+  PreviousTickDate = today;
+  if (today == previous || !isDayTemplate(StopSetTemplate)) return;
+  // A template chosen for another day than the one ending keeps waiting for its own day.
+  const QString day = records::weekdayAbbrevUpper(today);
+  if (day == StopSetTemplate.left(3)) return;
+  StopSetTemplate = day + QStringLiteral(".TPD");
+  // A record that cannot be written must not keep the new day's stop sets from loading.
+  try {
+    records::writeRandomRestartRecord(StopSetTemplate);
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(paths::ResetDta(), e.number());
+  }
+  StopSetDue = 1;  // tells the load it is the midnight reload
+  LoadSatTemp();
+}
+
+bool RandomForm1::dayNotice(const QDate& today) {
+  if (!isDayTemplate(StopSetTemplate)) return false;
+  const QString day = records::weekdayAbbrevUpper(today);
+  if (day != StopSetTemplate.left(3)) {
+    Text7.setText(QStringLiteral("WAITING UNTIL MIDNIGHT"));
+    Label9.setVisible(true);
+    Label9.setCaption(QStringLiteral(" NO SCHEDULED PLAYBACK WILL TAKE PLACE TODAY. THE CURRENT DAY DOES NOT MATCH "
+                                     "THE TEMPLATE IN USE.  TEMPLATE IN USE = ") +
+                      StopSetTemplate.left(3) + QStringLiteral(", WHILE TODAY = ") + day +
+                      QStringLiteral(". LOADING OF THE NEXT DAY WILL BE ATTEMPTED AT MIDNIGHT!"));
+    return true;
+  }
+  if (TemplateMissing == 0) Label9.setVisible(false);
+  return false;
+}
+
+void RandomForm1::scanStopSets() {
+  // Only a local break's id reads as a clock time; a matched entry gets a "*" and so plays
+  // once per load of the template. Two entries of one minute are both marked, the later due.
+  const QString now = records::timeHhMmAmPm(platform::time::clock().now().time());
+  const bool scanning = StopSetDue != 1 && StopSetCount >= 1;
+  QString status = scanning ? QStringLiteral("SCANNING STOP SETS") : QString();
+  bool marked = false;
+  const int listed = List7.ListCount();
+  for (int i = 1; i <= StopSetCount && i < listed; ++i) {
+    const QString entry = List7.List(i);
+    if (entry != now) continue;
+    status = entry + QStringLiteral(" Break Up Next");
+    List7.setList(i, entry + u'*');
+    StopSetDue = 1;
+    StopSetIndex = i;
+    marked = true;
+  }
+  if (scanning) Text7.setVisible(true);
+  if (!status.isEmpty()) {
+    Text7.setText(status);
+    Text7.Refresh();
+  }
+  if (marked) List7.Refresh();
 }

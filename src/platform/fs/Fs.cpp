@@ -1290,12 +1290,22 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath) {
   }
 }
 
-qint64 FileLen(const QString& winPath) {
+namespace {
+// The status of an ordinary file; a folder is refused with 75.
+struct stat fileStatus(const QString& winPath) {
   const Target t = prepare(winPath);
   struct stat st;
   if (::stat(t.host.c_str(), &st) != 0) failErrno(errno, t.host, t.win);
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
-  return qint64(st.st_size);
+  return st;
+}
+}  // namespace
+
+qint64 FileLen(const QString& winPath) { return qint64(fileStatus(winPath).st_size); }
+
+QDateTime FileDateTime(const QString& winPath) {
+  const struct stat st = fileStatus(winPath);
+  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 void injectFault(const QString& winPath, int number) {

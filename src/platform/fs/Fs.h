@@ -5,6 +5,7 @@
 // that the window handlers trap.
 #include <QByteArray>
 #include <QChar>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,8 @@ void MkDir(const QString& winPath);                         // 75 when it exists
 void RmDir(const QString& winPath);                         // also removes crashed rewrites' temporaries
 void FileCopy(const QString& fromWinPath, const QString& toWinPath);  // atomic at the target; 70 onto itself
 qint64 FileLen(const QString& winPath);
+// When the file was last written, in local time (FileDateTime). 53 missing.
+QDateTime FileDateTime(const QString& winPath);
 // Renames a file (the classic Name statement), replacing a file of the new name in one
 // step, then syncs the folder; both names in one folder or drive. 53 missing source.
 void Name(const QString& oldWinPath, const QString& newWinPath);

@@ -204,7 +204,10 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
       {"a pick-list run", "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n12\r\n", "2", false, {}},
       {"cleared", "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n", "2", false, {}},
       {"a missing template", "\"1\"\r\n\"RANDOM\"\r\n\"GONE.TPD\"\r\n\"\"\r\n", "2", true, {"-top-"}},
+      {"an empty template", "\"1\"\r\n\"RANDOM\"\r\n\"EMPTY.TPL\"\r\n\"\"\r\n", "2", true, {}},
+      {"no template", "\"1\"\r\n\"RANDOM\"\r\n\"Null\"\r\n\"\"\r\n", "2", true, {"-top-"}},
   };
+  put("C:\\ZDTEMPLT\\EMPTY.TPL", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::runResetHooks();
@@ -241,6 +244,7 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
     EXPECT_EQ(p.MMControl1.Mode(), platform::audio::MediaPlayer::ModePlaying);
     EXPECT_EQ(lines(paths::ResetDta()).mid(0, 2), (QStringList{"\"1\"", "\"RANDOM\""}));
     EXPECT_EQ(lines(paths::dayLogPath(platform::time::clock().now().date())).size(), 1);
+    EXPECT_EQ(p.LastLabel[0].Caption(), "") << "a second START would have moved the first item to Last Played";
   }
 }
 
@@ -253,6 +257,10 @@ TEST_F(RandomStopSets, AResumeNeverWaitsOnABox) {
   EXPECT_TRUE(lines(paths::ZdErrorLog()).join('\n').contains("Possible Data Corruption in: BAD.TPD [Error 62]"));
   EXPECT_EQ(items(p.List7), (QStringList{"-top-", "S10"}));
   EXPECT_EQ(p.RestartRun, "0");
+  // START once: the run is on with its first item logged, and nothing followed it.
+  EXPECT_EQ(p.MMControl1.Mode(), platform::audio::MediaPlayer::ModePlaying);
+  EXPECT_EQ(lines(paths::dayLogPath(platform::time::clock().now().date())).size(), 1);
+  EXPECT_EQ(p.LastLabel[0].Caption(), "");
 }
 
 }  // namespace

@@ -342,12 +342,20 @@ TEST_F(RunTest, FirstEventFromTheStopSetList) {
   songs(2, 30);
   open();
   auto& p = player();
-  event([&] {
-    p.List1.AddItem("12 09:00 AM");
-    p.List1.setText("12 09:00 AM");
-  });
-  EXPECT_EQ(p.FirstEventNumber, 12);
-  EXPECT_EQ(p.Label1.Caption(), "Set First Event: (12)");
+  // Entry 1 is a local break: its id is a clock time, and only the number before the blank counts.
+  const struct {
+    const char* line;
+    int number;
+  } cases[] = {{"1 10:56 AM ****LOCA", 1}, {"12 S10 Acme Har", 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    event([&] {
+      p.List1.AddItem(c.line);
+      p.List1.setText(c.line);
+    });
+    EXPECT_EQ(p.FirstEventNumber, c.number);
+    EXPECT_EQ(p.Label1.Caption(), "Set First Event: (" + QString::number(c.number) + ")");
+  }
 }
 
 TEST_F(RunTest, TimedStart) {

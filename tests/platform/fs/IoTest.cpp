@@ -1,4 +1,5 @@
 // Whole-file reads and writes, durability, file and folder operations, error numbers.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +29,13 @@ TEST_F(FsIo, ReadErrorsTellFileFolderAndDriveApart) {
   for (const Case& c : cases) {
     EXPECT_EQ(errorOf([&] { fs::readAll(c.path); }), c.number) << c.path;
     EXPECT_EQ(errorOf([&] { fs::FileLen(c.path); }), c.number) << c.path;
+    EXPECT_EQ(errorOf([&] { fs::FileDateTime(c.path); }), c.number) << c.path;
   }
   EXPECT_EQ(fs::FileLen("c:\\zedra\\reset.dta"), 1);
+  const QDateTime written(QDate(2026, 1, 5), QTime(23, 58, 7));
+  const timespec times[2] = {{written.toSecsSinceEpoch(), 0}, {written.toSecsSinceEpoch(), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, fs::resolve("C:\\ZEDRA\\RESET.DTA").c_str(), times, 0), 0);
+  EXPECT_EQ(fs::FileDateTime("c:\\zedra\\reset.dta"), written);
   EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("1"));
 }
 
