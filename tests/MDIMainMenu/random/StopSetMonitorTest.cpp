@@ -2,8 +2,10 @@
 // while a day template waits for its day, and the scan that marks the local break due this
 // minute. Items never end here (the engine is not rendered), so every tick only monitors.
 #include <QFile>
+#include <QRegularExpression>
 
 #include "RandomFixture.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Templates.h"
@@ -193,6 +195,41 @@ TEST_F(StopSetMonitor, TheScanMarksEachLocalBreakOncePerLoad) {
   EXPECT_EQ(list7(), (QStringList{"-top-", "10:01 AM*", "S10", "10:01 AM*", "S10", "10:02 AM*", "S10"}));
   EXPECT_EQ(p.StopSetDue, 0);
   EXPECT_EQ(p.Text7.Text(), "SCANNING STOP SETS");
+}
+
+TEST_F(StopSetMonitor, ALocalBreakPlaysItsEntriesInItsMinute) {
+  makeDrive('D');
+  makeDir("D:\\ZDWAVE");
+  writeWav("D:\\ZDWAVE\\S10.wav", 1000);
+  records::writeTemplate("EVENT.TPL", {{"10:01 AM", "****LOCAL BREAK***"},
+                                       {"S10", "Acme Hardware"},
+                                       {"10:30 AM", "****LOCAL BREAK***"},
+                                       {"S10", "Acme Hardware"}});
+  RandomForm1& p = run("EVENT.TPL", at(kMonday, 10, 0, 55));
+  const QString dayLog = "C:\\ZDTEMPLT\\Mon.LOG";
+  // The songs of 2 s play on through the minute; the one playing at 10:01 is followed by the set.
+  for (int t = 0; t < 12000; t += 10) {
+    platform::audio::AudioEngine::instance().render(441);
+    clock.advance(10);
+  }
+  const QStringList logged = lines(dayLog);
+  QStringList ids;
+  QList<QTime> times;
+  for (const QString& l : logged) {
+    ids << l.section(',', 2, 2).remove('"');
+    times << QTime::fromString(l.section(',', 1, 1).remove('"'), "hh:mm:ss AP");
+  }
+  const QStringList spots = ids.filter(QRegularExpression("^S10"));
+  const qsizetype set = spots.isEmpty() ? -1 : ids.indexOf(spots.first());
+  ASSERT_GE(set, 1) << ids.join(' ').toStdString();
+  EXPECT_EQ(spots.size(), 1) << "the set ends at the next local break";
+  EXPECT_EQ(times[set].hour(), 10);
+  EXPECT_EQ(times[set].minute(), 1) << "played in its minute";
+  EXPECT_LT(times[set - 1], QTime(10, 1)) << "after the item playing when it fell due";
+  EXPECT_GT(ids.size(), set + 1) << "the choice goes on after the set";
+  EXPECT_EQ(p.StopSetDue, 0);
+  EXPECT_EQ(items(p.List7).value(1), "10:01 AM*");
+  EXPECT_EQ(items(p.List7).value(3), "10:30 AM");
 }
 
 TEST_F(StopSetMonitor, AResumeStartsFromTheDateOfTheRestartRecord) {
