@@ -55,7 +55,7 @@ namespace {
 
 constexpr int kSongsBetweenLiners = 3;
 constexpr int kMaxSpotsPerBreak = 3;
-constexpr int kStepMs = 105;  // half a monitor tick
+constexpr int kStepMs = 210;  // a monitor tick
 constexpr int kRate = 44100;
 
 double wallSeconds() {
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
       if (b <= QDateTime(sunday, QTime(23, 55))) continue;
       int matches = 0;
       for (const StopSet& m : stopSetsDue)
-        if (m.at >= b && m.at < b.addSecs(60) && m.tpl == dayTemplate(b.date()) &&
+        if (m.at >= b && m.at < b.addMSecs(60000 + kStepMs) && m.tpl == dayTemplate(b.date()) &&
             rowIds[m.tpl].value(m.row) == breakId(b.time()))
           ++matches;
       if (matches != 1) fault(QString("the local break of %1 matched %2 times").arg(b.toString("ddd hh:mm")).arg(matches));
@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
     for (; checked < int(recent.size()); ++checked) checkStart(recent[checked]);
     // A stop set falling due.
     if (p.StopSetDue == 1 && prevDue == 0) {
-      stopSetsDue.append({clock.now().addMSecs(-kStepMs), p.StopSetTemplate, p.StopSetIndex});
+      stopSetsDue.append({clock.now(), p.StopSetTemplate, p.StopSetIndex});  // its tick was within the step
       ++today.stopSets;
     }
     prevDue = p.StopSetDue;
@@ -437,7 +437,7 @@ int main(int argc, char** argv) {
     }
     if (nextHour.time() == QTime(0, 0) && nextHour < begin.addSecs(3600)) today = DayCounts{};  // Sunday's last minutes
     if (nextHour.time() == QTime(0, 0) && nextHour > begin.addSecs(3600)) {
-      const int day = int(sunday.daysTo(nextHour.date()));
+      const int day = int(sunday.daysTo(nextHour.date())) - 1;  // the day that ended
       const double rss = rssMb();
       const int fds = openDescriptors();
       if (day == 1) {
