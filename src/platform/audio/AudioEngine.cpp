@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/Resampler.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/EndProgram.h"
 
@@ -43,6 +44,7 @@ qint64 nowMs() {
 namespace {
 
 constexpr int kStepFrames = 4096;            // engine frames converted per reader step
+constexpr qint64 kOwnPiece = 1024;           // source frames our converter takes at once
 constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
 constexpr auto kAwaitLimit = std::chrono::seconds(20);
 
@@ -64,6 +66,8 @@ qint64 converted(qint64 frames, int rate) {
 // thread once it runs.
 struct Voice::Reader {
   std::unique_ptr<Decoder> decoder;
+  // The part's rate converter: our own for the common ratios, libsoxr for the rest.
+  std::unique_ptr<Resampler> own;
   soxr_t soxr = nullptr;
   int rate = 0;          // of the part being converted
   qint64 partIn = 0;     // its source frames given so far
@@ -145,10 +149,13 @@ void Voice::readerLoop() {
   auto startPart = [&](int rate) {
     if (r.soxr) soxr_delete(r.soxr);
     r.soxr = nullptr;
+    r.own.reset();
     r.rate = rate;
     r.partIn = 0;
     r.partOut = 0;
-    if (rate != AudioEngine::kRate && rate > 0) {
+    if (rate > 0 && Resampler::handles(rate, AudioEngine::kRate)) {
+      r.own = std::make_unique<Resampler>(rate, AudioEngine::kRate);
+    } else if (rate != AudioEngine::kRate && rate > 0) {
       const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
       const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
       const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
@@ -168,13 +175,35 @@ void Voice::readerLoop() {
     r.partOut += frames;
     return push(data, frames);
   };
+  // Takes what our own converter has ready, up to `limit` frames of the part; it comes
+  // made safe already.
+  auto drain = [&](qint64 limit) {
+    std::vector<float>& conv = r.conv;
+    conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
+    while (r.partOut < limit) {
+      const long want = static_cast<long>(std::min<qint64>(static_cast<qint64>(conv.size() / 2), limit - r.partOut));
+      const long made = r.own->pull(conv.data(), want);
+      if (made == 0) break;
+      if (!putOut(conv.data(), made, limit, true)) return false;
+    }
+    return true;
+  };
   // Converts `frames` stereo source frames of the current part (made safe already).
   auto feed = [&](float* in, qint64 frames) {
     r.partIn += frames;
+    const qint64 limit = converted(r.partIn, r.rate);
+    if (r.own) {
+      // In small pieces: the converter then reads its source while it is still in cache.
+      for (qint64 at = 0; at < frames; at += kOwnPiece) {
+        const qint64 n = std::min(kOwnPiece, frames - at);
+        r.own->push(in + at * 2, static_cast<long>(n));
+        if (!drain(converted(r.partIn - frames + at + n, r.rate))) return false;
+      }
+      return true;
+    }
     if (!r.soxr) return putOut(in, frames, r.partIn, true);
     std::vector<float>& conv = r.conv;
     conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
-    const qint64 limit = converted(r.partIn, r.rate);
     while (frames > 0) {
       size_t used = 0;
       size_t made = 0;
@@ -191,6 +220,10 @@ void Voice::readerLoop() {
   auto finishPart = [&] {
     if (r.rate <= 0) return true;
     const qint64 target = converted(r.partIn, r.rate);
+    if (r.own) {
+      r.own->flush();
+      if (!drain(target)) return false;
+    }
     if (r.soxr) {
       std::vector<float>& conv = r.conv;
       conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);

@@ -2,8 +2,9 @@
 // The one audio engine of the process: one output device (44.1 kHz, float, stereo)
 // and a mixer over any number of voices (both players' channels, auditions).
 //
-// Each voice has a reader thread of its own that reads, decodes, converts (rate by
-// libsoxr, channels, a bad sample made finite and clamped) and buffers about two
+// Each voice has a reader thread of its own that reads, decodes, converts (rate by our
+// own polyphase filter for the common ratios and libsoxr for the rare ones, channels,
+// a bad sample made finite and clamped) and buffers about two
 // seconds ahead in a lock-free ring. The device callback only mixes what is buffered:
 // it takes no lock, reads no file, allocates nothing and posts nothing. A voice whose
 // reader falls behind (a stalled disk) plays silence and counts an underrun while the
