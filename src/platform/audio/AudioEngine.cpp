@@ -153,9 +153,8 @@ void Voice::readerLoop() {
     r.rate = rate;
     r.partIn = 0;
     r.partOut = 0;
-    if (rate > 0 && Resampler::handles(rate, AudioEngine::kRate)) {
-      r.own = std::make_unique<Resampler>(rate, AudioEngine::kRate);
-    } else if (rate != AudioEngine::kRate && rate > 0) {
+    if (rate > 0) r.own = Resampler::create(rate, AudioEngine::kRate);
+    if (!r.own && rate != AudioEngine::kRate && rate > 0) {
       const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
       const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
       const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
@@ -179,7 +178,7 @@ void Voice::readerLoop() {
   // made safe already.
   auto drain = [&](qint64 limit) {
     std::vector<float>& conv = r.conv;
-    conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
+    conv.resize(std::max(conv.size(), static_cast<size_t>(kStepFrames) * 2 * 2));
     while (r.partOut < limit) {
       const long want = static_cast<long>(std::min<qint64>(static_cast<qint64>(conv.size() / 2), limit - r.partOut));
       const long made = r.own->pull(conv.data(), want);
@@ -193,17 +192,23 @@ void Voice::readerLoop() {
     r.partIn += frames;
     const qint64 limit = converted(r.partIn, r.rate);
     if (r.own) {
-      // In small pieces: the converter then reads its source while it is still in cache.
+      // In small pieces, so that the converter reads its source while it is still in
+      // cache; buffered in one go, so that the mixer is woken once.
+      std::vector<float>& conv = r.conv;
+      const qint64 room = std::max<qint64>(converted(frames, r.rate) + 64, kStepFrames);
+      if (static_cast<qint64>(conv.size()) < room * 2) conv.resize(static_cast<size_t>(room) * 2);
+      qint64 made = 0;
       for (qint64 at = 0; at < frames; at += kOwnPiece) {
         const qint64 n = std::min(kOwnPiece, frames - at);
         r.own->push(in + at * 2, static_cast<long>(n));
-        if (!drain(converted(r.partIn - frames + at + n, r.rate))) return false;
+        const qint64 want = std::min(room - made, limit - r.partOut - made);
+        made += r.own->pull(conv.data() + made * 2, static_cast<long>(want));
       }
-      return true;
+      return putOut(conv.data(), made, limit, true);
     }
     if (!r.soxr) return putOut(in, frames, r.partIn, true);
     std::vector<float>& conv = r.conv;
-    conv.resize(static_cast<size_t>(kStepFrames) * 2 * 2);
+    conv.resize(std::max(conv.size(), static_cast<size_t>(kStepFrames) * 2 * 2));
     while (frames > 0) {
       size_t used = 0;
       size_t made = 0;

@@ -26,7 +26,9 @@ constexpr double kPassFalling = 17700.0 / 22050.0;
 constexpr double kStopFalling = 23000.0 / 22050.0;
 constexpr double kPassRising = 0.9;
 constexpr double kStopRising = 1.0;
-constexpr double kSampleScale = 32768.0;
+// Samples go in as 15-bit integers: a phase's taps add up to about 2 in magnitude,
+// so that no 32-bit sum can overflow whatever the samples are.
+constexpr double kSampleScale = 16384.0;
 
 struct Design {
   int up = 0;    // phases: the output rate over the rates' greatest common divisor
@@ -35,6 +37,16 @@ struct Design {
   double cutoff = 0;  // cycles per source sample
   double beta = 0;
 };
+
+// The finest scale (a power of two) of 16-bit taps whose largest is `peak` (plus a
+// little for the rounding's remainder).
+int shiftFor(double peak, int taps) {
+  int shift = 15;
+  while (shift > 8 && peak * (1 << shift) + taps > 32767) --shift;
+  return shift;
+}
+
+bool quantisable(int taps, int shift) { return 20 * std::log10(std::sqrt(taps / 12.0) / (1 << shift)) <= -kDesignDb; }
 
 std::optional<Design> design(int inRate, int outRate) {
   if (inRate <= 0 || outRate <= 0 || inRate == outRate) return std::nullopt;
@@ -51,12 +63,14 @@ std::optional<Design> design(int inRate, int outRate) {
   const double widthTimesTaps = (kDesignDb - 7.95) / 14.36;
   const double wanted = std::ceil(widthTimesTaps * inRate / (stop - pass) - 1e-9);
   d.taps = static_cast<int>((wanted + kTapBlock - 1) / kTapBlock) * kTapBlock;
-  // The rounding of each tap to 16 bits adds an error that grows with the taps per
-  // phase over the phases; up to one tap per phase it stays under the stopband.
-  if (d.taps > d.up) return std::nullopt;
   const double transition = widthTimesTaps * inRate / d.taps;  // what these taps give
   d.cutoff = (stop - transition / 2) / inRate;
   d.beta = 0.1102 * (kDesignDb - 8.7);
+  // Each output frame is one phase's taps at work, and the rounding of its taps puts
+  // a floor under the stopband of about sqrt(taps / 12) units of their last bit; with
+  // the design's own 84 dB, a floor at -84 dB leaves at least 80. (The taps' peak is
+  // about 2 x cutoff; the table checks again with the real one.)
+  if (!quantisable(d.taps, shiftFor(2 * d.cutoff, d.taps))) return std::nullopt;
   return d;
 }
 
@@ -74,9 +88,10 @@ double besselI0(double x) {
 }
 
 inline std::int16_t toSample(float v) {
-  float s = v * static_cast<float>(kSampleScale);
-  s = s < 32767.0f ? s : 32767.0f;  // a NaN ends here too
-  s = s > -32768.0f ? s : -32768.0f;
+  constexpr float kTop = static_cast<float>(kSampleScale);
+  float s = v * kTop;
+  s = s < kTop ? s : kTop;  // a NaN ends here too
+  s = s > -kTop ? s : -kTop;
   return static_cast<std::int16_t>(static_cast<int>(s + (s >= 0 ? 0.5f : -0.5f)));
 }
 
@@ -92,6 +107,7 @@ struct Resampler::Table {
 
 namespace {
 
+// Null when 16-bit taps cannot hold the filter's stopband.
 std::shared_ptr<const Resampler::Table> build(const Design& d) {
   auto t = std::make_shared<Resampler::Table>();
   t->up = d.up;
@@ -127,8 +143,10 @@ std::shared_ptr<const Resampler::Table> build(const Design& d) {
     widest = std::max(widest, magnitude);
   }
   // The finest tap scale that fits 16 bits and keeps every 32-bit sum from overflowing.
-  int shift = 15;
-  while (shift > 8 && (peak * (1 << shift) + k > 32767 || widest * (1 << shift) * kSampleScale >= 2.0e9)) --shift;
+  // No 32-bit sum may overflow, whatever the samples.
+  int shift = shiftFor(peak, k);
+  while (shift > 8 && (widest * (1 << shift) + k) * kSampleScale >= 2.1e9) --shift;
+  if (!quantisable(k, shift)) return nullptr;
   const double unit = 1 << shift;
   t->scale = static_cast<float>(1.0 / (unit * kSampleScale));
   t->coefs.resize(taps.size());
@@ -136,14 +154,25 @@ std::shared_ptr<const Resampler::Table> build(const Design& d) {
     const double* h = taps.data() + static_cast<size_t>(p) * k;
     std::int16_t* c = t->coefs.data() + static_cast<size_t>(p) * k;
     long sum = 0;
-    int largest = 0;
     for (int i = 0; i < k; ++i) {
       c[i] = static_cast<std::int16_t>(std::lround(h[i] * unit));
       sum += c[i];
-      if (std::fabs(h[i]) > std::fabs(h[largest])) largest = i;
     }
-    // The rounding's remainder goes to the largest tap: a constant still passes exactly.
-    c[largest] = static_cast<std::int16_t>(c[largest] + (static_cast<long>(unit) - sum));
+    // A constant passes exactly: the sum's remainder is spread, one unit a tap, over
+    // the taps that were rounded the most the other way (no tap moves a whole unit
+    // from its value, which would raise the stopband's floor).
+    for (long rest = static_cast<long>(unit) - sum; rest != 0; rest += rest > 0 ? -1 : 1) {
+      int best = 0;
+      double most = -1;
+      for (int i = 0; i < k; ++i) {
+        const double off = (h[i] * unit - c[i]) * (rest > 0 ? 1 : -1);
+        if (off > most) {
+          most = off;
+          best = i;
+        }
+      }
+      c[best] = static_cast<std::int16_t>(c[best] + (rest > 0 ? 1 : -1));
+    }
   }
   return t;
 }
@@ -156,16 +185,22 @@ std::shared_ptr<const Resampler::Table> tableFor(int inRate, int outRate) {
   std::weak_ptr<const Resampler::Table>& slot = tables[{inRate, outRate}];
   if (auto t = slot.lock()) return t;
   std::erase_if(tables, [](const auto& e) { return e.second.expired(); });
-  auto t = build(*design(inRate, outRate));
-  tables[{inRate, outRate}] = t;
+  const std::optional<Design> d = design(inRate, outRate);
+  if (!d) return nullptr;
+  auto t = build(*d);
+  if (t) tables[{inRate, outRate}] = t;
   return t;
 }
 
 }  // namespace
 
-bool Resampler::handles(int inRate, int outRate) { return design(inRate, outRate).has_value(); }
+std::unique_ptr<Resampler> Resampler::create(int inRate, int outRate) {
+  std::shared_ptr<const Table> table = tableFor(inRate, outRate);
+  if (!table) return nullptr;
+  return std::unique_ptr<Resampler>(new Resampler(std::move(table)));
+}
 
-Resampler::Resampler(int inRate, int outRate) : table_(tableFor(inRate, outRate)) {
+Resampler::Resampler(std::shared_ptr<const Table> table) : table_(std::move(table)) {
   // Silence before the first frame, so that frame 0 is centred on the source's start.
   left_.assign(static_cast<size_t>(table_->taps / 2 - 1), 0);
   right_ = left_;

@@ -7,10 +7,10 @@
 // and at least 80 dB down from 23 kHz; when it rises, flat to 90 % of the source's
 // half rate and at least 80 dB down from there) is
 // computed once per ratio and shared by every voice that converts at it. Samples are
-// filtered as 16-bit integers with 16-bit coefficients, so that the compiler's
+// filtered as 15-bit integers with 16-bit coefficients, so that the compiler's
 // multiply-and-add of 16-bit pairs (SSE2) does eight taps per instruction: a 48 kHz
-// channel costs a fraction of what a general converter does. A 16-bit source loses
-// nothing on the way in; a finer one is rounded to 16 bits (noise at -98 dB).
+// channel costs a fraction of what a general converter does. The rounding to 15 bits
+// adds noise at -92 dB, far under what a broadcast chain carries.
 //
 // Output frame j is the source at time j * inRate / outRate, the filter centred on
 // it: the conversion adds no delay, and the same frames come out whether the source
@@ -24,11 +24,10 @@ namespace platform::audio {
 
 class Resampler {
  public:
-  // True when this converter handles the ratio (few enough phases, and a filter that
-  // 16-bit coefficients hold to its stopband); other ratios go to libsoxr.
-  static bool handles(int inRate, int outRate);
+  // A converter for the ratio; null when this one does not take it (too many phases,
+  // or more taps than 16-bit coefficients hold to the stopband): libsoxr does those.
+  static std::unique_ptr<Resampler> create(int inRate, int outRate);
 
-  Resampler(int inRate, int outRate);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
@@ -48,6 +47,7 @@ class Resampler {
   struct Table;
 
  private:
+  explicit Resampler(std::shared_ptr<const Table> table);
   std::shared_ptr<const Table> table_;
   // The source as 16-bit samples, one channel each, from `base_` on: sample `base_`
   // is the first tap of the next output frame.

@@ -1,0 +1,236 @@
+// Rate conversion through the engine: what a converted tone keeps and what it must
+// lose, and the same frames whatever size the decoder's reads come in.
+#include <cmath>
+
+#include "AudioTestFixture.h"
+#include "platform/audio/Decoder.h"
+#include "platform/audio/Resampler.h"
+
+using namespace audiotest;
+using platform::audio::AudioEngine;
+using platform::audio::Decoder;
+using platform::audio::Resampler;
+using platform::audio::Voice;
+
+namespace {
+
+// A stereo tone made on the fly, in one or more parts of their own rate (a file whose
+// format changes). Reads come in the given sizes, in turn, never across a part.
+class ToneDecoder : public Decoder {
+ public:
+  struct Piece {
+    int rate;
+    qint64 frames;
+  };
+  ToneDecoder(std::vector<Piece> pieces, double hz, std::vector<long> sizes)
+      : pieces_(std::move(pieces)), hz_(hz), sizes_(std::move(sizes)) {
+    for (const Piece& p : pieces_) {
+      parts_.push_back({p.rate, 2, p.frames});
+      frames_ += p.frames;
+    }
+    rate_ = pieces_[0].rate;
+    channels_ = 2;
+  }
+  long read(float* out, long frames) override {
+    while (piece_ < pieces_.size() && at_ == pieces_[piece_].frames) {
+      ++piece_;
+      at_ = 0;
+    }
+    if (piece_ == pieces_.size()) return 0;
+    const Piece& p = pieces_[piece_];
+    rate_ = p.rate;
+    const long n = std::min<qint64>({frames, p.frames - at_, sizes_[reads_++ % sizes_.size()]});
+    for (long i = 0; i < n; ++i) {
+      // A different phase on the right, so that the channels are told apart.
+      const double t = static_cast<double>(at_ + i) / p.rate;
+      out[2 * i] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz_ * t));
+      out[2 * i + 1] = static_cast<float>(0.5 * std::cos(2 * M_PI * hz_ * t));
+    }
+    at_ += n;
+    return n;
+  }
+  bool rewind() override {
+    piece_ = 0;
+    at_ = 0;
+    rate_ = pieces_[0].rate;
+    return true;
+  }
+  const char* kind() const override { return "tone"; }
+
+ private:
+  std::vector<Piece> pieces_;
+  double hz_;
+  std::vector<long> sizes_;
+  size_t piece_ = 0;
+  qint64 at_ = 0;
+  long reads_ = 0;
+};
+
+// Level in dB (full scale: amplitude 1) of the component at `hz` in one channel of
+// `frames` interleaved frames from `from`, through a Blackman-Harris window (its side
+// lobes are below -92 dB).
+double levelDb(const std::vector<float>& s, size_t from, size_t frames, int channel, double hz) {
+  double re = 0;
+  double im = 0;
+  double gain = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double x = 2 * M_PI * i / (frames - 1);
+    const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    const double v = s[2 * (from + i) + channel] * w;
+    const double a = 2 * M_PI * hz * i / AudioEngine::kRate;
+    re += v * std::cos(a);
+    im -= v * std::sin(a);
+    gain += w;
+  }
+  return 20 * std::log10(2 * std::hypot(re, im) / gain + 1e-30);
+}
+
+// Level in dB of everything in one channel.
+double rmsDb(const std::vector<float>& s, size_t from, size_t frames, int channel) {
+  double sum = 0;
+  for (size_t i = 0; i < frames; ++i) sum += double(s[2 * (from + i) + channel]) * s[2 * (from + i) + channel];
+  return 10 * std::log10(2 * sum / frames + 1e-30);  // a full-scale sine is 0 dB
+}
+
+}  // namespace
+
+class ResampleTest : public AudioTest {
+ protected:
+  // Plays the decoder alone to its end; returns everything it played.
+  std::vector<float> playAlone(std::unique_ptr<Decoder> decoder) {
+    auto v = engine().open(std::move(decoder));
+    EXPECT_TRUE(v);
+    if (!v) return {};
+    v->play();
+    std::vector<float> all;
+    while (v->state() == Voice::State::Playing) {
+      const auto block = engine().render(4096);
+      all.insert(all.end(), block.begin(), block.end());
+    }
+    all.resize(static_cast<size_t>(v->framesPlayed()) * 2);
+    v->release();
+    return all;
+  }
+};
+
+// A tone at each common rate, converted to 44.1 kHz: the audible band keeps its level
+// within 0.1 dB (15 kHz is what FM carries; 18 kHz is the converter's band), and what
+// cannot be played at 44.1 kHz (above 23 kHz from a faster source) or was never in the
+// source (the images of a slower one) stays at least 80 dB down. Levels are measured
+// where the converted tone, its alias or its image lands.
+TEST_F(ResampleTest, ConvertedTonesKeepTheirBandAndLoseTheRest) {
+  struct Case {
+    int rate;
+    double toneHz;
+    double probeHz;  // where it lands at 44.1 kHz
+    double minDb;
+    double maxDb;
+  };
+  const double kTone = 20 * std::log10(0.5);
+  const Case cases[] = {
+      {48000, 1000, 1000, kTone - 0.1, kTone + 0.1},
+      {48000, 15000, 15000, kTone - 0.1, kTone + 0.1},
+      {48000, 18000, 18000, kTone - 0.1, kTone + 0.1},
+      {48000, 23000, 44100 - 23000, -400, kTone - 80},
+      {96000, 1000, 1000, kTone - 0.1, kTone + 0.1},
+      {96000, 15000, 15000, kTone - 0.1, kTone + 0.1},
+      {96000, 30000, 44100 - 30000, -400, kTone - 80},
+      {96000, 44000, 44100 - 44000, -400, kTone - 80},
+      {32000, 1000, 1000, kTone - 0.1, kTone + 0.1},
+      {32000, 14000, 14000, kTone - 0.1, kTone + 0.1},
+      {32000, 10000, 32000 - 10000, -400, kTone - 80},
+      {8000, 1000, 1000, kTone - 0.1, kTone + 0.1},
+      {8000, 3000, 8000 - 3000, -400, kTone - 80},
+      {8000, 3000, 8000 + 3000, -400, kTone - 80},
+      {22050, 5000, 5000, kTone - 0.1, kTone + 0.1},
+      {22050, 5000, 22050 - 5000, -400, kTone - 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz source, " << c.toneHz << " Hz tone, level at " << c.probeHz);
+    const auto out = playAlone(std::make_unique<ToneDecoder>(std::vector<ToneDecoder::Piece>{{c.rate, c.rate}},
+                                                             c.toneHz, std::vector<long>{4096}));
+    ASSERT_EQ(out.size(), size_t{2 * 44100});
+    for (int ch = 0; ch < 2; ++ch) {
+      const double db = levelDb(out, 8192, 32768, ch, c.probeHz);
+      EXPECT_GE(db, c.minDb) << "channel " << ch;
+      EXPECT_LE(db, c.maxDb) << "channel " << ch;
+    }
+  }
+}
+
+// A tone above 23 kHz from a faster source leaves nothing audible anywhere: the whole
+// converted signal is at least 80 dB under the tone.
+TEST_F(ResampleTest, ToneAboveTheBandLeavesOnlySilence) {
+  for (const int rate : {48000, 96000}) {
+    SCOPED_TRACE(rate);
+    const auto out = playAlone(std::make_unique<ToneDecoder>(std::vector<ToneDecoder::Piece>{{rate, rate}}, 23500,
+                                                             std::vector<long>{4096}));
+    ASSERT_FALSE(out.empty());
+    EXPECT_LE(rmsDb(out, 8192, 32768, 0), 20 * std::log10(0.5) - 80);
+  }
+}
+
+// The converted frames do not depend on how the decoder's reads are cut, also across
+// a change of format; the file plays exactly the sum of its parts' converted counts.
+TEST_F(ResampleTest, SameFramesInOnePieceOrInChunks) {
+  const std::vector<ToneDecoder::Piece> pieces = {{48000, 100003}, {32000, 30011}, {96000, 50000}, {44100, 7}};
+  const qint64 expected = (100003LL * 44100 + 24000) / 48000 + (30011LL * 44100 + 16000) / 32000 +
+                          (50000LL * 44100 + 48000) / 96000 + 7;
+  const auto whole = playAlone(std::make_unique<ToneDecoder>(pieces, 997, std::vector<long>{1 << 20}));
+  const auto chunked =
+      playAlone(std::make_unique<ToneDecoder>(pieces, 997, std::vector<long>{1, 4096, 333, 10000, 77, 2}));
+  EXPECT_EQ(whole.size(), static_cast<size_t>(expected) * 2);
+  ASSERT_EQ(chunked.size(), whole.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != chunked[i];
+  EXPECT_EQ(differ, 0u);
+}
+
+// The converter alone: chunks of any size give the same frames as one push, and
+// flushing gives every frame the source holds.
+TEST_F(ResampleTest, ConverterGivesTheSameFramesForAnyChunks) {
+  {
+    const int rate = 48000;
+    const long n = 20000;
+    std::vector<float> in(static_cast<size_t>(n) * 2);
+    for (long i = 0; i < n; ++i) {
+      in[2 * i] = static_cast<float>(0.7 * std::sin(i * 0.05) + 0.2 * std::sin(i * 1.3));
+      in[2 * i + 1] = static_cast<float>(i % 100 == 0 ? 1.0 : -0.25);
+    }
+    auto convert = [&](const std::vector<long>& sizes) {
+      auto converter = Resampler::create(rate, 44100);
+      EXPECT_TRUE(converter);
+      if (!converter) return std::vector<float>{};
+      Resampler& r = *converter;
+      std::vector<float> out;
+      std::vector<float> buf(2 * 777);
+      long at = 0;
+      for (size_t k = 0; at < n; ++k) {
+        const long m = std::min(sizes[k % sizes.size()], n - at);
+        r.push(in.data() + 2 * at, m);
+        at += m;
+        for (long made; (made = r.pull(buf.data(), 777)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + 2 * made);
+      }
+      r.flush();
+      for (long made; (made = r.pull(buf.data(), 777)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + 2 * made);
+      return out;
+    };
+    const auto whole = convert({n});
+    EXPECT_EQ(convert({1, 3, 1000, 17}), whole);
+    EXPECT_EQ(convert({4096}), whole);
+    // Every frame up to the end of the source and beyond its last tap.
+    EXPECT_GE(static_cast<long>(whole.size() / 2), static_cast<long>(std::llround(n * 44100.0 / rate)));
+  }
+}
+
+// 48 kHz, the common rate, has a converter of its own; ratios with many phases, or
+// filters longer than 16-bit taps hold to their stopband, go to libsoxr.
+TEST_F(ResampleTest, RareRatiosAreLeftToTheGeneralConverter) {
+  struct Case {
+    int rate;
+    bool own;
+  };
+  const Case cases[] = {{48000, true},  {96000, false}, {32000, false}, {22050, false}, {8000, false},
+                        {44100, false}, {44056, false}, {192000, false}, {0, false}, {-48000, false}};
+  for (const Case& c : cases) EXPECT_EQ(Resampler::create(c.rate, 44100) != nullptr, c.own) << c.rate;
+}
