@@ -8,14 +8,22 @@
 //   build-bench/bench/RandomLoadBench
 //
 // Goals: load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
+//
+// It also gives the processor time of each and, where the machine has the counter, the
+// instructions (kernel ones too where the system lets a process count them): the least of
+// the runs, figures that other work on a shared machine disturbs less than the times.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -30,6 +38,55 @@ namespace {
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// Processor time of this thread, user and system.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Instructions retired by this thread between start() and stop(); unavailable where the
+// system allows no counting (then it reports -1).
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    for (const bool withKernel : {true, false}) {
+      perf_event_attr attr{};
+      attr.type = PERF_TYPE_HARDWARE;
+      attr.size = sizeof attr;
+      attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+      attr.disabled = 1;
+      attr.exclude_kernel = withKernel ? 0 : 1;
+      attr.exclude_hv = 1;
+      fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+      if (fd_ >= 0) {
+        kernel_ = withKernel;
+        break;
+      }
+    }
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void start() {
+    if (fd_ < 0) return;
+    ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+    ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  long long stop() {
+    if (fd_ < 0) return -1;
+    ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+    long long n = -1;
+    if (::read(fd_, &n, sizeof n) != sizeof n) return -1;
+    return n;
+  }
+  bool countsKernel() const { return kernel_; }
+
+ private:
+  int fd_ = -1;
+  bool kernel_ = false;
+};
 
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -123,12 +180,27 @@ int main(int argc, char** argv) {
 
   rawRead(data, files);  // warm the cache
   double raw = 1e9, load = 1e9;
-  for (int run = 0; run < 3; ++run) raw = std::min(raw, rawRead(data, files));
+  InstructionCounter counter;
+  long long rawInstructions = -1, loadInstructions = -1;
+  const auto fewest = [](long long& best, long long n) {
+    if (n >= 0 && (best < 0 || n < best)) best = n;
+  };
+  double rawCpu = 1e9, loadCpu = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const double c0 = cpuNow();
+    counter.start();
+    raw = std::min(raw, rawRead(data, files));
+    fewest(rawInstructions, counter.stop());
+    rawCpu = std::min(rawCpu, cpuNow() - c0);
+  }
 
   auto& player = forms::get<RandomForm1>();
   for (int run = 0; run < 3; ++run) {
-    const double t0 = now();
+    const double t0 = now(), c0 = cpuNow();
+    counter.start();
     player.load();
+    fewest(loadInstructions, counter.stop());
+    loadCpu = std::min(loadCpu, cpuNow() - c0);
     load = std::min(load, now() - t0);
     if (!player.isLoaded()) {
       std::printf("the load refused the catalogue\n");
@@ -147,6 +219,11 @@ int main(int argc, char** argv) {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("raw read %.3f s, load %.3f s, ratio %.2f (goal <= 1.5)\n", raw, load, load / raw);
+  std::printf("processor time: raw read %.3f s, load %.3f s, ratio %.2f\n", rawCpu, loadCpu, loadCpu / rawCpu);
+  if (rawInstructions > 0 && loadInstructions > 0)
+    std::printf("instructions (%s): raw read %.1f M, load %.1f M, ratio %.2f\n",
+                counter.countsKernel() ? "user and kernel" : "user only", rawInstructions / 1e6,
+                loadInstructions / 1e6, double(loadInstructions) / double(rawInstructions));
   std::printf("peak RSS %.1f MB (goal <= 150)\n", ru.ru_maxrss / 1024.0);
   return 0;
 }
