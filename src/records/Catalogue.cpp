@@ -93,8 +93,19 @@ int readCatalogueFile(const QString& winPath, int n, CatalogueRecord& into, Past
   return readValues(winPath, n, into.fields, pastEnd);
 }
 
+int readCatalogueFile(platform::fs::FolderReader& folder, const QString& fileName, int n, CatalogueRecord& into,
+                      PastEnd pastEnd) {
+  return readValues(folder, fileName, n, into.fields, pastEnd);
+}
+
 int readCatalogueRecord(const QString& recordId, int n, CatalogueRecord& into, PastEnd pastEnd) {
   return readCatalogueFile(catalogueRecordPath(recordId), n, into, pastEnd);
+}
+
+int readCatalogueRecord(platform::fs::FolderReader& data, const QString& recordId, int n, CatalogueRecord& into,
+                        PastEnd pastEnd) {
+  checkId(recordId);
+  return readCatalogueFile(data, recordId + QStringLiteral(".DAT"), n, into, pastEnd);
 }
 
 void writeRecorderHandOff(const CatalogueRecord& record) {

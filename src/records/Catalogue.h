@@ -101,8 +101,14 @@ void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form);
 // were; with PastEnd::Report the first of them throws FileError 62. A missing
 // file throws 53, a bad id 52.
 int readCatalogueRecord(const QString& recordId, int n, CatalogueRecord& into, PastEnd pastEnd = PastEnd::PassOver);
+// The same with the catalogue folder read many files at a time (`data` reads C:\ZDDATA).
+int readCatalogueRecord(platform::fs::FolderReader& data, const QString& recordId, int n, CatalogueRecord& into,
+                        PastEnd pastEnd = PastEnd::PassOver);
 // The same from any file holding a record (TEMP.DAT).
 int readCatalogueFile(const QString& winPath, int n, CatalogueRecord& into, PastEnd pastEnd = PastEnd::PassOver);
+// The same from a file of a folder read many files at a time (a catalogue load).
+int readCatalogueFile(platform::fs::FolderReader& folder, const QString& fileName, int n, CatalogueRecord& into,
+                      PastEnd pastEnd = PastEnd::PassOver);
 
 // RecorderHandOff, C:\ZDDATA\TEMP.DAT: a copy of the record an entry screen has
 // just written (entry form), read by the kind's recorder screen as ten values.

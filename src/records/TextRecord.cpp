@@ -129,6 +129,9 @@ TextReader::TextReader(const QByteArray& bytes) : s_(decodeText(bytes)) {}
 TextReader::TextReader(const QString& decodedText) : s_(decodedText) {}
 
 TextReader TextReader::fromFile(const QString& winPath) { return TextReader(platform::fs::readAll(winPath)); }
+TextReader TextReader::fromFile(platform::fs::FolderReader& folder, const QString& fileName) {
+  return TextReader(folder.read(fileName));
+}
 
 Value TextReader::parse() {
   while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
@@ -143,11 +146,11 @@ Value TextReader::parse() {
   } else {
     const qsizetype start = pos_;
     while (pos_ < s_.size() && s_[pos_] != u',' && !isLineEnd(s_[pos_])) ++pos_;
-    const QString raw = s_.mid(start, pos_ - start).trimmed();
-    if (raw == QStringLiteral("#NULL#"))
+    const QStringView raw = QStringView(s_).mid(start, pos_ - start).trimmed();
+    if (raw == QLatin1String("#NULL#"))
       v = Value::null();
     else if (!raw.isEmpty())
-      v = Value::bare(raw);
+      v = Value::bare(raw.toString());
   }
   // The separator after the value.
   lineEnded_ = true;
@@ -223,6 +226,12 @@ Record TextReader::readAll() {
 
 int readValues(const QString& winPath, int n, QStringList& targets, PastEnd pastEnd) {
   TextReader reader = TextReader::fromFile(winPath);
+  return reader.read(n, targets, pastEnd);
+}
+
+int readValues(platform::fs::FolderReader& folder, const QString& fileName, int n, QStringList& targets,
+               PastEnd pastEnd) {
+  TextReader reader = TextReader::fromFile(folder, fileName);
   return reader.read(n, targets, pastEnd);
 }
 

@@ -20,6 +20,10 @@
 #include <QStringList>
 #include <initializer_list>
 
+namespace platform::fs {
+class FolderReader;
+}
+
 namespace records {
 
 class Value {
@@ -101,6 +105,8 @@ class TextReader {
   explicit TextReader(const QString& decodedText);
   // Reads the whole file at once (FileError 53 missing, 52 bad name, ...).
   static TextReader fromFile(const QString& winPath);
+  // A file of a folder read many files at a time.
+  static TextReader fromFile(platform::fs::FolderReader& folder, const QString& fileName);
 
   // No value left (the classic EOF).
   bool atEnd() const { return pos_ >= s_.size(); }
@@ -134,6 +140,8 @@ class TextReader {
 // Opens a file, reads up to n values into targets (see TextReader::read) and
 // returns the count. File errors (53 missing...) are thrown; 62 as asked.
 int readValues(const QString& winPath, int n, QStringList& targets, PastEnd pastEnd = PastEnd::PassOver);
+int readValues(platform::fs::FolderReader& folder, const QString& fileName, int n, QStringList& targets,
+               PastEnd pastEnd = PastEnd::PassOver);
 
 // Throws FileError 62 (input past end of file).
 [[noreturn]] void throwPastEnd();

@@ -334,9 +334,11 @@ void RandomForm1::LoadWindow() {
   {
     const QStringList order = randomplayer::fillOrder(listed);
     lines.reserve(Pools.MusicPoolCount + listed.size() / 8);
+    fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
       // A name listed but gone by now leaves an empty row.
-      Pools.MusicPool[row] = row <= order.size() ? randomplayer::readMusicRow(order[row - 1]) : randomplayer::MusicRow{};
+      Pools.MusicPool[row] =
+          row <= order.size() ? randomplayer::readMusicRow(data, order[row - 1]) : randomplayer::MusicRow{};
       lines << randomplayer::musicLine(Pools.MusicPool[row]);
     }
   }
@@ -364,8 +366,9 @@ void RandomForm1::LoadWindow() {
       return;
     }
     Pools.LinerPool = QList<randomplayer::LinerRow>(Pools.LinerPoolCount + 3);
+    fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LinerPoolCount; ++row) {
-      if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(regular[row - 1]);
+      if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(data, regular[row - 1]);
       lines << randomplayer::linerLine(Pools.LinerPool[row]);
     }
   }
@@ -383,8 +386,9 @@ void RandomForm1::LoadWindow() {
     Text1.setText(QString::number(Pools.LegalIdPoolCount) + QStringLiteral("Files Found..."));
     Pools.LegalIdPool = QList<randomplayer::LinerRow>(Pools.LegalIdPoolCount + 3);
     const QStringList order = randomplayer::fillOrder(listed);
+    fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
-      if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(order[row - 1]);
+      if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(data, order[row - 1]);
       lines << randomplayer::legalIdLine(Pools.LegalIdPool[row]);
     }
   }
@@ -487,9 +491,10 @@ void RandomForm1::readRotationFile() {
     BreakType = 0;
     return;
   }
+  fs::FolderReader data(paths::DataDir());
   for (int k = 1; k < List5.ListCount() && !List5.List(k).isEmpty() && k <= Pools.RotationPoolCount; ++k) {
     if (Pools.RotationPool.size() <= k) Pools.RotationPool.resize(k + 1);
-    Pools.RotationPool[k] = randomplayer::readRotationRow(List5.List(k));
+    Pools.RotationPool[k] = randomplayer::readRotationRow(data, List5.List(k));
     Text1.setText(QString::number(k) + QStringLiteral(" Spots/PSA's Found..."));
   }
 }

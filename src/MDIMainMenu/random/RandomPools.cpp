@@ -23,11 +23,10 @@ bool isLegalIdName(const QString& listedName) {
 namespace {
 
 // The first n fields of a listed record; fields it lacks stay empty.
-QStringList readListed(const QString& listedName, int n) {
+QStringList readListed(platform::fs::FolderReader& data, const QString& listedName, int n) {
   records::CatalogueRecord r;
   try {
-    if (platform::fs::isSafeName(listedName))
-      records::readCatalogueFile(records::paths::DataDir() + u'\\' + listedName, n, r);
+    if (platform::fs::isSafeName(listedName)) records::readCatalogueFile(data, listedName, n, r);
   } catch (const platform::fs::FileError&) {
   }
   if (r.fields.size() < n) r.fields.resize(n);
@@ -36,23 +35,23 @@ QStringList readListed(const QString& listedName, int n) {
 
 }  // namespace
 
-MusicRow readMusicRow(const QString& listedName) {
-  const QStringList f = readListed(listedName, 8);
+MusicRow readMusicRow(platform::fs::FolderReader& data, const QString& listedName) {
+  const QStringList f = readListed(data, listedName, 8);
   // The rotation field (6) is read and not kept.
   return {listedName, f[0], f[1], f[2], f[3], f[4], f[6], f[7]};
 }
 
-LinerRow readLinerRow(const QString& listedName) {
+LinerRow readLinerRow(platform::fs::FolderReader& data, const QString& listedName) {
   // Nine reads: the ninth finds nothing in an 8-line record and an empty line in an
   // 11-line one; neither is kept.
-  const QStringList f = readListed(listedName, 9);
+  const QStringList f = readListed(data, listedName, 9);
   return {listedName, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
 }
 
-RotationRow readRotationRow(const QString& recordId) {
+RotationRow readRotationRow(platform::fs::FolderReader& data, const QString& recordId) {
   records::CatalogueRecord r;
   try {
-    records::readCatalogueRecord(recordId, 8, r);
+    records::readCatalogueRecord(data, recordId, 8, r);
   } catch (const platform::fs::FileError&) {
     return {};
   }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform::fs {
+class FolderReader;
+}
+
 namespace randomplayer {
 
 struct MusicRow {
@@ -46,10 +50,11 @@ bool isLegalIdName(const QString& listedName);
 
 // Reads the record C:\ZDDATA\<listedName> into a fresh row: a record that is gone, cannot
 // be read or is short leaves the fields it lacks empty, never another record's values.
-MusicRow readMusicRow(const QString& listedName);
-LinerRow readLinerRow(const QString& listedName);
+// `data` reads C:\ZDDATA, one reader for a whole pool.
+MusicRow readMusicRow(platform::fs::FolderReader& data, const QString& listedName);
+LinerRow readLinerRow(platform::fs::FolderReader& data, const QString& listedName);
 // C:\ZDDATA\<id>.DAT of a rotation entry; empty when it cannot be read.
-RotationRow readRotationRow(const QString& recordId);
+RotationRow readRotationRow(platform::fs::FolderReader& data, const QString& recordId);
 
 // The random-material lines: "M12  Title" for music and liners, "LL1^ Title" for legal ids.
 QString musicLine(const MusicRow& row);

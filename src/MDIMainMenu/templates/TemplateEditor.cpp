@@ -88,12 +88,12 @@ namespace {
 // Each listed record's first n values (missing ones empty).
 template <class Fill>
 void readRows(const QStringList& names, int n, Fill fill) {
-  const QString dir = fs::CurDir() + u'\\';
+  fs::FolderReader dir(fs::CurDir());
   for (int row = 1; row <= names.size(); ++row) {
     CatalogueRecord rec;
     rec.fields = QStringList(n, QString());
     try {
-      records::readCatalogueFile(dir + names[row - 1], n, rec);
+      records::readCatalogueFile(dir, names[row - 1], n, rec);
     } catch (const fs::FileError&) {
     }
     fill(row, names[row - 1], rec);

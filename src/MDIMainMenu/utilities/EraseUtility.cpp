@@ -189,12 +189,13 @@ void EraseUtility::loadKind(Kind kind) {
   } catch (const FileError&) {
     return;  // no catalogue folder: the kind is empty
   }
+  fs::FolderReader data(paths::DataDir());
   for (const QString& name : names) {
     // Each file from empty fields: a short one never takes another record's values.
     CatalogueRecord r;
     for (int i = 0; i < fields; ++i) r.fields.append(QString());
     try {
-      records::readCatalogueFile(paths::DataDir() + QStringLiteral("\\") + name, fields, r);
+      records::readCatalogueFile(data, name, fields, r);
     } catch (const FileError&) {
       continue;
     }

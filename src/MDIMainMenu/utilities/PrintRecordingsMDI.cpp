@@ -210,10 +210,11 @@ void PrintRecordingsMDI::loadKind(int kind) {
   // The listing's second name goes last: a, b, c, d load as a, c, d, b.
   if (n > 2) names.move(1, n - 1);
 
+  platform::fs::FolderReader data(QStringLiteral("C:\\ZDDATA"));
   for (const QString& name : names) {
     QStringList values;
     try {
-      records::readValues(QStringLiteral("C:\\ZDDATA\\") + name, k.fieldsRead, values);
+      records::readValues(data, name, k.fieldsRead, values);
     } catch (const platform::fs::FileError&) {
       // A record that cannot be read lists with empty fields.
     }

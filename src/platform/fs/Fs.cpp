@@ -1059,6 +1059,22 @@ static int readToEnd(int fd, QByteArray& out) {
   }
 }
 
+// Reads an opened file whole. No lock for the read: a rewrite replaces the file by a
+// rename, so the descriptor holds the old or the new file whole. Only an append can be
+// caught half-way; its record is one line, so a file that does not end in a line feed is
+// read again under the shared lock, which waits for the append to finish (or to be cut
+// back). `failed(errno)` reports an error and does not return.
+template <class Failed>
+static QByteArray readOpened(int fd, Failed failed) {
+  QByteArray out;
+  if (int err = readToEnd(fd, out)) failed(err);
+  if (!out.isEmpty() && !out.endsWith('\n')) {
+    takeLock(fd, LOCK_SH);
+    if (int err = readToEnd(fd, out)) failed(err);
+  }
+  return out;
+}
+
 QByteArray readAll(const QString& winPath) {
   const Parsed p = parse(winPath);
   const QString win = p.full();
@@ -1077,17 +1093,61 @@ QByteArray readAll(const QString& winPath) {
     host = found;
     if (fd.get() < 0) failErrno(err, host, win);
   }
-  // No lock for the read: a rewrite replaces the file by a rename, so this descriptor holds
-  // the old or the new file whole. Only an append can be caught half-way; its record is
-  // one line, so a file that does not end in a line feed is read again under the shared
-  // lock, which waits for the append to finish (or to be cut back).
-  QByteArray out;
-  if (int err = readToEnd(fd.get(), out)) failErrno(err, host, win);
-  if (!out.isEmpty() && !out.endsWith('\n')) {
-    takeLock(fd.get(), LOCK_SH);
-    if (int err = readToEnd(fd.get(), out)) failErrno(err, host, win);
+  return readOpened(fd.get(), [&](int err) { failErrno(err, host, win); });
+}
+
+namespace {
+bool faultsSet() {
+  std::lock_guard lock(mutex());
+  return !state().faults.empty();
+}
+
+// A name that is one component of a path as it stands: no separator, no "." or "..", no
+// character a file name cannot hold.
+bool isPlainName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return std::none_of(name.begin(), name.end(), [](QChar c) { return isSeparator(c) || isForbiddenInName(c); });
+}
+}  // namespace
+
+FolderReader::FolderReader(const QString& winFolder) : win_(winFolder) {
+  try {
+    const Parsed p = parse(winFolder);
+    win_ = p.full();
+    host_ = resolveParsed(p, win_);
+    dirFd_ = ::open(host_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } catch (const FileError&) {
+    dirFd_ = -1;  // each read meets the error itself
   }
-  return out;
+}
+
+FolderReader::~FolderReader() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+QString FolderReader::pathOf(const QString& name) const {
+  return win_.endsWith(QLatin1Char('\\')) ? win_ + name : win_ + QLatin1Char('\\') + name;
+}
+
+QByteArray FolderReader::read(const QString& name) {
+  if (dirFd_ >= 0 && isPlainName(name) && !faultsSet()) {
+    // Catalogue names are short ASCII: spelled into a buffer on the stack.
+    char buf[256];
+    std::string longName;
+    const char* hostName = buf;
+    if (name.size() < qsizetype(sizeof buf) &&
+        std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+      for (qsizetype i = 0; i < name.size(); ++i) buf[i] = char(name[i].unicode());
+      buf[name.size()] = '\0';
+    } else {
+      longName = toHost(name);
+      hostName = longName.c_str();
+    }
+    Fd fd(::openat(dirFd_, hostName, O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0)
+      return readOpened(fd.get(), [&](int err) { failErrno(err, host_ / hostName, pathOf(name)); });
+  }
+  return readAll(pathOf(name));
 }
 
 void writeAtomic(const QString& winPath, const QByteArray& contents) {

@@ -97,6 +97,29 @@ QStringList dir(const QString& winPattern);
 // records (an append). Listings of large folders are kept while the folder is unchanged
 // (its identity and time, and at once after this layer's own changes).
 QByteArray readAll(const QString& winPath);                            // 53 missing
+
+// Many files of one folder read by name (a catalogue load reads tens of thousands): the
+// folder's path is taken apart, checked and found once, and each name is opened inside it
+// by its own spelling, so no path is parsed again per file. read(name) answers exactly as
+// readAll(folder + "\" + name) does, with its guarantees and errors; a name that is not
+// there by its own spelling (found ignoring case), that is not a plain name, or while a
+// test fault is set, goes that way itself. Meant for one pass over a folder: one renamed
+// or replaced meanwhile may still be read as it was when the reader was made.
+class FolderReader {
+ public:
+  explicit FolderReader(const QString& winFolder);  // never throws: each read reports
+  ~FolderReader();
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
+  QByteArray read(const QString& name);
+  // The Windows path of a file of the folder: "C:\ZDDATA" + "M1.DAT" -> "C:\ZDDATA\M1.DAT".
+  QString pathOf(const QString& name) const;
+
+ private:
+  QString win_;  // the folder in full Windows form (as given when it does not parse)
+  std::filesystem::path host_;
+  int dirFd_ = -1;
+};
 void writeAtomic(const QString& winPath, const QByteArray& contents);  // temp + fsync + rename + folder fsync
 // Appends one record with one write + fdatasync; creates the file. A last record torn by
 // a crash (the file does not end in a line feed) is cut off first, so the new one starts

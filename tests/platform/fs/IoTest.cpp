@@ -39,6 +39,42 @@ TEST_F(FsIo, ReadErrorsTellFileFolderAndDriveApart) {
   EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("1"));
 }
 
+TEST_F(FsIo, AFolderReaderAnswersAsReadAllOfEachPath) {
+  fs::MkDir("C:\\ZDDATA");
+  fs::MkDir("C:\\ZDDATA\\SUB");
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "\"187.4\",\"M1\"\r\n");
+  fs::writeAtomic("C:\\ZDDATA\\l2.dat", "liner\r\n");
+  fs::writeAtomic("C:\\ZDDATA\\TORN.DAT", "a\r\nb");  // an append under way
+  fs::writeAtomic("C:\\ZDDATA\\SUB\\S1.DAT", "inner\r\n");
+  fs::ChDir("C:\\");
+  const char* folders[] = {"C:\\ZDDATA", "c:\\zddata", "ZDDATA", "C:\\ZDDATA\\", "C:\\", "C:\\NOWHERE", "Q:\\X", "C:\\..\\X"};
+  const char* names[] = {"M1.DAT", "m1.dat", "L2.DAT", "TORN.DAT", "MISSING.DAT", "SUB", "SUB\\S1.DAT", "..", ".",
+                         "*.DAT", "", "a:b", "ZDDATA\\M1.DAT"};
+  for (const char* folder : folders) {
+    fs::FolderReader reader{QString(folder)};
+    for (const char* name : names) {
+      const QString path = reader.pathOf(name);
+      QByteArray expected, got;
+      const int expectedError = errorOf([&] { expected = fs::readAll(path); });
+      const int error = errorOf([&] { got = reader.read(name); });
+      EXPECT_EQ(error, expectedError) << folder << " + " << name;
+      EXPECT_EQ(got, expected) << folder << " + " << name;
+    }
+  }
+  fs::FolderReader data{"C:\\ZDDATA"};
+  EXPECT_EQ(data.pathOf("M1.DAT"), "C:\\ZDDATA\\M1.DAT");
+  EXPECT_EQ(data.read("m1.dat"), QByteArray("\"187.4\",\"M1\"\r\n"));
+  EXPECT_EQ(data.read("TORN.DAT"), QByteArray("a\r\nb"));
+  // A test fault on a file or its folder reaches each read.
+  fs::injectFault("C:\\ZDDATA\\M1.DAT", fs::DiskNotReady);
+  EXPECT_EQ(errorOf([&] { data.read("M1.DAT"); }), fs::DiskNotReady);
+  EXPECT_EQ(data.read("L2.DAT"), QByteArray("liner\r\n"));
+  fs::injectFault("C:\\ZDDATA", fs::PermissionDenied);
+  EXPECT_EQ(errorOf([&] { data.read("L2.DAT"); }), fs::PermissionDenied);
+  fs::clearFaults();
+  EXPECT_EQ(data.read("M1.DAT"), QByteArray("\"187.4\",\"M1\"\r\n"));
+}
+
 TEST_F(FsIo, WriteAtomicReplacesWholeAndKeepsNoTemporary) {
   fs::MkDir("C:\\ZEDRA");
   fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", QByteArray(100000, 'a'));
