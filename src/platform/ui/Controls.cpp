@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -725,32 +727,101 @@ void OptionButton::setValue(bool on) {
 // ---------------------------------------------------------------------------------------
 // ListControl, ListBox
 
-QListWidget* ListControl::list() { return as<QListWidget>(); }
+namespace detail {
+
+// The rows of a list control: texts and item data side by side, never an item object per
+// row (a catalogue load fills a list with tens of thousands of lines).
+class ListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(texts_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= texts_.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return texts_[index.row()];
+    if (role == Qt::UserRole) return itemData(index.row());
+    return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+  const QStringList& texts() const { return texts_; }
+  // Item data beside the texts: empty while every item's is 0.
+  const QList<int>& allData() const { return data_; }
+  QString text(int row) const { return texts_[row]; }
+  int itemData(int row) const { return data_.isEmpty() ? 0 : data_[row]; }
+
+  void replace(QStringList texts, QList<int> data) {
+    beginResetModel();
+    texts_ = std::move(texts);
+    data_ = std::move(data);
+    if (!data_.isEmpty()) data_.resize(texts_.size());
+    endResetModel();
+  }
+  void insert(int row, const QString& text) {
+    beginInsertRows(QModelIndex(), row, row);
+    texts_.insert(row, text);
+    if (!data_.isEmpty()) data_.insert(row, 0);
+    endInsertRows();
+  }
+  void remove(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    texts_.removeAt(row);
+    if (!data_.isEmpty()) data_.removeAt(row);
+    endRemoveRows();
+  }
+  void setText(int row, const QString& text) {
+    texts_[row] = text;
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole, Qt::EditRole});
+  }
+  void setItemData(int row, int value) {
+    if (data_.isEmpty()) {
+      if (value == 0) return;
+      data_.resize(texts_.size());
+    }
+    data_[row] = value;
+  }
+
+ private:
+  QStringList texts_;
+  QList<int> data_;
+};
+
+}  // namespace detail
+
+QListView* ListControl::list() { return as<QListView>(); }
+detail::ListModel* ListControl::model() { return static_cast<detail::ListModel*>(list()->model()); }
+QModelIndex ListControl::indexOf(int row) { return list()->model()->index(row, 0); }
 
 void ListControl::createList(Container& parent, int left, int top, int width, int height) {
-  auto* lw = new QListWidget(parent.containerWidget());
-  lw->setSelectionMode(QAbstractItemView::SingleSelection);
-  lw->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  lw->setUniformItemSizes(true);
-  attach(parent, lw, left, top, width, height);
-  installOn(lw->viewport());
+  auto* lv = new QListView(parent.containerWidget());
+  lv->setModel(new detail::ListModel(lv));
+  lv->setSelectionMode(QAbstractItemView::SingleSelection);
+  lv->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  lv->setUniformItemSizes(true);
+  lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  attach(parent, lv, left, top, width, height);
+  installOn(lv->viewport());
   rowAtPress_ = -2;
   lastIndex_ = -1;
   quiet_ = false;
   pendingTop_ = -1;
   mode_ = MultiSelect::None;
-  listen(this, lw, &QListWidget::itemSelectionChanged, [this] { indexMaybeChanged(); });
-  listen(this, lw, &QListWidget::currentRowChanged, [this] { indexMaybeChanged(); });
-  QListWidget* self = lw;
-  QObject::connect(lw, &QListWidget::itemClicked, context(), [this, self](QListWidgetItem* item) {
+  listen(this, lv->selectionModel(), &QItemSelectionModel::selectionChanged, [this] { indexMaybeChanged(); });
+  listen(this, lv->selectionModel(), &QItemSelectionModel::currentRowChanged, [this] { indexMaybeChanged(); });
+  QListView* self = lv;
+  QObject::connect(lv, &QAbstractItemView::clicked, context(), [this, self](const QModelIndex& index) {
     if (widget() != self) return;
     // A click on the item that already was the current one changes nothing, but is a click.
-    const int row = self->row(item);
+    const int row = index.row();
     const int before = rowAtPress_;
     rowAtPress_ = -2;
     if (row == before && row == ListIndex()) fire(onClick);
   });
-  listen(this, lw, &QListWidget::itemDoubleClicked, [this] { fire(onDblClick); });
+  listen(this, lv, &QAbstractItemView::doubleClicked, [this] { fire(onDblClick); });
 }
 
 bool ListControl::widgetEvent(QObject* watched, QEvent* e) {
@@ -758,7 +829,7 @@ bool ListControl::widgetEvent(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Show && watched == widget() && pendingTop_ >= 0) {
     const int top = pendingTop_;
     pendingTop_ = -1;
-    if (top < list()->count()) setTopIndex(top);
+    if (top < ListCount()) setTopIndex(top);
   }
   return false;
 }
@@ -771,34 +842,34 @@ void ListControl::indexMaybeChanged() {
   fire(onClick);
 }
 
-int ListControl::ListCount() { return list()->count(); }
+int ListControl::ListCount() { return model()->rowCount(); }
 
 QString ListControl::List(int index) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) return QString();
-  return lw->item(index)->text();
+  auto* m = model();
+  if (index < 0 || index >= m->rowCount()) return QString();
+  return m->text(index);
 }
 
 int ListControl::ListIndex() {
-  auto* lw = list();
+  auto* lv = list();
   if (mode_ == MultiSelect::None) {
-    const auto sel = lw->selectedItems();
-    return sel.isEmpty() ? -1 : lw->row(sel.first());
+    const QModelIndexList sel = lv->selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? -1 : sel.first().row();
   }
-  return lw->currentRow();
+  return lv->currentIndex().row();
 }
 
 void ListControl::setListIndex(int index) {
-  auto* lw = list();
-  if (index < -1 || index >= lw->count()) invalidValue();
+  auto* lv = list();
+  if (index < -1 || index >= ListCount()) invalidValue();
+  QItemSelectionModel* sm = lv->selectionModel();
   if (index == -1) {
-    lw->clearSelection();
-    lw->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-    lw->setCurrentItem(nullptr);
+    sm->clearSelection();
+    sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   } else if (mode_ == MultiSelect::None) {
-    lw->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    sm->setCurrentIndex(indexOf(index), QItemSelectionModel::ClearAndSelect);
   } else {
-    lw->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    sm->setCurrentIndex(indexOf(index), QItemSelectionModel::NoUpdate);
   }
   indexMaybeChanged();
 }
@@ -809,107 +880,90 @@ QString ListControl::Text() {
 }
 
 int ListControl::TopIndex() {
-  auto* lw = list();
-  if (lw->count() == 0) return 0;
+  auto* lv = list();
+  if (ListCount() == 0) return 0;
   if (pendingTop_ >= 0) return pendingTop_;
-  lw->doItemsLayout();
-  return lw->verticalScrollBar()->value();
+  lv->doItemsLayout();
+  return lv->verticalScrollBar()->value();
 }
 
 void ListControl::setTopIndex(int index) {
-  auto* lw = list();
-  if (index < 0 || index >= std::max(1, static_cast<int>(lw->count()))) invalidValue();
-  if (lw->count() == 0) return;
-  if (!lw->isVisible()) {  // scrolling needs the list's real size: do it when it shows
+  auto* lv = list();
+  const int count = ListCount();
+  if (index < 0 || index >= std::max(1, count)) invalidValue();
+  if (count == 0) return;
+  if (!lv->isVisible()) {  // scrolling needs the list's real size: do it when it shows
     pendingTop_ = index;
     return;
   }
-  lw->doItemsLayout();
-  lw->scrollToItem(lw->item(index), QAbstractItemView::PositionAtTop);
-  lw->verticalScrollBar()->setValue(index);
+  lv->doItemsLayout();
+  lv->scrollTo(indexOf(index), QAbstractItemView::PositionAtTop);
+  lv->verticalScrollBar()->setValue(index);
 }
 
 bool ListControl::Selected(int index) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
-  return lw->item(index)->isSelected();
+  if (index < 0 || index >= ListCount()) invalidValue();
+  return list()->selectionModel()->isSelected(indexOf(index));
 }
 
 void ListControl::setSelected(int index, bool on) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
+  if (index < 0 || index >= ListCount()) invalidValue();
   if (mode_ == MultiSelect::None) {
     if (on) setListIndex(index);
     else if (ListIndex() == index) setListIndex(-1);
     return;
   }
-  lw->item(index)->setSelected(on);
+  list()->selectionModel()->select(indexOf(index), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
-int ListControl::SelCount() { return static_cast<int>(list()->selectedItems().size()); }
+int ListControl::SelCount() { return static_cast<int>(list()->selectionModel()->selectedIndexes().size()); }
 
 void ListControl::setMultiSelect(MultiSelect mode) {
-  auto* lw = list();
+  auto* lv = list();
   mode_ = mode;
-  lw->setSelectionMode(mode == MultiSelect::Simple     ? QAbstractItemView::MultiSelection
+  lv->setSelectionMode(mode == MultiSelect::Simple     ? QAbstractItemView::MultiSelection
                        : mode == MultiSelect::Extended ? QAbstractItemView::ExtendedSelection
                                                        : QAbstractItemView::SingleSelection);
   lastIndex_ = ListIndex();
 }
 
 void ListControl::Clear() {
-  auto* lw = list();
+  auto* m = model();
   pendingTop_ = -1;
   quiet_ = true;
-  lw->clear();
+  m->replace({}, {});
   quiet_ = false;
   lastIndex_ = -1;
 }
 
-void ListControl::replaceItems(const QStringList& items) {
-  auto* lw = list();
-  quiet_ = true;
-  lw->clear();
-  lw->addItems(items);
-  lw->setCurrentItem(nullptr);
-  lw->clearSelection();
-  quiet_ = false;
-  lastIndex_ = -1;
-}
+void ListControl::replaceItems(const QStringList& items) { replaceItems(items, {}, -1); }
 
-void ListControl::replaceItems(const QStringList& texts, const QList<QVariant>& data, int current) {
-  auto* lw = list();
+void ListControl::replaceItems(QStringList texts, QList<int> data, int current) {
+  auto* lv = list();
   quiet_ = true;
-  lw->setUpdatesEnabled(false);
-  lw->clear();
-  if (std::none_of(data.begin(), data.end(), [](const QVariant& d) { return d.isValid(); })) {
-    lw->addItems(texts);  // one insertion for the whole list
+  model()->replace(std::move(texts), std::move(data));
+  QItemSelectionModel* sm = lv->selectionModel();
+  if (current >= 0 && current < ListCount()) {
+    sm->setCurrentIndex(indexOf(current), QItemSelectionModel::ClearAndSelect);
   } else {
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-      auto* item = new QListWidgetItem(texts[i]);
-      if (i < data.size() && data[i].isValid()) item->setData(Qt::UserRole, data[i]);
-      lw->addItem(item);
-    }
+    sm->clearSelection();
+    sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
-  if (current >= 0 && current < lw->count()) lw->setCurrentRow(current, QItemSelectionModel::ClearAndSelect);
-  lw->setUpdatesEnabled(true);
   quiet_ = false;
   lastIndex_ = ListIndex();
 }
 
 void ListControl::insertItem(int index, const QString& text) {
-  auto* lw = list();
   quiet_ = true;
-  lw->insertItem(index, text);
+  model()->insert(index, text);
   quiet_ = false;
   lastIndex_ = ListIndex();
 }
 
 void ListControl::removeItem(int index) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
+  if (index < 0 || index >= ListCount()) invalidValue();
   quiet_ = true;
-  delete lw->takeItem(index);
+  model()->remove(index);
   quiet_ = false;
   lastIndex_ = ListIndex();
 }
@@ -943,91 +997,93 @@ void ListBox::setSorted(bool sorted) {
 }
 
 void ListBox::AddItem(const QString& item, int index) {
-  auto* lw = list();
-  const int count = lw->count();
+  auto* m = model();
+  const int count = m->rowCount();
   if (index > count || index < -1) invalidValue();
-  if (index == -1) index = sorted_ ? sortedPosition(count, item, [lw](int i) { return lw->item(i)->text(); }) : count;
+  if (index == -1) index = sorted_ ? sortedPosition(count, item, [m](int i) { return m->text(i); }) : count;
   insertItem(index, item);
   newIndex_ = index;
 }
 
 void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
-  auto* lw = list();
+  auto* m = model();
   if (!itemData.isEmpty() && itemData.size() != items.size()) invalidValue();
-  std::vector<std::pair<QString, QVariant>> all;
-  all.reserve(lw->count() + items.size());
-  for (int i = 0; i < lw->count(); ++i) all.emplace_back(lw->item(i)->text(), lw->item(i)->data(Qt::UserRole));
-  for (qsizetype i = 0; i < items.size(); ++i)
-    all.emplace_back(items[i], itemData.isEmpty() ? QVariant() : QVariant(itemData[i]));
-  const int current = ListIndex();
-  if (sorted_) {
-    // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
-    std::vector<size_t> order(all.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Texts in ASCII (nearly all) sort by lower-case keys made once, the same order as the
-    // comparison ignoring case; any other text sorts them all by that comparison.
-    const bool ascii = std::all_of(all.begin(), all.end(), [](const auto& a) {
-      return std::all_of(a.first.begin(), a.first.end(), [](QChar c) { return c.unicode() < 0x80; });
-    });
-    if (ascii) {
-      std::vector<QByteArray> keys(all.size());
-      for (size_t i = 0; i < all.size(); ++i) keys[i] = all[i].first.toLatin1().toLower();
-      std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-    } else {
-      std::stable_sort(order.begin(), order.end(), [&all](size_t a, size_t b) {
-        return QString::compare(all[a].first, all[b].first, Qt::CaseInsensitive) < 0;
-      });
-    }
-    QStringList texts;
-    QList<QVariant> data;
-    texts.reserve(qsizetype(order.size()));
-    data.reserve(qsizetype(order.size()));
-    int newCurrent = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-      texts.append(all[order[i]].first);
-      data.append(all[order[i]].second);
-      if (current >= 0 && order[i] == static_cast<size_t>(current)) newCurrent = static_cast<int>(i);
-    }
-    replaceItems(texts, data, newCurrent);
-  } else {
-    QStringList texts;
-    QList<QVariant> data;
-    for (auto& [t, d] : all) {
-      texts.append(t);
-      data.append(d);
-    }
-    replaceItems(texts, data, current);
+  const qsizetype before = m->rowCount();
+  QStringList texts = m->texts();
+  texts += items;
+  // Item data only where some item has any.
+  QList<int> data;
+  if (!m->allData().isEmpty() || !itemData.isEmpty()) {
+    data = m->allData();
+    data.resize(before);
+    if (itemData.isEmpty()) data.resize(texts.size());
+    else data += itemData;
   }
+  const int current = ListIndex();
+  if (!sorted_) {
+    replaceItems(std::move(texts), std::move(data), current);
+    newIndex_ = -1;
+    return;
+  }
+  // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
+  std::vector<qsizetype> order(size_t(texts.size()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
+  // Texts in ASCII (nearly all) sort by lower-case keys made once, the same order as the
+  // comparison ignoring case; any other text sorts them all by that comparison.
+  const bool ascii = std::all_of(texts.begin(), texts.end(), [](const QString& t) {
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+  });
+  if (ascii) {
+    std::vector<QByteArray> keys(order.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = texts[qsizetype(i)].toLatin1().toLower();
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&texts](qsizetype a, qsizetype b) {
+      return QString::compare(texts[a], texts[b], Qt::CaseInsensitive) < 0;
+    });
+  }
+  QStringList sortedTexts;
+  QList<int> sortedData;
+  sortedTexts.reserve(texts.size());
+  if (!data.isEmpty()) sortedData.reserve(data.size());
+  int newCurrent = -1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    sortedTexts.append(texts[order[i]]);
+    if (!data.isEmpty()) sortedData.append(data[order[i]]);
+    if (current >= 0 && order[i] == current) newCurrent = int(i);
+  }
+  replaceItems(std::move(sortedTexts), std::move(sortedData), newCurrent);
   newIndex_ = -1;
 }
 
 void ListBox::RemoveItem(int index) { removeItem(index); }
 
 void ListBox::setList(int index, const QString& text) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
-  lw->item(index)->setText(text);
+  auto* m = model();
+  if (index < 0 || index >= m->rowCount()) invalidValue();
+  m->setText(index, text);
 }
 
 int ListBox::ItemData(int index) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
-  return lw->item(index)->data(Qt::UserRole).toInt();
+  auto* m = model();
+  if (index < 0 || index >= m->rowCount()) invalidValue();
+  return m->itemData(index);
 }
 
 void ListBox::setItemData(int index, int value) {
-  auto* lw = list();
-  if (index < 0 || index >= lw->count()) invalidValue();
-  lw->item(index)->setData(Qt::UserRole, value);
+  auto* m = model();
+  if (index < 0 || index >= m->rowCount()) invalidValue();
+  m->setItemData(index, value);
 }
 
 void ListBox::setText(const QString& text) {
-  auto* lw = list();
+  auto* m = model();
+  const QStringList& texts = m->texts();
   int found = -1;
-  for (int i = 0; i < lw->count() && found < 0; ++i)
-    if (lw->item(i)->text() == text) found = i;
-  for (int i = 0; i < lw->count() && found < 0; ++i)
-    if (lw->item(i)->text().compare(text, Qt::CaseInsensitive) == 0) found = i;
+  for (int i = 0; i < texts.size() && found < 0; ++i)
+    if (texts[i] == text) found = i;
+  for (int i = 0; i < texts.size() && found < 0; ++i)
+    if (texts[i].compare(text, Qt::CaseInsensitive) == 0) found = i;
   if (found < 0) return;
   if (found == ListIndex()) fire(onClick);  // selecting by text runs the click even when already selected
   else setListIndex(found);

@@ -43,7 +43,8 @@
 
 class QKeyEvent;
 class QEvent;
-class QListWidget;
+class QListView;
+class QModelIndex;
 
 namespace platform::ui {
 
@@ -70,6 +71,7 @@ constexpr int vbAltMask = 4;
 
 namespace detail {
 class ControlFilter;
+class ListModel;
 }
 
 class Control {
@@ -326,15 +328,17 @@ class ListControl : public Control {
  protected:
   void createList(Container& parent, int left, int top, int width, int height);
   void replaceItems(const QStringList& items);  // no events; ListIndex -1
-  // Replaces every item with texts and item data (invalid: none), no events; `current` is
-  // the index to select afterwards (-1 none).
-  void replaceItems(const QStringList& texts, const QList<QVariant>& data, int current);
+  // Replaces every item with texts and their item data (empty: all 0), no events; `current`
+  // is the index to select afterwards (-1 none).
+  void replaceItems(QStringList texts, QList<int> data, int current);
   void insertItem(int index, const QString& text);
   void removeItem(int index);
   bool widgetEvent(QObject* watched, QEvent* e) override;
   int backRole() const override;
   int foreRole() const override;
-  QListWidget* list();
+  QListView* list();
+  detail::ListModel* model();
+  QModelIndex indexOf(int row);
 
  private:
   void indexMaybeChanged();

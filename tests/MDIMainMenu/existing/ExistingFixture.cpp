@@ -1,7 +1,7 @@
 #include "ExistingFixture.h"
 
 #include <QCoreApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -17,13 +17,14 @@ QStringList ExistingTest::listed(EntryScreen& s) {
 
 namespace {
 
-QListWidget* listOf(EntryScreen& s) { return static_cast<QListWidget*>(s.File1.widget()); }
+QListView* listOf(EntryScreen& s) { return static_cast<QListView*>(s.File1.widget()); }
 
 QPoint entryCentre(EntryScreen& s, const QString& name) {
-  QListWidget* lw = listOf(s);
-  const auto found = lw->findItems(name, Qt::MatchFixedString);
+  QListView* lw = listOf(s);
+  QAbstractItemModel* m = lw->model();
+  const auto found = m->match(m->index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchFixedString);
   EXPECT_EQ(found.size(), 1) << name.toStdString() << " is not listed";
-  return found.isEmpty() ? QPoint() : lw->visualItemRect(found.first()).center();
+  return found.isEmpty() ? QPoint() : lw->visualRect(found.first()).center();
 }
 
 void mouse(QWidget* target, QEvent::Type type, QPoint pos) {

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -51,8 +51,8 @@ void mouse(QWidget* target, QEvent::Type type, QPoint pos) {
 }
 
 void clickRow(ui::Control& c, int row, bool dbl = false) {
-  auto* lw = static_cast<QListWidget*>(c.widget());
-  const QPoint p = lw->visualItemRect(lw->item(row)).center();
+  auto* lw = static_cast<QListView*>(c.widget());
+  const QPoint p = lw->visualRect(lw->model()->index(row, 0)).center();
   mouse(lw->viewport(), QEvent::MouseButtonPress, p);
   mouse(lw->viewport(), QEvent::MouseButtonRelease, p);
   if (dbl) {
@@ -345,7 +345,7 @@ TEST_F(ControlsTest, TopIndexSetBeforeTheWindowShowsAppliesWhenItShows) {
   EXPECT_EQ(f.List1.TopIndex(), 30);
   f.show();
   EXPECT_EQ(f.List1.TopIndex(), 30);
-  EXPECT_EQ(static_cast<QListWidget*>(f.List1.widget())->verticalScrollBar()->value(), 30);
+  EXPECT_EQ(static_cast<QListView*>(f.List1.widget())->verticalScrollBar()->value(), 30);
 }
 
 TEST_F(ControlsTest, MultiSelectAndTopIndex) {

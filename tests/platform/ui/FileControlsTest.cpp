@@ -1,6 +1,7 @@
 // Drive, directory and file lists over the drive-letter file layer.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <filesystem>
@@ -90,8 +91,8 @@ TEST_F(FileControlsTest, FileListClickDoubleClickAndEnter) {
   auto& p = picker();
   p.File1.setPath("C:\\ZDTEMPLT");
   p.File1.setPattern("*.TPT");
-  auto* lw = static_cast<QListWidget*>(p.File1.widget());
-  const QPoint pos = lw->visualItemRect(lw->item(1)).center();
+  auto* lw = static_cast<QListView*>(p.File1.widget());
+  const QPoint pos = lw->visualRect(lw->model()->index(1, 0)).center();
   for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                     QEvent::MouseButtonRelease}) {
     QMouseEvent e(type, pos, lw->viewport()->mapToGlobal(pos), Qt::LeftButton,
