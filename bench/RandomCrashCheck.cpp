@@ -2,8 +2,8 @@
 // (RandomCrashChild: zdmain's start-up on a clock shifted so that the check crosses a
 // midnight, offscreen, SDL's dummy driver), which reports each item start on a pipe. The
 // child is started once on a running record, then killed with SIGKILL at random instants
-// (in its load, in a stop set, around a day-log append) and started again, each time through
-// the main window's restart dispatch.
+// (in its load, in a stop set, right after an item start: in the play step or the day-log
+// append) and started again, each time through the main window's restart dispatch.
 //
 //   build-bench/bench/RandomCrashCheck [--kills N] [--seed S] [--child PATH]   (20 kills by default;
 //   the full check: --kills 200)
@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
   std::map<QDate, int> dayLogSeen;                    // lines of each day log before the run
   int errorLogSeen = 0, restartLinesSeen = 0;
   int items = 0, lines = 0, killsInLoad = 0, killsInStopSet = 0, killsBeforeLogLine = 0, afterMidnight = 0;
-  int breaksOwed = 0, breaksPlayed = 0, stopSetItems = 0, timeItems = 0;
+  int breaksOwed = 0, breaksPlayed = 0, stopSetItems = 0, timeItems = 0, killsAtStart = 0;
   const QList<QDate> days = {monday, monday.addDays(1)};
 
   for (int k = 0; k < kills; ++k) {
@@ -308,11 +309,24 @@ int main(int argc, char** argv) {
     qint64 delayMs = r < 0.80 ? 100 + rng.bounded(3400) : 3500 + rng.bounded(6500);
     if (startedAt.secsTo(nextBreak) <= 40 && rng.generateDouble() < 0.25)
       delayMs = startedAt.msecsTo(nextBreak) + 25000 + rng.bounded(30000);
-    QThread::msleep(static_cast<unsigned long>(delayMs));
+    // Some kills follow the report of an item start at once: the child is then in the play
+    // step or the day-log append.
+    QByteArray out;
+    if (rng.generateDouble() < 0.15) {
+      const int want = 1 + int(rng.bounded(3));
+      QElapsedTimer waited;
+      waited.start();
+      while (out.count("START\t") < want && waited.elapsed() < 30000 && p.waitForReadyRead(int(30000 - waited.elapsed())))
+        out += p.readAllStandardOutput();
+      ++killsAtStart;
+    } else {
+      QThread::msleep(static_cast<unsigned long>(delayMs));
+    }
     const QDateTime killedAt = QDateTime::currentDateTime().addMSecs(offset);
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished(5000);
-    const QList<Start> starts = parseStarts(p.readAllStandardOutput());
+    out += p.readAllStandardOutput();
+    const QList<Start> starts = parseStarts(out);
     items += starts.size();
     const QString runName = QString("run %1").arg(k + 1);
 
@@ -427,9 +441,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  std::printf("kills %d (in the load %d, in a stop set %d, before the item's log line %d), runs started after "
-              "midnight %d\n",
-              kills, killsInLoad, killsInStopSet, killsBeforeLogLine, afterMidnight);
+  std::printf("kills %d (in the load %d, in a stop set %d, right after an item start %d, before the item's log line "
+              "%d), runs started after midnight %d\n",
+              kills, killsInLoad, killsInStopSet, killsAtStart, killsBeforeLogLine, afterMidnight);
   std::printf("items %d (stop-set entries %d, time announcements %d), day-log lines %d, restart lines %d\n", items,
               stopSetItems, timeItems, lines, restartLinesSeen);
   std::printf("local breaks due in a running child %d, started in their minute %d; rewrites cut by a kill %d\n",
