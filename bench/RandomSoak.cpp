@@ -101,6 +101,11 @@ struct Start {
 
 struct DayCounts {
   int songs = 0, spots = 0, liners = 0, legalIds = 0, stopSets = 0, stopSetEntries = 0, times = 0;
+  DayCounts& operator+=(const DayCounts& o) {
+    songs += o.songs, spots += o.spots, liners += o.liners, legalIds += o.legalIds, stopSets += o.stopSets;
+    stopSetEntries += o.stopSetEntries, times += o.times;
+    return *this;
+  }
 };
 
 }  // namespace
@@ -241,7 +246,7 @@ int main(int argc, char** argv) {
   // The window, the template chosen in its frame, START.
   auto& p = forms::get<RandomForm1>();
   std::deque<Start> recent;  // the starts of the last two hours
-  DayCounts today;
+  std::map<QDate, DayCounts> counts;  // by the date each start or stop set fell on
   bench::watchRandomStarts(p, [&](int, const MediaPlayer& channel) {
     Start s{clock.now(), p.ChosenItem.RecordId, channel.FileName(), p.StopSetTemplate,
             kindOf(p.ChosenItem.RecordId, channel.FileName()), p.StopSetDue, p.StopSetIndex,
@@ -285,6 +290,7 @@ int main(int argc, char** argv) {
   std::vector<float> buffer(size_t(kRate) * kStepMs / 1000 * 2);
 
   const auto checkStart = [&](const Start& s) {
+    DayCounts& today = counts[s.at.date()];
     const QString when = s.at.toString("ddd hh:mm:ss");
     const bool inStopSet = s.stopSetEntry();
     if (s.stopSetDue == 1 && s.kind == Kind::LegalId) fault(when + ": legal ID " + s.id + " in a stop set");
@@ -410,7 +416,7 @@ int main(int argc, char** argv) {
     // A stop set falling due.
     if (p.StopSetDue == 1 && prevDue == 0) {
       stopSetsDue.append({clock.now(), p.StopSetTemplate, p.StopSetIndex});  // its tick was within the step
-      ++today.stopSets;
+      ++counts[clock.now().date()].stopSets;
     }
     prevDue = p.StopSetDue;
     // Dead air.
@@ -435,7 +441,6 @@ int main(int argc, char** argv) {
       });
       if (reported > 1) fault(QString("%1 reported %2 times").arg(file).arg(reported));
     }
-    if (nextHour.time() == QTime(0, 0) && nextHour < begin.addSecs(3600)) today = DayCounts{};  // Sunday's last minutes
     if (nextHour.time() == QTime(0, 0) && nextHour > begin.addSecs(3600)) {
       const int day = int(sunday.daysTo(nextHour.date())) - 1;  // the day that ended
       const double rss = rssMb();
@@ -448,19 +453,23 @@ int main(int argc, char** argv) {
         if (fds > dayOneFds) fault(QString("%1 descriptors after day %2, %3 after day 1").arg(fds).arg(day).arg(dayOneFds));
       }
       const double now = wallSeconds();
+      const DayCounts today = counts[nextHour.date().addDays(-1)];
       std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n",
                   qPrintable(nextHour.date().addDays(-1).toString("ddd")), today.songs, today.spots, today.liners,
                   today.legalIds, today.stopSets, today.stopSetEntries, today.times, rss, fds, now - wall);
       std::fflush(stdout);
       wall = now;
-      today = DayCounts{};
+      counts.erase(counts.begin(), counts.find(nextHour.date()));
     }
     nextHour = nextHour.addSecs(3600);
   }
-  if (hours > 0)
+  if (hours > 0) {
+    DayCounts today;
+    for (const auto& [date, c] : counts) today += c;
     std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n", "part", today.songs, today.spots, today.liners,
                 today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(), openDescriptors(),
                 wallSeconds() - wall);
+  }
   for (const QString& file : {QString("C:\\ZDWAVE\\") + missingSong, QString("C:\\ZDWAVE\\") + emptySpot}) {
     const QStringList errors = bench::crash::checkErrorLog();
     if (std::none_of(errors.begin(), errors.end(), [&](const QString& e) { return e.contains(file, Qt::CaseInsensitive); }))
