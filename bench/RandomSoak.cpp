@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -68,7 +69,15 @@ double rssMb() {
   const QList<QByteArray> v = f.readAll().split(' ');
   return v.size() > 1 ? v[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
-int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+// Open descriptors but the audio files the voices hold at the moment (one or two items and
+// their readers, more during an overlap): those come and go with the items in play.
+int openDescriptors() {
+  const QString audio = QString::fromStdString((platform::fs::dataRoot() / "drives").string());
+  int n = 0;
+  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+    if (!fd.symLinkTarget().startsWith(audio)) ++n;
+  return n;
+}
 
 QString dayTemplate(const QDate& d) { return paths::dayTemplateName(d.dayOfWeek(), ".TPD"); }
 QString breakId(const QTime& t) { return t.toString("hh:mm AP"); }
