@@ -71,12 +71,12 @@ double rssMb() {
 }
 // Open descriptors but the audio files the voices hold at the moment (one or two items and
 // their readers, more during an overlap): those come and go with the items in play.
-int openDescriptors() {
+QStringList openDescriptorTargets() {
   const QString audio = QString::fromStdString((platform::fs::dataRoot() / "drives").string());
-  int n = 0;
+  QStringList targets;
   for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-    if (!fd.symLinkTarget().startsWith(audio)) ++n;
-  return n;
+    if (!fd.symLinkTarget().startsWith(audio)) targets << fd.symLinkTarget();
+  return targets;
 }
 
 QString dayTemplate(const QDate& d) { return paths::dayTemplateName(d.dayOfWeek(), ".TPD"); }
@@ -296,6 +296,7 @@ int main(int argc, char** argv) {
   bool gapReported = false;
   double dayOneRss = 0;
   int dayOneFds = 0;
+  QStringList dayOneTargets;
   std::vector<float> buffer(size_t(kRate) * kStepMs / 1000 * 2);
 
   const auto checkStart = [&](const Start& s) {
@@ -453,13 +454,19 @@ int main(int argc, char** argv) {
     if (nextHour.time() == QTime(0, 0) && nextHour > begin.addSecs(3600)) {
       const int day = int(sunday.daysTo(nextHour.date())) - 1;  // the day that ended
       const double rss = rssMb();
-      const int fds = openDescriptors();
+      const QStringList fdTargets = openDescriptorTargets();
+      const int fds = static_cast<int>(fdTargets.size());
       if (day == 1) {
         dayOneRss = rss;
         dayOneFds = fds;
+        dayOneTargets = fdTargets;
       } else {
         if (rss > dayOneRss + 2.0) fault(QString("RSS %1 MB after day %2, %3 MB after day 1").arg(rss).arg(day).arg(dayOneRss));
-        if (fds > dayOneFds) fault(QString("%1 descriptors after day %2, %3 after day 1").arg(fds).arg(day).arg(dayOneFds));
+        if (fds > dayOneFds) {
+          QStringList added = fdTargets;
+          for (const QString& t : dayOneTargets) added.removeOne(t);
+          fault(QString("%1 descriptors after day %2, %3 after day 1; new: %4").arg(fds).arg(day).arg(dayOneFds).arg(added.join(' ')));
+        }
       }
       const double now = wallSeconds();
       const DayCounts today = counts[nextHour.date().addDays(-1)];
@@ -476,7 +483,7 @@ int main(int argc, char** argv) {
     DayCounts today;
     for (const auto& [date, c] : counts) today += c;
     std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n", "part", today.songs, today.spots, today.liners,
-                today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(), openDescriptors(),
+                today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(), int(openDescriptorTargets().size()),
                 wallSeconds() - wall);
   }
   for (const QString& file : {QString("C:\\ZDWAVE\\") + missingSong, QString("C:\\ZDWAVE\\") + emptySpot}) {
