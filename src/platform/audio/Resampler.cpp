@@ -1,6 +1,7 @@
 #include "platform/audio/Resampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -92,7 +93,9 @@ inline std::int16_t toSample(float v) {
   float s = v * kTop;
   s = s < kTop ? s : kTop;  // a NaN ends here too
   s = s > -kTop ? s : -kTop;
-  return static_cast<std::int16_t>(static_cast<int>(s + (s >= 0 ? 0.5f : -0.5f)));
+  // Rounded to the nearest by the adder: with 1.5 x 2^23 added, the integer is the
+  // low bits of the sum (plain vector code, where a conversion would branch).
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(s + 12582912.0f) - 0x4B400000);
 }
 
 }  // namespace
