@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# Both builds compile each target in combined units (ZEDRA_UNITY): a fresh machine has no
+# compiler cache, and the two builds are most of the run's time on a small machine.
 BUILD_DIR=${BUILD_DIR:-build-test}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEDRA_WERROR=ON -DZEDRA_SANITIZE=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEDRA_WERROR=ON -DZEDRA_SANITIZE=ON -DZEDRA_UNITY=ON
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
@@ -27,7 +29,7 @@ ROOT=$PWD
 # reports accesses that both threads make under the recorder's mutex (each test alone,
 # and all the others together, run clean).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
-cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$(nproc)" --target test_audio
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
 for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
