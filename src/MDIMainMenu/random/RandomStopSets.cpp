@@ -420,8 +420,15 @@ void RandomForm1::midnightSwitch(const QDate& today) {
   } catch (const fs::FileError& e) {
     reportWriteFailure(paths::ResetDta(), e.number());
   }
+  const bool inStopSet = StopSetDue == 1;
   StopSetDue = 1;  // tells the load it is the midnight reload
   LoadSatTemp();
+  // A stop set in hand ends with the list it came from: it stays due, past the end of the
+  // new list, so that a pause of it keeps its override and the next call ends the set.
+  if (inStopSet) {
+    StopSetDue = 1;
+    StopSetIndex = List7.ListCount();
+  }
 }
 
 bool RandomForm1::dayNotice(const QDate& today) {

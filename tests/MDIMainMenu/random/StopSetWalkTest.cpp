@@ -338,5 +338,44 @@ TEST_F(StopSetWalk, NoLegalIdInsideAStopSetAtFiftySix) {
   EXPECT_EQ(p.StopSetDue, 0);
 }
 
+TEST_F(StopSetWalk, APauseHeldAtMidnightKeepsItsOverride) {
+  // Monday's stop set at 11:59 PM reaches its pause just before midnight, when Tuesday's
+  // template takes the place of Monday's list.
+  records::writeTemplate("MON.TPD", {{"11:59 PM", "****LOCAL BREAK***"}, {"S1", "Acme"}, {">PAUSE<", "Pause"},
+                                     {"S2", "Bay Bakery"}});
+  records::writeTemplate("TUE.TPD", {{"09:00 AM", "****LOCAL BREAK***"}, {"S2", "Bay Bakery"}});
+  for (int override : {20, 0}) {
+    SCOPED_TRACE(override);
+    testsupport::runResetHooks();
+    pauseOverride(override);
+    clock.set(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 45)));
+    records::writeClearedRestartRecord();
+    open();
+    RandomForm1& p = player();
+    event([&] {
+      p.File2.setListIndex(0);
+      p.File2_DblClick();
+      p.Start.click();
+    });
+    playUntil([&] { return p.PausedFlag == 1; }, 10000);
+    ASSERT_EQ(p.CurrLabel[0].Caption(), " >PAUSE<  ");
+    playUntil([&] { return p.Label8.Caption() == "Stop Sets: TUE.TPD"; }, 15000);
+    ASSERT_EQ(clock.now().time().hour(), 0);
+    if (override == 20) {
+      playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 25000);
+      EXPECT_EQ(p.PausedFlag, 0) << "the override still ends the pause";
+      EXPECT_TRUE(p.CurrLabel[0].Caption().startsWith(" M")) << "the old set ends; the choice goes on";
+      EXPECT_LE(clock.now().time(), QTime(0, 0, 10));
+    } else {
+      clock.advance(5 * 60 * 1000);
+      EXPECT_EQ(p.PausedFlag, 1) << "no override: the operator ends the pause";
+      event([&] { p.BeginNextCommand.click(); });
+      playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 1000);
+      EXPECT_TRUE(p.CurrLabel[0].Caption().startsWith(" M"));
+    }
+    EXPECT_EQ(p.StopSetDue, 0);
+  }
+}
+
 }  // namespace
 }  // namespace randomtest
