@@ -1,13 +1,17 @@
 // The fast song importer against a plain copy, while a song plays and a window timer ticks.
 //
-//   ImportBench [--files N] [--real-waits N] [--keep DIR] [--show DIR]
+//   ImportBench [--files N] [--rounds N] [--real-waits N] [--keep DIR] [--show DIR]
 //
 // Makes N files (half WAV written by libsndfile, half MP3 encoded by LAME, about 2 MB each)
 // on drive D, then times
-//   (a) a plain copy of each into C:\ZDWAVE, synced as the importer's copies are, plus a
-//       length scan of each copy;
+//   (a) a plain copy of each into C:\ZDWAVE, synced as the importer's copies are (data,
+//       rename, folder), plus a length scan of each copy (remembered as any measurement is);
 //   (b) the fast importer (offscreen, no asking, numeric ids, waits at 0) importing them all,
 //       while a MediaPlayer plays through the real engine and a 190 ms window timer ticks.
+// Both start from the same state: the sources read once into the page cache, nothing
+// waiting to be written (the sources just made, the copies just deleted), an empty
+// ZDWAVE and ZDDATA. The rounds (3 by default) alternate (a) and (b) in one process, so
+// that both meet the same load on a shared machine; the ratio is of the best of each.
 // Goals: (b) <= 1.3 x (a); the longest gap between timer ticks <= 250 ms and between mixer
 // callbacks <= twice the device period. Then the same with the real waits over fewer files.
 // SDL_AUDIODRIVER picks the device (dummy when there is no sound card).
@@ -15,7 +19,9 @@
 // of the screen are saved in DIR: the one-file importer attaching an MP3 to a music record
 // handed over as the music entry screen hands it, at each of its boxes and after it, and the
 // fast importer part-way through each run.
+#include <fcntl.h>
 #include <lame/lame.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -269,6 +275,37 @@ void clearImported() {
   for (const QString& n : fs::listFiles("C:\\ZDWAVE", "*")) fs::Kill("C:\\ZDWAVE\\" + n);
 }
 
+// The state each timed run starts from: every source read once (in the page cache, as a
+// file just chosen in a list is) and nothing of earlier work left to write, so that
+// neither run pays for the writing-back of the sources or the freeing of deleted copies.
+void settle(const QStringList& sources) {
+  std::vector<char> buffer(1 << 20);
+  for (const QString& s : sources) {
+    const int fd = ::open(fs::resolve("D:\\MUSIC\\" + s).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  const int root = ::open(fs::dataRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root >= 0) {
+    (void)::syncfs(root);
+    ::close(root);
+  }
+}
+
+// (a): the plain copy, synced as the importer syncs its copies, and a length scan of each.
+double plainCopy(const QStringList& sources) {
+  const auto start = Clock::now();
+  for (int i = 0; i < sources.size(); ++i) {
+    const QString to = QStringLiteral("C:\\ZDWAVE\\P%1%2").arg(i).arg(sources[i].right(4));
+    fs::FileCopy("D:\\MUSIC\\" + sources[i], to);
+    auto opened = audio::openDecoder(fs::resolve(to));
+    if (!opened.decoder) std::printf("  scan failed: %s\n", qPrintable(opened.message));
+  }
+  return msSince(start);
+}
+
 void makeSources(const QString& musicHost, int count) {
   const auto mp3 = encodeMp3(tone(44100, 130.0, 330.0));  // 130 s at 128 kbit/s: 2.1 MB
   for (int i = 0; i < count; ++i) {
@@ -294,11 +331,13 @@ void report(const char* what, const RunFigures& f, double plainMs) {
 
 int main(int argc, char** argv) {
   int files = 100;
+  int rounds = 3;
   int realWaitFiles = 3;
   QString keep;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--files" && i + 1 < argc) files = std::atoi(argv[++i]);
+    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--real-waits" && i + 1 < argc) realWaitFiles = std::atoi(argv[++i]);
     else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
     else if (a == "--show" && i + 1 < argc) g_show = argv[++i];
@@ -331,23 +370,32 @@ int main(int argc, char** argv) {
 
   if (!g_show.isEmpty()) showOneFileImport(sources.value(1));
 
-  // (a) the plain copy, synced, and a length scan of each copy.
-  start = Clock::now();
-  for (int i = 0; i < sources.size(); ++i) {
-    const QString to = QStringLiteral("C:\\ZDWAVE\\P%1%2").arg(i).arg(sources[i].right(4));
-    fs::FileCopy("D:\\MUSIC\\" + sources[i], to);
-    auto opened = audio::openDecoder(fs::resolve(to));
-    if (!opened.decoder) std::printf("  scan failed: %s\n", qPrintable(opened.message));
-  }
-  const double plainMs = msSince(start);
-  std::printf("(a) plain copy + scan: %.0f ms\n", plainMs);
-  clearImported();
-
-  // (b) the importer, waits at 0.
+  // (a) and (b) in turn; (b) with the waits at 0.
   cattools::setImportWaits(0, 0);
-  const RunFigures fast = importAll(output, boxes, "D:\\ZDWAVE\\ONAIR.WAV", false);
-  report("(b) fast importer", fast, plainMs);
-  clearImported();
+  double plainMs = 0;
+  RunFigures fast;
+  for (int round = 1; round <= rounds; ++round) {
+    settle(sources);
+    const double a = plainCopy(sources);
+    std::printf("(a) plain copy + scan: %.0f ms\n", a);
+    clearImported();
+    settle(sources);
+    const RunFigures b = importAll(output, boxes, "D:\\ZDWAVE\\ONAIR.WAV", false);
+    report("(b) fast importer", b, a);
+    clearImported();
+    if (round == 1 || a < plainMs) plainMs = a;
+    if (round == 1 || b.ms < fast.ms) fast.ms = b.ms;
+    fast.records = b.records;
+    fast.timerGapMs = std::max(fast.timerGapMs, b.timerGapMs);
+    fast.mixGapMs = std::max(fast.mixGapMs, b.mixGapMs);
+    fast.periodMs = b.periodMs;
+    fast.mixes += b.mixes;
+  }
+  if (rounds > 1) {
+    std::printf("best of %d: (a) %.0f ms, (b) %.0f ms: %.2f x (goal <= 1.3); longest timer gap %.0f ms, "
+                "longest mixer gap %.1f ms over all rounds\n",
+                rounds, plainMs, fast.ms, fast.ms / plainMs, fast.timerGapMs, fast.mixGapMs);
+  }
 
   // The same with the real waits over a few files.
   if (realWaitFiles > 0) {

@@ -85,8 +85,9 @@ Record catalogueValues(const CatalogueRecord& record, RecordForm form) {
   return values;
 }
 
-void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form) {
-  writeValues(catalogueRecordPath(record.RecordId()), catalogueValues(record, form));
+void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form, const std::function<void()>& beforeReplace) {
+  const QString path = catalogueRecordPath(record.RecordId());
+  platform::fs::writeAtomic(path, TextWriter().values(catalogueValues(record, form)).bytes(), beforeReplace);
 }
 
 int readCatalogueFile(const QString& winPath, int n, CatalogueRecord& into, PastEnd pastEnd) {

@@ -22,6 +22,7 @@
 // need and must accept both forms.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "records/TextRecord.h"
 
@@ -94,7 +95,10 @@ QString catalogueRecordPath(const QString& recordId);
 Record catalogueValues(const CatalogueRecord& record, RecordForm form);
 
 // Replaces C:\ZDDATA\<RecordId>.DAT whole (FileError on failure, 52 for a bad id).
-void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form);
+// `beforeReplace` runs once the new record is on disk, just before it replaces the old
+// one (see platform::fs::writeAtomic).
+void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form,
+                          const std::function<void()>& beforeReplace = {});
 
 // Reads the first n values of C:\ZDDATA\<id>.DAT into into.fields[0..n-1];
 // returns how many were read. Values the file lacks leave their fields as they

@@ -4,10 +4,12 @@
 #include <QMetaObject>
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <functional>
-#include <thread>
+#include <utility>
 
 #include "platform/audio/Decoder.h"
+#include "platform/audio/LengthCache.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
@@ -33,19 +35,12 @@ void runOffWindowThread(const std::function<void()>& work) {
   BusyScope busy;
   QEventLoop loop;
   std::atomic<bool> done{false};
-  std::exception_ptr error;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      error = std::current_exception();
-    }
+  fs::BackgroundTask task(work, [&] {
     done = true;
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   while (!done) loop.exec();
-  worker.join();
-  if (error) std::rethrow_exception(error);
+  task.wait();
 }
 
 namespace {
@@ -58,6 +53,19 @@ void removeQuietly(const QString& winPath) {
 }
 
 }  // namespace
+
+AudioReplacement::~AudioReplacement() = default;
+
+void AudioReplacement::finish() {
+  if (task_) std::exchange(task_, nullptr)->wait();
+}
+
+struct ReplacementStarter {
+  static void start(AudioReplacement& r, std::function<void()> work) {
+    r.finish();
+    r.task_ = std::make_unique<fs::BackgroundTask>(std::move(work));
+  }
+};
 
 void setImportWaits(int afterDeleteMs, int afterCopyMs) {
   g_afterDeleteMs = afterDeleteMs;
@@ -83,8 +91,39 @@ bool isUsableName(const QString& name) {
   return name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+namespace {
+
+// Deletes the id's old audio and renames the measured copy into place (removed on a
+// failure). The folder's sync and the writing down of the copy's measurement under its
+// own name wait for the disk side by side.
+void replaceAudio(const QStringList& oldAudio, const QString& staging, const QString& target,
+                  const std::filesystem::path& stagingHost) {
+  try {
+    for (const QString& old : oldAudio) removeQuietly(old);
+    fs::Name(staging, target, fs::FolderSync::ByCaller);
+  } catch (...) {
+    removeQuietly(staging);
+    throw;
+  }
+  fs::BackgroundTask folder([&target] {
+    try {
+      fs::syncFolderOf(target);
+    } catch (const fs::FileError&) {
+      // Reported as any folder sync that fails: the file itself is written.
+    }
+  });
+  try {
+    platform::audio::LengthCache::instance().renamed(stagingHost, fs::resolve(target));
+  } catch (const fs::FileError&) {
+    // Only a measurement not remembered.
+  }
+  folder.wait();
+}
+
+}  // namespace
+
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
-                          const QString& N) {
+                          const QString& N, AudioReplacement* replacement) {
   BusyScope busy;
   auto& clock = platform::time::clock();
   const QString drive = D.toUpper();
@@ -115,11 +154,14 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   // Paths are resolved here: the worker must not depend on the current drive or folder.
   const QString sourceFull = fs::fullPath(source);
   const QString staging = folder + QLatin1Char('\\') + fs::stagingName(result.target);
+  std::filesystem::path stagingHost;
   runOffWindowThread([&] {
-    fs::copyToStaging(sourceFull, staging);
-    // Measuring once here remembers an MP3's scanned length, so the player's open below
-    // does not scan on the window thread.
-    (void)platform::audio::openDecoder(fs::resolve(staging));
+    // Measuring here, while the copy's data goes to disk, remembers an MP3's scanned
+    // length, so the player's open below does not scan on the window thread.
+    fs::copyToStaging(sourceFull, staging, [&] {
+      stagingHost = fs::resolve(staging);
+      (void)platform::audio::openDecoder(stagingHost);
+    });
   });
 
   try {
@@ -137,13 +179,17 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     w.MMControl1.setCommand(QStringLiteral("Close"));
     w.MMControl1.setFileName(target);
 
-    runOffWindowThread([&] {
-      for (const QString& old : oldAudio) removeQuietly(old);
-      fs::Name(staging, target);
-    });
   } catch (...) {
     removeQuietly(staging);
     throw;
+  }
+  // The measurement made on the staging name goes with the copy to its own name.
+  if (replacement) {
+    ReplacementStarter::start(*replacement, [oldAudio, staging, target, stagingHost] {
+      replaceAudio(oldAudio, staging, target, stagingHost);
+    });
+  } else {
+    runOffWindowThread([&] { replaceAudio(oldAudio, staging, target, stagingHost); });
   }
   result.measured = true;
   return result;

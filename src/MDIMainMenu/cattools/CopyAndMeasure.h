@@ -9,8 +9,10 @@
 // the two waits go through the program clock, so players and timers go on during an import.
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Background.h"
 #include "platform/ui/Ui.h"
 
 namespace cattools {
@@ -28,12 +30,33 @@ struct CopyResult {
   QString lengthText;  // seconds, "0.0" picture; empty when not measured
 };
 
+// The last step of an import, left running on a thread of its own: the id's old .WAV and
+// .MP3 deleted, the measured copy renamed into place and its folder synced, so that the
+// record that names the copy is written to disk meanwhile. finish() waits for it and
+// throws its failure (platform::fs::FileError; the copy is then removed); the record may
+// replace the old one only after finish(). Destruction waits too, dropping a failure the
+// caller did not ask for (it met a failure of its own first).
+class AudioReplacement {
+ public:
+  AudioReplacement() = default;
+  AudioReplacement(const AudioReplacement&) = delete;
+  AudioReplacement& operator=(const AudioReplacement&) = delete;
+  ~AudioReplacement();
+  void finish();
+
+ private:
+  friend struct ReplacementStarter;
+  std::unique_ptr<platform::fs::BackgroundTask> task_;
+};
+
 // D drive letter, I record id, P source folder, N source file name. A failure of the copy
 // or of replacing the old audio throws platform::fs::FileError (a drive that is not one
 // letter is 76, an id that cannot name a file 52); a copy that cannot be measured returns
-// measured == false.
+// measured == false. With `replacement`, a measured copy is put in place by it, after the
+// return (the caller writes its record meanwhile and calls finish() before the record
+// replaces the old one); without it, the copy is in place and synced at the return.
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
-                          const QString& N);
+                          const QString& N, AudioReplacement* replacement = nullptr);
 
 // The source's full path: P + "\" + N, or P + N when P is a drive root such as C:\.
 QString sourcePath(const QString& P, const QString& N);

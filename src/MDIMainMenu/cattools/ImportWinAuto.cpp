@@ -298,8 +298,11 @@ void ImportWinAuto::FastImportRun() {
       Text3.setEnabled(false);
       Text4.setEnabled(false);
 
+      // The record goes to disk while the new audio is put in place, and replaces the old
+      // one only once the audio is durably there.
+      cattools::AudioReplacement audio;
       const cattools::CopyResult copied =
-          cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName);
+          cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
       if (!copied.measured) {
         skipped << SourceName;
         continue;
@@ -314,7 +317,9 @@ void ImportWinAuto::FastImportRun() {
                                   QString(),
                                   records::dateMmDdYy(platform::time::clock().now().date()),
                                   Text4.Text().left(4)};
-      cattools::runOffWindowThread([&] { records::writeCatalogueRecord(record, records::RecordForm::EntryScreen); });
+      cattools::runOffWindowThread([&] {
+        records::writeCatalogueRecord(record, records::RecordForm::EntryScreen, [&] { audio.finish(); });
+      });
       taken.insert(NewId.toLower() + QStringLiteral(".dat"));
       if (Check1.Value() == 1)
         dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),

@@ -137,6 +137,14 @@ std::optional<MeasuredLength> LengthCache::find(const FileVersion& version) {
   return it->second.length;
 }
 
+namespace {
+
+bool isStaging(const std::string& path) {
+  return platform::fs::isStagingName(std::filesystem::path(path).filename().string());
+}
+
+}  // namespace
+
 void LengthCache::remember(const FileVersion& version, const MeasuredLength& length) {
   if (version.path.empty() || length.frames <= 0) return;
   std::lock_guard lock(mutex_);
@@ -147,10 +155,36 @@ void LengthCache::remember(const FileVersion& version, const MeasuredLength& len
   e.mtimeNs = version.mtimeNs;
   e.length = length;
   e.order = next_++;
+  if (!isStaging(version.path)) writeLocked(version.path, e);
+}
+
+void LengthCache::renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  const std::string fromKey = std::filesystem::absolute(from, ec).lexically_normal().string();
+  if (ec) return;
+  const std::string toKey = std::filesystem::absolute(to, ec).lexically_normal().string();
+  if (ec || fromKey == toKey) return;
+  struct stat st {};
+  if (::stat(toKey.c_str(), &st) != 0) return;
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  const auto it = entries_.find(fromKey);
+  if (it == entries_.end()) return;
+  Entry e = it->second;
+  if (isStaging(fromKey)) entries_.erase(it);  // a staging name is never used again
+  // A rename keeps the size and modification time; anything else is another version.
+  const qint64 mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  if (e.size != st.st_size || e.mtimeNs != mtimeNs) return;
+  e.order = next_++;
+  entries_[toKey] = e;
+  if (!isStaging(toKey)) writeLocked(toKey, e);
+}
+
+void LengthCache::writeLocked(const std::string& path, const Entry& e) {
   const bool overFull = static_cast<int>(entries_.size()) > maxEntries_;
   // Replaced versions stay in the file as dead lines until it is rewritten.
   const bool manyDead = lines_ > 2 * static_cast<qint64>(entries_.size()) + 100;
-  if (!haveHeader_ || needsRewrite_ || overFull || manyDead || !appendLocked(version.path, e)) rewriteLocked();
+  if (!haveHeader_ || needsRewrite_ || overFull || manyDead || !appendLocked(path, e)) rewriteLocked();
 }
 
 bool LengthCache::appendLocked(const std::string& path, const Entry& e) {
@@ -177,7 +211,12 @@ void LengthCache::rewriteLocked() {
     order.erase(order.begin(), order.end() - static_cast<std::ptrdiff_t>(bound));
   }
   QByteArray bytes = kHeader;
-  for (const auto& [path, e] : order) bytes += encodeLine(*path, e->size, e->mtimeNs, e->length);
+  qint64 lines = 0;
+  for (const auto& [path, e] : order) {
+    if (isStaging(*path)) continue;  // kept in memory only
+    bytes += encodeLine(*path, e->size, e->mtimeNs, e->length);
+    ++lines;
+  }
 
   // Named as the file layer names its temporary files, so that one left by a crash is
   // cleared away with theirs.
@@ -195,7 +234,7 @@ void LengthCache::rewriteLocked() {
     ::fsync(dir);
     ::close(dir);
   }
-  lines_ = static_cast<qint64>(order.size());
+  lines_ = lines;
   needsRewrite_ = false;
   haveHeader_ = true;
 }

@@ -50,7 +50,12 @@ class LengthCache {
 
   std::optional<MeasuredLength> find(const FileVersion& version);
   // Remembers (or replaces) the measurement of a file; failures to write are passed over.
+  // A staging file of the file layer (platform::fs::isStagingName) is remembered in memory
+  // only: it is renamed or removed moments later, so a line for it would only ever be dead.
   void remember(const FileVersion& version, const MeasuredLength& length);
+  // A measured file was renamed from `from` to `to` (absolute host paths, as opened): its
+  // measurement is remembered under the new name, if the file there is the same version.
+  void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
 
   // Files remembered at most (by default); the oldest measurements go first.
   static constexpr int kMaxEntries = 10000;
@@ -70,6 +75,8 @@ class LengthCache {
   void loadLocked();
   void rewriteLocked();
   bool appendLocked(const std::string& path, const Entry& e);
+  // Writes one entry: appended, or the file rewritten when it must be.
+  void writeLocked(const std::string& path, const Entry& e);
 
   const int maxEntries_;
   std::mutex mutex_;

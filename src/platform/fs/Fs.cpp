@@ -1,5 +1,7 @@
 #include "platform/fs/Fs.h"
 
+#include "platform/fs/Background.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -112,6 +116,10 @@ bool isForbiddenInName(QChar c) {
   }
 }
 
+// Temporary files of rewrites (and staged copies) are hidden and carry this mark, so that
+// listings never show one left by a crash. Their names end in "-<pid>-<counter>-<random>".
+const char kTempMark[] = ".~zedra-";
+
 QString toQ(const stdfs::path& p) { return QString::fromStdString(p.string()); }
 std::string toHost(const QString& s) { return s.toStdString(); }
 
@@ -193,7 +201,7 @@ bool lexists(const stdfs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-bool equalAsciiIgnoringCase(const std::string& a, const std::string& b) {
+bool equalAsciiIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -220,6 +228,26 @@ std::string foldAscii(std::string s) {
   return s;
 }
 
+// Calls `visit` with each name of a folder but "." and ".."; false when the folder could
+// not be read to its end. Plain readdir: a look-up in a folder of thousands of files
+// builds no path object per entry.
+template <typename Visit>
+bool forEachName(const stdfs::path& folder, Visit&& visit) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    visit(name);
+  }
+  const bool complete = errno == 0;
+  ::closedir(d);
+  return complete;
+}
+
 std::mutex& indexMutex() {
   static std::mutex m;
   return m;
@@ -241,14 +269,14 @@ std::optional<std::optional<std::string>> findInIndex(const stdfs::path& folder,
   if (index.mtime.tv_sec != st.st_mtim.tv_sec || index.mtime.tv_nsec != st.st_mtim.tv_nsec ||
       index.byFolded.empty()) {
     index.byFolded.clear();
-    std::error_code ec;
-    stdfs::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
-    for (; it != stdfs::directory_iterator(); it.increment(ec)) {
-      if (ec) return std::nullopt;
-      std::string entry = it->path().filename().string();
+    const bool complete = forEachName(folder, [&](const char* name) {
+      std::string entry(name);
       auto [slot, added] = index.byFolded.try_emplace(foldAscii(entry), entry);
       if (!added && entry < slot->second) slot->second = std::move(entry);
+    });
+    if (!complete) {
+      index.byFolded.clear();
+      return std::nullopt;
     }
     index.mtime = st.st_mtim;
   }
@@ -265,21 +293,16 @@ std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QSt
   if (ascii) {
     if (auto indexed = findInIndex(folder, hostName)) return *indexed;
   }
-  std::error_code ec;
-  stdfs::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
   std::optional<std::string> best;
-  for (; it != stdfs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string entry = it->path().filename().string();
+  forEachName(folder, [&](const char* entry) {
     if (ascii) {
       // Large audio folders: a plain byte comparison settles the common case.
-      if (!equalAsciiIgnoringCase(entry, hostName)) continue;
-    } else if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) != 0) {
-      continue;
+      if (!equalAsciiIgnoringCase(entry, hostName)) return;
+    } else if (QString::fromUtf8(entry).compare(name, Qt::CaseInsensitive) != 0) {
+      return;
     }
-    if (!best || entry < *best) best = std::move(entry);
-  }
+    if (!best || entry < *best) best = std::string(entry);
+  });
   return best;
 }
 
@@ -300,23 +323,35 @@ stdfs::path exactPath(const Parsed& p) {
 }
 
 stdfs::path resolveParsed(const Parsed& p, const QString& winPath) {
-  if (!p.parts.isEmpty()) {
-    if (stdfs::path exact = exactPath(p); lexists(exact)) return exact;
-  }
   const stdfs::path base = rootPath() / "drives" / std::string(1, char(p.drive.unicode()));
-  if (!isDir(base)) fail(DeviceUnavailable, winPath);
   stdfs::path cur = base;
+  qsizetype walked = 0;  // components matched so far
+  if (!p.parts.isEmpty()) {
+    stdfs::path exact = exactPath(p);
+    if (lexists(exact)) return exact;
+    // A new or missing file in a folder named exactly (the common case): only its own
+    // name is looked for.
+    if (p.parts.size() > 1 && isDir(exact.parent_path())) {
+      cur = exact.parent_path();
+      walked = p.parts.size() - 1;
+    }
+  }
+  if (walked == 0 && !isDir(base)) fail(DeviceUnavailable, winPath);
   bool existing = true;
-  for (const QString& part : p.parts) {
+  for (qsizetype i = walked; i < p.parts.size(); ++i) {
+    const QString& part = p.parts[i];
     const std::string name = toHost(part);
     if (existing) {
       if (lexists(cur / name)) {
         cur /= name;
         continue;
       }
-      if (auto found = findIgnoringCase(cur, part)) {
-        cur /= *found;
-        continue;
+      // A staging name is this layer's own and exact: no other case of it is looked for.
+      if (name.rfind(kTempMark, 0) != 0) {
+        if (auto found = findIgnoringCase(cur, part)) {
+          cur /= *found;
+          continue;
+        }
       }
       existing = false;
     }
@@ -551,9 +586,6 @@ off_t endOfWholeRecords(int fd, off_t size) {
 }
 
 // ---------------------------------------------------------------------------
-// Temporary files of rewrites are hidden and carry this mark, so that listings never show
-// one left by a crash. Their names end in "-<pid>-<counter>-<random>".
-const char kTempMark[] = ".~zedra-";
 std::atomic<unsigned> tempCounter{0};
 
 // The process that made a temporary file, 0 when the name does not tell.
@@ -581,14 +613,14 @@ void forgetFolder(const stdfs::path& folder);
 // Removes the temporary files that processes which no longer run left in a folder (a
 // rewrite killed before its rename). Those of running processes are being written.
 void removeStaleTemporaries(const stdfs::path& folder) {
-  std::error_code ec;
-  stdfs::directory_iterator it(folder, ec);
-  for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  std::vector<std::string> stale;
+  forEachName(folder, [&](const char* name) {
+    if (std::strncmp(name, kTempMark, sizeof kTempMark - 1) != 0) return;  // nearly every name
     const pid_t owner = temporaryOwner(name);
-    if (owner <= 0 || owner == ::getpid() || processRuns(owner)) continue;
-    (void)::unlink(it->path().c_str());
-  }
+    if (owner <= 0 || owner == ::getpid() || processRuns(owner)) return;
+    stale.emplace_back(name);
+  });
+  for (const std::string& name : stale) (void)::unlink((folder / name).c_str());
 }
 
 // Writes a file whole through a temporary file in the same folder, under the target's
@@ -596,7 +628,8 @@ void removeStaleTemporaries(const stdfs::path& folder) {
 // appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
 // records appended to the target past sizeRead are handed to fill and returned.
 template <typename Fill>
-QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill) {
+QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
+                             const std::function<void()>& beforeReplace = {}) {
   const stdfs::path folder = t.host.parent_path();
   if (!isDir(folder)) fail(PathNotFound, t.win);
   removeStaleTemporaries(folder);
@@ -637,6 +670,7 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill) {
       if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
       if (err == 0) err = fd.close();
       if (err != 0) failErrno(err, t.host, t.win);
+      if (beforeReplace) beforeReplace();
       checkCommitFault(t.win);
       if (hadOld) {
         if (::rename(temp.c_str(), t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
@@ -1150,9 +1184,11 @@ QByteArray FolderReader::read(const QString& name) {
   return readAll(pathOf(name));
 }
 
-void writeAtomic(const QString& winPath, const QByteArray& contents) {
+void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace) {
   const Target t = prepare(winPath);
-  replaceAtomically(t, -1, [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); });
+  replaceAtomically(
+      t, -1, [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); },
+      beforeReplace);
 }
 
 QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
@@ -1299,7 +1335,7 @@ void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
   }
 }
 
-void Name(const QString& oldWinPath, const QString& newWinPath) {
+void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync) {
   const Target from = prepare(oldWinPath);
   const Target to = prepare(newWinPath);
   struct stat st;
@@ -1307,7 +1343,12 @@ void Name(const QString& oldWinPath, const QString& newWinPath) {
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, from.win);
   if (isDir(to.host)) fail(PathFileAccess, to.win);
   if (::rename(from.host.c_str(), to.host.c_str()) != 0) failErrno(errno, to.host, to.win);
-  syncFolder(to.host.parent_path());
+  if (sync == FolderSync::Now) syncFolder(to.host.parent_path());
+}
+
+void syncFolderOf(const QString& winPath) {
+  const Target t = prepare(winPath);
+  syncFolder(t.host.parent_path());
 }
 
 QString stagingName(const QString& base) {
@@ -1315,7 +1356,9 @@ QString stagingName(const QString& base) {
   return QString::fromLatin1(kTempMark) + base.left(100) + QStringLiteral("-%1-%2-0").arg(::getpid()).arg(counter++);
 }
 
-void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath) {
+bool isStagingName(std::string_view hostFileName) { return hostFileName.starts_with(kTempMark); }
+
+void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath, const std::function<void()>& meanwhile) {
   const Target from = prepare(fromWinPath);
   const Target to = prepare(stagingWinPath);
   Fd src(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
@@ -1340,11 +1383,29 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath) {
     if (n == 0) break;
     if ((err = writeAll(dst.get(), buf, size_t(n))) != 0) break;
   }
-  if (err == 0 && ::fsync(dst.get()) != 0) err = errno;
+  // The written data goes to disk on a thread of its own while `meanwhile` works on the
+  // copy (it reads what was written); the copy is done once both are.
+  std::exception_ptr meanwhileError;
+  if (err == 0 && meanwhile) {
+    int syncErr = 0;
+    BackgroundTask syncer([&] {
+      if (::fsync(dst.get()) != 0) syncErr = errno;
+    });
+    try {
+      meanwhile();
+    } catch (...) {
+      meanwhileError = std::current_exception();
+    }
+    syncer.wait();
+    err = syncErr;
+  } else if (err == 0 && ::fsync(dst.get()) != 0) {
+    err = errno;
+  }
   if (err == 0) err = dst.close();
-  if (err != 0) {
+  if (err != 0 || meanwhileError) {
     dst.close();
     ::unlink(to.host.c_str());
+    if (err == 0) std::rethrow_exception(meanwhileError);
     if (readFailed) failErrno(err, from.host, from.win);
     failErrno(err, to.host, to.win);
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform::fs {
 
@@ -120,7 +121,11 @@ class FolderReader {
   std::filesystem::path host_;
   int dirFd_ = -1;
 };
-void writeAtomic(const QString& winPath, const QByteArray& contents);  // temp + fsync + rename + folder fsync
+// temp + fsync + rename + folder fsync. `beforeReplace` runs once the new contents are on
+// disk, just before they replace the file (an exception from it leaves the file as it was):
+// a caller waits there for what must be durable first. It runs under the file's lock, so
+// it must not read or write that file through this layer.
+void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace = {});
 // Appends one record with one write + fdatasync; creates the file. A last record torn by
 // a crash (the file does not end in a line feed) is cut off first, so the new one starts
 // on its own line. A new file whose first record cannot be written is removed again.
@@ -151,15 +156,28 @@ qint64 FileLen(const QString& winPath);
 QDateTime FileDateTime(const QString& winPath);
 // Renames a file (the classic Name statement), replacing a file of the new name in one
 // step, then syncs the folder; both names in one folder or drive. 53 missing source.
-void Name(const QString& oldWinPath, const QString& newWinPath);
+// FolderSync::ByCaller leaves the folder to the caller, who calls syncFolderOf before
+// anything that relies on the new name is made durable (so that the folder's sync can
+// overlap other work).
+enum class FolderSync { Now, ByCaller };
+void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync = FolderSync::Now);
+// Syncs the folder that holds a file, so that a rename or a new name in it survives a power
+// cut. A failure is told on the standard error only: the files themselves are written.
+void syncFolderOf(const QString& winPath);
 // A name for a file being staged before it replaces `base` in the same folder: hidden
 // from listings and, when a crash leaves it behind, removed by the next rewrite in its
 // folder (as the rewrites' own temporary files are).
 QString stagingName(const QString& base);
+// True for a host file name made by stagingName or by a rewrite: a file that is renamed or
+// removed moments later.
+bool isStagingName(std::string_view hostFileName);
 // Copies a file to a new staging file (a name from stagingName; 75 when it exists):
 // the data is synced, the folder is not, since the Name that puts the file in place syncs
-// it. A failed copy leaves no staging file.
-void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath);
+// it. `meanwhile` (when given) runs on the calling thread while the data is being synced,
+// and may read the copy; the call returns once both are done. A failed copy leaves no
+// staging file; an exception from `meanwhile` is passed on, the staging file removed.
+void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
+                   const std::function<void()>& meanwhile = {});
 
 // Test hooks: make every operation on a path (the exact Windows path, any case, or
 // everything below it when it names a folder) fail with the given number; 0 removes it.

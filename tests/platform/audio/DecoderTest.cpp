@@ -280,6 +280,38 @@ TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
   EXPECT_EQ(LengthCache::instance().size(), 1) << "one entry per file";
 }
 
+// A copy measured under its staging name and then renamed into place (the importers):
+// the file holds only the measurement under the file's own name, and opening it there
+// does no scan. A file that changed on the way is not given the old measurement.
+TEST_F(DecoderTest, AMeasurementFollowsAStagedCopyToItsName) {
+  const QString staged = "C:\\ZDWAVE\\" + platform::fs::stagingName("M1.MP3");
+  mp3(staged, 44100, 2, 2.0, tone(440, 0.4, 44100));
+  const long scans = platform::audio::mpg123Scans();
+  ASSERT_TRUE(openDecoder(host(staged)).decoder);
+  const std::filesystem::path stagedHost = host(staged);
+  platform::fs::Name(staged, "C:\\ZDWAVE\\M1.MP3");
+  LengthCache::instance().renamed(stagedHost, host("C:\\ZDWAVE\\M1.MP3"));
+  QFile file(LengthCache::filePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray lines = file.readAll();
+  EXPECT_EQ(lines.count('\n'), 2) << "the header and the file's own line";
+  EXPECT_FALSE(lines.contains(".~zedra-")) << lines.constData();
+  LengthCache::instance().reload();  // as the next run finds it
+  ASSERT_TRUE(openDecoder(host("C:\\ZDWAVE\\M1.MP3")).decoder);
+  EXPECT_EQ(platform::audio::mpg123Scans(), scans + 1) << "measured once, on the staging name";
+
+  const QString other = "C:\\ZDWAVE\\" + platform::fs::stagingName("M2.MP3");
+  mp3(other, 44100, 2, 2.0, tone(440, 0.4, 44100));
+  ASSERT_TRUE(openDecoder(host(other)).decoder);
+  const std::filesystem::path otherHost = host(other);
+  mp3(other, 44100, 2, 1.0, tone(440, 0.4, 44100));  // changed before it was put in place
+  platform::fs::Name(other, "C:\\ZDWAVE\\M2.MP3");
+  LengthCache::instance().renamed(otherHost, host("C:\\ZDWAVE\\M2.MP3"));
+  const auto opened = openDecoder(host("C:\\ZDWAVE\\M2.MP3"));
+  ASSERT_TRUE(opened.decoder);
+  EXPECT_NEAR(opened.decoder->frames(), 44100, 44100 / 10);
+}
+
 // The cache only ever saves work: a damaged file or line is passed over (the file is
 // measured again and the cache made whole), and it keeps a bounded number of files.
 TEST_F(DecoderTest, LengthCacheSurvivesDamageAndStaysBounded) {

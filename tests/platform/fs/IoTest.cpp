@@ -3,10 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "FsFixture.h"
+#include "platform/fs/Background.h"
 
 namespace {
 
@@ -222,6 +230,103 @@ TEST_F(FsIo, NameReplacesTheTargetAndAStagingFileStaysOutOfListings) {
   EXPECT_FALSE(fs::fileExists(staged));
   EXPECT_EQ(errorOf([&] { fs::Name(staged, "C:\\ZDWAVE\\X.WAV"); }), fs::FileNotFound);
   EXPECT_EQ(errorOf([] { fs::Name("C:\\ZDWAVE\\S1.WAV", "C:\\ZDWAVE"); }), fs::PathFileAccess);
+}
+
+// The importers' copy: the work handed to it runs while the data goes to disk and sees
+// the whole copy; a failure of that work or of the copy leaves no staging file.
+TEST_F(FsIo, StagedCopyRunsWorkMeanwhileAndLeavesNothingOnFailure) {
+  fs::MkDir("C:\\ZDWAVE");
+  fs::MkDir("C:\\IMPORT");
+  const QByteArray audio(300000, 'w');
+  fs::writeAtomic("C:\\IMPORT\\SONG.wav", audio);
+  // An own staging name is taken exactly, never another spelling of it.
+  const QString staged = "C:\\ZDWAVE\\" + fs::stagingName("M1.wav");
+  const stdfs::path lower = fs::resolve("C:\\ZDWAVE") / staged.mid(10).toLower().toStdString();
+  ASSERT_TRUE(QFile(QString::fromStdString(lower.string())).open(QIODevice::WriteOnly));
+  EXPECT_EQ(fs::resolve(staged).filename().string(), staged.mid(10).toStdString());
+  stdfs::remove(lower);
+
+  QByteArray seen;
+  fs::copyToStaging("C:\\IMPORT\\SONG.wav", staged, [&] { seen = fs::readAll(staged); });
+  EXPECT_EQ(seen, audio);
+  EXPECT_EQ(fs::readAll(staged), audio);
+  fs::Name(staged, "C:\\ZDWAVE\\M1.wav", fs::FolderSync::ByCaller);
+  fs::syncFolderOf("C:\\ZDWAVE\\M1.wav");
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), std::vector<std::string>{"M1.wav"});
+
+  const QString again = "C:\\ZDWAVE\\" + fs::stagingName("M2.wav");
+  EXPECT_THROW(fs::copyToStaging("C:\\IMPORT\\SONG.wav", again, [] { throw std::runtime_error("measure"); }),
+               std::runtime_error);
+  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\NONE.wav", again, [] {}); }), fs::FileNotFound);
+  fs::injectFault(again, fs::DiskFull);
+  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\SONG.wav", again, [] {}); }), fs::DiskFull);
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), std::vector<std::string>{"M1.wav"});
+}
+
+// What must be durable before a rewrite replaces a file is waited for in its hook: the
+// file still holds its old contents there, and a hook that fails leaves them.
+TEST_F(FsIo, WriteAtomicRunsItsHookJustBeforeReplacing) {
+  fs::MkDir("C:\\ZDDATA");
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "old");
+  QByteArray atHook;
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "new", [&] {
+    QFile f(QString::fromStdString(fs::resolve("C:\\ZDDATA\\M1.DAT").string()));  // the writer holds its lock
+    if (f.open(QIODevice::ReadOnly)) atHook = f.readAll();
+  });
+  EXPECT_EQ(atHook, QByteArray("old"));
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("new"));
+  EXPECT_EQ(errorOf([] {
+              fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "newer", [] { throw fs::FileError(fs::PermissionDenied, "audio"); });
+            }),
+            fs::PermissionDenied);
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("new"));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDDATA")), std::vector<std::string>{"M1.DAT"});
+}
+
+// Tasks on the kept threads: what one throws comes back from wait(), its last step runs
+// before wait() returns, and with every kept thread waiting a new task runs at once on
+// the caller's thread instead of waiting for ever.
+TEST_F(FsIo, BackgroundTasksReportTheirFailureAndNeverWaitForAThread) {
+  fs::BackgroundTask failing([] { throw fs::FileError(fs::DiskFull, "x"); });
+  EXPECT_EQ(errorOf([&] { failing.wait(); }), fs::DiskFull);
+  EXPECT_EQ(errorOf([&] { failing.wait(); }), 0) << "told once";
+
+  std::atomic<bool> last{false};
+  {
+    fs::BackgroundTask t([] {}, [&] { last = true; });
+    t.wait();
+    EXPECT_TRUE(last);
+  }
+
+  // Every kept thread busy (each waits at most 5 s, so a fault here fails rather than
+  // hangs): the next task runs on this thread, done before it is even constructed.
+  const auto caller = std::this_thread::get_id();
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::vector<std::unique_ptr<fs::BackgroundTask>> tasks;
+  bool ranHere = false;
+  while (!ranHere && tasks.size() < 4 * fs::BackgroundTask::kThreads) {
+    tasks.push_back(std::make_unique<fs::BackgroundTask>([&] {
+      if (std::this_thread::get_id() == caller) {
+        ranHere = true;
+        return;
+      }
+      std::unique_lock lock(m);
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+    }));
+    if (ranHere) {
+      EXPECT_TRUE(tasks.back()->done());
+    }
+  }
+  EXPECT_TRUE(ranHere);
+  EXPECT_GE(tasks.size(), size_t(fs::BackgroundTask::kThreads)) << "every kept thread was taken first";
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  for (auto& t : tasks) t->wait();
 }
 
 TEST_F(FsIo, ExistenceChecksNeverThrow) {

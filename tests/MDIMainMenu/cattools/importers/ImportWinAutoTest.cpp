@@ -4,6 +4,7 @@
 
 #include "ImportFixture.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
+#include "platform/audio/Decoder.h"
 #include "platform/audio/MediaPlayer.h"
 #include "records/ImportFiles.h"
 
@@ -299,6 +300,22 @@ TEST_F(ImportWinAutoTest, AnotherErrorClosesTheWindow) {
   EXPECT_FALSE(w().isLoaded());
 }
 
+// The new audio is put in place while the record goes to disk: when that fails, the
+// record is not written and nothing of the copy is left.
+TEST_F(ImportWinAutoTest, AFailureToPutTheAudioInPlaceWritesNoRecord) {
+  writeWav("D:\\MUSIC\\1.wav", 500);
+  openOn(false, false);
+  select({"1.wav"});
+  fs::injectFault("C:\\ZDWAVE\\M1.wav", 70);
+  boxes().expectMsgBox(vbOK);
+  run();
+  fs::clearFaults();
+  EXPECT_EQ(lastBox().title, "An Error Has Occurred: Err = 70");
+  EXPECT_TRUE(filesIn("C:\\ZDDATA").isEmpty());
+  EXPECT_TRUE(allHostNames("C:\\ZDDATA").isEmpty());
+  EXPECT_TRUE(allHostNames("C:\\ZDWAVE").isEmpty());
+}
+
 TEST_F(ImportWinAutoTest, OtherWindowsTimersTickThroughTheWaitsAndLengthsAreExact) {
   auto& other = forms::get<TickingForm>();
   other.showFree();
@@ -311,6 +328,8 @@ TEST_F(ImportWinAutoTest, OtherWindowsTimersTickThroughTheWaitsAndLengthsAreExac
   run();
   // Two files, three seconds of waits each.
   EXPECT_GE(other.ticks - before, 6000 / 190);
+  // The MP3 was measured once, on its copy: its length is known under its own name.
+  const long scans = platform::audio::mpg123Scans();
   const struct {
     const char* path;
     qint64 ms;
@@ -323,6 +342,7 @@ TEST_F(ImportWinAutoTest, OtherWindowsTimersTickThroughTheWaitsAndLengthsAreExac
     EXPECT_NEAR(player.Length(), c.ms, 30) << c.path;
     player.setCommand("Close");
   }
+  EXPECT_EQ(platform::audio::mpg123Scans(), scans);
   EXPECT_EQ(recordValues("M2").value(0), "4.3");
 }
 
