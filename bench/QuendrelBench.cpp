@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,21 @@
 #include "records/TextRecord.h"
 
 namespace {
+
+// CPU time of this thread and of the waited-for children: on a machine shared with other
+// work, these say more than the wall clock, which the goal is stated in.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  auto ms = [](const timeval& v) { return v.tv_sec * 1e3 + v.tv_usec / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 double peakMb() {
   rusage u{};
@@ -99,22 +115,28 @@ int main(int argc, char** argv) {
   env.insert("LC_ALL", "C");
   sort.setProcessEnvironment(env);
   sort.setStandardOutputFile(QProcess::nullDevice());
+  const double childBefore = childrenCpuMs();
   t.start();
   sort.start("sort", {file});
   sort.waitForFinished(-1);
   const double sortCmd = t.nsecsElapsed() / 1e6;
+  const double sortCmdCpu = childrenCpuMs() - childBefore;
   const double rssBefore = peakMb();
 
   Quendrel& w = forms::get<Quendrel>();
   w.show();
+  double cpu = threadCpuMs();
   t.start();
   w.Command7.click();
   const double load = t.nsecsElapsed() / 1e6;
+  const double loadCpu = threadCpuMs() - cpu;
   const double rssLoaded = peakMb();
+  cpu = threadCpuMs();
   t.start();
   w.Command1.click();
   w.Command15.click();
   const double sorted = t.nsecsElapsed() / 1e6;
+  const double sortedCpu = threadCpuMs() - cpu;
 
   // The grid's order is the byte order of its file-name keys.
   bool ordered = w.RowCount == lines;
@@ -123,9 +145,10 @@ int main(int argc, char** argv) {
     ordered = store.text(r - 1, Quendrel::kFileKeyCol).toUtf8() <= store.text(r, Quendrel::kFileKeyCol).toUtf8();
 
   std::printf("lines                     %d (%.0f MB)\n", lines, fileMb);
-  std::printf("LC_ALL=C sort             %9.0f ms\n", sortCmd);
-  std::printf("load by &Monday           %9.0f ms\n", load);
-  std::printf("sort by &File Name        %9.0f ms\n", sorted);
+  std::printf("                             wall ms   cpu ms\n");
+  std::printf("LC_ALL=C sort             %9.0f %8.0f (all its threads)\n", sortCmd, sortCmdCpu);
+  std::printf("load by &Monday           %9.0f %8.0f\n", load, loadCpu);
+  std::printf("sort by &File Name        %9.0f %8.0f\n", sorted, sortedCpu);
   std::printf("(load + sort) / sort      %9.2f   (goal <= 2)\n", (load + sorted) / sortCmd);
   std::printf("row store                 %9.0f MB\n", store.bytes() / 1048576.0);
   std::printf("peak RSS before the load  %9.0f MB\n", rssBefore);

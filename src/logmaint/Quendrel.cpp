@@ -1,6 +1,9 @@
 #include "logmaint/Quendrel.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 #include <initializer_list>
 
 #include "platform/fs/Fs.h"
@@ -58,6 +61,22 @@ void showText(ui::TextBox& box, const QString& text) {
   box.setSelStart(0);
 }
 
+// The first or last n characters of a UTF-8 text. Texts read from the code page are all
+// in the Basic Multilingual Plane, so characters count here as they do in a QString.
+std::string_view firstChars(std::string_view s, int n) {
+  std::size_t i = 0;
+  for (; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n-- == 0) break;
+  return s.substr(0, i);
+}
+
+std::string_view lastChars(std::string_view s, int n) {
+  std::size_t i = s.size();
+  while (i > 0 && n > 0)
+    if ((static_cast<unsigned char>(s[--i]) & 0xC0) != 0x80) --n;
+  return s.substr(i);
+}
+
 void changeDir(const QString& dir) {
   try {
     fs::ChDrive("C");
@@ -85,23 +104,6 @@ records::PlayLogRecord LogRecordList::entry(int k) const {
 Quendrel::Quendrel() { forms::setMainForm(this); }
 
 QString Quendrel::banner() { return QStringLiteral("Zedra 4  -  Verification Log Maintenance"); }
-
-void Quendrel::appendCells(QString& row, const records::PlayLogRecord& r, QChar sep) {
-  for (const QString* f : {&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource}) {
-    row += sep;
-    row += *f;
-  }
-  // FileKey, AccountKey and PlayOrderKey: plain concatenations, no separators.
-  row += sep;
-  for (const QString* part : {&r.PlayFile, &r.AccountArtist, &r.PlayDate, &r.PlayTime}) row += *part;
-  row += sep;
-  for (const QString* part : {&r.AccountArtist, &r.PlayFile, &r.PlayDate, &r.PlayTime}) row += *part;
-  row += sep;
-  row += QStringView(r.PlayDate).right(4);
-  row += QStringView(r.PlayDate).left(5);
-  row += QStringView(r.PlayTime).right(2);
-  row += r.PlayTime;
-}
 
 bool Quendrel::isBareFileName(const QString& name) {
   return fs::isSafeName(name) && !name.contains('*') && !name.contains('?');
@@ -346,34 +348,38 @@ bool Quendrel::loadFile(const QString& name) {
     loadedFile_ = path;
     loadedSize_ = bytes.size();
   }
-  records::readPlayLog(bytes, [this](const records::PlayLogRecord& r) { addRow(r); });
+  addRows(bytes);
   return true;
 }
 
-void Quendrel::addRow(const records::PlayLogRecord& r) {
-  ui::Grid& g = MSFlexGrid1;
-  ++RowCount;
-  // Column 0 stays empty: the grid shows each row's place there.
-  QString row;
-  row.reserve(3 * (r.PlayDate.size() + r.PlayTime.size() + r.PlayFile.size() + r.AccountArtist.size()) + 32);
-  appendCells(row, r, u'\t');
-  if (row.count(u'\t') == 8) {
-    g.AddItem(row);
-  } else {
-    // A tab inside a field would split it: such a row is filled cell by cell, its cells
-    // apart by a character no decoded text holds.
-    const QChar apart(0xFFFF);
-    QString cells;
-    appendCells(cells, r, apart);
-    g.AddItem("");
-    const QStringList parts = cells.split(apart);
-    for (int c = 1; c < 9 && c < parts.size(); ++c) g.setTextMatrix(g.Rows() - 1, c, parts[c]);
+int Quendrel::addRows(const QByteArray& bytes) {
+  const int added = records::scanPlayLog(bytes, [this](const records::PlayLogFields& f) { addRow(f); });
+  if (added > 0) {
+    MSFlexGrid1.setRow(MSFlexGrid1.Rows() - 1);
+    MSFlexGrid1.setCol(2);
   }
-  g.setRow(g.Rows() - 1);
-  g.setCol(1);
-  g.setCellAlignment(ui::flexAlignLeftTop);
-  g.setCol(2);
-  g.setCellAlignment(ui::flexAlignLeftTop);
+  return added;
+}
+
+void Quendrel::addRow(const records::PlayLogFields& f) {
+  const auto& [date, time, file, account, source] = f;
+  // FileKey, AccountKey and PlayOrderKey: plain concatenations, no separators, built in one
+  // buffer kept between rows.
+  std::string& keys = keyBuffer_;
+  keys.clear();
+  keys.append(file).append(account).append(date).append(time);
+  const std::size_t fileKeyEnd = keys.size();
+  keys.append(account).append(file).append(date).append(time);
+  const std::size_t accountKeyEnd = keys.size();
+  keys.append(lastChars(date, 4)).append(firstChars(date, 5)).append(lastChars(time, 2)).append(time);
+  const std::string_view all(keys);
+  // Column 0 stays empty: the grid shows each row's place there.
+  const std::array<std::string_view, 9> cells{
+      std::string_view(), date, time, file, account, source, all.substr(0, fileKeyEnd),
+      all.substr(fileKeyEnd, accountKeyEnd - fileKeyEnd), all.substr(accountKeyEnd)};
+  static constexpr unsigned char alignments[] = {ui::flexAlignGeneral, ui::flexAlignLeftTop, ui::flexAlignLeftTop};
+  MSFlexGrid1.AddCells(cells, alignments);
+  ++RowCount;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -701,7 +707,7 @@ void Quendrel::saveFile(const QString& name) {
           ui::Grid& g = MSFlexGrid1;
           const bool emptyRowLeft = RowCount == 0;
           const int before = RowCount;
-          records::readPlayLog(added, [this](const records::PlayLogRecord& r) { addRow(r); });
+          addRows(added);
           if (emptyRowLeft && RowCount > before) g.RemoveItem(1);
           g.setNumberedRows(RowCount);
           g.Refresh();

@@ -4,6 +4,7 @@
 // rows; saves them under any name; erases a day log; and starts the program afresh for
 // another log. The program ends when this window unloads.
 #include <QString>
+#include <string>
 
 #include "platform/ui/Ui.h"
 #include "records/PlayerFiles.h"
@@ -133,9 +134,6 @@ class Quendrel : public ui::Form {
 
   // The instruction line's text outside range entry.
   static QString banner();
-  // Appends a record's grid cells 1 to 8, each after `sep`: the five fields, then the sort
-  // keys FileKey, AccountKey and PlayOrderKey.
-  static void appendCells(QString& row, const records::PlayLogRecord& r, QChar sep);
   // A name the file frame accepts: a bare file name, no folder, no wildcard.
   static bool isBareFileName(const QString& name);
 
@@ -148,7 +146,11 @@ class Quendrel : public ui::Form {
   // Reads one log file into the grid; false when the load must stop (the handled error
   // said so).
   bool loadFile(const QString& name);
-  void addRow(const records::PlayLogRecord& r);
+  // Adds the records of a log's bytes below the grid's rows; returns how many.
+  int addRows(const QByteArray& bytes);
+  // One record as grid cells 1 to 8: the five fields, then the sort keys FileKey,
+  // AccountKey and PlayOrderKey.
+  void addRow(const records::PlayLogFields& fields);
   void sortBy(int keyCol, int flag, const QString& done);
   void cutRange(int lowest, int highest);
   void endRangeEntry();
@@ -165,4 +167,5 @@ class Quendrel : public ui::Form {
   QString loadedFile_;
   qint64 loadedSize_ = 0;
   bool loadingAll_ = false;
+  std::string keyBuffer_;
 };

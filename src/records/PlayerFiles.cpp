@@ -1,6 +1,7 @@
 #include "records/PlayerFiles.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
@@ -206,16 +207,49 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
   appendRecord(paths::dayLogPath(today), playLogValues(record));
 }
 
-int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each) {
-  TextReader reader(bytes);
+int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each) {
+  const char* const s = bytes.constData();
+  const qsizetype size = bytes.size();
+  qsizetype pos = 0;
+  bool lineEnded = false;
+  // A field past plain ASCII is decoded from the code page into a text kept here.
+  std::array<QByteArray, 5> converted;
+  PlayLogFields fields;
   int count = 0;
-  while (!reader.atEnd()) {
-    PlayLogRecord r;
-    reader.read({&r.PlayDate, &r.PlayTime, &r.PlayFile, &r.AccountArtist, &r.PlaySource});
-    each(r);
+  while (pos < size) {
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      fields[f] = {};
+      if (pos >= size) continue;  // a record cut short: the rest stay empty
+      const detail::ValueSpan v = detail::scanValue(s, size, pos, lineEnded);
+      std::string_view raw(s + v.begin, static_cast<std::size_t>(v.end - v.begin));
+      const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      if (!ascii) {
+        QString text = decodeText(QByteArray::fromRawData(raw.data(), qsizetype(raw.size())));
+        if (!v.quoted) text = text.trimmed();
+        converted[f] = text == QLatin1String("#NULL#") && !v.quoted ? QByteArray() : text.toUtf8();
+        fields[f] = {converted[f].constData(), static_cast<std::size_t>(converted[f].size())};
+        continue;
+      }
+      if (!v.quoted) {
+        // Trimmed as a text is: ASCII blanks and control spaces (tab to carriage return).
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!raw.empty() && space(raw.front())) raw.remove_prefix(1);
+        while (!raw.empty() && space(raw.back())) raw.remove_suffix(1);
+        if (raw == "#NULL#") raw = {};
+      }
+      fields[f] = raw;
+    }
+    each(fields);
     ++count;
   }
   return count;
+}
+
+int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each) {
+  return scanPlayLog(bytes, [&each](const PlayLogFields& f) {
+    auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
+    each(PlayLogRecord{text(f[0]), text(f[1]), text(f[2]), text(f[3]), text(f[4])});
+  });
 }
 
 }  // namespace records

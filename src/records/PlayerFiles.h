@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace records {
 
@@ -162,6 +164,11 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today);
 // a record under the text record convention, whatever the lines: a last record cut short
 // keeps empty texts in the fields the file lacks. Returns the number of records.
 int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each);
+// The same records as UTF-8 field texts in the order of PlayLogRecord, with no QString per
+// field (a loader of a million lines puts them straight into its own store). The views
+// hold until `each` returns. Returns the number of records.
+using PlayLogFields = std::array<std::string_view, 5>;
+int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each);
 // The players' warning in their notice box when the disk is full.
 inline QString diskFullWarning() {
   return QStringLiteral("WARNING: DRIVE C FULL - VERFICIATION LOGGING TERMINATED!");

@@ -13,7 +13,6 @@ namespace {
 
 const char* const kCodePage = "windows-1252";
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // A bare value holding a separator or a quote would split or shift the record;
@@ -134,36 +133,17 @@ TextReader TextReader::fromFile(platform::fs::FolderReader& folder, const QStrin
 }
 
 Value TextReader::parse() {
-  while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
+  const auto* text = reinterpret_cast<const char16_t*>(s_.constData());
+  const detail::ValueSpan span = detail::scanValue(text, s_.size(), pos_, lineEnded_);
   Value v;
-  if (pos_ < s_.size() && s_[pos_] == u'"') {
-    const qsizetype close = s_.indexOf(u'"', pos_ + 1);
-    const qsizetype end = close < 0 ? s_.size() : close;
-    v = Value(s_.mid(pos_ + 1, end - pos_ - 1));
-    pos_ = close < 0 ? s_.size() : close + 1;
-    // Whatever stands between the closing quote and the separator is dropped.
-    while (pos_ < s_.size() && s_[pos_] != u',' && !isLineEnd(s_[pos_])) ++pos_;
+  if (span.quoted) {
+    v = Value(s_.mid(span.begin, span.end - span.begin));
   } else {
-    const qsizetype start = pos_;
-    while (pos_ < s_.size() && s_[pos_] != u',' && !isLineEnd(s_[pos_])) ++pos_;
-    const QStringView raw = QStringView(s_).mid(start, pos_ - start).trimmed();
+    const QStringView raw = QStringView(s_).mid(span.begin, span.end - span.begin).trimmed();
     if (raw == QLatin1String("#NULL#"))
       v = Value::null();
     else if (!raw.isEmpty())
       v = Value::bare(raw.toString());
-  }
-  // The separator after the value.
-  lineEnded_ = true;
-  if (pos_ < s_.size()) {
-    if (s_[pos_] == u',') {
-      lineEnded_ = false;
-      ++pos_;
-    } else if (s_[pos_] == u'\r') {
-      ++pos_;
-      if (pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
-    } else {
-      ++pos_;  // '\n'
-    }
   }
   ++count_;
   return v;

@@ -93,6 +93,54 @@ void writeValues(const QString& winPath, const Record& onePerLine);
 // Appends one record to a log with one durable write; creates the file.
 void appendRecord(const QString& winPath, const Record& record);
 
+namespace detail {
+
+// Where one value lies in a text, as the reader finds it: [begin, end) and whether it was
+// quoted (a bare value still holds its surrounding blanks). Shared by the reader of
+// decoded texts and the byte scanners of large files, so both split values alike: every
+// character the convention looks at is ASCII, the same in the code page and in Unicode.
+struct ValueSpan {
+  qsizetype begin;
+  qsizetype end;
+  bool quoted;
+};
+
+// Scans the value at `pos` and the separator after it; `pos` moves past both.
+// `lineEnded` tells whether a line end (or the text's end) followed the value.
+template <class Ch>
+ValueSpan scanValue(const Ch* s, qsizetype size, qsizetype& pos, bool& lineEnded) {
+  auto lineEnd = [](Ch c) { return c == Ch('\r') || c == Ch('\n'); };
+  while (pos < size && (s[pos] == Ch(' ') || s[pos] == Ch('\t'))) ++pos;
+  ValueSpan v{pos, pos, false};
+  if (pos < size && s[pos] == Ch('"')) {
+    v.quoted = true;
+    v.begin = ++pos;
+    while (pos < size && s[pos] != Ch('"')) ++pos;
+    v.end = pos;
+    if (pos < size) ++pos;
+    // Whatever stands between the closing quote and the separator is dropped.
+    while (pos < size && s[pos] != Ch(',') && !lineEnd(s[pos])) ++pos;
+  } else {
+    while (pos < size && s[pos] != Ch(',') && !lineEnd(s[pos])) ++pos;
+    v.end = pos;
+  }
+  lineEnded = true;
+  if (pos < size) {
+    if (s[pos] == Ch(',')) {
+      lineEnded = false;
+      ++pos;
+    } else if (s[pos] == Ch('\r')) {
+      ++pos;
+      if (pos < size && s[pos] == Ch('\n')) ++pos;
+    } else {
+      ++pos;  // '\n'
+    }
+  }
+  return v;
+}
+
+}  // namespace detail
+
 // What a short read does after filling what it could.
 enum class PastEnd {
   PassOver,  // return the count read

@@ -4,6 +4,7 @@
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
+#include "records/TextRecord.h"
 
 using namespace records;
 using platform::fs::FileError;
@@ -225,6 +226,35 @@ TEST_F(PlayerFiles, PlayLogReadsFiveValuesARecordAndKeepsAShortLastOne) {
   // What the players write reads back as written.
   EXPECT_EQ(playLogLine(got[0]).toLatin1(), bytes.left(bytes.indexOf('\n') + 1));
   EXPECT_EQ(readPlayLog(QByteArray(), [](const PlayLogRecord&) { ADD_FAILURE(); }), 0);
+}
+
+TEST_F(PlayerFiles, PlayLogBytesSplitAsTheTextReaderSplitsThem) {
+  // The day-log scanner works on the raw bytes; every file must give the values the
+  // general reader gives, five to a record.
+  const QList<QByteArray> files{
+      "\"01-05-2026\",\"09:05:03 AM\",\"M12\",\"Miles, Davis\",\"R\"\r\n",
+      // bare values with blanks, #NULL#, a never-set value, a closing quote with text after it
+      " 12 ,\t#NULL# ,,\"a\"junk,  x y \r\n",
+      // the code page past ASCII, quoted and bare; a tab inside quotes; CR alone, LF alone
+      "\"Caf\xe9\",\xe9t\xe9 ,\"\x80\tz\",\"\x93q\x94\",P\r\"2\"\n\"3\"\n",
+      // one value a line, a record cut short, a quote never closed
+      "\"d\"\n\"t\"\n\"f\"\n\"a\"\n\"s\"\n\"d2\",\"t2\",\"open",
+      "",
+  };
+  for (const QByteArray& bytes : files) {
+    QStringList expected;
+    TextReader reader(bytes);
+    while (!reader.atEnd()) {
+      QStringList five;
+      reader.read(5, five);
+      expected << five;
+    }
+    QStringList got;
+    readPlayLog(bytes, [&](const PlayLogRecord& r) {
+      got << r.PlayDate << r.PlayTime << r.PlayFile << r.AccountArtist << r.PlaySource;
+    });
+    EXPECT_EQ(got, expected) << bytes.toStdString();
+  }
 }
 
 }  // namespace

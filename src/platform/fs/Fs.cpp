@@ -1076,21 +1076,27 @@ QStringList dir(const QString& winPattern) {
 
 // Reads from the start of fd to its end; 0 or the errno (EISDIR for a folder).
 static int readToEnd(int fd, QByteArray& out) {
-  out.clear();
-  char buf[16384];
-  off_t at = 0;
+  // One buffer of the file's size, read in as few calls as the kernel allows: a record
+  // becomes one allocation of its own size, a day log of 50 MB is not grown piece by piece.
+  // A file that grows meanwhile is read on to its end.
+  struct stat st {};
+  const qsizetype expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? qsizetype(st.st_size) : 0;
+  out = QByteArray(expected + 1, Qt::Uninitialized);
+  qsizetype at = 0;
   for (;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (at == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::pread(fd, out.data() + at, size_t(out.size() - at), at);
     if (n < 0) {
       if (errno == EINTR) continue;
+      out.clear();
       return errno;
     }
-    if (n == 0) return 0;
-    // A small file (a record) becomes one allocation of its own size.
-    if (at == 0) out = QByteArray(buf, qsizetype(n));
-    else out.append(buf, qsizetype(n));
+    if (n == 0) break;
     at += n;
   }
+  if (at == 0) out.clear();
+  else out.truncate(at);
+  return 0;
 }
 
 // Reads an opened file whole. No lock for the read: a rewrite replaces the file by a

@@ -308,6 +308,12 @@ void Grid::AddItem(const QString& item, int index) {
   model_->inserting(index, index, [&] { store_.insertRow(index, QStringView(item)); });
 }
 
+void Grid::AddCells(std::span<const std::string_view> utf8Cells, std::span<const unsigned char> alignments) {
+  w();
+  store_.appendRow(utf8Cells, alignments);
+  model_->appended();
+}
+
 void Grid::RemoveItem(int index) { RemoveItems(index, index); }
 
 void Grid::RemoveItems(int first, int last) {

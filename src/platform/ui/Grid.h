@@ -65,6 +65,9 @@ class Grid : public Control {
 
   // Adds a row at index (the end when -1); tabs in the text fill the cells from column 0.
   void AddItem(const QString& item, int index = -1);
+  // Adds a row at the end from its cells (UTF-8, from column 0 on, tabs kept as text) and
+  // their alignment codes: a loader's way to add a million rows without a text per cell.
+  void AddCells(std::span<const std::string_view> utf8Cells, std::span<const unsigned char> alignments);
   void RemoveItem(int index);
   // Removes rows first..last in one step, as RemoveItem from last down to first would:
   // when that would remove every data row, row `first` stays and 30015 is thrown.

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -50,6 +53,9 @@ constexpr int flexSortStringDescending = 8;
 class GridStore {
  public:
   GridStore(int rows = 0, int cols = 0);
+  GridStore(GridStore&& other) noexcept;
+  GridStore& operator=(GridStore&& other) noexcept;
+  ~GridStore();
 
   int rows() const { return static_cast<int>(rows_.size()); }
   int cols() const { return cols_; }
@@ -66,29 +72,48 @@ class GridStore {
   // Inserts a row at `at` (rows() appends) with these cells from column 0 on, separated by
   // tabs; cells beyond the last column are dropped.
   void insertRow(int at, QStringView tabbed);
+  // Appends a row of these cells (UTF-8, from column 0 on, tabs kept as text) with their
+  // alignment codes, built straight into its block: a loader's way to add a million rows
+  // without a text per cell. Cells beyond the last column are dropped.
+  void appendRow(std::span<const std::string_view> utf8Cells, std::span<const unsigned char> alignments);
   void removeRows(int first, int count);
   // Empties every cell's text; alignments stay.
   void clearTexts();
   // Sorts rows first..last (whole rows) by the text of column `col`; stable.
   void sortRows(int first, int last, int col, int setting);
 
-  // Bytes of cell data held (for the benchmark).
+  // Bytes held for the rows (for the benchmark).
   std::size_t bytes() const;
 
  private:
-  struct Free {
-    void operator()(unsigned char* p) const { delete[] p; }
-  };
-  using Blob = std::unique_ptr<unsigned char[], Free>;
   struct Cell {
     QByteArray utf8;
     int align;
   };
-  static Blob pack(const std::vector<Cell>& cells);
+  // Row blocks live in chunks owned by the store: one allocation per megabyte of rows, not
+  // one per row.
+  unsigned char* allocate(std::size_t n);
+  // A block no row uses any more; reclaim() moves the live rows to fresh chunks once the
+  // dead blocks outweigh them.
+  void release(const unsigned char* row);
+  void replace(unsigned char*& row, unsigned char* block);
+  void reclaim();
+  unsigned char* build(std::span<const std::string_view> utf8Cells, std::span<const unsigned char> alignments);
+  unsigned char* pack(const std::vector<Cell>& cells);
   static std::vector<Cell> unpack(const unsigned char* blob);
   void check(int row, int col) const;
+  void sortByBytes(int first, int last, int col, bool descending);
 
-  std::vector<Blob> rows_;
+  std::vector<unsigned char*> rows_;  // null: a row without cells
+  struct Free {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
+  using Chunk = std::unique_ptr<unsigned char, Free>;
+  std::vector<Chunk> chunks_;
+  unsigned char* next_ = nullptr;  // the free end of the last chunk
+  std::size_t free_ = 0;
+  std::size_t held_ = 0;  // bytes of all chunks
+  std::size_t live_ = 0;  // bytes of the rows' blocks
   int cols_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // the sort of whole rows by character codes, hidden columns, Clear, and what the view shows.
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
+#include <numeric>
 
 #include "TestSupport.h"
 #include "UiTesting.h"
@@ -219,6 +221,59 @@ TEST(GridStore, ARowGrowsAndShrinksByItsCells) {
   EXPECT_EQ(s.alignment(2, 3), ui::flexAlignRightTop);
   EXPECT_EQ(s.alignment(2, 1), ui::flexAlignGeneral);
   EXPECT_EQ(s.text(2, 3), "");
+}
+
+TEST(GridStore, ByteOrderSortsLongKeysAndPrefixesAndKeepsEqualKeysInOrder) {
+  // Keys that agree in their first eight or sixteen bytes, end at or near those, or differ
+  // only past them; characters past ASCII; and repeats, whose rows must keep their order.
+  const QStringList keys{"ABCDEFGH",  "ABCDEFG",   "ABCDEFGHI", "ABCDEFGH\u00e9", "ABCDEFGHA", "ABCDEFGH",
+                         "ABCDEFGI",  "",          "ABCDEFGH ", "ABCDEFGHI",      "\u00e9",    "ABCDEFG\u00e9",
+                         "ABCDEFGHZZZZZZZZZZZZ1", "ABCDEFGHZZZZZZZZZZZZ0", "ABCDEFGHI", "z",
+                         "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOP\u00e9",
+                         "ABCDEFGHIJKLMNOP"};
+  for (const bool descending : {false, true}) {
+    ui::GridStore s(1, 3);
+    for (int i = 0; i < keys.size(); ++i) s.insertRow(s.rows(), QString("x\t%1\t%2").arg(keys[i]).arg(i));
+    s.sortRows(1, s.rows() - 1, 1, descending ? ui::flexSortStringDescending : ui::flexSortStringAscending);
+    QList<int> expected(keys.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      const QByteArray ka = keys[a].toUtf8(), kb = keys[b].toUtf8();
+      return descending ? kb < ka : ka < kb;
+    });
+    QList<int> got;
+    for (int r = 1; r < s.rows(); ++r) {
+      got << s.text(r, 2).toInt();
+      EXPECT_EQ(s.text(r, 1), keys[got.last()]) << "the row moved whole";
+    }
+    EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
+  }
+}
+
+TEST(GridStore, RowsSurviveTheStoreReclaimingChangedAndRemovedRows) {
+  // Enough rows for the store to move its live rows to fresh memory after the changes.
+  ui::GridStore s(1, 4);
+  const int rows = 20000;
+  for (int i = 0; i < rows; ++i) s.insertRow(s.rows(), QString("%1\t%2\t\u20ac%3").arg(i).arg(QString(40, 'k')).arg(i));
+  const std::size_t full = s.bytes();
+  for (int r = 1; r <= rows; r += 2) s.setText(r, 1, "short");
+  s.setAlignment(2, 3, ui::flexAlignRightTop);
+  s.removeRows(100, rows - 200);
+  EXPECT_LT(s.bytes(), full / 4);
+  ASSERT_EQ(s.rows(), 201);
+  for (int r = 1; r < s.rows(); ++r) {
+    const int i = r < 100 ? r - 1 : r - 1 + rows - 200;
+    EXPECT_EQ(s.text(r, 0), QString::number(i));
+    EXPECT_EQ(s.text(r, 1), r % 2 ? "short" : QString(40, 'k'));
+    EXPECT_EQ(s.text(r, 2), "\u20ac" + QString::number(i));
+  }
+  EXPECT_EQ(s.alignment(2, 3), ui::flexAlignRightTop);
+  // A moved store starts empty again and its rows went along.
+  ui::GridStore moved = std::move(s);
+  EXPECT_EQ(moved.text(200, 0), QString::number(rows - 1));
+  s = ui::GridStore(2, 2);
+  s.setText(1, 1, "again");
+  EXPECT_EQ(s.text(1, 1), "again");
 }
 
 }  // namespace
