@@ -6,6 +6,10 @@
 // their ratio, the pool counts and the peak resident memory.
 //
 //   build-bench/bench/RandomLoadBench
+//   build-bench/bench/RandomLoadBench --root DIR   (keeps the catalogue in DIR/zedra and
+//                                                 reuses it on the next run: no rewrite)
+//   build-bench/bench/RandomLoadBench --root DIR --loads N
+//                                                 (the load alone, N times: for a profiler)
 //
 // Goals: load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
 //
@@ -25,6 +29,8 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -138,6 +144,17 @@ std::vector<std::string> writeCatalogue(const std::string& data, const std::stri
   return read;
 }
 
+// The files writeCatalogue returns, for a catalogue written by an earlier run.
+std::vector<std::string> catalogueFiles(const std::string& data, const std::string& templates) {
+  std::vector<std::string> read;
+  for (int i = 1; i <= 70000; ++i) read.push_back(data + "/M" + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= 1999; ++i) read.push_back(data + "/S" + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= 4000; ++i) read.push_back(data + "/" + (i % 8 == 0 ? "LM" : "L") + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= 1000; ++i) read.push_back(data + "/LL" + std::to_string(i) + ".DAT");
+  read.push_back(templates + "/ROTATWIN.DTA");
+  return read;
+}
+
 // One listing of the catalogue folder, then each file opened, read whole and closed.
 double rawRead(const std::string& data, const std::vector<std::string>& files) {
   const double t0 = now();
@@ -160,23 +177,57 @@ double rawRead(const std::string& data, const std::vector<std::string>& files) {
   return t;
 }
 
+// The load alone, `times` times over (a profiler sees nothing else but the program's start).
+int loadOnly(int times) {
+  auto& player = forms::get<RandomForm1>();
+  const double c0 = cpuNow(), t0 = now();
+  for (int run = 0; run < times; ++run) {
+    player.load();
+    if (!player.isLoaded()) {
+      std::printf("the load refused the catalogue\n");
+      return 1;
+    }
+    player.unload();
+    platform::ui::processPendingUnloads();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::printf("%d loads: %.3f s, processor time %.3f s\n", times, now() - t0, cpuNow() - c0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
+  QString keptRoot;
+  int loads = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--root") == 0) keptRoot = QString::fromLocal8Bit(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--loads") == 0) loads = std::atoi(argv[i + 1]);
+  }
   QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (keptRoot.isEmpty() ? home.path() : keptRoot).toLocal8Bit());
   QApplication app(argc, argv);
   platform::fs::resetForTests();
-  for (const char* dir : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDTEMPLT"}) platform::fs::MkDir(dir);
+  // A kept catalogue is written once; its marker file is written last.
+  const bool written = platform::fs::fileExists("C:\\ZEDRA\\RANDDATA.DTA");
+  for (const char* dir : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDTEMPLT"})
+    if (!platform::fs::dirExists(dir)) platform::fs::MkDir(dir);
   const std::string data = platform::fs::resolve("C:\\ZDDATA").string();
   const std::string templates = platform::fs::resolve("C:\\ZDTEMPLT").string();
 
-  std::printf("writing 100,000 records...\n");
-  const std::vector<std::string> files = writeCatalogue(data, templates);
-  // Internal random breaks, so the rotation file and its spots are read.
-  writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");
+  std::vector<std::string> files;
+  if (written) {
+    std::printf("reusing the catalogue in %s\n", qPrintable(keptRoot));
+    files = catalogueFiles(data, templates);
+  } else {
+    std::printf("writing 100,000 records...\n");
+    files = writeCatalogue(data, templates);
+    // Internal random breaks, so the rotation file and its spots are read.
+    writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");
+  }
+  if (loads > 0) return loadOnly(loads);
 
   rawRead(data, files);  // warm the cache
   double raw = 1e9, load = 1e9;
