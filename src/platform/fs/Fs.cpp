@@ -1076,13 +1076,31 @@ QStringList dir(const QString& winPattern) {
 
 // Reads from the start of fd to its end; 0 or the errno (EISDIR for a folder).
 static int readToEnd(int fd, QByteArray& out) {
-  // One buffer of the file's size, read in as few calls as the kernel allows: a record
-  // becomes one allocation of its own size, a day log of 50 MB is not grown piece by piece.
-  // A file that grows meanwhile is read on to its end.
-  struct stat st {};
-  const qsizetype expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? qsizetype(st.st_size) : 0;
-  out = QByteArray(expected + 1, Qt::Uninitialized);
+  // A catalogue record is a few hundred bytes: it is read into a buffer on the stack and
+  // copied once into a text of its own size, with no status call to size it first (a load
+  // reads tens of thousands). A larger file is sized once and read into one buffer of its
+  // size, so a day log of 50 MB is not grown piece by piece. A file that grows meanwhile
+  // is read on to its end.
+  char head[8192];
   qsizetype at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, head + at, sizeof head - size_t(at), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return errno;
+    }
+    if (n == 0) {
+      out = at == 0 ? QByteArray() : QByteArray(head, at);
+      return 0;
+    }
+    at += n;
+    if (at == qsizetype(sizeof head)) break;
+  }
+  struct stat st {};
+  const qsizetype expected = ::fstat(fd, &st) == 0 && st.st_size > at ? qsizetype(st.st_size) : at;
+  out = QByteArray(expected + 1, Qt::Uninitialized);
+  std::memcpy(out.data(), head, size_t(at));
   for (;;) {
     if (at == out.size()) out.resize(out.size() * 2);
     const ssize_t n = ::pread(fd, out.data() + at, size_t(out.size() - at), at);
@@ -1094,8 +1112,7 @@ static int readToEnd(int fd, QByteArray& out) {
     if (n == 0) break;
     at += n;
   }
-  if (at == 0) out.clear();
-  else out.truncate(at);
+  out.truncate(at);
   return 0;
 }
 
