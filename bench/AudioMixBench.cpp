@@ -2,7 +2,7 @@
 // channels (one at 48 kHz, so the resampler works too) for ten minutes of audio.
 // Prints the real-time factor and the CPU time per second of audio (the reader
 // threads' decoding and rate conversion included), then the cost of one WAV channel
-// at 44.1 kHz against one at 48 kHz.
+// at 44.1 kHz against one at 48 kHz (each the best of three runs).
 //
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,14 +137,25 @@ int main(int argc, char** argv) {
               cpu * 1000 / audioSeconds, checksum);
 
   // One WAV channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
+  // Each figure is the best of three runs, taken in turn, so that a busy moment of the
+  // machine does not decide the ratio.
   const double alone = std::min(audioSeconds, 180.0);
-  const double cpu441 = run("3", alone);
-  const double cpu48 = run("4", alone);
+  auto best = [&](const char* a, const char* b, double& cpuA, double& cpuB) {
+    cpuA = cpuB = 1e300;
+    for (int i = 0; i < 3; ++i) {
+      cpuA = std::min(cpuA, run(QString::fromLatin1(a), alone));
+      cpuB = std::min(cpuB, run(QString::fromLatin1(b), alone));
+    }
+  };
+  double cpu441 = 0;
+  double cpu48 = 0;
+  best("3", "4", cpu441, cpu48);
   std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               cpu441 * 1000 / alone, cpu48 * 1000 / alone, cpu48 / cpu441);
   // The same for a 192 kbit/s MP3 channel.
-  const double mp3441 = run("2", alone);
-  const double mp348 = run("5", alone);
+  double mp3441 = 0;
+  double mp348 = 0;
+  best("2", "5", mp3441, mp348);
   std::printf("one MP3 channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               mp3441 * 1000 / alone, mp348 * 1000 / alone, mp348 / mp3441);
   return 0;
