@@ -9,6 +9,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform::audio {
 
 namespace {
@@ -98,6 +102,9 @@ inline std::int16_t toSample(float v) {
   return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(s + 12582912.0f) - 0x4B400000);
 }
 
+// Frames a vector kernel makes together; rows past a cycle's last repeat its first ones.
+constexpr int kGroup = 4;
+
 }  // namespace
 
 struct Resampler::Table {
@@ -105,7 +112,12 @@ struct Resampler::Table {
   int down = 0;
   int taps = 0;
   float scale = 0;  // output sample per unit of the integer sum
-  std::vector<std::int16_t> coefs;  // `taps` per phase, phase after phase
+  // Frame r of a cycle of `up` output frames (a cycle takes `down` source samples):
+  // its taps (row r, `taps` each) and the source index of its first tap from the
+  // cycle's start. There are `up + kGroup - 1` rows: a group of frames that starts in
+  // a cycle reads on into the next one's first rows without wrapping.
+  std::vector<std::int16_t> coefs;
+  std::vector<std::int32_t> first;
 };
 
 namespace {
@@ -152,10 +164,10 @@ std::shared_ptr<const Resampler::Table> build(const Design& d) {
   if (!quantisable(k, shift)) return nullptr;
   const double unit = 1 << shift;
   t->scale = static_cast<float>(1.0 / (unit * kSampleScale));
-  t->coefs.resize(taps.size());
+  std::vector<std::int16_t> phases(taps.size());
   for (int p = 0; p < d.up; ++p) {
     const double* h = taps.data() + static_cast<size_t>(p) * k;
-    std::int16_t* c = t->coefs.data() + static_cast<size_t>(p) * k;
+    std::int16_t* c = phases.data() + static_cast<size_t>(p) * k;
     long sum = 0;
     for (int i = 0; i < k; ++i) {
       c[i] = static_cast<std::int16_t>(std::lround(h[i] * unit));
@@ -177,6 +189,16 @@ std::shared_ptr<const Resampler::Table> build(const Design& d) {
       c[best] = static_cast<std::int16_t>(c[best] + (rest > 0 ? 1 : -1));
     }
   }
+  // Frame r of a cycle lies at source time r x down / up.
+  const int rows = d.up + kGroup - 1;
+  t->coefs.resize(static_cast<size_t>(rows) * k);
+  t->first.resize(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const std::int64_t at = std::int64_t{r} * d.down;
+    t->first[static_cast<size_t>(r)] = static_cast<std::int32_t>(at / d.up);
+    const std::int16_t* c = phases.data() + static_cast<size_t>(at % d.up) * k;
+    std::copy(c, c + k, t->coefs.data() + static_cast<size_t>(r) * k);
+  }
   return t;
 }
 
@@ -195,15 +217,218 @@ std::shared_ptr<const Resampler::Table> tableFor(int inRate, int outRate) {
   return t;
 }
 
+// ---- The inner loops ----------------------------------------------------------------
+// The sums are exact integers, so the order in which a kernel adds them changes nothing.
+
+// Plain code, which the compiler vectorises for the processor the build targets.
+void portableKernel(const Resampler::Table& t, const std::int16_t* left, const std::int16_t* right, long cycle, int at,
+                    float* out, long frames) {
+  const int taps = t.taps;
+  const float scale = t.scale;
+  for (long j = 0; j < frames; ++j) {
+    const std::int16_t* h = t.coefs.data() + static_cast<size_t>(at) * taps;
+    const std::int16_t* l = left + cycle + t.first[static_cast<size_t>(at)];
+    const std::int16_t* r = right + cycle + t.first[static_cast<size_t>(at)];
+    // Sums of 16-bit products in 32 bits, in whole blocks of taps.
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    for (int blk = 0; blk < taps / kTapBlock; ++blk) {
+      for (int i = 0; i < kTapBlock; ++i) {
+        a += h[i] * l[i];
+        b += h[i] * r[i];
+      }
+      h += kTapBlock;
+      l += kTapBlock;
+      r += kTapBlock;
+    }
+    // The filter can overshoot full scale a little.
+    out[2 * j] = std::clamp(static_cast<float>(a) * scale, -1.0f, 1.0f);
+    out[2 * j + 1] = std::clamp(static_cast<float>(b) * scale, -1.0f, 1.0f);
+    if (++at == t.up) {
+      at = 0;
+      cycle += t.down;
+    }
+  }
+}
+
+void portableConvert(const float* in, long frames, std::int16_t* left, std::int16_t* right) {
+  for (long i = 0; i < frames; ++i) {
+    left[i] = toSample(in[2 * i]);
+    right[i] = toSample(in[2 * i + 1]);
+  }
+}
+
 }  // namespace
+
+struct Resampler::Kernels {
+  // Interleaved stereo floats to the two channels' 15-bit samples.
+  void (*convert)(const float* in, long frames, std::int16_t* left, std::int16_t* right);
+  // Makes `frames` frames from frame `at` of the cycle that starts at source index
+  // `cycle`; the caller has checked that the source holds all their taps.
+  void (*filter)(const Table& t, const std::int16_t* left, const std::int16_t* right, long cycle, int at, float* out,
+                 long frames);
+};
+
+namespace {
+
+constexpr Resampler::Kernels portableKernels{portableConvert, portableKernel};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define RESAMPLER_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The integer sums of one frame, eight partial sums a channel. `Taps` is the table's
+// when known here (the loop is then unrolled), else 0 and `taps` counts.
+template <int Taps>
+RESAMPLER_AVX2 void frameSumsAvx2(const std::int16_t* h, const std::int16_t* l, const std::int16_t* r, int taps,
+                                  __m256i& a, __m256i& b) {
+  const int n = Taps > 0 ? Taps : taps;
+  __m256i sa = _mm256_setzero_si256();
+  __m256i sb = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i));
+    sa = _mm256_add_epi32(sa, _mm256_madd_epi16(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + i))));
+    sb = _mm256_add_epi32(sb, _mm256_madd_epi16(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i))));
+  }
+  if (i < n) {  // a last block of eight
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    const __m128i pa = _mm_madd_epi16(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)));
+    const __m128i pb = _mm_madd_epi16(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)));
+    sa = _mm256_add_epi32(sa, _mm256_zextsi128_si256(pa));
+    sb = _mm256_add_epi32(sb, _mm256_zextsi128_si256(pb));
+  }
+  a = sa;
+  b = sb;
+}
+
+RESAMPLER_AVX2 __m256 toOutputAvx2(__m256i sums, __m256 scale) {
+  const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(sums), scale);
+  return _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+}
+
+template <int Taps>
+RESAMPLER_AVX2 void avx2Frames(const Resampler::Table& t, const std::int16_t* left, const std::int16_t* right,
+                               long cycle, int at, float* out, long frames) {
+  const int taps = t.taps;
+  const std::int16_t* coefs = t.coefs.data();
+  const std::int32_t* first = t.first.data();
+  const __m256 scale = _mm256_set1_ps(t.scale);
+#define RESAMPLER_SUMS(row, a, b)                                                                       \
+  frameSumsAvx2<Taps>(coefs + static_cast<size_t>(row) * taps, left + cycle + first[row], right + cycle + first[row], \
+                      taps, a, b)
+  long j = 0;
+  static_assert(kGroup == 4);
+  for (; j + 4 <= frames; j += 4) {
+    __m256i a0, b0, a1, b1, a2, b2, a3, b3;
+    RESAMPLER_SUMS(at, a0, b0);
+    RESAMPLER_SUMS(at + 1, a1, b1);
+    RESAMPLER_SUMS(at + 2, a2, b2);
+    RESAMPLER_SUMS(at + 3, a3, b3);
+    // Both channels of four frames summed together: [L0 R0 L1 R1 | L2 R2 L3 R3].
+    const __m256i u01 = _mm256_hadd_epi32(_mm256_hadd_epi32(a0, b0), _mm256_hadd_epi32(a1, b1));
+    const __m256i u23 = _mm256_hadd_epi32(_mm256_hadd_epi32(a2, b2), _mm256_hadd_epi32(a3, b3));
+    const __m256i both = _mm256_add_epi32(_mm256_permute2x128_si256(u01, u23, 0x20),
+                                          _mm256_permute2x128_si256(u01, u23, 0x31));
+    _mm256_storeu_ps(out + 2 * j, toOutputAvx2(both, scale));
+    for (at += 4; at >= t.up; at -= t.up) cycle += t.down;
+  }
+  for (; j < frames; ++j) {
+    __m256i a, b;
+    RESAMPLER_SUMS(at, a, b);
+    const __m256i u = _mm256_hadd_epi32(_mm256_hadd_epi32(a, b), _mm256_setzero_si256());  // [L R 0 0 | L R 0 0]
+    const __m256 v = toOutputAvx2(_mm256_add_epi32(u, _mm256_permute2x128_si256(u, u, 0x01)), scale);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 2 * j), _mm256_castps256_ps128(v));
+    if (++at == t.up) {
+      at = 0;
+      cycle += t.down;
+    }
+  }
+#undef RESAMPLER_SUMS
+}
+
+__attribute__((target("avx2"))) void avx2Kernel(const Resampler::Table& t, const std::int16_t* left,
+                                                 const std::int16_t* right, long cycle, int at, float* out,
+                                                 long frames) {
+  switch (t.taps) {  // the common tables' lengths, unrolled
+    case 32:
+      return avx2Frames<32>(t, left, right, cycle, at, out, frames);
+    case 40:
+      return avx2Frames<40>(t, left, right, cycle, at, out, frames);
+    case 48:
+      return avx2Frames<48>(t, left, right, cycle, at, out, frames);
+    default:
+      return avx2Frames<0>(t, left, right, cycle, at, out, frames);
+  }
+}
+
+__attribute__((target("avx2"))) void avx2Convert(const float* in, long frames, std::int16_t* left,
+                                                  std::int16_t* right) {
+  const __m256 top = _mm256_set1_ps(static_cast<float>(kSampleScale));
+  const __m256 bottom = _mm256_set1_ps(static_cast<float>(-kSampleScale));
+  const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);  // [L L L L R R R R]
+  // As toSample: a NaN goes to the top (the comparisons' order), the rounding is to
+  // the nearest even, as the adder's.
+  auto samples = [&](const float* at) __attribute__((target("avx2"))) {
+    __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(at), apart);
+    v = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(v, top), top), bottom);
+    return _mm256_cvtps_epi32(v);
+  };
+  long i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    // Eight frames: [L0-3 L4-7 | R0-3 R4-7] once packed.
+    const __m256i both = _mm256_packs_epi32(samples(in + 2 * i), samples(in + 2 * i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), _mm256_castsi256_si128(both));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), _mm256_extracti128_si256(both, 1));
+  }
+  portableConvert(in + 2 * i, frames - i, left + i, right + i);
+}
+
+constexpr Resampler::Kernels avx2Kernels{avx2Convert, avx2Kernel};
+#undef RESAMPLER_AVX2
+#endif
+
+const Resampler::Kernels* kernelsFor(Resampler::Kernel kernel) {
+  switch (kernel) {
+    case Resampler::Kernel::Portable:
+      return &portableKernels;
+    case Resampler::Kernel::Avx2:
+#if defined(__x86_64__) || defined(__i386__)
+      if (__builtin_cpu_supports("avx2")) return &avx2Kernels;
+#endif
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// The widest kernels the processor runs, found once.
+const Resampler::Kernels* bestKernels() {
+  static const Resampler::Kernels* const best = [] {
+    for (const Resampler::Kernel k : {Resampler::Kernel::Avx2})
+      if (const Resampler::Kernels* f = kernelsFor(k)) return f;
+    return kernelsFor(Resampler::Kernel::Portable);
+  }();
+  return best;
+}
+
+}  // namespace
+
+bool Resampler::runs(Kernel kernel) { return kernelsFor(kernel) != nullptr; }
 
 std::unique_ptr<Resampler> Resampler::create(int inRate, int outRate) {
   std::shared_ptr<const Table> table = tableFor(inRate, outRate);
   if (!table) return nullptr;
-  return std::unique_ptr<Resampler>(new Resampler(std::move(table)));
+  return std::unique_ptr<Resampler>(new Resampler(std::move(table), bestKernels()));
 }
 
-Resampler::Resampler(std::shared_ptr<const Table> table) : table_(std::move(table)) {
+std::unique_ptr<Resampler> Resampler::create(int inRate, int outRate, Kernel kernel) {
+  const Kernels* kernels = kernelsFor(kernel);
+  std::shared_ptr<const Table> table = kernels ? tableFor(inRate, outRate) : nullptr;
+  if (!table) return nullptr;
+  return std::unique_ptr<Resampler>(new Resampler(std::move(table), kernels));
+}
+
+Resampler::Resampler(std::shared_ptr<const Table> table, const Kernels* kernels)
+    : table_(std::move(table)), kernels_(kernels) {
   // Silence before the first frame, so that frame 0 is centred on the source's start.
   left_.assign(static_cast<size_t>(table_->taps / 2 - 1), 0);
   right_ = left_;
@@ -215,20 +440,18 @@ int Resampler::taps() const { return table_->taps; }
 int Resampler::phases() const { return table_->up; }
 
 void Resampler::push(const float* in, long frames) {
-  // What no output needs any more goes first.
-  const long drop = std::min<long>(base_, static_cast<long>(left_.size()));
-  left_.erase(left_.begin(), left_.begin() + drop);
-  right_.erase(right_.begin(), right_.begin() + drop);
-  base_ -= drop;
+  // What no output needs any more goes once it is at least as much as what stays, so
+  // that each sample is moved about once.
+  const std::int64_t next = made_ * table_->down / table_->up - origin_;  // the next frame's first tap
+  if (next > 0 && 2 * next >= static_cast<std::int64_t>(left_.size())) {
+    left_.erase(left_.begin(), left_.begin() + next);
+    right_.erase(right_.begin(), right_.begin() + next);
+    origin_ += next;
+  }
   const size_t at = left_.size();
   left_.resize(at + static_cast<size_t>(frames));
   right_.resize(at + static_cast<size_t>(frames));
-  std::int16_t* l = left_.data() + at;
-  std::int16_t* r = right_.data() + at;
-  for (long i = 0; i < frames; ++i) {
-    l[i] = toSample(in[2 * i]);
-    r[i] = toSample(in[2 * i + 1]);
-  }
+  kernels_->convert(in, frames, left_.data() + at, right_.data() + at);
 }
 
 void Resampler::flush() {
@@ -238,43 +461,17 @@ void Resampler::flush() {
 
 long Resampler::pull(float* out, long maxFrames) {
   const Table& t = *table_;
-  const long taps = t.taps;
-  const long have = static_cast<long>(left_.size());
-  const int stepPhase = t.down % t.up;
-  const long stepBase = t.down / t.up;
-  const float scale = t.scale;
-  const std::int16_t* left = left_.data();
-  const std::int16_t* right = right_.data();
-  long made = 0;
-  while (made < maxFrames && base_ + taps <= have) {
-    const std::int16_t* h = t.coefs.data() + static_cast<size_t>(phase_) * taps;
-    const std::int16_t* l = left + base_;
-    const std::int16_t* r = right + base_;
-    // Sums of 16-bit products in 32 bits: whole blocks of taps, which the compiler
-    // turns into vector multiply-and-adds.
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    for (long blk = 0; blk < taps / kTapBlock; ++blk) {
-      for (int i = 0; i < kTapBlock; ++i) {
-        a += h[i] * l[i];
-        b += h[i] * r[i];
-      }
-      h += kTapBlock;
-      l += kTapBlock;
-      r += kTapBlock;
-    }
-    // The filter can overshoot full scale a little.
-    out[2 * made] = std::clamp(static_cast<float>(a) * scale, -1.0f, 1.0f);
-    out[2 * made + 1] = std::clamp(static_cast<float>(b) * scale, -1.0f, 1.0f);
-    ++made;
-    phase_ += stepPhase;
-    base_ += stepBase;
-    if (phase_ >= t.up) {
-      phase_ -= t.up;
-      ++base_;
-    }
-  }
-  return made;
+  // Frame m's first tap is source index floor(m x down / up); the last frame the source
+  // holds all taps of is the last whose first tap is at or before `end - taps`.
+  const std::int64_t lastFirst = origin_ + static_cast<std::int64_t>(left_.size()) - t.taps;
+  if (lastFirst < 0 || maxFrames <= 0) return 0;
+  const std::int64_t ready = ((lastFirst + 1) * t.up - 1) / t.down + 1 - made_;
+  const long n = static_cast<long>(std::min<std::int64_t>(ready, maxFrames));
+  if (n <= 0) return 0;
+  const long cycle = static_cast<long>(made_ / t.up * t.down - origin_);
+  kernels_->filter(t, left_.data(), right_.data(), cycle, static_cast<int>(made_ % t.up), out, n);
+  made_ += n;
+  return n;
 }
 
 }  // namespace platform::audio

@@ -7,10 +7,11 @@
 // and at least 80 dB down from 23 kHz; when it rises, flat to 90 % of the source's
 // half rate and at least 80 dB down from there) is
 // computed once per ratio and shared by every voice that converts at it. Samples are
-// filtered as 15-bit integers with 16-bit coefficients, so that the compiler's
-// multiply-and-add of 16-bit pairs (SSE2) does eight taps per instruction: a 48 kHz
-// channel costs a fraction of what a general converter does. The rounding to 15 bits
-// adds noise at -92 dB, far under what a broadcast chain carries.
+// filtered as 15-bit integers with 16-bit coefficients, so that the processor's
+// multiply-and-add of 16-bit pairs does eight taps per instruction (SSE2), or sixteen
+// where it has AVX2 (chosen once, when the program runs): a 48 kHz channel costs a
+// fraction of what a general converter does. The rounding to 15 bits adds noise at
+// -92 dB, far under what a broadcast chain carries.
 //
 // Output frame j is the source at time j * inRate / outRate, the filter centred on
 // it: the conversion adds no delay, and the same frames come out whether the source
@@ -24,9 +25,18 @@ namespace platform::audio {
 
 class Resampler {
  public:
+  // The inner loops (the source's conversion to integers and the taps): the portable
+  // ones, and wider vector ones for the processors that have them. All give the same
+  // frames, bit for bit (the sums are integers).
+  enum class Kernel { Portable, Avx2 };
+  // Whether this processor runs the kernel; create() picks the widest that it runs.
+  static bool runs(Kernel kernel);
+
   // A converter for the ratio; null when this one does not take it (too many phases,
   // or more taps than 16-bit coefficients hold to the stopband): libsoxr does those.
   static std::unique_ptr<Resampler> create(int inRate, int outRate);
+  // The same with the given tap loop (tests); null also when the processor lacks it.
+  static std::unique_ptr<Resampler> create(int inRate, int outRate, Kernel kernel);
 
   ~Resampler();
   Resampler(const Resampler&) = delete;
@@ -45,16 +55,19 @@ class Resampler {
   int phases() const;
 
   struct Table;
+  struct Kernels;
 
  private:
-  explicit Resampler(std::shared_ptr<const Table> table);
+  Resampler(std::shared_ptr<const Table> table, const Kernels* kernels);
   std::shared_ptr<const Table> table_;
-  // The source as 16-bit samples, one channel each, from `base_` on: sample `base_`
-  // is the first tap of the next output frame.
+  const Kernels* kernels_;
+  // The source as 16-bit samples, one channel each; element 0 is source index
+  // `origin_`, where index 0 is the first tap of output frame 0 (the silence before
+  // the source's first sample included).
   std::vector<std::int16_t> left_;
   std::vector<std::int16_t> right_;
-  long base_ = 0;
-  int phase_ = 0;
+  std::int64_t origin_ = 0;
+  std::int64_t made_ = 0;  // output frames so far
 };
 
 }  // namespace platform::audio

@@ -186,41 +186,86 @@ TEST_F(ResampleTest, SameFramesInOnePieceOrInChunks) {
   EXPECT_EQ(differ, 0u);
 }
 
+namespace {
+
+// The converter alone, from start to flush: the source pushed in chunks of the given
+// sizes in turn, the output pulled `pull` frames at a time after each push.
+std::vector<float> convertAll(std::unique_ptr<Resampler> converter, const std::vector<float>& in,
+                              const std::vector<long>& sizes, long pull) {
+  EXPECT_TRUE(converter);
+  if (!converter) return {};
+  Resampler& r = *converter;
+  const long n = static_cast<long>(in.size() / 2);
+  std::vector<float> out;
+  std::vector<float> buf(static_cast<size_t>(2 * pull));
+  auto take = [&] {
+    for (long made; (made = r.pull(buf.data(), pull)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + 2 * made);
+  };
+  long at = 0;
+  for (size_t k = 0; at < n; ++k) {
+    const long m = std::min(sizes[k % sizes.size()], n - at);
+    r.push(in.data() + 2 * at, m);
+    at += m;
+    take();
+  }
+  r.flush();
+  take();
+  return out;
+}
+
+// Two tones on the left, a full-scale square wave on the right: its edges overshoot
+// full scale, so that the output is clamped at both ends.
+std::vector<float> loudSource(long n) {
+  std::vector<float> in(static_cast<size_t>(n) * 2);
+  for (long i = 0; i < n; ++i) {
+    in[2 * i] = static_cast<float>(0.7 * std::sin(i * 0.05) + 0.2 * std::sin(i * 1.3));
+    in[2 * i + 1] = i % 40 < 20 ? 1.0f : -1.0f;
+  }
+  return in;
+}
+
+}  // namespace
+
 // The converter alone: chunks of any size give the same frames as one push, and
 // flushing gives every frame the source holds.
 TEST_F(ResampleTest, ConverterGivesTheSameFramesForAnyChunks) {
-  {
-    const int rate = 48000;
-    const long n = 20000;
-    std::vector<float> in(static_cast<size_t>(n) * 2);
-    for (long i = 0; i < n; ++i) {
-      in[2 * i] = static_cast<float>(0.7 * std::sin(i * 0.05) + 0.2 * std::sin(i * 1.3));
-      in[2 * i + 1] = static_cast<float>(i % 100 == 0 ? 1.0 : -0.25);
+  const int rate = 48000;
+  const long n = 20000;
+  const std::vector<float> in = loudSource(n);
+  const auto whole = convertAll(Resampler::create(rate, 44100), in, {n}, 777);
+  EXPECT_EQ(convertAll(Resampler::create(rate, 44100), in, {1, 3, 1000, 17}, 777), whole);
+  EXPECT_EQ(convertAll(Resampler::create(rate, 44100), in, {4096}, 3), whole);
+  // Every frame up to the end of the source and beyond its last tap.
+  EXPECT_GE(static_cast<long>(whole.size() / 2), static_cast<long>(std::llround(n * 44100.0 / rate)));
+}
+
+// Each vector kernel this processor runs gives the portable kernel's frames bit for bit,
+// whatever the chunks and pulls (groups of frames across a cycle's end, the frames left
+// over after the groups, the samples left over in the conversion).
+TEST_F(ResampleTest, EveryKernelGivesThePortableFrames) {
+  using Kernel = Resampler::Kernel;
+  struct Case {
+    int rate;
+    std::vector<long> sizes;
+    long pull;
+  };
+  const Case cases[] = {
+      {48000, {30011}, 4096}, {48000, {1, 7, 1024, 13}, 3}, {48000, {333}, 5}, {47250, {1000, 9}, 777},
+  };
+  const std::vector<float> in = loudSource(30011);
+  int compared = 0;
+  for (const Kernel kernel : {Kernel::Avx2}) {
+    if (!Resampler::runs(kernel)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << ", " << c.rate << " Hz, pull "
+                                      << c.pull);
+      const auto portable = convertAll(Resampler::create(c.rate, 44100, Kernel::Portable), in, c.sizes, c.pull);
+      ASSERT_FALSE(portable.empty());
+      EXPECT_EQ(convertAll(Resampler::create(c.rate, 44100, kernel), in, c.sizes, c.pull), portable);
+      ++compared;
     }
-    auto convert = [&](const std::vector<long>& sizes) {
-      auto converter = Resampler::create(rate, 44100);
-      EXPECT_TRUE(converter);
-      if (!converter) return std::vector<float>{};
-      Resampler& r = *converter;
-      std::vector<float> out;
-      std::vector<float> buf(2 * 777);
-      long at = 0;
-      for (size_t k = 0; at < n; ++k) {
-        const long m = std::min(sizes[k % sizes.size()], n - at);
-        r.push(in.data() + 2 * at, m);
-        at += m;
-        for (long made; (made = r.pull(buf.data(), 777)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + 2 * made);
-      }
-      r.flush();
-      for (long made; (made = r.pull(buf.data(), 777)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + 2 * made);
-      return out;
-    };
-    const auto whole = convert({n});
-    EXPECT_EQ(convert({1, 3, 1000, 17}), whole);
-    EXPECT_EQ(convert({4096}), whole);
-    // Every frame up to the end of the source and beyond its last tap.
-    EXPECT_GE(static_cast<long>(whole.size() / 2), static_cast<long>(std::llround(n * 44100.0 / rate)));
   }
+  if (compared == 0) GTEST_SKIP() << "this processor runs the portable kernel only";
 }
 
 // 48 kHz, the common rate, has a converter of its own; ratios with many phases, or
@@ -230,7 +275,7 @@ TEST_F(ResampleTest, RareRatiosAreLeftToTheGeneralConverter) {
     int rate;
     bool own;
   };
-  const Case cases[] = {{48000, true},  {96000, false}, {32000, false}, {22050, false}, {8000, false},
+  const Case cases[] = {{48000, true},  {47250, true}, {96000, false}, {32000, false}, {22050, false}, {8000, false},
                         {44100, false}, {44056, false}, {192000, false}, {0, false}, {-48000, false}};
   for (const Case& c : cases) EXPECT_EQ(Resampler::create(c.rate, 44100) != nullptr, c.own) << c.rate;
 }
