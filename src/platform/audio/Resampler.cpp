@@ -21,14 +21,17 @@ namespace {
 constexpr double kDesignDb = 84.0;
 constexpr int kMaxPhases = 1024;
 // Taps are a multiple of this, so that the inner loop is whole vectors.
-constexpr int kTapBlock = 16;
-// Band edges as shares of the lower half rate. A falling rate (to 44.1 kHz) keeps
-// 17.7 kHz flat (18 kHz is down 0.015 dB; FM carries 15 kHz) and stops from 23 kHz:
-// what lies between 22.05 and 23 kHz folds to 21.1-22.05 kHz, above hearing and the
-// broadcast band, and this saves a quarter of the taps. A rising rate keeps 90 % of
-// what the source holds and stops at its half rate, where the images begin.
-constexpr double kPassFalling = 17700.0 / 22050.0;
-constexpr double kStopFalling = 23000.0 / 22050.0;
+constexpr int kTapBlock = 8;
+// Band edges (Kaiser's: the design's deviation at the pass edge, its attenuation from
+// the stop edge) as shares of the lower half rate. A falling rate (to 44.1 kHz) stops
+// from 24 kHz: everything that lands at or below 20.1 kHz is at least 80 dB down (the
+// images of a 48 kHz source start at 24 kHz), and only what lies between 22.05 and
+// 24 kHz folds, to 20.1-22.05 kHz, above hearing and the broadcast band. Its pass edge
+// at 16 kHz gives 32 taps for 48 kHz, and a response within 0.1 dB up to 17.1 kHz
+// (FM carries 15 kHz). A rising rate keeps 90 % of what the source holds and stops at
+// its half rate, where the images begin.
+constexpr double kPassFalling = 16000.0 / 22050.0;
+constexpr double kStopFalling = 24000.0 / 22050.0;
 constexpr double kPassRising = 0.9;
 constexpr double kStopRising = 1.0;
 // Samples go in as 15-bit integers: a phase's taps add up to about 2 in magnitude,

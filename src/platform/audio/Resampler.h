@@ -3,9 +3,9 @@
 // whose reduced form has few phases (48 kHz to 44.1 kHz is 147:160, 32 kHz 441:320,
 // 96 kHz 147:320, 8 kHz 441:80).
 //
-// The filter (a Kaiser-windowed sinc; when the rate falls to 44.1 kHz, flat to 18 kHz
-// and at least 80 dB down from 23 kHz; when it rises, flat to 90 % of the source's
-// half rate and at least 80 dB down from there) is
+// The filter (a Kaiser-windowed sinc; when the rate falls to 44.1 kHz, within 0.1 dB
+// to 17 kHz and at least 80 dB down from 24 kHz; when it rises, flat to 90 % of the
+// source's half rate and at least 80 dB down from there) is
 // computed once per ratio and shared by every voice that converts at it. Samples are
 // filtered as 15-bit integers with 16-bit coefficients, so that the processor's
 // multiply-and-add of 16-bit pairs does eight taps per instruction (SSE2), or sixteen
