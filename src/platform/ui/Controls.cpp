@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QScrollBar>
 #include <climits>
 #include <stdexcept>
@@ -436,8 +438,92 @@ void Control::typeCharacter(int keyAscii) {
 // ---------------------------------------------------------------------------------------
 // CommandButton
 
+namespace {
+
+// A caption as shown: "&x" shows x, "&&" shows one "&".
+QString captionShown(const QString& caption) {
+  QString shown;
+  shown.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (++i == caption.size()) break;
+    }
+    shown += caption[i];
+  }
+  return shown;
+}
+
+// The length of the character at i with its access-key marker ("&x" is one).
+qsizetype captionUnit(const QString& text, qsizetype i) { return text[i] == '&' && i + 1 < text.size() ? 2 : 1; }
+
+// A push button that wraps a caption too wide for one line; a caption that fits is drawn
+// by the push button itself, as before.
+class WrappingCaptionButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QFontMetrics fm = fontMetrics();
+    // Lines that fit the height inside the frame; a button one line high keeps its one
+    // centred line, which shows more of the caption than the first line of a wrap would.
+    const int room = (height() - 2 + fm.leading()) / fm.lineSpacing();
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    QStringList lines = room < 2 ? QStringList{} : buttonCaptionLines(text(), fm, area.width());
+    if (lines.size() < 2) {
+      QPushButton::paintEvent(e);
+      return;
+    }
+    if (lines.size() > room) lines.resize(room);
+    opt.text = lines.join('\n');
+    QStylePainter p(this);
+    p.drawControl(QStyle::CE_PushButton, opt);
+  }
+};
+
+}  // namespace
+
+QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width) {
+  auto fits = [&](const QString& text) { return metrics.horizontalAdvance(captionShown(text)) <= width; };
+  if (fits(caption)) return {caption};
+  QStringList lines;
+  QString line;
+  qsizetype i = 0;
+  while (i < caption.size()) {
+    const qsizetype gapStart = i;
+    while (i < caption.size() && caption[i] == ' ') ++i;
+    const QString gap = caption.mid(gapStart, i - gapStart);
+    const qsizetype wordStart = i;
+    while (i < caption.size() && caption[i] != ' ') i += captionUnit(caption, i);
+    QString word = caption.mid(wordStart, i - wordStart);
+    if (word.isEmpty()) break;  // spaces at the end
+    if (!line.isEmpty() && fits(line + gap + word)) {
+      line += gap + word;
+      continue;
+    }
+    if (!line.isEmpty()) lines << line;
+    // A word wider than the line: as many characters as fit on each line, at least one.
+    while (!fits(word)) {
+      qsizetype end = captionUnit(word, 0);
+      while (end < word.size()) {
+        const qsizetype next = end + captionUnit(word, end);
+        if (!fits(word.left(next))) break;
+        end = next;
+      }
+      if (end >= word.size()) break;
+      lines << word.left(end);
+      word = word.mid(end);
+    }
+    line = word;
+  }
+  if (!line.isEmpty() || lines.isEmpty()) lines << line;
+  return lines;
+}
+
 void CommandButton::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
-  auto* b = new QPushButton(caption, parent.containerWidget());
+  auto* b = new WrappingCaptionButton(caption, parent.containerWidget());
   b->setAutoDefault(false);
   attach(parent, b, left, top, width, height);
   listen(this, b, &QPushButton::clicked, [this] { fire(onClick); });

@@ -45,6 +45,7 @@ class QKeyEvent;
 class QEvent;
 class QListView;
 class QModelIndex;
+class QFontMetrics;
 
 namespace platform::ui {
 
@@ -171,7 +172,14 @@ class Control {
   bool resending_ = false;
 };
 
-// A command button.
+// The lines a command button shows its caption on, for a label area `width` pixels wide:
+// the caption itself when it fits on one line; else broken at runs of spaces, each line as
+// wide as fits (a word wider than the area is broken between letters). Lines keep the "&"
+// of the access key; the spaces at a break are dropped.
+QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
+
+// A command button. A caption that does not fit on one line wraps at spaces over as many
+// lines as the button's height holds, each line centred, the block centred vertically.
 class CommandButton : public Control {
  public:
   using Control::Control;
