@@ -1,9 +1,14 @@
 #pragma once
-// What the crash-resume checks of both players share: the fault count, reading the files of
-// the data root as the child left them at a kill, the file forms every kill must leave
-// behind, a sound file of a given length, and the child run offscreen on SDL's dummy driver.
+// What the crash-resume checks of both players and the random player's soak share: the
+// fault count, the data root's folders and the master sound files linked under each id,
+// reading the files of the data root as the child left them at a kill, the file forms every
+// kill must leave behind, a sound file of a given length, and the child run offscreen on
+// SDL's dummy driver.
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -13,10 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "BenchAudio.h"
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
+#include "records/TextRecord.h"
 
 namespace bench::crash {
 
@@ -29,6 +36,22 @@ inline void fault(const QString& what) {
 }
 
 inline QString host(const QString& win) { return QString::fromStdString(platform::fs::resolve(win).string()); }
+
+// A fresh data root in `home` (XDG_DATA_HOME): drive C and the program's folders.
+inline void layOutDataRoot(const QString& home) {
+  qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+  QDir().mkpath(home + "/zedra/drives/C");
+  platform::fs::resetForTests();
+  for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT", "C:\\ZDTIME"})
+    platform::fs::MkDir(d);
+}
+
+// A catalogue record C:\ZDDATA\<id>.DAT of the given values.
+inline void writeCatalogueRecord(const QString& id, const QStringList& values) {
+  records::Record r;
+  for (const QString& v : values) r << records::Value(v);
+  records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
+}
 
 inline QByteArray bytesOf(const QString& win) {
   QFile f(host(win));
@@ -98,6 +121,45 @@ inline bool writeMp3Tone(const QString& wavPath, const QString& mp3Path, double 
   const int rc = QProcess::execute("lame", {"--silent", "-b", "64", wavPath, mp3Path});
   QFile::remove(wavPath);
   return rc == 0;
+}
+
+// Writes a WAV file of `seconds` at a host path.
+using WavWriter = std::function<bool(const QString& path, double seconds)>;
+
+// A sound file written once and linked under each catalogue id that plays it: thousands of
+// items cost a few files.
+struct Master {
+  double seconds;
+  bool mp3;
+  QString path;  // host path, set by writeMaster
+};
+
+// Writes master `number` as C:\ZDWAVE\master<number>.bin: an MP3 of the tone, or a WAV by
+// `wav`. Prints why and returns false when it cannot be written.
+inline bool writeMaster(Master& m, int number, const WavWriter& wav) {
+  m.path = host(QString("C:\\ZDWAVE\\master%1.bin").arg(number));
+  if (m.mp3 ? writeMp3Tone(m.path + ".wav", m.path, m.seconds) : wav(m.path, m.seconds)) return true;
+  std::fprintf(stderr, "cannot write %s (is lame installed?)\n", qPrintable(m.path));
+  return false;
+}
+
+// The audio of catalogue item `id`: C:\ZDWAVE\<id>.WAV or .MP3, a link to its master.
+inline void linkAudio(const QString& id, const Master& m) {
+  const QString to = host("C:\\ZDWAVE\\" + id + (m.mp3 ? ".MP3" : ".WAV"));
+  ::link(m.path.toLocal8Bit().constData(), to.toLocal8Bit().constData());
+}
+
+// The time announcements C:\ZDTIME\Thhmm.WAV of every minute of the 12-hour clock, links to
+// one master written by `wav`.
+inline void writeTimeAnnouncements(double seconds, const WavWriter& wav) {
+  const QString master = host("C:\\ZDTIME\\master.bin");
+  wav(master, seconds);
+  for (int h = 1; h <= 12; ++h)
+    for (int m = 0; m < 60; ++m)
+      ::link(master.toLocal8Bit().constData(),
+             host(QString("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0')))
+                 .toLocal8Bit()
+                 .constData());
 }
 
 // The child's surroundings: the data root, offscreen windows, no sound card, output to a

@@ -114,10 +114,7 @@ int main(int argc, char** argv) {
   for (int half = 0; half < 2; ++half) {
     const bool custom = half == 0;
     QTemporaryDir dir;
-    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
-    QDir().mkpath(dir.path() + "/zedra/drives/C");
-    fs::resetForTests();
-    for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT", "C:\\ZDTIME"}) fs::MkDir(d);
+    layOutDataRoot(dir.path());
     // Items: songs (WAV and MP3), spots, a legal id, a liner, one with no audio.
     struct Item {
       const char* id;
@@ -130,9 +127,7 @@ int main(int argc, char** argv) {
       QStringList rec = {QString::number(it.seconds), id, "C", "Artist " + id, "Title " + id};
       if (id.startsWith('S')) rec << "01-01-20" << "12-31-40" << "H" << "J" << "30";
       else rec << "A" << "01-01-20" << "1999";
-      records::Record r;
-      for (const QString& v : rec) r << records::Value(v);
-      records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
+      writeCatalogueRecord(id, rec);
       if (id == "M99") continue;
       const QString wav = host("C:\\ZDWAVE\\" + id + ".WAV");
       if (it.mp3) writeMp3Tone(wav, host("C:\\ZDWAVE\\" + id + ".MP3"), it.seconds);

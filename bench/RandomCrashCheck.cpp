@@ -147,16 +147,6 @@ void shiftFileTime(const QString& win, qint64 offsetMs) {
   if (::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0) shifted[path] = ms;
 }
 
-void linkFile(const QString& from, const QString& to) {
-  ::link(from.toLocal8Bit().constData(), to.toLocal8Bit().constData());
-}
-
-void writeRecord(const QString& id, const QStringList& values) {
-  records::Record r;
-  for (const QString& v : values) r << records::Value(v);
-  records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,43 +163,26 @@ int main(int argc, char** argv) {
   QRandomGenerator rng(seed);
 
   QTemporaryDir dir;
-  qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
-  QDir().mkpath(dir.path() + "/zedra/drives/C");
-  fs::resetForTests();
-  for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT", "C:\\ZDTIME"}) fs::MkDir(d);
+  layOutDataRoot(dir.path());
 
   // Audio: a few master files, linked under each id.
   std::printf("writing the catalogue and its audio...\n");
-  struct Master {
-    double seconds;
-    bool mp3;
-    QString path;
-  };
   QList<Master> masters = {{2, false, {}}, {4, false, {}}, {7, false, {}},  {11, false, {}}, {15, false, {}},
                            {20, false, {}}, {3, true, {}},  {9, true, {}},  {16, true, {}}};
-  for (int i = 0; i < masters.size(); ++i) {
-    Master& m = masters[i];
-    m.path = host(QString("C:\\ZDWAVE\\master%1.%2").arg(i).arg(m.mp3 ? "bin3" : "bin"));
-    const bool ok = m.mp3 ? writeMp3Tone(m.path + ".wav", m.path, m.seconds) : writeTone(m.path, m.seconds);
-    if (!ok) {
-      std::fprintf(stderr, "cannot write %s (is lame installed?)\n", qPrintable(m.path));
-      return 2;
-    }
-  }
-  const auto audio = [&](const QString& id, int master) {
-    const Master& m = masters[master % masters.size()];
-    linkFile(m.path, host("C:\\ZDWAVE\\" + id + (m.mp3 ? ".MP3" : ".WAV")));
-  };
+  for (int i = 0; i < masters.size(); ++i)
+    if (!writeMaster(masters[i], i, writeTone)) return 2;
+  const auto audio = [&](const QString& id, int master) { linkAudio(id, masters[master % masters.size()]); };
   for (int i = 1; i <= 240; ++i) {
     const QString id = QString("M%1").arg(i);
-    writeRecord(id, {"10.0", id, "C", QString("Artist %1").arg(i % 97), "Title " + id, "A", "06-15-01", "1999"});
+    writeCatalogueRecord(id,
+                         {"10.0", id, "C", QString("Artist %1").arg(i % 97), "Title " + id, "A", "06-15-01", "1999"});
     audio(id, i);
   }
   QString rotation;
   for (int i = 1; i <= 30; ++i) {
     const QString id = QString("S%1").arg(i);
-    writeRecord(id, {"10.0", id, "C", "Account", "Sale", "01-01-20", "12-31-40", QString(QChar('A' + i % 12)),
-                     "J", "30"});
+    writeCatalogueRecord(id, {"10.0", id, "C", "Account", "Sale", "01-01-20", "12-31-40",
+                              QString(QChar('A' + i % 12)), "J", "30"});
     audio(id, i + 3);
     rotation += "\"" + id + "\",\"Sale\"\r\n";
   }
@@ -219,20 +192,15 @@ int main(int argc, char** argv) {
   rot.close();
   for (int i = 1; i <= 8; ++i) {
     const QString id = QString("L%1").arg(i);
-    writeRecord(id, {"3.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
+    writeCatalogueRecord(id, {"3.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
     audio(id, i % 2);
   }
   for (int i = 1; i <= 3; ++i) {
     const QString id = QString("LL%1").arg(i);
-    writeRecord(id, {"3.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
+    writeCatalogueRecord(id, {"3.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
     audio(id, 6);
   }
-  // Time announcements: every minute of the 12-hour clock, one short file linked.
-  const QString timeMaster = host("C:\\ZDTIME\\master.bin");
-  writeTone(timeMaster, 1.0);
-  for (int h = 1; h <= 12; ++h)
-    for (int m = 0; m < 60; ++m)
-      linkFile(timeMaster, host(QString("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'))));
+  writeTimeAnnouncements(1.0, writeTone);
 
   // The shifted clock: a Monday evening, midnight at about 40% of the expected run.
   const double expectedSeconds = kills * 6.0;

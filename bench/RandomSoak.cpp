@@ -50,6 +50,9 @@ namespace fs = platform::fs;
 namespace paths = records::paths;
 using bench::crash::fault;
 using bench::crash::host;
+using bench::crash::linkAudio;
+using bench::crash::Master;
+using bench::crash::writeCatalogueRecord;
 using platform::audio::MediaPlayer;
 
 namespace {
@@ -81,12 +84,6 @@ QStringList openDescriptorTargets() {
 
 QString dayTemplate(const QDate& d) { return paths::dayTemplateName(d.dayOfWeek(), ".TPD"); }
 QString breakId(const QTime& t) { return t.toString("hh:mm AP"); }
-
-void writeRecord(const QString& id, const QStringList& values) {
-  records::Record r;
-  for (const QString& v : values) r << records::Value(v);
-  records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
-}
 
 enum class Kind { Song, Spot, Liner, LegalId, Time, Other };
 Kind kindOf(const QString& id, const QString& file) {
@@ -128,23 +125,23 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
   const QDate sunday = QDate::currentDate().addDays(7 - QDate::currentDate().dayOfWeek());
   platform::time::ManualClock clock(QDateTime(sunday, QTime(23, 55, 0)));
   platform::time::setClock(&clock);
-  fs::resetForTests();
+  QTemporaryDir home;
+  bench::crash::layOutDataRoot(home.path());
   auto& engine = platform::audio::AudioEngine::instance();
   engine.useManualRendering();
-  for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT", "C:\\ZDTIME"}) fs::MkDir(d);
 
   std::printf("writing the catalogue and its audio...\n");
-  // Master files, linked under each id.
-  struct Master {
-    double seconds;
-    bool mp3;
-    QString path;
+  // Master files, linked under each id; each WAV master a tone of its own.
+  const auto tone = [](double hz, double level) -> bench::crash::WavWriter {
+    return [hz, level](const QString& path, double seconds) {
+      return bench::writeStereoWav(path.toStdString(), kRate, seconds, [hz, level](double t, float& l, float& r) {
+        l = r = static_cast<float>(level * std::sin(2 * M_PI * hz * t));
+      });
+    };
   };
   QList<Master> songMasters = {{30, false, {}}, {75, false, {}}, {150, false, {}}, {240, false, {}},
                                {95, true, {}},  {200, true, {}}};
@@ -152,29 +149,16 @@ int main(int argc, char** argv) {
   int n = 0;
   for (QList<Master>* list : {&songMasters, &shortMasters})
     for (Master& m : *list) {
-      m.path = host(QString("C:\\ZDWAVE\\master%1.bin").arg(n++));
-      const double f = 220.0 + 40 * n;
-      const bool ok = m.mp3 ? bench::crash::writeMp3Tone(m.path + ".wav", m.path, m.seconds)
-                            : bench::writeStereoWav(m.path.toStdString(), kRate, m.seconds,
-                                                    [f](double t, float& l, float& r) {
-                                                      l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * f * t));
-                                                    });
-      if (!ok) {
-        std::fprintf(stderr, "cannot write %s (is lame installed?)\n", qPrintable(m.path));
-        return 2;
-      }
+      if (!bench::crash::writeMaster(m, n, tone(220.0 + 40 * (n + 1), 0.1))) return 2;
+      ++n;
     }
-  const auto audio = [](const QString& id, const Master& m) {
-    const QString to = host("C:\\ZDWAVE\\" + id + (m.mp3 ? ".MP3" : ".WAV"));
-    ::link(m.path.toLocal8Bit().constData(), to.toLocal8Bit().constData());
-  };
   const QString missingSong = "M500", emptySpot = "S54";
   for (int i = 1; i <= 500; ++i) {
     const QString id = QString("M%1").arg(i);
     const Master& m = songMasters[i % songMasters.size()];
-    writeRecord(id, {QString::number(m.seconds), id, "C", QString("Artist %1").arg(i % 211), "Title " + id, "A",
-                     "06-15-01", "1999"});
-    if (id != missingSong) audio(id, m);
+    writeCatalogueRecord(id, {QString::number(m.seconds), id, "C", QString("Artist %1").arg(i % 211), "Title " + id,
+                              "A", "06-15-01", "1999"});
+    if (id != missingSong) linkAudio(id, m);
   }
   std::map<QString, QString> productOf;
   std::set<QString> outOfDate;
@@ -188,9 +172,10 @@ int main(int argc, char** argv) {
     if (i >= 57) (i % 2 ? kill : start) = i % 2 ? "01-01-21" : "12-31-39";
     if (i >= 57) outOfDate.insert(id);
     productOf[id] = product;
-    writeRecord(id, {QString::number(m.seconds), id, "C", "Account " + id, "Sale", start, kill, product, "J", "30"});
+    writeCatalogueRecord(id,
+                         {QString::number(m.seconds), id, "C", "Account " + id, "Sale", start, kill, product, "J", "30"});
     if (id == emptySpot) QFile(host("C:\\ZDWAVE\\" + id + ".WAV")).open(QIODevice::WriteOnly);
-    else audio(id, m);
+    else linkAudio(id, m);
     rotation += "\"" + id + "\",\"Sale\"\r\n";
   }
   {
@@ -200,24 +185,15 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i <= 8; ++i) {
     const QString id = QString("L%1").arg(i);
-    writeRecord(id, {"10.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
-    audio(id, shortMasters[0]);
+    writeCatalogueRecord(id, {"10.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
+    linkAudio(id, shortMasters[0]);
   }
   for (int i = 1; i <= 4; ++i) {
     const QString id = QString("LL%1").arg(i);
-    writeRecord(id, {"10.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
-    audio(id, shortMasters[0]);
+    writeCatalogueRecord(id, {"10.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
+    linkAudio(id, shortMasters[0]);
   }
-  const QString timeMaster = host("C:\\ZDTIME\\master.bin");
-  bench::writeStereoWav(timeMaster.toStdString(), kRate, 3, [](double t, float& l, float& r) {
-    l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * 660 * t));
-  });
-  for (int h = 1; h <= 12; ++h)
-    for (int m = 0; m < 60; ++m)
-      ::link(timeMaster.toLocal8Bit().constData(),
-             host(QString("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0')))
-                 .toLocal8Bit()
-                 .constData());
+  bench::crash::writeTimeAnnouncements(3, tone(660, 0.1));
 
   // Day templates: a local break every 30 minutes, each two spots, the time and a pause.
   std::map<QString, QStringList> rowIds;  // by template: List7 rows, row 0 "-top-"
