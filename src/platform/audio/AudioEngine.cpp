@@ -74,6 +74,7 @@ struct Voice::Reader {
   qint64 partOut = 0;    // its engine frames put in the ring so far
   bool eof = false;
   std::vector<float> decoded;
+  std::vector<std::int16_t> decoded16;
   std::vector<float> stereo;
   std::vector<float> conv;
 
@@ -187,25 +188,33 @@ void Voice::readerLoop() {
     }
     return true;
   };
+  // Runs `frames` source frames through our own converter, up to `limit` frames of the
+  // part; `give(at, n)` pushes source frames at..at+n. In small pieces, so that the
+  // converter reads its source while it is still in cache; buffered in one go, so that
+  // the mixer is woken once.
+  auto convertOwn = [&](qint64 frames, qint64 limit, const auto& give) {
+    std::vector<float>& conv = r.conv;
+    const qint64 room = std::max<qint64>(converted(frames, r.rate) + 64, kStepFrames);
+    if (static_cast<qint64>(conv.size()) < room * 2) conv.resize(static_cast<size_t>(room) * 2);
+    qint64 made = 0;
+    for (qint64 at = 0; at < frames; at += kOwnPiece) {
+      const qint64 n = std::min(kOwnPiece, frames - at);
+      give(at, static_cast<long>(n));
+      const qint64 want = std::min(room - made, limit - r.partOut - made);
+      made += r.own->pull(conv.data() + made * 2, static_cast<long>(want));
+    }
+    return putOut(conv.data(), made, limit, true);
+  };
+  // Converts `frames` 16-bit frames of `ch` (1 or 2) channels through our own converter.
+  auto feed16 = [&](const std::int16_t* in, qint64 frames, int ch) {
+    r.partIn += frames;
+    return convertOwn(frames, converted(r.partIn, r.rate), [&](qint64 at, long n) { r.own->push(in + at * ch, n, ch); });
+  };
   // Converts `frames` stereo source frames of the current part (made safe already).
   auto feed = [&](float* in, qint64 frames) {
     r.partIn += frames;
     const qint64 limit = converted(r.partIn, r.rate);
-    if (r.own) {
-      // In small pieces, so that the converter reads its source while it is still in
-      // cache; buffered in one go, so that the mixer is woken once.
-      std::vector<float>& conv = r.conv;
-      const qint64 room = std::max<qint64>(converted(frames, r.rate) + 64, kStepFrames);
-      if (static_cast<qint64>(conv.size()) < room * 2) conv.resize(static_cast<size_t>(room) * 2);
-      qint64 made = 0;
-      for (qint64 at = 0; at < frames; at += kOwnPiece) {
-        const qint64 n = std::min(kOwnPiece, frames - at);
-        r.own->push(in + at * 2, static_cast<long>(n));
-        const qint64 want = std::min(room - made, limit - r.partOut - made);
-        made += r.own->pull(conv.data() + made * 2, static_cast<long>(want));
-      }
-      return putOut(conv.data(), made, limit, true);
-    }
+    if (r.own) return convertOwn(frames, limit, [&](qint64 at, long n) { r.own->push(in + at * 2, n); });
     if (!r.soxr) return putOut(in, frames, r.partIn, true);
     std::vector<float>& conv = r.conv;
     conv.resize(std::max(conv.size(), static_cast<size_t>(kStepFrames) * 2 * 2));
@@ -252,8 +261,18 @@ void Voice::readerLoop() {
     Decoder& d = *r.decoder;
     const int rate = std::max(1, d.rate());
     const long want = std::clamp<long>(static_cast<long>(qint64{kStepFrames} * rate / AudioEngine::kRate), 256, 16384);
-    r.decoded.resize(static_cast<size_t>(want) * std::max(1, d.channels()));
-    const long n = d.read(r.decoded.data(), want);
+    // A 16-bit file that our converter takes goes to it as it is: 16-bit samples are
+    // finite and within full scale, and a float round trip would cost more than the
+    // conversion itself. (Such a file never changes format.)
+    const bool whole16 = r.own && d.hasPcm16() && (d.channels() == 1 || d.channels() == 2);
+    long n = 0;
+    if (whole16) {
+      r.decoded16.resize(static_cast<size_t>(want) * d.channels());
+      n = d.read16(r.decoded16.data(), want);
+    } else {
+      r.decoded.resize(static_cast<size_t>(want) * std::max(1, d.channels()));
+      n = d.read(r.decoded.data(), want);
+    }
     if (n <= 0) {
       if (!finishPart()) return;
       r.eof = true;
@@ -267,6 +286,15 @@ void Voice::readerLoop() {
       startPart(d.rate());
     }
     const int ch = d.channels();
+    if (whole16) {
+      if (r.own) {
+        feed16(r.decoded16.data(), n, ch);
+        return;
+      }
+      // The format changed after all: the float way.
+      r.decoded.resize(static_cast<size_t>(n) * ch);
+      for (size_t i = 0; i < r.decoded.size(); ++i) r.decoded[i] = r.decoded16[i] * (1.0f / 32768);
+    }
     if (ch == 2) {
       // Already stereo: made safe where it was decoded, and converted or buffered from there.
       float* samples = r.decoded.data();

@@ -264,7 +264,7 @@ std::unique_ptr<PatchedFile> unsizedWave(const std::vector<unsigned char>& head,
 class SndfileDecoder : public Decoder {
  public:
   SndfileDecoder(SNDFILE* sf, const SF_INFO& info, std::unique_ptr<PatchedFile> view = nullptr)
-      : sf_(sf), view_(std::move(view)) {
+      : sf_(sf), view_(std::move(view)), pcm16_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
     rate_ = info.samplerate;
     channels_ = info.channels;
     frames_ = info.frames;
@@ -274,12 +274,18 @@ class SndfileDecoder : public Decoder {
     const sf_count_t n = sf_readf_float(sf_, out, frames);
     return n > 0 ? static_cast<long>(n) : 0;
   }
+  bool hasPcm16() const override { return pcm16_; }
+  long read16(std::int16_t* out, long frames) override {
+    const sf_count_t n = sf_readf_short(sf_, out, frames);
+    return n > 0 ? static_cast<long>(n) : 0;
+  }
   bool rewind() override { return sf_seek(sf_, 0, SEEK_SET) == 0; }
   const char* kind() const override { return "sndfile"; }
 
  private:
   SNDFILE* sf_;
   std::unique_ptr<PatchedFile> view_;  // outlives sf_, which reads through it
+  bool pcm16_;
 };
 
 // ---- libmpg123 ------------------------------------------------------------------
@@ -546,6 +552,8 @@ class OwningDecoder : public Decoder {
     follow();
     return n;
   }
+  bool hasPcm16() const override { return inner_->hasPcm16(); }
+  long read16(std::int16_t* out, long frames) override { return inner_->read16(out, frames); }
   bool rewind() override {
     const bool ok = inner_->rewind();
     follow();

@@ -22,6 +22,7 @@
 // recorder that crashed before it wrote them) plays the samples that follow.
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -57,6 +58,16 @@ class Decoder {
   // `out` holds `frames` frames of the format current when the call starts; one call
   // never returns frames of two formats.
   virtual long read(float* out, long frames) = 0;
+  // Whether the file's samples are 16-bit integers that read16() hands over as they
+  // are (a rate converter that works in integers then needs no float round trip). Such
+  // a file is one part, in one format.
+  virtual bool hasPcm16() const { return false; }
+  // As read(), in 16-bit samples; only where hasPcm16().
+  virtual long read16(std::int16_t* out, long frames) {
+    (void)out;
+    (void)frames;
+    return 0;
+  }
   // Back to the first frame; false when the file cannot seek.
   virtual bool rewind() = 0;
   virtual const char* kind() const = 0;

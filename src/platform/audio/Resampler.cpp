@@ -105,6 +105,13 @@ inline std::int16_t toSample(float v) {
   return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(s + 12582912.0f) - 0x4B400000);
 }
 
+// A 16-bit sample as 15 bits, rounded as toSample rounds its float (sample / 32768):
+// to the nearest, halves to even.
+inline std::int16_t halve(std::int16_t v) {
+  const int t = v >> 1;
+  return static_cast<std::int16_t>(t + (v & t & 1));
+}
+
 // Frames a vector kernel makes together; rows past a cycle's last repeat its first ones.
 constexpr int kGroup = 4;
 
@@ -261,11 +268,19 @@ void portableConvert(const float* in, long frames, std::int16_t* left, std::int1
   }
 }
 
+void portableConvert16(const std::int16_t* in, long frames, std::int16_t* left, std::int16_t* right) {
+  for (long i = 0; i < frames; ++i) {
+    left[i] = halve(in[2 * i]);
+    right[i] = halve(in[2 * i + 1]);
+  }
+}
+
 }  // namespace
 
 struct Resampler::Kernels {
-  // Interleaved stereo floats to the two channels' 15-bit samples.
+  // Interleaved stereo floats, or 16-bit samples, to the two channels' 15-bit samples.
   void (*convert)(const float* in, long frames, std::int16_t* left, std::int16_t* right);
+  void (*convert16)(const std::int16_t* in, long frames, std::int16_t* left, std::int16_t* right);
   // Makes `frames` frames from frame `at` of the cycle that starts at source index
   // `cycle`; the caller has checked that the source holds all their taps.
   void (*filter)(const Table& t, const std::int16_t* left, const std::int16_t* right, long cycle, int at, float* out,
@@ -274,7 +289,7 @@ struct Resampler::Kernels {
 
 namespace {
 
-constexpr Resampler::Kernels portableKernels{portableConvert, portableKernel};
+constexpr Resampler::Kernels portableKernels{portableConvert, portableConvert16, portableKernel};
 
 #if defined(__x86_64__) || defined(__i386__)
 #define RESAMPLER_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -386,7 +401,26 @@ __attribute__((target("avx2"))) void avx2Convert(const float* in, long frames, s
   portableConvert(in + 2 * i, frames - i, left + i, right + i);
 }
 
-constexpr Resampler::Kernels avx2Kernels{avx2Convert, avx2Kernel};
+__attribute__((target("avx2"))) void avx2Convert16(const std::int16_t* in, long frames, std::int16_t* left,
+                                                    std::int16_t* right) {
+  // Each lane's left samples to its low half, right to its high half.
+  const __m256i apart = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,  //
+                                         0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  const __m256i one = _mm256_set1_epi16(1);
+  long i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i));
+    // [L0-3 R0-3 | L4-7 R4-7], then [L0-7 | R0-7].
+    v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, apart), 0xD8);
+    const __m256i t = _mm256_srai_epi16(v, 1);
+    v = _mm256_add_epi16(t, _mm256_and_si256(_mm256_and_si256(v, t), one));  // as halve()
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), _mm256_extracti128_si256(v, 1));
+  }
+  portableConvert16(in + 2 * i, frames - i, left + i, right + i);
+}
+
+constexpr Resampler::Kernels avx2Kernels{avx2Convert, avx2Convert16, avx2Kernel};
 #undef RESAMPLER_AVX2
 #endif
 
@@ -442,7 +476,7 @@ Resampler::~Resampler() = default;
 int Resampler::taps() const { return table_->taps; }
 int Resampler::phases() const { return table_->up; }
 
-void Resampler::push(const float* in, long frames) {
+size_t Resampler::grow(long frames) {
   // What no output needs any more goes once it is at least as much as what stays, so
   // that each sample is moved about once.
   const std::int64_t next = made_ * table_->down / table_->up - origin_;  // the next frame's first tap
@@ -454,7 +488,23 @@ void Resampler::push(const float* in, long frames) {
   const size_t at = left_.size();
   left_.resize(at + static_cast<size_t>(frames));
   right_.resize(at + static_cast<size_t>(frames));
+  return at;
+}
+
+void Resampler::push(const float* in, long frames) {
+  const size_t at = grow(frames);
   kernels_->convert(in, frames, left_.data() + at, right_.data() + at);
+}
+
+void Resampler::push(const std::int16_t* in, long frames, int channels) {
+  const size_t at = grow(frames);
+  if (channels == 2) {
+    kernels_->convert16(in, frames, left_.data() + at, right_.data() + at);
+    return;
+  }
+  std::int16_t* l = left_.data() + at;
+  std::int16_t* r = right_.data() + at;
+  for (long i = 0; i < frames; ++i) l[i] = r[i] = halve(in[i]);
 }
 
 void Resampler::flush() {

@@ -44,6 +44,9 @@ class Resampler {
 
   // Takes interleaved stereo frames, finite and within [-1, 1].
   void push(const float* in, long frames);
+  // Takes the interleaved 16-bit frames of a 16-bit file, of one or two channels (one
+  // plays on both sides): the same frames as their floats (sample / 32768) would give.
+  void push(const std::int16_t* in, long frames, int channels);
   // The source ends here: what follows is silence, so every frame can be made.
   void flush();
   // Writes up to `maxFrames` converted frames (interleaved stereo, within [-1, 1]);
@@ -66,6 +69,8 @@ class Resampler {
   // the source's first sample included).
   std::vector<std::int16_t> left_;
   std::vector<std::int16_t> right_;
+  // Makes room for `frames` more source frames; returns where they go in each channel.
+  size_t grow(long frames);
   std::int64_t origin_ = 0;
   std::int64_t made_ = 0;  // output frames so far
 };

@@ -5,6 +5,7 @@
 #include "AudioTestFixture.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Resampler.h"
+#include "platform/fs/Fs.h"
 
 using namespace audiotest;
 using platform::audio::AudioEngine;
@@ -193,14 +194,16 @@ TEST_F(ResampleTest, SameFramesInOnePieceOrInChunks) {
 
 namespace {
 
-// The converter alone, from start to flush: the source pushed in chunks of the given
-// sizes in turn, the output pulled `pull` frames at a time after each push.
-std::vector<float> convertAll(std::unique_ptr<Resampler> converter, const std::vector<float>& in,
+// The converter alone, from start to flush: the source (interleaved stereo floats, or
+// 16-bit frames of `channels` channels) pushed in chunks of the given sizes in turn,
+// the output pulled `pull` frames at a time after each push.
+template <class Sample>
+std::vector<float> convertAll(std::unique_ptr<Resampler> converter, const std::vector<Sample>& in, int channels,
                               const std::vector<long>& sizes, long pull) {
   EXPECT_TRUE(converter);
   if (!converter) return {};
   Resampler& r = *converter;
-  const long n = static_cast<long>(in.size() / 2);
+  const long n = static_cast<long>(in.size()) / channels;
   std::vector<float> out;
   std::vector<float> buf(static_cast<size_t>(2 * pull));
   auto take = [&] {
@@ -209,12 +212,27 @@ std::vector<float> convertAll(std::unique_ptr<Resampler> converter, const std::v
   long at = 0;
   for (size_t k = 0; at < n; ++k) {
     const long m = std::min(sizes[k % sizes.size()], n - at);
-    r.push(in.data() + 2 * at, m);
+    if constexpr (std::is_same_v<Sample, float>)
+      r.push(in.data() + 2 * at, m);
+    else
+      r.push(in.data() + channels * at, m, channels);
     at += m;
     take();
   }
   r.flush();
   take();
+  return out;
+}
+
+std::vector<float> convertAll(std::unique_ptr<Resampler> converter, const std::vector<float>& in,
+                              const std::vector<long>& sizes, long pull) {
+  return convertAll(std::move(converter), in, 2, sizes, pull);
+}
+
+// Floats as a 16-bit file holds them.
+std::vector<std::int16_t> sixteenBits(const std::vector<float>& in) {
+  std::vector<std::int16_t> out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) out[i] = static_cast<std::int16_t>(std::clamp(std::lround(in[i] * 32768.0), -32768L, 32767L));
   return out;
 }
 
@@ -258,6 +276,7 @@ TEST_F(ResampleTest, EveryKernelGivesThePortableFrames) {
       {48000, {30011}, 4096}, {48000, {1, 7, 1024, 13}, 3}, {48000, {333}, 5}, {47250, {1000, 9}, 777},
   };
   const std::vector<float> in = loudSource(30011);
+  const std::vector<std::int16_t> in16 = sixteenBits(in);
   int compared = 0;
   for (const Kernel kernel : {Kernel::Avx2}) {
     if (!Resampler::runs(kernel)) continue;
@@ -267,10 +286,75 @@ TEST_F(ResampleTest, EveryKernelGivesThePortableFrames) {
       const auto portable = convertAll(Resampler::create(c.rate, 44100, Kernel::Portable), in, c.sizes, c.pull);
       ASSERT_FALSE(portable.empty());
       EXPECT_EQ(convertAll(Resampler::create(c.rate, 44100, kernel), in, c.sizes, c.pull), portable);
+      EXPECT_EQ(convertAll(Resampler::create(c.rate, 44100, kernel), in16, 2, c.sizes, c.pull),
+                convertAll(Resampler::create(c.rate, 44100, Kernel::Portable), in16, 2, c.sizes, c.pull));
       ++compared;
     }
   }
   if (compared == 0) GTEST_SKIP() << "this processor runs the portable kernel only";
+}
+
+// The 16-bit samples of a 16-bit file give exactly the frames their floats (sample /
+// 32768) give, full scale and odd samples (rounded halves) included; a mono file's
+// samples play on both sides.
+TEST_F(ResampleTest, SixteenBitSamplesGiveTheFramesOfTheirFloats) {
+  using Kernel = Resampler::Kernel;
+  std::vector<std::int16_t> in16 = sixteenBits(loudSource(20000));
+  const std::int16_t edges[] = {-32768, -32767, -32766, -3, -1, 0, 1, 3, 5, 32765, 32766, 32767};
+  for (size_t i = 0; i < std::size(edges); ++i) in16[2 * i] = in16[2 * i + 1001] = edges[i];
+  std::vector<float> asFloats(in16.size());
+  for (size_t i = 0; i < in16.size(); ++i) asFloats[i] = in16[i] / 32768.0f;
+  std::vector<std::int16_t> mono(in16.size() / 2);
+  std::vector<float> monoAsStereo(in16.size());
+  for (size_t i = 0; i < mono.size(); ++i) {
+    mono[i] = in16[2 * i + 1];
+    monoAsStereo[2 * i] = monoAsStereo[2 * i + 1] = asFloats[2 * i + 1];
+  }
+  for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2}) {
+    if (!Resampler::runs(kernel)) continue;
+    SCOPED_TRACE(static_cast<int>(kernel));
+    const std::vector<long> sizes = {1000, 3, 77};
+    const auto stereo = convertAll(Resampler::create(48000, 44100, kernel), in16, 2, sizes, 500);
+    ASSERT_FALSE(stereo.empty());
+    EXPECT_EQ(stereo, convertAll(Resampler::create(48000, 44100, kernel), asFloats, sizes, 500));
+    EXPECT_EQ(convertAll(Resampler::create(48000, 44100, kernel), mono, 1, sizes, 500),
+              convertAll(Resampler::create(48000, 44100, kernel), monoAsStereo, sizes, 500));
+  }
+}
+
+// A 16-bit WAV that our converter takes plays through the engine exactly as its floats
+// would, stereo or mono.
+TEST_F(ResampleTest, SixteenBitFilePlaysAsItsFloats) {
+  // The same file, offered as floats only.
+  class FloatsOnly : public Decoder {
+   public:
+    explicit FloatsOnly(std::unique_ptr<Decoder> inner) : inner_(std::move(inner)) {
+      rate_ = inner_->rate();
+      channels_ = inner_->channels();
+      frames_ = inner_->frames();
+    }
+    long read(float* out, long frames) override { return inner_->read(out, frames); }
+    bool rewind() override { return inner_->rewind(); }
+    const char* kind() const override { return "floats"; }
+
+   private:
+    std::unique_ptr<Decoder> inner_;
+  };
+  platform::fs::MkDir("C:\\ZDWAVE");
+  const Signal loud = [](long i, int ch) {
+    return ch == 0 ? static_cast<float>(0.9 * std::sin(i * 0.07)) : (i % 40 < 20 ? 1.0f : -1.0f);
+  };
+  for (const int channels : {2, 1}) {
+    SCOPED_TRACE(channels);
+    const QString file = wav("C:\\ZDWAVE\\LOUD.WAV", 48000, channels, 1.5, loud);
+    auto opened = platform::audio::openDecoder(platform::fs::resolve(file));
+    ASSERT_TRUE(opened.decoder);
+    ASSERT_TRUE(opened.decoder->hasPcm16());
+    const auto direct = playAlone(std::move(opened.decoder));
+    const auto floats = playAlone(std::make_unique<FloatsOnly>(platform::audio::openDecoder(platform::fs::resolve(file)).decoder));
+    EXPECT_EQ(direct.size(), size_t{2 * 66150});
+    EXPECT_EQ(direct, floats);
+  }
 }
 
 // 48 kHz, the common rate, has a converter of its own; ratios with many phases, or
