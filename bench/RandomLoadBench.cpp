@@ -13,7 +13,7 @@
 //
 // Goals: load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
 //
-// It also gives the processor time of each and, where the machine has the counter, the
+// It also gives the processor time of each (also split into user and system time) and, where the machine has the counter, the
 // instructions (kernel ones too where the system lets a process count them): the least of
 // the runs, figures that other work on a shared machine disturbs less than the times.
 #include <dirent.h>
@@ -50,6 +50,18 @@ double cpuNow() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// User and system time of this thread: a change in the program's own work shows in the
+// first, one in its calls into the system in the second.
+struct UserSystem {
+  double user = 0, system = 0;
+};
+UserSystem userSystemNow() {
+  rusage ru{};
+  getrusage(RUSAGE_THREAD, &ru);
+  return {double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) / 1e6,
+          double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6};
 }
 
 // Instructions retired by this thread between start() and stop(); unavailable where the
@@ -181,6 +193,7 @@ double rawRead(const std::string& data, const std::vector<std::string>& files) {
 int loadOnly(int times) {
   auto& player = forms::get<RandomForm1>();
   const double c0 = cpuNow(), t0 = now();
+  const UserSystem u0 = userSystemNow();
   for (int run = 0; run < times; ++run) {
     player.load();
     if (!player.isLoaded()) {
@@ -191,7 +204,9 @@ int loadOnly(int times) {
     platform::ui::processPendingUnloads();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  std::printf("%d loads: %.3f s, processor time %.3f s\n", times, now() - t0, cpuNow() - c0);
+  const UserSystem u1 = userSystemNow();
+  std::printf("%d loads: %.3f s, processor time %.3f s (user %.3f s, system %.3f s)\n", times, now() - t0,
+              cpuNow() - c0, u1.user - u0.user, u1.system - u0.system);
   return 0;
 }
 
@@ -237,10 +252,18 @@ int main(int argc, char** argv) {
     if (n >= 0 && (best < 0 || n < best)) best = n;
   };
   double rawCpu = 1e9, loadCpu = 1e9;
+  UserSystem rawSplit{1e9, 1e9}, loadSplit{1e9, 1e9};
+  const auto least = [](UserSystem& best, UserSystem from) {
+    const UserSystem to = userSystemNow();
+    best.user = std::min(best.user, to.user - from.user);
+    best.system = std::min(best.system, to.system - from.system);
+  };
   for (int run = 0; run < 3; ++run) {
     const double c0 = cpuNow();
+    const UserSystem u0 = userSystemNow();
     counter.start();
     raw = std::min(raw, rawRead(data, files));
+    least(rawSplit, u0);
     fewest(rawInstructions, counter.stop());
     rawCpu = std::min(rawCpu, cpuNow() - c0);
   }
@@ -248,8 +271,10 @@ int main(int argc, char** argv) {
   auto& player = forms::get<RandomForm1>();
   for (int run = 0; run < 3; ++run) {
     const double t0 = now(), c0 = cpuNow();
+    const UserSystem u0 = userSystemNow();
     counter.start();
     player.load();
+    least(loadSplit, u0);
     fewest(loadInstructions, counter.stop());
     loadCpu = std::min(loadCpu, cpuNow() - c0);
     load = std::min(load, now() - t0);
@@ -271,6 +296,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &ru);
   std::printf("raw read %.3f s, load %.3f s, ratio %.2f (goal <= 1.5)\n", raw, load, load / raw);
   std::printf("processor time: raw read %.3f s, load %.3f s, ratio %.2f\n", rawCpu, loadCpu, loadCpu / rawCpu);
+  std::printf("  user: raw read %.3f s, load %.3f s; system: raw read %.3f s, load %.3f s\n", rawSplit.user,
+              loadSplit.user, rawSplit.system, loadSplit.system);
   if (rawInstructions > 0 && loadInstructions > 0)
     std::printf("instructions (%s): raw read %.1f M, load %.1f M, ratio %.2f\n",
                 counter.countsKernel() ? "user and kernel" : "user only", rawInstructions / 1e6,
