@@ -215,8 +215,7 @@ int GetFileCount(const QString& pattern) {
 
 int GetFileCount(const QString& pattern, QStringList& listed) {
   listed = platform::fs::listFiles(platform::fs::CurDir(), pattern);
-  const qsizetype n = listed.size();
-  return n <= 1 ? 0 : static_cast<int>(n - 1);
+  return countOfListed(listed.size());
 }
 
 }  // namespace records

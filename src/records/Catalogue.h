@@ -171,6 +171,8 @@ int GetFileCount(const QString& pattern);
 // The same count, handing back the names listed (in directory order), so that a caller
 // that fills a table from the names needs no second listing.
 int GetFileCount(const QString& pattern, QStringList& listed);
+// The counters' rule on a number of names listed: one less, 0 for none or one.
+inline int countOfListed(qsizetype listed) { return listed <= 1 ? 0 : static_cast<int>(listed - 1); }
 inline int GetFileMuscount(const QString& pattern) { return GetFileCount(pattern); }
 inline int GetFileSpotCount(const QString& pattern) { return GetFileCount(pattern); }
 inline int GetFileLinerCount(const QString& pattern) { return GetFileCount(pattern); }

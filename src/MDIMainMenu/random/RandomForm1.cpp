@@ -37,15 +37,16 @@ void goToZedra() {
   passOver([] { fs::ChDir(paths::ZedraDir()); });
 }
 
-// The catalogue count with its listing; a listing that fails (no catalogue folder, an
-// absent drive) counts as an empty catalogue, so the minimum test refuses it.
-int countListed(const QString& pattern, QStringList& listed) {
+// The catalogue's listing; one that fails (no catalogue folder, an absent drive) is an
+// empty catalogue, so the minimum test refuses it.
+QStringList listCatalogue(const QString& patterns) {
+  QStringList listed;
   try {
-    return records::GetFileCount(pattern, listed);
+    records::GetFileCount(patterns, listed);
   } catch (const fs::FileError&) {
     listed.clear();
-    return 0;
   }
+  return listed;
 }
 
 const QColor kLightGreen(192, 255, 192);
@@ -320,9 +321,10 @@ void RandomForm1::LoadWindow() {
 
   QStringList lines;  // the random-material lines, added to the sorted list in one pass
 
-  // 8: music. One listing serves the count and the fill.
-  QStringList listed;
-  Pools.MusicPoolCount = countListed(QStringLiteral("M*.DAT"), listed) + 1;
+  // 8: music. One listing of the catalogue serves the counts and the fills of every kind.
+  const randomplayer::CatalogueNames names =
+      randomplayer::namesByKind(listCatalogue(QString::fromUtf16(randomplayer::kCatalogueKinds)));
+  Pools.MusicPoolCount = records::countOfListed(names.music.size()) + 1;
   Pools.MusicPool = QList<randomplayer::MusicRow>(Pools.MusicPoolCount + 1);
   if (Pools.MusicPoolCount == 1) {
     Text1.setText(QStringLiteral("NO MUSIC FILES FOUND"));
@@ -332,8 +334,8 @@ void RandomForm1::LoadWindow() {
     return;
   }
   {
-    const QStringList order = randomplayer::fillOrder(listed);
-    lines.reserve(Pools.MusicPoolCount + listed.size() / 8);
+    const QStringList order = randomplayer::fillOrder(names.music);
+    lines.reserve(Pools.MusicPoolCount + names.liners.size() + 3);
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
       // A name listed but gone by now leaves an empty row.
@@ -345,7 +347,7 @@ void RandomForm1::LoadWindow() {
 
   // 9: liners, legal ids taken out.
   goToData();
-  Pools.LinerPoolCount = countListed(QStringLiteral("L*.DAT"), listed) + 1;
+  Pools.LinerPoolCount = records::countOfListed(names.liners.size()) + 1;
   if (Pools.LinerPoolCount < 2 && LinerPlaybackOn == 1) {
     refuseCatalogue(QStringLiteral("Not Enough Liner Files"),
                     QStringLiteral("In order to use this mode, you must first record several Liner files.  This program"),
@@ -355,9 +357,9 @@ void RandomForm1::LoadWindow() {
   {
     Text1.setText(QString::number(Pools.LinerPoolCount) + QStringLiteral("Files Found..."));
     QStringList regular;
-    for (const QString& name : randomplayer::fillOrder(listed))
+    for (const QString& name : randomplayer::fillOrder(names.liners))
       if (!randomplayer::isLegalIdName(name)) regular << name;
-    Pools.LinerPoolCount -= static_cast<int>(listed.size() - regular.size());
+    Pools.LinerPoolCount -= static_cast<int>(names.liners.size() - regular.size());
     if (Pools.LinerPoolCount < 2) {
       refuseCatalogue(QStringLiteral("Not Enough Regular Liner (L*.DAT) Files"),
                       QStringLiteral("In order to use this mode, you must first record several Regular Liner files.  "
@@ -375,7 +377,7 @@ void RandomForm1::LoadWindow() {
 
   // 10: legal ids.
   goToData();
-  Pools.LegalIdPoolCount = countListed(QStringLiteral("LL*.DAT"), listed) + 1;
+  Pools.LegalIdPoolCount = records::countOfListed(names.legalIds.size()) + 1;
   if (Pools.LegalIdPoolCount < 2) {
     refuseCatalogue(QStringLiteral("Not Enough Legal I.D. (LL*.DAT) Files"),
                     QStringLiteral("In order to use this mode, you must first record several Legal I.D. files."),
@@ -385,7 +387,7 @@ void RandomForm1::LoadWindow() {
   {
     Text1.setText(QString::number(Pools.LegalIdPoolCount) + QStringLiteral("Files Found..."));
     Pools.LegalIdPool = QList<randomplayer::LinerRow>(Pools.LegalIdPoolCount + 3);
-    const QStringList order = randomplayer::fillOrder(listed);
+    const QStringList order = randomplayer::fillOrder(names.legalIds);
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
       if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(data, order[row - 1]);

@@ -16,6 +16,22 @@ QStringList fillOrder(const QStringList& listed) {
   return order;
 }
 
+CatalogueNames namesByKind(const QStringList& listed) {
+  // The listing matched "M*" or "L*" (and ".DAT"): the first letter, folded as the pattern
+  // match folds it, tells the kind; a second "L" makes a liner a legal id too.
+  const auto folded = [](const QString& name, qsizetype i) { return name.at(i).toCaseFolded(); };
+  CatalogueNames names;
+  for (const QString& name : listed) {
+    if (folded(name, 0) == u'm') {
+      names.music << name;
+    } else if (folded(name, 0) == u'l') {
+      names.liners << name;
+      if (name.size() > 1 && folded(name, 1) == u'l') names.legalIds << name;
+    }
+  }
+  return names;
+}
+
 bool isLegalIdName(const QString& listedName) {
   return listedName.startsWith(QLatin1String("LL")) || listedName.startsWith(QLatin1String("Ll"));
 }

@@ -44,6 +44,15 @@ struct RandomPools {
 // the last, then the second ("M1 M2 M3 M4" fills M1, M3, M4, M2).
 QStringList fillOrder(const QStringList& listed);
 
+// The catalogue's names of each kind, from one listing of kCatalogueKinds: each list holds
+// exactly what a listing of its own pattern gives, in the same order ("M*.DAT" music,
+// "L*.DAT" liners with legal ids among them, "LL*.DAT" legal ids; patterns ignore case).
+inline constexpr char16_t kCatalogueKinds[] = u"M*.DAT;L*.DAT";
+struct CatalogueNames {
+  QStringList music, liners, legalIds;
+};
+CatalogueNames namesByKind(const QStringList& listed);
+
 // A legal id among the liner names: the listed name begins "LL" or "Ll" ("lL" and "ll"
 // stay regular liners, as do type 2 liners "LM").
 bool isLegalIdName(const QString& listedName);

@@ -190,5 +190,20 @@ TEST_F(RandomTest, CountingListsOrdinaryFilesOnly) {
   }
 }
 
+TEST_F(RandomTest, OneListingSplitByKindGivesEachKindsOwnListing) {
+  // Names on the edges of the patterns, in every letter case.
+  clearCatalogue();
+  for (const char* f : {"M1.DAT", "m2.dat", "M.DAT", "Mx.dat.DAT", "L.DAT", "l2.dat", "LL.DAT", "LL1.DAT", "lL2.dat",
+                        "ll3.DaT", "Ll4.DAT", "LM1.DAT", "LLX.DA", "X1.DAT", "M1.TXT", "ML.DAT", "LDAT", "\xc3\x9f.DAT"})
+    put("C:\\ZDDATA\\" + QString::fromUtf8(f), "\"0\"\r\n");
+  const auto names = randomplayer::namesByKind(
+      platform::fs::listFiles("C:\\ZDDATA", QString::fromUtf16(randomplayer::kCatalogueKinds)));
+  EXPECT_EQ(names.music, platform::fs::listFiles("C:\\ZDDATA", "M*.DAT"));
+  EXPECT_EQ(names.liners, platform::fs::listFiles("C:\\ZDDATA", "L*.DAT"));
+  EXPECT_EQ(names.legalIds, platform::fs::listFiles("C:\\ZDDATA", "LL*.DAT"));
+  EXPECT_EQ(names.legalIds, (QStringList{"LL.DAT", "LL1.DAT", "lL2.dat", "ll3.DaT", "Ll4.DAT"}));
+  EXPECT_EQ(names.music.size(), 5);
+}
+
 }  // namespace
 }  // namespace randomtest
