@@ -189,13 +189,17 @@ double rawRead(const std::string& data, const std::vector<std::string>& files) {
   return t;
 }
 
-// The load alone, `times` times over (a profiler sees nothing else but the program's start).
+// The load alone, `times` times over (a profiler sees nothing else but the program's start);
+// prints the total and the least processor time of one load.
 int loadOnly(int times) {
   auto& player = forms::get<RandomForm1>();
   const double c0 = cpuNow(), t0 = now();
   const UserSystem u0 = userSystemNow();
+  double least = 1e9;
   for (int run = 0; run < times; ++run) {
+    const double c = cpuNow();
     player.load();
+    least = std::min(least, cpuNow() - c);
     if (!player.isLoaded()) {
       std::printf("the load refused the catalogue\n");
       return 1;
@@ -205,8 +209,8 @@ int loadOnly(int times) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   const UserSystem u1 = userSystemNow();
-  std::printf("%d loads: %.3f s, processor time %.3f s (user %.3f s, system %.3f s)\n", times, now() - t0,
-              cpuNow() - c0, u1.user - u0.user, u1.system - u0.system);
+  std::printf("%d loads: %.3f s, processor time %.3f s (user %.3f s, system %.3f s); least of one load %.3f s\n",
+              times, now() - t0, cpuNow() - c0, u1.user - u0.user, u1.system - u0.system, least);
   return 0;
 }
 
