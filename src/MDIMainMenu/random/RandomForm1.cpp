@@ -325,7 +325,7 @@ void RandomForm1::LoadWindow() {
   const randomplayer::CatalogueNames names =
       randomplayer::namesByKind(listCatalogue(QString::fromUtf16(randomplayer::kCatalogueKinds)));
   Pools.MusicPoolCount = records::countOfListed(names.music.size()) + 1;
-  Pools.MusicPool = QList<randomplayer::MusicRow>(Pools.MusicPoolCount + 1);
+  randomplayer::renewPool(Pools.MusicPool, Pools.MusicPoolCount + 1);
   if (Pools.MusicPoolCount == 1) {
     Text1.setText(QStringLiteral("NO MUSIC FILES FOUND"));
     refuseCatalogue(QStringLiteral("Not Enough Music Files"),
@@ -367,7 +367,7 @@ void RandomForm1::LoadWindow() {
                       QStringLiteral("start with L, but not LL (legal) or LM (Magic Call).  This program will terminate."));
       return;
     }
-    Pools.LinerPool = QList<randomplayer::LinerRow>(Pools.LinerPoolCount + 3);
+    randomplayer::renewPool(Pools.LinerPool, Pools.LinerPoolCount + 3);
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LinerPoolCount; ++row) {
       if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(data, regular[row - 1]);
@@ -386,7 +386,7 @@ void RandomForm1::LoadWindow() {
   }
   {
     Text1.setText(QString::number(Pools.LegalIdPoolCount) + QStringLiteral("Files Found..."));
-    Pools.LegalIdPool = QList<randomplayer::LinerRow>(Pools.LegalIdPoolCount + 3);
+    randomplayer::renewPool(Pools.LegalIdPool, Pools.LegalIdPoolCount + 3);
     const QStringList order = randomplayer::fillOrder(names.legalIds);
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
@@ -484,7 +484,7 @@ void RandomForm1::readRotationFile() {
     if (ids.size() < records::TemplateRecordLimit) ids << QString();
     List5.AddItems(ids);
     Pools.RotationPoolCount = static_cast<int>(entries.size());
-    Pools.RotationPool = QList<randomplayer::RotationRow>(Pools.RotationPoolCount + 3);
+    randomplayer::renewPool(Pools.RotationPool, Pools.RotationPoolCount + 3);
   }
 
   goToData();

@@ -40,6 +40,15 @@ struct RandomPools {
   int RotationPoolCount = 0;
 };
 
+// Gives a pool `rows` empty rows. The storage the pool already has is kept when it is large
+// enough: a reload writes the rows into the memory of the last load's instead of first
+// touching megabytes of new pages.
+template <class Row>
+void renewPool(QList<Row>& pool, qsizetype rows) {
+  pool.clear();
+  pool.resize(rows);
+}
+
 // The order in which the rows take the listed names: the first name, then the third to
 // the last, then the second ("M1 M2 M3 M4" fills M1, M3, M4, M2).
 QStringList fillOrder(const QStringList& listed);
