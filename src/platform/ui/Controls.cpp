@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 #include <algorithm>
+#include <numeric>
+#include <string_view>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1120,9 +1122,24 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
   });
   if (ascii) {
-    std::vector<QByteArray> keys(order.size());
-    for (size_t i = 0; i < keys.size(); ++i) keys[i] = texts[qsizetype(i)].toLatin1().toLower();
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    // The keys side by side in one buffer: a catalogue's list of tens of thousands of lines
+    // makes no text per key.
+    std::vector<char> keys;
+    std::vector<size_t> ends(order.size());
+    keys.reserve(size_t(std::accumulate(texts.begin(), texts.end(), qsizetype(0),
+                                        [](qsizetype n, const QString& t) { return n + t.size(); })));
+    for (size_t i = 0; i < ends.size(); ++i) {
+      for (const QChar c : texts[qsizetype(i)]) {
+        const char16_t u = c.unicode();
+        keys.push_back(char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u));
+      }
+      ends[i] = keys.size();
+    }
+    const auto key = [&keys, &ends](qsizetype i) {
+      const size_t begin = i == 0 ? 0 : ends[size_t(i) - 1];
+      return std::string_view(keys.data() + begin, ends[size_t(i)] - begin);
+    };
+    std::stable_sort(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) < key(b); });
   } else {
     std::stable_sort(order.begin(), order.end(), [&texts](qsizetype a, qsizetype b) {
       return QString::compare(texts[a], texts[b], Qt::CaseInsensitive) < 0;

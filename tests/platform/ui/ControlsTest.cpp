@@ -282,7 +282,9 @@ TEST_F(ControlsTest, SortedListIgnoresCaseAndKeepsItemData) {
 
 TEST_F(ControlsTest, ManyItemsAddedAtOnceLandAsOneByOne) {
   auto& f = s();
-  const QStringList items = {"delta", "Alpha", "charlie", "Bravo", "alpha", "M1  x"};
+  // Prefixes, marks between the capitals and the small letters, an empty line.
+  const QStringList items = {"delta", "Alpha", "charlie", "Bravo", "alpha", "M1  x", "m1", "M10", "_m", "[m", "",
+                             "M1"};
   for (bool sorted : {true, false}) {
     f.List1.Clear();
     f.List2.Clear();
