@@ -332,9 +332,12 @@ void PickListForm1::LineupLoad() {
 
   EventCount = std::min(count, MaxEvents);
   changeDirectory(paths::DataDir());
-  for (int j = 1; j <= EventCount; ++j) {
-    catalogueFields(j);
-    addLength(EventLengths[j]);
+  {
+    fs::FolderReader data(paths::DataDir());
+    for (int j = 1; j <= EventCount; ++j) {
+      catalogueFields(j, data);
+      addLength(EventLengths[j]);
+    }
   }
   LineupTotalSeconds = LineupSeconds;
 
@@ -487,7 +490,7 @@ void PickListForm1::loadBox(const QString& text, int style, const QString& title
 
 void PickListForm1::reportError(const QString& line) { players::reportError(List6, 'P', line); }
 
-void PickListForm1::catalogueFields(int j) {
+void PickListForm1::catalogueFields(int j, fs::FolderReader& data) {
   if (MarkerEvent(EventIds[j])) {
     EventLengths[j] = "0";
     EventDrives[j].clear();
@@ -496,7 +499,7 @@ void PickListForm1::catalogueFields(int j) {
     return;
   }
   records::CatalogueRecord r;
-  passOver([&] { records::readCatalogueRecord(EventIds[j], 5, r); });
+  passOver([&] { records::readCatalogueRecord(data, EventIds[j], 5, r); });
   EventLengths[j] = r.field(1).isEmpty() ? QStringLiteral("0") : r.field(1);
   EventDrives[j] = r.field(3);
   EventAccountArtist[j] = r.field(4).isEmpty() ? QStringLiteral("[Empty?]") : r.field(4);

@@ -17,6 +17,10 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
 
+namespace platform::fs {
+class FolderReader;
+}
+
 class PickListForm1 : public ui::Form {
  public:
   PickListForm1();
@@ -246,7 +250,8 @@ class PickListForm1 : public ui::Form {
   bool unattended() const;
   // One line in List6 and the same message in the error log.
   void reportError(const QString& line);
-  void catalogueFields(int event);
+  // The event's catalogue fields; `data` reads the catalogue folder for the whole lineup.
+  void catalogueFields(int event, platform::fs::FolderReader& data);
   void addLength(const QString& lengthText);
   void resetRunState();
   void showReadyScreen();

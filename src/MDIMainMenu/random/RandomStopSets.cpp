@@ -243,12 +243,13 @@ void RandomForm1::LoadSatTemp() {
 
   // 7-8: the catalogue entries' lengths, drives and texts.
   changeTo(paths::DataDir());
+  fs::FolderReader data(paths::DataDir());
   for (int j = 1; j <= n && j < StopSetTable.size(); ++j) {
     StopSetRow& row = StopSetTable[j];
     if (!isLookedUp(row.EntryId)) continue;
     records::CatalogueRecord rec;
     try {
-      records::readCatalogueRecord(row.EntryId, 5, rec);
+      records::readCatalogueRecord(data, row.EntryId, 5, rec);
     } catch (const fs::FileError&) {
       continue;
     }

@@ -1,6 +1,7 @@
 #include "MDIMainMenu/templates/TemplatePrintout.h"
 
 #include "MDIMainMenu/templates/TemplateTools.h"
+#include "platform/fs/Fs.h"
 #include "platform/print/Printer.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
@@ -156,12 +157,13 @@ bool TemplatePrintout::LoadTemplate() {
     // Every record then reads as missing.
   }
   Entries.clear();
+  fs::FolderReader data(records::paths::DataDir());
   for (const records::TemplateRecord& r : records) {
     Entry e{r.EntryId, r.EntryText, {}, {}, {}};
     if (isLookedUp(e)) {
       records::CatalogueRecord c;
       try {
-        records::readCatalogueRecord(e.id, 5, c);
+        records::readCatalogueRecord(data, e.id, 5, c);
       } catch (const fs::FileError&) {
         // A missing or unreadable record prints with the fields it did not give empty.
       }

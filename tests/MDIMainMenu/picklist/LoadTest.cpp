@@ -64,9 +64,12 @@ TEST_F(PickListTest, CataloguePassFillsTheTablesAndMarkersReadNoRecord) {
   writeRecord("S1", {"30.0", "S1", "E", "", "Spot Title", "01-01-26", "", "A", "B", "30"});
   // An id beginning "EM" is a marker like "EMPTY!!!": its record is never read.
   song("EM1", "99");
-  handOver("MON.TPT", {"M1", "S1", ">PAUSE<", "MGONE", "", ">TIME<", "EM1"});
+  // An id spelled in another case finds its record; an unreadable one reads as missing.
+  song("M2", "60");
+  platform::fs::injectFault("C:\\ZDDATA\\M2.DAT", platform::fs::PermissionDenied);
+  handOver("MON.TPT", {"M1", "S1", ">PAUSE<", "MGONE", "", ">TIME<", "EM1", "m1", "M2"});
   auto& p = open();
-  ASSERT_EQ(p.EventCount, 7);
+  ASSERT_EQ(p.EventCount, 9);
   struct Row {
     QString id, length, drive, account, title;
   };
@@ -78,8 +81,10 @@ TEST_F(PickListTest, CataloguePassFillsTheTablesAndMarkersReadNoRecord) {
       {"EMPTY!!!", "0", "", "", ""},
       {">TIME<", "0", "", "", ""},
       {"EM1", "0", "", "", ""},
+      {"m1", "185.3", "D", "Some Artist", "Sunrise Over The Bay"},
+      {"M2", "0", "", "[Empty?]", ""},
   };
-  for (int j = 1; j <= 7; ++j) {
+  for (int j = 1; j <= 9; ++j) {
     SCOPED_TRACE(j);
     const Row& r = rows[j - 1];
     EXPECT_EQ(p.EventIds[j], r.id);
@@ -89,8 +94,8 @@ TEST_F(PickListTest, CataloguePassFillsTheTablesAndMarkersReadNoRecord) {
     EXPECT_EQ(p.EventTitles[j], r.title);
   }
   EXPECT_EQ(list(p.List1), QStringList({"1 M1 Sunrise ", "2 S1 Spot Tit", "3 >PAUSE< ", "4 MGONE ",
-                                        "5 EMPTY!!! ", "6 >TIME< ", "7 EM1 "}));
-  EXPECT_EQ(p.LineupSeconds, 215);  // 185.3 -> 185, + 30 -> 215
+                                        "5 EMPTY!!! ", "6 >TIME< ", "7 EM1 ", "8 m1 Sunrise ", "9 M2 "}));
+  EXPECT_EQ(p.LineupSeconds, 400);  // 185.3 -> 185, + 30, + 185
   EXPECT_EQ(boxes().transcript().size(), 0u);
 }
 
