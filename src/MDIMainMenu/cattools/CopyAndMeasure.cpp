@@ -94,8 +94,8 @@ bool isUsableName(const QString& name) {
 namespace {
 
 // Deletes the id's old audio and renames the measured copy into place (removed on a
-// failure). The folder's sync and the writing down of the copy's measurement under its
-// own name wait for the disk side by side.
+// failure), then syncs the folder. The copy's measurement goes with it to its own name
+// (the length cache writes it down on its own thread).
 void replaceAudio(const QStringList& oldAudio, const QString& staging, const QString& target,
                   const std::filesystem::path& stagingHost) {
   try {
@@ -105,19 +105,16 @@ void replaceAudio(const QStringList& oldAudio, const QString& staging, const QSt
     removeQuietly(staging);
     throw;
   }
-  fs::BackgroundTask folder([&target] {
-    try {
-      fs::syncFolderOf(target);
-    } catch (const fs::FileError&) {
-      // Reported as any folder sync that fails: the file itself is written.
-    }
-  });
   try {
     platform::audio::LengthCache::instance().renamed(stagingHost, fs::resolve(target));
   } catch (const fs::FileError&) {
     // Only a measurement not remembered.
   }
-  folder.wait();
+  try {
+    fs::syncFolderOf(target);
+  } catch (const fs::FileError&) {
+    // Reported as any folder sync that fails: the file itself is written.
+  }
 }
 
 }  // namespace

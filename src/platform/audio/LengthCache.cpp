@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
 #include "platform/fs/Fs.h"
+#include "platform/ui/EndProgram.h"
 
 namespace platform::audio {
 namespace {
 
-const QByteArray kHeader = "zedra-lengths 1\n";
+constexpr char kHeader[] = "zedra-lengths 1\n";
+constexpr qsizetype kHeaderSize = sizeof kHeader - 1;
 
 quint64 fnv1a(const QByteArray& bytes) {
   quint64 h = 1469598103934665603ULL;
@@ -49,8 +52,22 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }  // namespace
 
 LengthCache& LengthCache::instance() {
-  static LengthCache cache;
-  return cache;
+  static LengthCache* cache = [] {
+    auto* created = new LengthCache;
+    platform::atProgramExit([] { LengthCache::instance().flush(); });  // a normal end loses nothing
+    return created;
+  }();
+  return *cache;
+}
+
+LengthCache::~LengthCache() {
+  {
+    Lock lock(mutex_);
+    waitIdleLocked(lock);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (writer_.joinable()) writer_.join();
 }
 
 std::filesystem::path LengthCache::filePath() { return platform::fs::dataRoot() / "lengths.cache"; }
@@ -69,19 +86,38 @@ std::optional<FileVersion> LengthCache::versionOf(int fd, const std::filesystem:
 }
 
 void LengthCache::reload() {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
+  waitIdleLocked(lock);
   loaded_ = false;
 }
 
 int LengthCache::size() {
-  std::lock_guard lock(mutex_);
-  loadLocked();
+  Lock lock(mutex_);
+  loadLocked(lock);
   return static_cast<int>(entries_.size());
 }
 
-void LengthCache::loadLocked() {
+void LengthCache::flush() {
+  Lock lock(mutex_);
+  waitIdleLocked(lock);
+}
+
+void LengthCache::holdWrites(bool held) {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_all();
+}
+
+void LengthCache::loadLocked(Lock& lock) {
   const std::filesystem::path file = filePath();
-  if (loaded_ && file == file_) return;  // a new data root (tests) is read afresh
+  for (;;) {
+    if (loaded_ && file == file_) return;  // a new data root (tests) is read afresh
+    // What is waiting belongs to the file it was measured for.
+    if (!busyLocked()) break;
+    waitIdleLocked(lock);
+  }
   loaded_ = true;
   file_ = file;
   entries_.clear();
@@ -97,14 +133,14 @@ void LengthCache::loadLocked() {
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, static_cast<qsizetype>(n));
     std::fclose(f);
   }
-  if (!bytes.startsWith(kHeader)) {
+  if (!bytes.startsWith(QByteArrayView(kHeader, kHeaderSize))) {
     needsRewrite_ = true;  // not ours, or damaged at the start: replaced at the next measurement
     return;
   }
   // A last line without its line end was cut by a crash: rewritten before the next append.
   haveHeader_ = true;
   needsRewrite_ = !bytes.endsWith('\n');
-  const QList<QByteArray> lines = bytes.mid(kHeader.size()).split('\n');
+  const QList<QByteArray> lines = bytes.mid(kHeaderSize).split('\n');
   for (const QByteArray& line : lines) {
     if (line.isEmpty()) continue;
     ++lines_;
@@ -129,8 +165,8 @@ void LengthCache::loadLocked() {
 }
 
 std::optional<MeasuredLength> LengthCache::find(const FileVersion& version) {
-  std::lock_guard lock(mutex_);
-  loadLocked();
+  Lock lock(mutex_);
+  loadLocked(lock);
   const auto it = entries_.find(version.path);
   if (it == entries_.end() || it->second.size != version.size || it->second.mtimeNs != version.mtimeNs)
     return std::nullopt;
@@ -147,15 +183,17 @@ bool isStaging(const std::string& path) {
 
 void LengthCache::remember(const FileVersion& version, const MeasuredLength& length) {
   if (version.path.empty() || length.frames <= 0) return;
-  std::lock_guard lock(mutex_);
-  loadLocked();
+  Lock lock(mutex_);
+  loadLocked(lock);
   Entry& e = entries_[version.path];
   if (e.size == version.size && e.mtimeNs == version.mtimeNs && e.length == length) return;
   e.size = version.size;
   e.mtimeNs = version.mtimeNs;
   e.length = length;
   e.order = next_++;
-  if (!isStaging(version.path)) writeLocked(version.path, e);
+  const Entry copy = e;
+  if (evictLocked()) rewriteWanted_ = true;
+  if (!isStaging(version.path)) handOverLocked(lock, version.path, copy);
 }
 
 void LengthCache::renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -166,8 +204,8 @@ void LengthCache::renamed(const std::filesystem::path& from, const std::filesyst
   if (ec || fromKey == toKey) return;
   struct stat st {};
   if (::stat(toKey.c_str(), &st) != 0) return;
-  std::lock_guard lock(mutex_);
-  loadLocked();
+  Lock lock(mutex_);
+  loadLocked(lock);
   const auto it = entries_.find(fromKey);
   if (it == entries_.end()) return;
   Entry e = it->second;
@@ -177,66 +215,124 @@ void LengthCache::renamed(const std::filesystem::path& from, const std::filesyst
   if (e.size != st.st_size || e.mtimeNs != mtimeNs) return;
   e.order = next_++;
   entries_[toKey] = e;
-  if (!isStaging(toKey)) writeLocked(toKey, e);
+  if (evictLocked()) rewriteWanted_ = true;
+  if (!isStaging(toKey)) handOverLocked(lock, toKey, e);
 }
 
-void LengthCache::writeLocked(const std::string& path, const Entry& e) {
-  const bool overFull = static_cast<int>(entries_.size()) > maxEntries_;
+bool LengthCache::evictLocked() {
+  const size_t bound = static_cast<size_t>(std::max(maxEntries_, 1));
+  if (entries_.size() <= bound) return false;
+  const size_t excess = entries_.size() - bound;
+  std::vector<std::pair<quint64, const std::string*>> oldest;
+  oldest.reserve(entries_.size());
+  for (const auto& [path, e] : entries_) oldest.emplace_back(e.order, &path);
+  std::nth_element(oldest.begin(), oldest.begin() + static_cast<std::ptrdiff_t>(excess - 1), oldest.end());
+  std::vector<std::string> gone;
+  gone.reserve(excess);
+  for (size_t i = 0; i < excess; ++i) gone.push_back(*oldest[i].second);
+  for (const std::string& path : gone) entries_.erase(path);
+  return true;
+}
+
+void LengthCache::handOverLocked(Lock& lock, const std::string& path, const Entry& e) {
+  pending_.emplace_back(path, e);
+  if (!writer_.joinable()) {
+    try {
+      writer_ = std::thread([this] { writerLoop(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: written here, as it was before there was a writer.
+      writing_ = true;
+      writePendingLocked(lock);
+      writing_ = false;
+      idle_.notify_all();
+      return;
+    }
+  }
+  wake_.notify_one();
+}
+
+void LengthCache::waitIdleLocked(Lock& lock) {
+  if (!busyLocked()) return;
+  ++waiters_;
+  wake_.notify_one();
+  idle_.wait(lock, [this] { return !busyLocked(); });
+  --waiters_;
+}
+
+void LengthCache::writerLoop() {
+  Lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || ((!pending_.empty() || rewriteWanted_) && (!held_ || waiters_ > 0)); });
+    if (pending_.empty() && !rewriteWanted_) {
+      if (stop_) return;
+      continue;
+    }
+    writing_ = true;
+    writePendingLocked(lock);
+    writing_ = false;
+    idle_.notify_all();
+  }
+}
+
+void LengthCache::writePendingLocked(Lock& lock) {
+  std::vector<std::pair<std::string, Entry>> batch;
+  batch.swap(pending_);
+  const std::filesystem::path file = file_;
   // Replaced versions stay in the file as dead lines until it is rewritten.
   const bool manyDead = lines_ > 2 * static_cast<qint64>(entries_.size()) + 100;
-  if (!haveHeader_ || needsRewrite_ || overFull || manyDead || !appendLocked(path, e)) rewriteLocked();
-}
-
-bool LengthCache::appendLocked(const std::string& path, const Entry& e) {
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const QByteArray line = encodeLine(path, e.size, e.mtimeNs, e.length);
-  const bool ok = writeAll(fd, line) && ::fdatasync(fd) == 0;
-  ::close(fd);
-  if (ok) ++lines_;
-  return ok;
-}
-
-void LengthCache::rewriteLocked() {
-  std::vector<std::pair<const std::string*, const Entry*>> order;
-  order.reserve(entries_.size());
-  for (const auto& [path, e] : entries_) order.emplace_back(&path, &e);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-  const size_t bound = static_cast<size_t>(std::max(maxEntries_, 1));
-  if (order.size() > bound) {
-    for (size_t i = 0; i < order.size() - bound; ++i) {
-      const std::string key = *order[i].first;
-      entries_.erase(key);
+  const bool rewrite = std::exchange(rewriteWanted_, false) || !haveHeader_ || needsRewrite_ || manyDead;
+  if (!rewrite) {
+    lock.unlock();
+    QByteArray bytes;
+    for (const auto& [path, e] : batch) bytes += encodeLine(path, e.size, e.mtimeNs, e.length);
+    bool ok = false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+      ::close(fd);
     }
-    order.erase(order.begin(), order.end() - static_cast<std::ptrdiff_t>(bound));
+    lock.lock();
+    if (ok) {
+      lines_ += static_cast<qint64>(batch.size());
+      return;
+    }
+    needsRewrite_ = true;  // the file may end in part of a line
   }
-  QByteArray bytes = kHeader;
-  qint64 lines = 0;
-  for (const auto& [path, e] : order) {
-    if (isStaging(*path)) continue;  // kept in memory only
-    bytes += encodeLine(*path, e->size, e->mtimeNs, e->length);
-    ++lines;
-  }
+
+  // The whole file from memory, oldest first; copied under the lock, written without it.
+  batch.clear();
+  batch.reserve(entries_.size());
+  for (const auto& [path, e] : entries_)
+    if (!isStaging(path)) batch.emplace_back(path, e);  // kept in memory only
+  lock.unlock();
+  std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+  QByteArray bytes(kHeader, kHeaderSize);
+  for (const auto& [path, e] : batch) bytes += encodeLine(path, e.size, e.mtimeNs, e.length);
 
   // Named as the file layer names its temporary files, so that one left by a crash is
   // cleared away with theirs.
   const std::filesystem::path temp =
-      file_.parent_path() / (".~zedra-" + file_.filename().string() + "-" + std::to_string(::getpid()) + "-0-0");
+      file.parent_path() / (".~zedra-" + file.filename().string() + "-" + std::to_string(::getpid()) + "-0-0");
+  bool ok = false;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return;
+  if (fd >= 0) {
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && written && ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
   }
-  const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (ok) {
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
-  lines_ = lines;
-  needsRewrite_ = false;
-  haveHeader_ = true;
+  lock.lock();
+  if (ok) {
+    lines_ = static_cast<qint64>(batch.size());
+    needsRewrite_ = false;
+    haveHeader_ = true;
+  }
 }
 
 }  // namespace platform::audio

@@ -258,6 +258,7 @@ TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
   const qint64 length = open();
   EXPECT_NEAR(length, 6000, 60);
   EXPECT_EQ(platform::audio::mpg123Scans(), before + 1);
+  LengthCache::instance().flush();
   EXPECT_TRUE(std::filesystem::exists(LengthCache::filePath()));
 
   LengthCache::instance().reload();  // as a new run finds it
@@ -291,6 +292,7 @@ TEST_F(DecoderTest, AMeasurementFollowsAStagedCopyToItsName) {
   const std::filesystem::path stagedHost = host(staged);
   platform::fs::Name(staged, "C:\\ZDWAVE\\M1.MP3");
   LengthCache::instance().renamed(stagedHost, host("C:\\ZDWAVE\\M1.MP3"));
+  LengthCache::instance().flush();
   QFile file(LengthCache::filePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray lines = file.readAll();
@@ -319,6 +321,7 @@ TEST_F(DecoderTest, LengthCacheSurvivesDamageAndStaysBounded) {
   const auto dec = openDecoder(host(path));
   ASSERT_TRUE(dec.decoder);
   const qint64 frames = dec.decoder->frames();
+  LengthCache::instance().flush();
   QFile file(LengthCache::filePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray written = file.readAll();
