@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -175,8 +176,10 @@ std::optional<MeasuredLength> LengthCache::find(const FileVersion& version) {
 
 namespace {
 
-bool isStaging(const std::string& path) {
-  return platform::fs::isStagingName(std::filesystem::path(path).filename().string());
+// Called for every entry when the file is rewritten: the name is taken without a path object.
+bool isStaging(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return platform::fs::isStagingName(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
