@@ -322,7 +322,7 @@ void RandomForm1::LoadWindow() {
   QStringList lines;  // the random-material lines, added to the sorted list in one pass
 
   // 8: music. One listing of the catalogue serves the counts and the fills of every kind.
-  const randomplayer::CatalogueNames names =
+  randomplayer::CatalogueNames names =
       randomplayer::namesByKind(listCatalogue(QString::fromUtf16(randomplayer::kCatalogueKinds)));
   Pools.MusicPoolCount = records::countOfListed(names.music.size()) + 1;
   randomplayer::renewPool(Pools.MusicPool, Pools.MusicPoolCount + 1);
@@ -334,13 +334,14 @@ void RandomForm1::LoadWindow() {
     return;
   }
   {
-    const QStringList order = randomplayer::fillOrder(names.music);
+    // The names are moved along into the rows: a catalogue's worth of texts is never copied.
     lines.reserve(Pools.MusicPoolCount + names.liners.size() + 3);
+    QStringList order = randomplayer::fillOrder(std::move(names.music));
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
       // A name listed but gone by now leaves an empty row.
       Pools.MusicPool[row] =
-          row <= order.size() ? randomplayer::readMusicRow(data, order[row - 1]) : randomplayer::MusicRow{};
+          row <= order.size() ? randomplayer::readMusicRow(data, std::move(order[row - 1])) : randomplayer::MusicRow{};
       lines << randomplayer::musicLine(Pools.MusicPool[row]);
     }
   }
@@ -356,10 +357,11 @@ void RandomForm1::LoadWindow() {
   }
   {
     Text1.setText(QString::number(Pools.LinerPoolCount) + QStringLiteral("Files Found..."));
+    const qsizetype listed = names.liners.size();
     QStringList regular;
-    for (const QString& name : randomplayer::fillOrder(names.liners))
-      if (!randomplayer::isLegalIdName(name)) regular << name;
-    Pools.LinerPoolCount -= static_cast<int>(names.liners.size() - regular.size());
+    for (QString& name : randomplayer::fillOrder(std::move(names.liners)))
+      if (!randomplayer::isLegalIdName(name)) regular << std::move(name);
+    Pools.LinerPoolCount -= static_cast<int>(listed - regular.size());
     if (Pools.LinerPoolCount < 2) {
       refuseCatalogue(QStringLiteral("Not Enough Regular Liner (L*.DAT) Files"),
                       QStringLiteral("In order to use this mode, you must first record several Regular Liner files.  "
@@ -370,7 +372,7 @@ void RandomForm1::LoadWindow() {
     randomplayer::renewPool(Pools.LinerPool, Pools.LinerPoolCount + 3);
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LinerPoolCount; ++row) {
-      if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(data, regular[row - 1]);
+      if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(data, std::move(regular[row - 1]));
       lines << randomplayer::linerLine(Pools.LinerPool[row]);
     }
   }
@@ -387,10 +389,10 @@ void RandomForm1::LoadWindow() {
   {
     Text1.setText(QString::number(Pools.LegalIdPoolCount) + QStringLiteral("Files Found..."));
     randomplayer::renewPool(Pools.LegalIdPool, Pools.LegalIdPoolCount + 3);
-    const QStringList order = randomplayer::fillOrder(names.legalIds);
+    QStringList order = randomplayer::fillOrder(std::move(names.legalIds));
     fs::FolderReader data(paths::DataDir());
     for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
-      if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(data, order[row - 1]);
+      if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(data, std::move(order[row - 1]));
       lines << randomplayer::legalIdLine(Pools.LegalIdPool[row]);
     }
   }

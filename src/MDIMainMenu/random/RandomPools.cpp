@@ -1,32 +1,31 @@
 #include "MDIMainMenu/random/RandomPools.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
 #include "records/Paths.h"
 
 namespace randomplayer {
 
-QStringList fillOrder(const QStringList& listed) {
-  if (listed.size() < 3) return listed;
-  QStringList order;
-  order.reserve(listed.size());
-  order << listed.first();
-  for (qsizetype i = 2; i < listed.size(); ++i) order << listed.at(i);
-  order << listed.at(1);
-  return order;
+QStringList fillOrder(QStringList listed) {
+  // The second name moves to the end; the names themselves are moved, never copied.
+  if (listed.size() >= 3) std::rotate(listed.begin() + 1, listed.begin() + 2, listed.end());
+  return listed;
 }
 
-CatalogueNames namesByKind(const QStringList& listed) {
+CatalogueNames namesByKind(QStringList listed) {
   // The listing matched "M*" or "L*" (and ".DAT"): the first letter, folded as the pattern
   // match folds it, tells the kind; a second "L" makes a liner a legal id too.
   const auto folded = [](const QString& name, qsizetype i) { return name.at(i).toCaseFolded(); };
   CatalogueNames names;
-  for (const QString& name : listed) {
+  for (QString& name : listed) {
     if (folded(name, 0) == u'm') {
-      names.music << name;
+      names.music << std::move(name);
     } else if (folded(name, 0) == u'l') {
-      names.liners << name;
       if (name.size() > 1 && folded(name, 1) == u'l') names.legalIds << name;
+      names.liners << std::move(name);
     }
   }
   return names;
@@ -51,17 +50,19 @@ QStringList readListed(platform::fs::FolderReader& data, const QString& listedNa
 
 }  // namespace
 
-MusicRow readMusicRow(platform::fs::FolderReader& data, const QString& listedName) {
-  const QStringList f = readListed(data, listedName, 8);
+MusicRow readMusicRow(platform::fs::FolderReader& data, QString listedName) {
+  QStringList f = readListed(data, listedName, 8);
   // The rotation field (6) is read and not kept.
-  return {listedName, f[0], f[1], f[2], f[3], f[4], f[6], f[7]};
+  return {std::move(listedName), std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
+          std::move(f[4]),       std::move(f[6]), std::move(f[7])};
 }
 
-LinerRow readLinerRow(platform::fs::FolderReader& data, const QString& listedName) {
+LinerRow readLinerRow(platform::fs::FolderReader& data, QString listedName) {
   // Nine reads: the ninth finds nothing in an 8-line record and an empty line in an
   // 11-line one; neither is kept.
-  const QStringList f = readListed(data, listedName, 9);
-  return {listedName, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+  QStringList f = readListed(data, listedName, 9);
+  return {std::move(listedName), std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
+          std::move(f[4]),       std::move(f[5]), std::move(f[6]), std::move(f[7])};
 }
 
 RotationRow readRotationRow(platform::fs::FolderReader& data, const QString& recordId) {

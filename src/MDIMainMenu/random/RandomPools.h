@@ -51,7 +51,7 @@ void renewPool(QList<Row>& pool, qsizetype rows) {
 
 // The order in which the rows take the listed names: the first name, then the third to
 // the last, then the second ("M1 M2 M3 M4" fills M1, M3, M4, M2).
-QStringList fillOrder(const QStringList& listed);
+QStringList fillOrder(QStringList listed);
 
 // The catalogue's names of each kind, from one listing of kCatalogueKinds: each list holds
 // exactly what a listing of its own pattern gives, in the same order ("M*.DAT" music,
@@ -60,7 +60,7 @@ inline constexpr char16_t kCatalogueKinds[] = u"M*.DAT;L*.DAT";
 struct CatalogueNames {
   QStringList music, liners, legalIds;
 };
-CatalogueNames namesByKind(const QStringList& listed);
+CatalogueNames namesByKind(QStringList listed);
 
 // A legal id among the liner names: the listed name begins "LL" or "Ll" ("lL" and "ll"
 // stay regular liners, as do type 2 liners "LM").
@@ -69,8 +69,8 @@ bool isLegalIdName(const QString& listedName);
 // Reads the record C:\ZDDATA\<listedName> into a fresh row: a record that is gone, cannot
 // be read or is short leaves the fields it lacks empty, never another record's values.
 // `data` reads C:\ZDDATA, one reader for a whole pool.
-MusicRow readMusicRow(platform::fs::FolderReader& data, const QString& listedName);
-LinerRow readLinerRow(platform::fs::FolderReader& data, const QString& listedName);
+MusicRow readMusicRow(platform::fs::FolderReader& data, QString listedName);
+LinerRow readLinerRow(platform::fs::FolderReader& data, QString listedName);
 // C:\ZDDATA\<id>.DAT of a rotation entry; empty when it cannot be read.
 RotationRow readRotationRow(platform::fs::FolderReader& data, const QString& recordId);
 
