@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -744,22 +745,36 @@ bool isAscii(const QString& s) {
 }
 
 // Sorts entries by name ignoring case, equal names by exact name. ASCII names (nearly all)
-// sort by lower-case keys made once, which gives the same order.
+// sort by lower-case keys made once and kept side by side in one buffer (a catalogue folder
+// holds a hundred thousand names), which gives the same order.
 void sortEntries(std::vector<Entry>& entries) {
   const bool ascii = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return isAscii(e.name); });
   if (!ascii) {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return lessIgnoringCase(a.name, b.name); });
     return;
   }
-  std::vector<std::pair<QByteArray, size_t>> keys(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) keys[i] = {entries[i].name.toLatin1().toLower(), i};
-  std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return entries[a.second].name < entries[b.second].name;
+  std::string keys;
+  std::vector<std::pair<size_t, size_t>> spans(entries.size());  // begin, end of each key
+  for (size_t i = 0; i < entries.size(); ++i) {
+    spans[i].first = keys.size();
+    for (const QChar c : entries[i].name) {
+      const char16_t u = c.unicode();
+      keys += char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+    }
+    spans[i].second = keys.size();
+  }
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const std::string_view all(keys);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const std::string_view ka = all.substr(spans[a].first, spans[a].second - spans[a].first);
+    const std::string_view kb = all.substr(spans[b].first, spans[b].second - spans[b].first);
+    if (ka != kb) return ka < kb;
+    return entries[a].name < entries[b].name;
   });
   std::vector<Entry> out;
   out.reserve(entries.size());
-  for (const auto& k : keys) out.push_back(std::move(entries[k.second]));
+  for (const size_t i : order) out.push_back(std::move(entries[i]));
   entries = std::move(out);
 }
 

@@ -33,6 +33,14 @@ TEST_F(FsListing, PatternsIgnoreCaseAndNamesSortIgnoringCase) {
   };
   for (const Case& c : cases) EXPECT_EQ(fs::listFiles("c:\\zdtemplt", c.patterns), c.names) << c.patterns;
   EXPECT_EQ(fs::listDirs("C:\\ZDTEMPLT"), QStringList{"Folder.TPT"});
+
+  // Marks between the capitals and the small letters sort as against small letters; a
+  // shorter name before the longer ones it begins.
+  fs::MkDir("C:\\ZDDATA");
+  for (const char* name : {"Zz.DAT", "rock.DAT", "_y.DAT", "ro.DAT", "[x.DAT", "M1.DAT", "m10.DAT", "M1.DATA"})
+    fs::writeAtomic(QStringLiteral("C:\\ZDDATA\\") + name, "x");
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "*"),
+            (QStringList{"[x.DAT", "_y.DAT", "M1.DAT", "M1.DATA", "m10.DAT", "ro.DAT", "rock.DAT", "Zz.DAT"}));
 }
 
 TEST_F(FsListing, ListingErrors) {
