@@ -772,9 +772,11 @@ void sortEntries(std::vector<Entry>& entries) {
     if (ka != kb) return ka < kb;
     return entries[a].name < entries[b].name;
   });
+  // Each name is copied afresh in the sorted order, so that the names lie in memory in the
+  // order every pass over the listing walks them, not in the order the folder gave them.
   std::vector<Entry> out;
   out.reserve(entries.size());
-  for (const size_t i : order) out.push_back(std::move(entries[i]));
+  for (const size_t i : order) out.push_back({QString(entries[i].name.constData(), entries[i].name.size()), entries[i].folder});
   entries = std::move(out);
 }
 
