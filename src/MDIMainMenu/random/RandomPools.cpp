@@ -16,15 +16,13 @@ QStringList fillOrder(QStringList listed) {
 }
 
 CatalogueNames namesByKind(QStringList listed) {
-  // The listing matched "M*" or "L*" (and ".DAT"): the first letter, folded as the pattern
-  // match folds it, tells the kind; a second "L" makes a liner a legal id too.
-  const auto folded = [](const QString& name, qsizetype i) { return name.at(i).toCaseFolded(); };
+  // Each kind's own pattern, matched as its own listing would match it.
   CatalogueNames names;
   for (QString& name : listed) {
-    if (folded(name, 0) == u'm') {
+    if (platform::fs::matchesPattern(u"M*.DAT", name)) {
       names.music << std::move(name);
-    } else if (folded(name, 0) == u'l') {
-      if (name.size() > 1 && folded(name, 1) == u'l') names.legalIds << name;
+    } else if (platform::fs::matchesPattern(u"L*.DAT", name)) {
+      if (platform::fs::matchesPattern(u"LL*.DAT", name)) names.legalIds << name;
       names.liners << std::move(name);
     }
   }

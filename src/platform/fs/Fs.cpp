@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -735,48 +736,22 @@ std::vector<Entry> readFolder(const stdfs::path& folder, const QString& winPath)
   return out;
 }
 
-bool lessIgnoringCase(const QString& a, const QString& b) {
-  const int c = a.compare(b, Qt::CaseInsensitive);
-  return c != 0 ? c < 0 : a < b;
-}
-
 bool isAscii(const QString& s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Sorts entries by name ignoring case, equal names by exact name. ASCII names (nearly all)
-// sort by lower-case keys made once and kept side by side in one buffer (a catalogue folder
-// holds a hundred thousand names), which gives the same order.
+// Sorts entries by name ignoring case, equal names by exact name.
 void sortEntries(std::vector<Entry>& entries) {
-  const bool ascii = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return isAscii(e.name); });
-  if (!ascii) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return lessIgnoringCase(a.name, b.name); });
-    return;
-  }
-  std::string keys;
-  std::vector<std::pair<size_t, size_t>> spans(entries.size());  // begin, end of each key
-  for (size_t i = 0; i < entries.size(); ++i) {
-    spans[i].first = keys.size();
-    for (const QChar c : entries[i].name) {
-      const char16_t u = c.unicode();
-      keys += char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
-    }
-    spans[i].second = keys.size();
-  }
-  std::vector<size_t> order(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const std::string_view all(keys);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const std::string_view ka = all.substr(spans[a].first, spans[a].second - spans[a].first);
-    const std::string_view kb = all.substr(spans[b].first, spans[b].second - spans[b].first);
-    if (ka != kb) return ka < kb;
-    return entries[a].name < entries[b].name;
-  });
+  QStringList names;
+  names.reserve(qsizetype(entries.size()));
+  for (const Entry& e : entries) names << e.name;
+  const std::vector<qsizetype> order = orderIgnoringCase(names, true);
+  names.clear();
   // Each name is copied afresh in the sorted order, so that the names lie in memory in the
   // order every pass over the listing walks them, not in the order the folder gave them.
   std::vector<Entry> out;
   out.reserve(entries.size());
-  for (const size_t i : order) out.push_back({QString(entries[i].name.constData(), entries[i].name.size()), entries[i].folder});
+  for (const qsizetype i : order) out.push_back({QString(entries[size_t(i)].name.constData(), entries[size_t(i)].name.size()), entries[size_t(i)].folder});
   entries = std::move(out);
 }
 
@@ -924,6 +899,46 @@ QString folderOrCurrent(const QString& folder) {
 }
 
 }  // namespace
+
+bool matchesPattern(QStringView pattern, QStringView name) { return matchOne(pattern, name); }
+
+std::vector<qsizetype> orderIgnoringCase(const QStringList& texts, bool exactTies) {
+  std::vector<qsizetype> order(size_t(texts.size()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
+  const auto tie = [&texts, exactTies](qsizetype a, qsizetype b) { return exactTies && texts[a] < texts[b]; };
+  if (!std::all_of(texts.begin(), texts.end(), isAscii)) {
+    std::stable_sort(order.begin(), order.end(), [&texts, &tie](qsizetype a, qsizetype b) {
+      const int c = QString::compare(texts[a], texts[b], Qt::CaseInsensitive);
+      return c != 0 ? c < 0 : tie(a, b);
+    });
+    return order;
+  }
+  // ASCII texts (nearly all) sort by lower-case keys made once, the same order as the
+  // comparison ignoring case, kept side by side in one buffer: a catalogue's hundred
+  // thousand names make no text per key.
+  std::string keys;
+  keys.reserve(size_t(std::accumulate(texts.begin(), texts.end(), qsizetype(0),
+                                      [](qsizetype n, const QString& t) { return n + t.size(); })));
+  std::vector<size_t> ends(order.size());
+  for (size_t i = 0; i < ends.size(); ++i) {
+    for (const QChar c : texts[qsizetype(i)]) {
+      const char16_t u = c.unicode();
+      keys += char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+    }
+    ends[i] = keys.size();
+  }
+  const std::string_view all(keys);
+  const auto key = [&all, &ends](qsizetype i) {
+    const size_t begin = i == 0 ? 0 : ends[size_t(i) - 1];
+    return all.substr(begin, ends[size_t(i)] - begin);
+  };
+  std::stable_sort(order.begin(), order.end(), [&key, &tie](qsizetype a, qsizetype b) {
+    const std::string_view ka = key(a);
+    const std::string_view kb = key(b);
+    return ka != kb ? ka < kb : tie(a, b);
+  });
+  return order;
+}
 
 // ---------------------------------------------------------------------------
 

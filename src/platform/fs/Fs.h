@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace platform::fs {
 
@@ -88,6 +89,11 @@ QStringList listDirs(const QString& winDir);
 // Dir()-style: the matching names of "C:\ZDDATA\M*.DAT"; empty when the folder is missing
 // (68 still for an absent drive).
 QStringList dir(const QString& winPattern);
+// Whether a name matches one pattern of * and ?, ignoring case, as the listings match it.
+bool matchesPattern(QStringView pattern, QStringView name);
+// The order that sorts texts ignoring case, as listings and sorted lists show them: equal
+// texts keep the order they came in or, with `exactTies`, go by their exact spelling.
+std::vector<qsizetype> orderIgnoringCase(const QStringList& texts, bool exactTies = false);
 
 // Whole-file reads and writes. Files shared between processes are coordinated by an
 // advisory lock (flock) on the file: appends and rewrites take it exclusively, so a

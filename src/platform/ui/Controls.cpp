@@ -1,7 +1,5 @@
 #include "platform/ui/Controls.h"
 #include <algorithm>
-#include <numeric>
-#include <string_view>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +30,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/fs/Fs.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Internal.h"
 
@@ -1114,37 +1113,7 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
     return;
   }
   // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
-  std::vector<qsizetype> order(size_t(texts.size()));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
-  // Texts in ASCII (nearly all) sort by lower-case keys made once, the same order as the
-  // comparison ignoring case; any other text sorts them all by that comparison.
-  const bool ascii = std::all_of(texts.begin(), texts.end(), [](const QString& t) {
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
-  });
-  if (ascii) {
-    // The keys side by side in one buffer: a catalogue's list of tens of thousands of lines
-    // makes no text per key.
-    std::vector<char> keys;
-    std::vector<size_t> ends(order.size());
-    keys.reserve(size_t(std::accumulate(texts.begin(), texts.end(), qsizetype(0),
-                                        [](qsizetype n, const QString& t) { return n + t.size(); })));
-    for (size_t i = 0; i < ends.size(); ++i) {
-      for (const QChar c : texts[qsizetype(i)]) {
-        const char16_t u = c.unicode();
-        keys.push_back(char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u));
-      }
-      ends[i] = keys.size();
-    }
-    const auto key = [&keys, &ends](qsizetype i) {
-      const size_t begin = i == 0 ? 0 : ends[size_t(i) - 1];
-      return std::string_view(keys.data() + begin, ends[size_t(i)] - begin);
-    };
-    std::stable_sort(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) < key(b); });
-  } else {
-    std::stable_sort(order.begin(), order.end(), [&texts](qsizetype a, qsizetype b) {
-      return QString::compare(texts[a], texts[b], Qt::CaseInsensitive) < 0;
-    });
-  }
+  const std::vector<qsizetype> order = platform::fs::orderIgnoringCase(texts);
   QStringList sortedTexts;
   QList<int> sortedData;
   sortedTexts.reserve(texts.size());
