@@ -200,7 +200,7 @@ void EraseUtility::loadKind(Kind kind) {
       continue;
     }
     if (!records::isRecordId(r.RecordId())) continue;
-    r.fields = r.fields.mid(0, 8);  // a liner's ninth field is read and dropped
+    if (kind == Kind::Liner) r.fields = r.fields.mid(0, 8);  // a liner's ninth field is read and dropped
     rows.append(r);
   }
 }

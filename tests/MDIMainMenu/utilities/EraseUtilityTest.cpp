@@ -145,6 +145,16 @@ TEST_F(EraseUtilityTest, LoadCountsAndListsEachKindInIdOrder) {
   EXPECT_EQ(w.EraseEntryCount, 1);
 }
 
+TEST_F(EraseUtilityTest, ASpotLineShowsItsAnnouncerCodeAndALinerDropsItsNinthField) {
+  spot("S5");
+  writeRecord("L5", {"5.5", "L5", "C", "Station ID", "K", "2", "06-15-01", "12-31-09", "ninth"});
+  EraseUtility& w = open();
+  EXPECT_EQ(w.List3.List(0), "S5       Acme            Sale S5         30.0   06-15-01 07-01-01 A J C             1");
+  EXPECT_EQ(w.SpotRows[0].fields.size(), 9);
+  EXPECT_EQ(w.List4.List(0), "L5       Station ID          K       2       5.5    06-15-01 12-31-09 C               1");
+  EXPECT_EQ(w.LinerRows[0].fields.size(), 8);
+}
+
 TEST_F(EraseUtilityTest, TheListNumbersCutsAndTotalsItsEntries) {
   song("M1", "30.0");
   song("M2", "[New]");
