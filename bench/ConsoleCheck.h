@@ -1,0 +1,329 @@
+#pragma once
+// What the operator-sequence checkers of both players share. A checker drives one player
+// window through a seeded random sequence of everything an operator can do to it, with its
+// monitor ticking on a ManualClock and the audio engine rendered in step, and checks the
+// invariants below after every step. On the first broken invariant it stops and reports the
+// seed, the step and the steps that led there, so that the same run can be repeated.
+//
+//   consolecheck::Ground ground;                 // a data root, the clock, the boxes, the engine
+//   consolecheck::Trace trace("random", seed);
+//   consolecheck::Chance chance(seed);
+//   ... each step: trace.step("Pause", ground.clock.now()); do it; then check:
+//   if (auto why = air.observe(ground.elapsedMs(), sounding, excused)) trace.fail(*why);
+//   return trace.result(stepsRun);
+//
+// The player's own checker (bench/RandomSequence.h, bench/PickListSequence.h) knows its
+// window; everything here is generic.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "records/Paths.h"
+#include "records/PlayerFiles.h"
+
+namespace consolecheck {
+
+struct Result {
+  bool ok = true;
+  std::string report;  // empty when ok; else the seed, the failure and the steps before it
+  long stepsRun = 0;
+};
+
+// The checkers, one per player; each runs `steps` steps from `seed` in a ground of its own.
+Result runRandom(std::uint64_t seed, long steps);    // bench/RandomSequence.h
+Result runPickList(std::uint64_t seed, long steps);  // bench/PickListSequence.h
+
+// Seeded chance (splitmix64): the same seed gives the same sequence on every machine.
+class Chance {
+ public:
+  explicit Chance(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  // 0 .. n-1 (0 when n < 1).
+  int below(int n) { return n < 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  // lo .. hi inclusive.
+  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+  bool oneIn(int n) { return below(n) == 0; }
+  double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+  // Index of a weighted choice: weights[i] >= 0, at least one above 0.
+  int weighted(const QList<int>& weights) {
+    int total = 0;
+    for (int w : weights) total += w;
+    int r = below(total);
+    for (int i = 0; i < weights.size(); ++i) {
+      if (r < weights[i]) return i;
+      r -= weights[i];
+    }
+    return static_cast<int>(weights.size()) - 1;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The random numbers the player draws, from the checker's seed (the program's generator is
+// seeded from the time of day).
+class SeededRandom : public platform::time::Random {
+ public:
+  explicit SeededRandom(std::uint64_t seed) : chance_(seed ^ 0x5deece66dULL) {}
+  double next() override { return chance_.unit(); }
+  void randomize() override {}
+
+ private:
+  Chance chance_;
+};
+
+// The steps of a sequence and its first failure.
+class Trace {
+ public:
+  Trace(std::string player, std::uint64_t seed) : player_(std::move(player)), seed_(seed) {}
+
+  // Notes step number `number` (from 1) at `at`.
+  void step(long number, const QString& what, const QDateTime& at) {
+    steps_.push_back(QStringLiteral("%1 %2 %3").arg(number).arg(at.toString(QStringLiteral("hh:mm:ss.zzz")), what));
+    if (steps_.size() > kKept) steps_.pop_front();
+    last_ = number;
+  }
+  // A note under the current step (what the step found), shown with the steps.
+  void note(const QString& what) {
+    steps_.push_back(QStringLiteral("    ") + what);
+    if (steps_.size() > kKept) steps_.pop_front();
+  }
+  // The first failure is kept; later ones are counted only.
+  void fail(const QString& invariant) {
+    if (failure_.isEmpty()) failure_ = invariant;
+  }
+  bool failed() const { return !failure_.isEmpty(); }
+
+  Result result(long stepsRun) const {
+    Result r;
+    r.stepsRun = stepsRun;
+    r.ok = !failed();
+    if (r.ok) return r;
+    QString text = QStringLiteral("%1 player, seed %2: step %3: %4\n")
+                       .arg(QString::fromStdString(player_))
+                       .arg(seed_)
+                       .arg(last_)
+                       .arg(failure_);
+    text += QStringLiteral("repeat: ConsoleSequenceCheck --player %1 --seed %2 --steps %3\nsteps (the last %4):\n")
+                .arg(QString::fromStdString(player_))
+                .arg(seed_)
+                .arg(last_)
+                .arg(steps_.size());
+    for (const QString& s : steps_) text += s + u'\n';
+    r.report = text.toStdString();
+    return r;
+  }
+
+ private:
+  static constexpr size_t kKept = 400;
+  std::string player_;
+  std::uint64_t seed_;
+  std::deque<QString> steps_;
+  QString failure_;
+  long last_ = 0;
+};
+
+// Boxes, answered as an operator would by default (the first button; an input box is
+// cancelled). Each is kept; a box while `unattended` is set is a failure: the station runs
+// alone then and nobody would answer it.
+class Boxes : public platform::Dialogs {
+ public:
+  bool unattended = false;
+  // Runs while a box is open, before it is answered (time passing: the monitor ticks on).
+  std::function<void()> whileOpen;
+  // Called for a box shown while unattended.
+  std::function<void(const QString&)> onUnattended;
+  // Answers for the next boxes, in order (vbOK, vbYes...); the default when none is left.
+  std::deque<int> answers;
+  QStringList shown;  // "title: text" of every box
+
+ protected:
+  int showMsgBox(const QString& text, int style, const QString& title) override {
+    const QString box = title + QStringLiteral(": ") + QString(text).replace(u'\n', u' ');
+    shown << box;
+    if (unattended && onUnattended) onUnattended(QStringLiteral("a box during an unattended stretch: ") + box);
+    if (whileOpen) {
+      auto run = std::move(whileOpen);  // no nesting: a box inside the wait is answered at once
+      run();
+      whileOpen = std::move(run);
+    }
+    const QList<int> offered = answersOf(style);
+    int answer = offered.value(0, platform::vbOK);
+    if (!answers.empty()) {
+      if (offered.contains(answers.front())) answer = answers.front();
+      answers.pop_front();
+    }
+    return answer;
+  }
+  QString showInputBox(const QString& prompt, const QString& title, const QString&) override {
+    shown << title + QStringLiteral(": ") + prompt;
+    if (unattended && onUnattended) onUnattended(QStringLiteral("an input box during an unattended stretch: ") + prompt);
+    return QString();
+  }
+};
+
+// A ground of its own for one checker run: a fresh data root with the program's folders,
+// a ManualClock, the boxes above, seeded random numbers, and the audio engine rendered by
+// the checker. Everything it replaced is put back when it goes (the window registry is
+// emptied at both ends).
+class Ground {
+ public:
+  explicit Ground(std::uint64_t seed, const QDateTime& start)
+      : clock(start), random(seed), savedHome_(qgetenv("XDG_DATA_HOME")), savedClock_(&platform::time::clock()),
+        savedRandom_(&platform::time::random()), savedDialogs_(&platform::dialogs()) {
+    platform::ui::resetForTests();
+    qputenv("XDG_DATA_HOME", home_.path().toLocal8Bit());
+    platform::fs::resetForTests();
+    for (const char* d : {"C:\\ZEDRA", "C:\\ZDDATA", "C:\\ZDWAVE", "C:\\ZDTEMPLT", "C:\\ZDTIME"})
+      platform::fs::MkDir(QString::fromLatin1(d));
+    platform::time::setClock(&clock);
+    platform::time::setRandom(&random);
+    platform::setDialogs(&boxes);
+    platform::audio::AudioEngine::instance().useManualRendering();
+    start_ = start;
+  }
+  ~Ground() {
+    platform::ui::resetForTests();
+    platform::setDialogs(savedDialogs_ == &boxes ? nullptr : savedDialogs_);
+    platform::time::setRandom(savedRandom_ == &random ? nullptr : savedRandom_);
+    platform::time::setClock(savedClock_ == &clock ? nullptr : savedClock_);
+    qputenv("XDG_DATA_HOME", savedHome_);
+    platform::fs::resetForTests();
+  }
+  Ground(const Ground&) = delete;
+  Ground& operator=(const Ground&) = delete;
+
+  // Time passes by `ms` in steps of `stepMs`: the audio of each step is mixed, then the
+  // clock fires the ticks due, so that each tick sees the audio played up to its time.
+  void pass(qint64 ms, int stepMs = 10) {
+    auto& engine = platform::audio::AudioEngine::instance();
+    for (qint64 done = 0; done < ms; done += stepMs) {
+      engine.render(static_cast<int>(44100LL * stepMs / 1000));
+      clock.advance(stepMs);
+    }
+  }
+  qint64 elapsedMs() const { return start_.msecsTo(clock.now()); }
+
+  platform::time::ManualClock clock;
+  SeededRandom random;
+  Boxes boxes;
+
+ private:
+  QTemporaryDir home_;
+  QDateTime start_;
+  QByteArray savedHome_;
+  platform::time::Clock* savedClock_;
+  platform::time::Random* savedRandom_;
+  platform::Dialogs* savedDialogs_;
+};
+
+// Dead air: the station silent for more than `limitMs` while the screen excuses nothing
+// (paused, live, or the run ended). `sounding`: a channel plays and its position moved.
+class AirWatch {
+ public:
+  explicit AirWatch(qint64 limitMs = 2000) : limitMs_(limitMs) {}
+  std::optional<QString> observe(qint64 nowMs, bool sounding, bool excused) {
+    if (sounding || excused) {
+      silentSince_.reset();
+      return std::nullopt;
+    }
+    if (!silentSince_) silentSince_ = nowMs;
+    if (nowMs - *silentSince_ > limitMs_)
+      return QStringLiteral("no audio for %1 ms and the screen says neither paused, live nor ended")
+          .arg(nowMs - *silentSince_);
+    return std::nullopt;
+  }
+  void reset() { silentSince_.reset(); }
+
+ private:
+  qint64 limitMs_;
+  std::optional<qint64> silentSince_;
+};
+
+// The seconds a caption shows after its label ("Elapsed: 12.3", "Total Remaining: 4.5
+// Seconds"); nullopt when the label is not there or no number follows it.
+inline std::optional<double> secondsAfter(const QString& caption, const QString& label) {
+  const qsizetype at = caption.indexOf(label);
+  if (at < 0) return std::nullopt;
+  QString rest = caption.mid(at + label.size()).trimmed();
+  qsizetype end = 0;
+  while (end < rest.size() && (rest[end].isDigit() || rest[end] == u'.' || (end == 0 && rest[end] == u'-'))) ++end;
+  bool ok = false;
+  const double v = rest.left(end).toDouble(&ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// A problem with a time a caption shows: below zero, or (when `upTo` is given) past it.
+inline std::optional<QString> timeProblem(const QString& caption, const QString& label,
+                                          std::optional<double> upTo = std::nullopt) {
+  const auto v = secondsAfter(caption, label);
+  if (!v) return std::nullopt;
+  if (*v < 0) return QStringLiteral("negative time shown: \"%1\"").arg(caption);
+  if (upTo && *v > *upTo) return QStringLiteral("time shown past %1 s: \"%2\"").arg(*upTo).arg(caption);
+  return std::nullopt;
+}
+
+// The day log of `day` as the players wrote it: the ids of the lines of `source` dated
+// `day` (the weekday's file also holds earlier weeks), in order.
+inline QStringList dayLogIds(const QDate& day, QChar source) {
+  QStringList ids;
+  QByteArray bytes;
+  try {
+    bytes = platform::fs::readAll(records::paths::dayLogPath(day));
+  } catch (const platform::fs::FileError&) {
+    return ids;
+  }
+  const QString date = day.toString(QStringLiteral("MM-dd-yyyy"));
+  records::readPlayLog(bytes, [&](const records::PlayLogRecord& r) {
+    if (r.PlaySource == QString(source) && r.PlayDate == date) ids << r.PlayFile;
+  });
+  return ids;
+}
+
+// Every started item has its one day-log line: `started` are the ids the checker saw start
+// (those the log keeps, records::isPlayLogged), `logged` the log's ids since the run began.
+inline std::optional<QString> dayLogProblem(const QStringList& started, const QStringList& logged) {
+  if (started == logged) return std::nullopt;
+  qsizetype same = 0;
+  while (same < started.size() && same < logged.size() && started[same] == logged[same]) ++same;
+  return QStringLiteral("day log differs from the items started at item %1: started [%2], logged [%3]")
+      .arg(same + 1)
+      .arg(started.mid(same, 4).join(u' '), logged.mid(same, 4).join(u' '));
+}
+
+// RESET.DTA names the run on air: while a run of `mode` ("RANDOM", "PICKLIST") plays, its
+// flag is "1" and its mode `mode`; when none plays, it names no run of that player.
+inline std::optional<QString> restartRecordProblem(bool runOnAir, const QString& mode) {
+  records::RestartRecord r;
+  try {
+    records::readRestartRecord(r);
+  } catch (const platform::fs::FileError&) {
+  }
+  const bool names = r.RunFlag == QLatin1String("1") && r.PlayerMode == mode;
+  if (runOnAir && !names)
+    return QStringLiteral("a %1 run is on air but RESET.DTA holds \"%2\", \"%3\"").arg(mode, r.RunFlag, r.PlayerMode);
+  if (!runOnAir && names) return QStringLiteral("no %1 run is on air but RESET.DTA names one").arg(mode);
+  return std::nullopt;
+}
+
+}  // namespace consolecheck
