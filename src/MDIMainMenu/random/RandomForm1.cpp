@@ -329,8 +329,8 @@ void RandomForm1::LoadWindow() {
   if (Pools.MusicPoolCount == 1) {
     Text1.setText(QStringLiteral("NO MUSIC FILES FOUND"));
     refuseCatalogue(QStringLiteral("Not Enough Music Files"),
-                    QStringLiteral("In order to use this mode, you must first record several music files.  This program"),
-                    QStringLiteral("will terminate.  Please record at least three (3) music files before using this mode."));
+                    QStringLiteral("In order to use this mode, you must first record several music files.  The player"),
+                    QStringLiteral("will close.  Please record at least three (3) music files before using this mode."));
     return;
   }
   {
@@ -351,8 +351,8 @@ void RandomForm1::LoadWindow() {
   Pools.LinerPoolCount = records::countOfListed(names.liners.size()) + 1;
   if (Pools.LinerPoolCount < 2 && LinerPlaybackOn == 1) {
     refuseCatalogue(QStringLiteral("Not Enough Liner Files"),
-                    QStringLiteral("In order to use this mode, you must first record several Liner files.  This program"),
-                    QStringLiteral("will terminate.  Please record at least three (3) Liner files before using this mode."));
+                    QStringLiteral("In order to use this mode, you must first record several Liner files.  The player"),
+                    QStringLiteral("will close.  Please record at least three (3) Liner files before using this mode."));
     return;
   }
   {
@@ -366,7 +366,7 @@ void RandomForm1::LoadWindow() {
       refuseCatalogue(QStringLiteral("Not Enough Regular Liner (L*.DAT) Files"),
                       QStringLiteral("In order to use this mode, you must first record several Regular Liner files.  "
                                      "Regular Liners"),
-                      QStringLiteral("start with L, but not LL (legal) or LM (Magic Call).  This program will terminate."));
+                      QStringLiteral("start with L, but not LL (legal) or LM (Magic Call).  The player will close."));
       return;
     }
     randomplayer::renewPool(Pools.LinerPool, Pools.LinerPoolCount + 3);
@@ -383,7 +383,7 @@ void RandomForm1::LoadWindow() {
   if (Pools.LegalIdPoolCount < 2) {
     refuseCatalogue(QStringLiteral("Not Enough Legal I.D. (LL*.DAT) Files"),
                     QStringLiteral("In order to use this mode, you must first record several Legal I.D. files."),
-                    QStringLiteral("Legal I.D. files start with LL.  This program will terminate."));
+                    QStringLiteral("Legal I.D. files start with LL.  The player will close."));
     return;
   }
   {

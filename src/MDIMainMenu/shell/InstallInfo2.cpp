@@ -50,12 +50,18 @@ void InstallInfo2::Command1_Click() {
     Label2.setCaption(" Attempting to Make " + drive + ":\\ZDWAVE directory ");
     Label2.Refresh();
   }
+  // The loop leaves the last drive it reached current; the operator's windows (the fast
+  // importer's target among them) should start from the system drive, not a linked music source.
+  passOver([] { platform::fs::ChDrive(QStringLiteral("C")); });
   Label2.setCaption("Done...");
   passOver([] { records::writeValues(records::paths::RegOcxDta(), {records::Value::bare("1")}); });
   platform::dialogs().MsgBox(
       "Important:  Before you use any playback features,\nyou must first make at least two (2) recordings\n"
       "each of Spots, Liners, and Music.  Otherwise\nyour Random Playback and Pick-List\n"
-      "screens will not run correctly.",
+      "screens will not run correctly.\n\n"
+      "Random Playback also needs at least two (2) Legal I.D.s\n"
+      "(ids starting with LL) and two (2) regular Liners\n"
+      "(ids starting with L, but not LL or LM).",
       platform::vbOKOnly + platform::vbInformation, "Getting Ready for First Use");
   platform::dialogs().MsgBox(
       "This completes installation.  Before recording for the first time,\n"

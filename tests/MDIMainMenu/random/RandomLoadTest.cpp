@@ -112,21 +112,21 @@ TEST_F(RandomTest, TooSmallACatalogueClosesOnlyThePlayer) {
     QString text;
   } cases[] = {
       {"Not Enough Music Files", [] { song("M1"); }, false,
-       "In order to use this mode, you must first record several music files.  This program\n"
-       "will terminate.  Please record at least three (3) music files before using this mode."},
+       "In order to use this mode, you must first record several music files.  The player\n"
+       "will close.  Please record at least three (3) music files before using this mode."},
       {"Not Enough Liner Files", [] { for (const char* id : {"M1", "M2"}) song(id); liner("LA"); }, true,
-       "In order to use this mode, you must first record several Liner files.  This program\n"
-       "will terminate.  Please record at least three (3) Liner files before using this mode."},
+       "In order to use this mode, you must first record several Liner files.  The player\n"
+       "will close.  Please record at least three (3) Liner files before using this mode."},
       {"Not Enough Regular Liner (L*.DAT) Files",
        [] { for (const char* id : {"M1", "M2"}) song(id); for (const char* id : {"LA", "LL1", "LL2"}) liner(id); },
        true,
        "In order to use this mode, you must first record several Regular Liner files.  Regular Liners\n"
-       "start with L, but not LL (legal) or LM (Magic Call).  This program will terminate."},
+       "start with L, but not LL (legal) or LM (Magic Call).  The player will close."},
       {"Not Enough Legal I.D. (LL*.DAT) Files",
        [] { for (const char* id : {"M1", "M2"}) song(id); for (const char* id : {"LA", "LB", "LL1"}) liner(id); },
        false,
        "In order to use this mode, you must first record several Legal I.D. files.\n"
-       "Legal I.D. files start with LL.  This program will terminate."},
+       "Legal I.D. files start with LL.  The player will close."},
   };
   for (const Case& c : cases) {
     for (const QByteArray& record : {randomRun, pickRun}) {

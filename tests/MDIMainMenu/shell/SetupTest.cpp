@@ -64,6 +64,8 @@ TEST_F(SetupTest, FirstUseChainPreparesTheMachineAndTheNextStartShowsTheSplash) 
   EXPECT_FALSE(platform::fs::dirExists("E:\\ZDWAVE"));
   EXPECT_FALSE(platform::fs::driveExists('F'));
   EXPECT_EQ(info2.Label2.Caption(), "Done...");
+  // Z was the last drive set up; the windows that follow start from C.
+  EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
   EXPECT_FALSE(info2.Label1.Visible());
   EXPECT_FALSE(info2.Command1.Visible());
   EXPECT_FALSE(info2.isVisible());
@@ -73,7 +75,10 @@ TEST_F(SetupTest, FirstUseChainPreparesTheMachineAndTheNextStartShowsTheSplash) 
   EXPECT_EQ(boxes[1].text,
             "Important:  Before you use any playback features,\nyou must first make at least two (2) recordings\n"
             "each of Spots, Liners, and Music.  Otherwise\nyour Random Playback and Pick-List\n"
-            "screens will not run correctly.");
+            "screens will not run correctly.\n\n"
+            "Random Playback also needs at least two (2) Legal I.D.s\n"
+            "(ids starting with LL) and two (2) regular Liners\n"
+            "(ids starting with L, but not LL or LM).");
   EXPECT_EQ(boxes[2].text,
             "This completes installation.  Before recording for the first time,\n"
             "it is advisable to reboot your system once again.  This will\n"
