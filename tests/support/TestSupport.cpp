@@ -42,6 +42,8 @@ void ZedraTest::SetUp() {
   dataHome = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(dataHome->isValid());
   qputenv("XDG_DATA_HOME", dataHome->path().toUtf8());
+  // The desktop's autostart folder lies under the config home: never the tester's own.
+  qputenv("XDG_CONFIG_HOME", (dataHome->path() + "/config").toUtf8());
   platform::time::setClock(&clock);
   platform::fs::resetForTests();
   runResetHooks();

@@ -17,4 +17,7 @@ class Autostart : public ui::Form {
   void build() override;
   void Form_Load() override;
   void Form_Activate() override;
+
+ private:
+  void showEntryState();
 };

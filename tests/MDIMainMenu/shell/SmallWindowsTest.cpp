@@ -1,7 +1,11 @@
 // About, the manual, the error log, the automatic-restart switch and the station text.
 #include <QFileInfo>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "MDIMainMenu/shell/Autostart.h"
+#include "MDIMainMenu/shell/AutostartEntry.h"
 #include "MDIMainMenu/shell/CustomInformation.h"
 #include "MDIMainMenu/shell/ErrorLog.h"
 #include "MDIMainMenu/shell/ZDHelp.h"
@@ -19,6 +23,12 @@ TEST_F(ShellTest, AutostartShowsAndWritesTheSwitch) {
     const char* before;  // nullptr: no file
     const char* shows;   // "enabled", "disabled", "neither"
   };
+  // An entry there already: the switch alone is under test here.
+  ASSERT_TRUE(QDir().mkpath(autostart::folder()));
+  {
+    QFile entry(autostart::entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+  }
   const Case cases[] = {
       {nullptr, "neither"}, {"\"1\"\r\n", "enabled"}, {"\"0\"\r\n", "disabled"},
       {"1\r\n", "enabled"}, {"\"yes\"\r\n", "neither"}, {"", "neither"},
@@ -55,7 +65,78 @@ TEST_F(ShellTest, AutostartShowsAndWritesTheSwitch) {
   QString text = w.Text1.Text();
   text.replace("\r\n", "\n");
   EXPECT_TRUE(text.startsWith("When 'enabled' is selected, Pick-List and Random modes \nwill start")) << text.toStdString();
-  EXPECT_TRUE(text.endsWith("the next time the program is started.\n"));
+  EXPECT_TRUE(text.contains("after power failure.  Otherwise, automatic start will occur \n"
+                            "the next time the program is started.\n"));
+}
+
+// "Enabled" makes the program start at login: the entry names the zdmain found on PATH
+// (the test program is not zdmain and has none beside it), quoted where its path needs it.
+TEST_F(ShellTest, AutostartEnabledWritesTheDesktopEntryOnce) {
+  QTemporaryDir bin(QDir::tempPath() + "/zedra bin $x-XXXXXX");
+  ASSERT_TRUE(bin.isValid());
+  const QString program = bin.path() + "/zdmain";
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  }
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+  struct RestorePath {
+    QByteArray path;
+    ~RestorePath() { qputenv("PATH", path); }
+  } restore{oldPath};
+
+  startSetUp();
+  choose("AutoRestart");
+  auto& w = forms::get<Autostart>();
+  EXPECT_TRUE(w.Text1.Text().contains("desktop's autostart folder (")) << w.Text1.Text().toStdString();
+  EXPECT_TRUE(w.Text1.Text().contains("zdmain has no autostart entry yet"));
+  EXPECT_FALSE(autostart::entryExists());
+
+  // Disabled writes the switch and no entry.
+  w.Option2.setValue(true);
+  w.Command1_Click();
+  EXPECT_FALSE(autostart::entryExists());
+
+  choose("AutoRestart");
+  w.Option1.setValue(true);
+  dialogs().expectMsgBox(platform::vbOK);
+  w.Command1_Click();
+  EXPECT_EQ(file(paths::ResetOnDta()), "\"1\"\r\n");
+  ASSERT_TRUE(autostart::entryExists());
+  EXPECT_TRUE(autostart::entryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/"));
+  QFile entry(autostart::entryPath());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  entry.close();
+  // Blank and "$" are reserved: quoted, "$" escaped, the escape's backslash doubled.
+  QString expected = program;
+  expected.replace("$", "\\\\$");
+  EXPECT_TRUE(text.contains("\nExec=\"" + expected + "\"\n")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("[Desktop Entry]\nType=Application\n"));
+  ASSERT_EQ(dialogs().transcript().size(), 1u);
+  EXPECT_EQ(dialogs().transcript()[0].text, "zdmain will now start when you log in.\nIts autostart entry is " +
+                                                autostart::entryPath());
+
+  // The window says so when it opens again; a second "Enabled" leaves the operator's entry.
+  choose("AutoRestart");
+  EXPECT_TRUE(w.Text1.Text().contains("zdmain starts at login: its entry is " + autostart::entryPath()));
+  ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Append));
+  entry.write("X-Edited=true\n");
+  entry.close();
+  w.Command1_Click();
+  EXPECT_EQ(dialogs().transcript().size(), 1u);
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(entry.readAll().endsWith("X-Edited=true\n"));
+}
+
+TEST(AutostartExec, PlainPathsStayBareOthersAreQuoted) {
+  EXPECT_EQ(autostart::execLine("/usr/local/bin/zdmain"), "/usr/local/bin/zdmain");
+  EXPECT_EQ(autostart::execLine("/opt/my radio/zdmain"), "\"/opt/my radio/zdmain\"");
+  EXPECT_EQ(autostart::execLine("/opt/a\"b/zdmain"), "\"/opt/a\\\\\"b/zdmain\"");
+  EXPECT_EQ(autostart::execLine("/opt/100%/zdmain"), "\"/opt/100%%/zdmain\"");
 }
 
 TEST_F(ShellTest, CustomInformationEditsTheStationTextAndTheCaption) {
