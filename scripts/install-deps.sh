@@ -11,7 +11,7 @@ packages=(
   cups-daemon cups-client poppler-utils
   fonts-dejavu-core fontconfig
   xvfb xauth
-  xdg-utils
+  xdg-utils desktop-file-utils
 )
 
 missing=()

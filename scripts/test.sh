@@ -14,6 +14,19 @@ BUILD_DIR=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEDRA_WERROR=ON -DZEDRA_SANITIZE=ON -DZEDRA_UNITY=ON
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
+# What `cmake --install` lays out: both programs, and desktop entries that pass the validator.
+INSTALL_CHECK=$(mktemp -d)
+cmake --install "$BUILD_DIR" --prefix "$INSTALL_CHECK" >/dev/null
+for program in zdmain quendrel; do
+  test -x "$INSTALL_CHECK/bin/$program"
+  desktop-file-validate "$INSTALL_CHECK/share/applications/zedra-$program.desktop"
+  grep -qx "Exec=$INSTALL_CHECK/bin/$program" "$INSTALL_CHECK/share/applications/zedra-$program.desktop"
+done
+test -f "$INSTALL_CHECK/share/zedra/manual/00-contents.txt"
+test -f "$INSTALL_CHECK/share/icons/hicolor/scalable/apps/zedra.svg"
+rm -rf "$INSTALL_CHECK"
+echo "install check: both programs and their desktop entries installed and valid"
+
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
