@@ -840,6 +840,7 @@ void PickListForm1::PlayNext() {
       Paused = 1;
       startedSomething();
       finishEvent();
+      startPauseClock();
       return;
     }
 
@@ -949,7 +950,15 @@ void PickListForm1::takeLiveBreak(int n) {
   Paused = 1;
   liveBreakTaken_ = true;
   ItemStartTime = platform::time::clock().secondsSinceMidnight();
+  startPauseClock();
   showLastPlayed(n);
+}
+
+void PickListForm1::startPauseClock() {
+  // Continue measures the pause from here to its own tick: both readings must be of this
+  // pause, never of an operator's pause long ago (a later start would read as a day ahead).
+  PauseStartTime = ItemStartTime;
+  TickTime = ItemStartTime;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1265,7 +1274,9 @@ void PickListForm1::ContinueAction() {
 
 void PickListForm1::BeginNextCommand_Click() {
   const bool liveBreak = LiveBreakPending == 1 && liveBreakTaken_;
-  if (Paused == 1 && LiveBreakPending != 1) ContinueAction();
+  // A pause (the operator's, a re-queue's, a pause event's) ends first, also while a live
+  // break is asked for and not begun: Continue drops that request, and the run goes on.
+  if (Paused == 1 && !liveBreak) ContinueAction();
   CountedByBeginNext = 1;
   const auto count = [this](MediaPlayer& mm) {
     ElapsedSeconds = mm.Length() / 1000.0;

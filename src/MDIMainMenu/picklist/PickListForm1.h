@@ -273,6 +273,8 @@ class PickListForm1 : public ui::Form {
   void logPlay(int n, const QTime& started);
   void finishEvent();
   void takeLiveBreak(int n);
+  // A pause event or a live break begins now: the pause is counted from this moment.
+  void startPauseClock();
   LineupEnd endOfLineup();
   bool rollOver();
 

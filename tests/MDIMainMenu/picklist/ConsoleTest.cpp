@@ -146,6 +146,64 @@ TEST_F(ConsoleTest, BeginNextWithALiveBreakAskedForOrBegun) {
   }
 }
 
+TEST_F(ConsoleTest, BeginNextAfterAPauseWithALiveBreakAskedForKeepsTheRunGoing) {
+  enum Hold { Pause, Requeue };
+  for (Hold h : {Pause, Requeue}) {
+    SCOPED_TRACE(h);
+    freshCase();
+    item("M1", 2);
+    item("M2", 2);
+    item("M3", 2);
+    auto& p = run({"M1", "M2", "M3"});
+    play(500);
+    click(p.GoLive);
+    click(h == Pause ? p.PauseCommand : p.RequeueCommand);
+    click(p.BeginNextCommand);
+    EXPECT_EQ(idOf(p.MMControl1), "M2");
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.Paused, 0);
+    EXPECT_EQ(p.RequeuePending, 0);
+    EXPECT_EQ(p.LiveBreakPending, 0);
+    EXPECT_TRUE(p.PauseCommand.Enabled());
+    EXPECT_TRUE(p.GoLive.Enabled());
+    EXPECT_EQ(p.GoLive.Caption(), "Go &Live Next");
+    // M2 ends and the run moves on by itself.
+    play(4600);
+    EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+    EXPECT_FALSE(p.isLoaded());
+  }
+}
+
+TEST_F(ConsoleTest, ContinueOnAPauseEventCountsFromThePauseEvent) {
+  // The operator paused once long before: that pause must not be taken for this one.
+  for (const char* pause : {">PAUSE<", ">pause<"}) {
+    SCOPED_TRACE(pause);
+    freshCase();
+    item("M1", 2);
+    item("M2", 3);
+    auto& p = run({"M1", pause, "M2"});
+    play(500);
+    click(p.PauseCommand);
+    play(300);
+    click(p.ContinueCommand);
+    ASSERT_TRUE(playUntil([&] { return p.EventIndex == 2; }, 3000));
+    play(5000);
+    EXPECT_NEAR(elapsed(p), 5, 0.3);  // the pause event's length so far
+    click(p.ContinueCommand);
+    play(200);
+    EXPECT_LT(elapsed(p), 1);
+    EXPECT_GE(elapsed(p), 0);
+    if (QString(pause) == ">PAUSE<") click(p.BeginNextCommand);  // the capital one waits for it
+    ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "M2"; }, 1000));
+    play(1000);
+    // M2 has 2 s to go: the remaining time never holds a day of the pause.
+    const double remaining = records::Val(p.TotalRemain[0].Caption());
+    EXPECT_GT(remaining, 1);
+    EXPECT_LT(remaining, 3);
+    EXPECT_NEAR(elapsed(p), 1, 0.3);
+  }
+}
+
 TEST_F(ConsoleTest, ContinueWithALiveBreakAskedForLetsTheItemPlayOn) {
   item("M1", 2);
   item("M2", 2);
