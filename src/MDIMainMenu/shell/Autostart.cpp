@@ -29,15 +29,16 @@ QString explanation() {
                      "When 'enabled' is selected, Pick-List and Random modes \r\n"
                      "will start automatically if the program terminates abnormally \r\n"
                      "(such as in a power failure).  zdmain should be in the \r\n"
-                     "desktop's autostart folder (%1) if automatic restart is to occur \r\n"
+                     "desktop's autostart folder if automatic restart is to occur \r\n"
                      "after power failure.  Otherwise, automatic start will occur \r\n"
-                     "the next time the program is started.\r\n")
+                     "the next time the program is started.\r\n"
+                     "\r\n"
+                     "Autostart folder: %1\r\n")
                      .arg(place);
   if (autostart::entryExists())
-    text += QStringLiteral("\r\nzdmain starts at login: its entry is %1.\r\n").arg(autostart::entryPath());
+    text += QStringLiteral("zdmain starts at login: its entry is %1\r\n").arg(autostart::entryPath());
   else
-    text += QStringLiteral("\r\nzdmain has no autostart entry yet; 'Enabled' and 'Done' write one in %1.\r\n")
-                .arg(place);
+    text += QStringLiteral("zdmain has no autostart entry yet; 'Enabled' \r\nand 'Done' write one there.\r\n");
   return text;
 }
 }  // namespace

@@ -91,7 +91,9 @@ TEST_F(ShellTest, AutostartEnabledWritesTheDesktopEntryOnce) {
   startSetUp();
   choose("AutoRestart");
   auto& w = forms::get<Autostart>();
-  EXPECT_TRUE(w.Text1.Text().contains("desktop's autostart folder (")) << w.Text1.Text().toStdString();
+  const QString shown = QString(w.Text1.Text()).replace("\r\n", "\n");
+  EXPECT_TRUE(shown.contains("desktop's autostart folder if automatic restart is to occur \n")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Autostart folder: " + autostart::folderForPeople() + "\n"));
   EXPECT_TRUE(w.Text1.Text().contains("zdmain has no autostart entry yet"));
   EXPECT_FALSE(autostart::entryExists());
 
