@@ -21,9 +21,14 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
+
+// Window loads that run beside the window thread (platform/ui/BackgroundLoad.h): a test that
+// clicks a button which starts one calls platform::ui::test::finishLoads() before it asserts
+// on what the load fills; takeLoadRows(n) hands over only n rows, for the middle of a load.
 
 // Readable QStrings in test failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -117,6 +122,7 @@ inline std::unique_ptr<ScriptedDialogs>& scripted() {
 inline void resetUi() {
   if (scripted()) scripted()->verifyAllShown();
   platform::ui::resetForTests();
+  platform::ui::test::waitForReaders();  // no reader of a closed window reads the next test's files
   platform::clearEndProgramFinalisers();
   platform::setEndProgramThrows(true);
   platform::ui::setModalRunner([](platform::ui::Form&) {});
