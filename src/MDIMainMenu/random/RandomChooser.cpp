@@ -48,6 +48,49 @@ void RandomChooser::startRun() {
   SpotHistoryNext = 1;
 }
 
+namespace {
+bool drawnItem(const QString& id) { return !id.isEmpty() && !id.endsWith(u'*'); }
+}  // namespace
+
+void RandomChooser::replaySongs(const QList<LoggedItem>& items, const RandomPools& pools) {
+  ensure(MusicHistory, 2500);
+  for (const LoggedItem& item : items) {
+    const QString& id = item.RecordId;
+    noteMinute(item.Minute);
+    if (!drawnItem(id)) continue;
+    if (id.startsWith(QLatin1String("LL"), Qt::CaseInsensitive)) {
+      if (item.Minute >= 56 || item.Minute <= 15) LegalIdArmed = 0;
+    } else if (id[0].toUpper() == u'M') {
+      if (MusicHistoryTop >= pools.MusicPoolCount) {
+        clearPositions(MusicHistory, 1, MusicHistoryTop);
+        MusicHistoryTop = 1;
+      }
+      ++MusicHistoryTop;
+      ensure(MusicHistory, MusicHistoryTop);
+      MusicHistory[MusicHistoryTop] = id;
+    }
+  }
+}
+
+void RandomChooser::replaySpots(const QList<LoggedItem>& items, const RandomPools& pools,
+                                const QStringList& rotationIds) {
+  ensure(SpotHistory, 1000);
+  clearPositions(SpotHistory, 1, SpotHistoryNext);
+  SpotHistoryNext = 1;
+  const int rotation = pools.RotationPoolCount;
+  if (rotation < 2) return;  // one spot is never drawn against a history
+  for (const LoggedItem& item : items) {
+    if (!drawnItem(item.RecordId) || rotationIds.indexOf(item.RecordId, 1) < 1) continue;
+    if (SpotHistoryNext >= rotation) {
+      clearPositions(SpotHistory, 1, SpotHistoryNext);
+      SpotHistoryNext = 1;
+    }
+    ensure(SpotHistory, SpotHistoryNext);
+    SpotHistory[SpotHistoryNext] = item.RecordId;
+    ++SpotHistoryNext;
+  }
+}
+
 int RandomChooser::draw(int n) {
   const double r = platform::time::random().next();
   return std::clamp(static_cast<int>(std::floor(n * r + 1)), 1, std::max(n, 1));

@@ -35,6 +35,13 @@ struct ChosenItem {
   bool LegalIdNotice = false;
 };
 
+// An item a run logged before it stopped: its id as the day log holds it, and the minute of
+// the hour it started.
+struct LoggedItem {
+  QString RecordId;
+  int Minute = 0;
+};
+
 class RandomChooser {
  public:
   int SongsSinceLiner = 0;
@@ -59,6 +66,15 @@ class RandomChooser {
   // `lastPlayedLine` the first "Last Played" line. False when nothing could be chosen.
   bool choose(const RandomPools& pools, const QStringList& rotationIds, const ChoiceSettings& settings,
               const QString& lastPlayedLine, int minute, bool stopSetDue, ChosenItem& out);
+
+  // A resumed run's histories, after startRun, from the items it logged before it stopped
+  // (oldest first). replaySongs: each song goes into the music history as the draw put it
+  // there (a history full for the pool starts again), and each item's minute and each legal
+  // id in its window leave the legal id armed or not as they did. replaySpots: the spot
+  // history starts again and takes each spot of the rotation list the same way. Stop-set
+  // entries (their ids end in "*") were never drawn and are passed over.
+  void replaySongs(const QList<LoggedItem>& items, const RandomPools& pools);
+  void replaySpots(const QList<LoggedItem>& items, const RandomPools& pools, const QStringList& rotationIds);
 
   // An event in minutes 16 to 55 arms the next legal id; every call notes its minute, a
   // stop-set entry's call too.

@@ -1,5 +1,7 @@
 #include "MDIMainMenu/random/RandomForm1.h"
 
+#include <QPainter>
+
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
@@ -50,6 +52,19 @@ QStringList listCatalogue(const QString& patterns) {
 }
 
 const QColor kLightGreen(192, 255, 192);
+
+// The text editor button's picture: a small sheet of lined paper.
+QPixmap textEditorPicture() {
+  QPixmap sheet(16, 16);
+  sheet.fill(Qt::transparent);
+  QPainter p(&sheet);
+  p.setPen(QColor(64, 64, 64));
+  p.setBrush(Qt::white);
+  p.drawRect(2, 1, 11, 13);
+  p.setPen(QColor(40, 90, 200));
+  for (int y = 4; y <= 11; y += 2) p.drawLine(4, y, 11, y);
+  return sheet;
+}
 
 QString statusReady() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
 
@@ -179,6 +194,7 @@ void RandomForm1::build() {
   Command5.create(*this, QStringLiteral("&Refresh Settings"), 10700, 6240, 1640, 375);
   Command1.create(*this, QString(), 12380, 6240, 400, 375);
   Command1.setToolTipText(QStringLiteral("Text Editor"));
+  Command1.setPicture(textEditorPicture());
 
   // Template selection, shown by the stop-set preparation.
   Frame2.create(*this, QStringLiteral("Random/Satellite Template Selection:"), 6060, 120, 6720, 4200);
@@ -269,8 +285,10 @@ void RandomForm1::build() {
 void RandomForm1::Form_Load() { LoadWindow(); }
 
 void RandomForm1::Form_Unload(int& /*Cancel*/) {
-  // The window's channels go with it.
+  // The window's channels go with it, and so does its run, however the window closes (the
+  // close box too): a window opened again waits for START or its start time.
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) p->setCommand(QStringLiteral("Close"));
+  RunActive = 0;
 }
 
 int RandomForm1::GetFileMuscount(const QString& pattern) {
@@ -297,6 +315,9 @@ void RandomForm1::LoadWindow() {
     bool& flag;
     ~Done() { flag = false; }
   } done{LoadRunning};
+  // The ticks and the players' notifications wait for the whole load: none may start or log
+  // an item while one of its boxes is open, on channels the load has just closed.
+  players::Busy busy(busy_);
 
   // 1-2
   setCaption(QStringLiteral("Loading... Please Wait..."));
@@ -405,6 +426,8 @@ void RandomForm1::LoadWindow() {
 
   // 11
   LoadStatus();
+  // A run the load resumed keeps its own status line over the load's texts below.
+  const QString runStatus = RunActive == 1 ? Text1.Text() : QString();
 
   // 12
   if (BreakType != 2) {
@@ -414,23 +437,27 @@ void RandomForm1::LoadWindow() {
 
   // 13-14
   readRotationFile();
+  if (!resumedItems_.isEmpty()) Chooser.replaySpots(resumedItems_, Pools, rotationIds());
+  resumedItems_.clear();
 
   // 16
   stopSetLines();
 
   // 18. Timer4 stays idle: the reload interval it was meant for is beyond a window timer.
   goToZedra();
-  Text1.setText(statusReady());
+  Text1.setText(RunActive == 1 ? runStatus : statusReady());
   Start.SetFocus();
   setCaption(QStringLiteral("Random Playback Mode  [4X]"));
 }
 
 void RandomForm1::readSwitchFiles() {
-  // Spot date check.
-  if (!fs::fileExists(paths::SpotDrStDta())) {
+  // Spot date check. A file that holds no value (0 bytes, a blank line) is "any other
+  // value": OFF.
+  const records::SpotDateSwitch spotCheck = records::readSpotDateSwitch();
+  if (spotCheck == records::SpotDateSwitch::Missing) {
     Check4.setCaption(QStringLiteral("Spot Date Check: ?"));
-  } else if (const auto v = records::readSwitch(PlayerSwitch::SpotDateCheck)) {
-    const bool on = *v == QLatin1String("1");
+  } else {
+    const bool on = spotCheck == records::SpotDateSwitch::On;
     passOver([&] { Check4.setValue(on ? 1 : 0); });
     Check4.setCaption(on ? QStringLiteral("Spot Date Check: ON") : QStringLiteral("Spot Date Check: OFF"));
   }
@@ -576,6 +603,7 @@ void RandomForm1::LoadStatus() {
     // and resumed after it switches to the new day's template at its first tick.
     ResumedRecordDate = QDate();
     passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
+    resumeReplay_ = true;
     const QDateTime now = platform::time::clock().now();
     const QString line = records::autoRestartText(now);
     List6.AddItem(line);
@@ -740,7 +768,8 @@ void RandomForm1::Start_Click() {
     p->setWait(false);
   }
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&Start, &Command2, &List1, &Command4}) c->setVisible(false);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Start, &Command2, &List1, &Label14, &Command4})
+    c->setVisible(false);
   List2.setEnabled(false);
   Command6.setEnabled(false);
   Command6.setVisible(false);
@@ -758,12 +787,47 @@ void RandomForm1::Start_Click() {
   PreviousTickDate = ResumedRecordDate;
   ResumedRecordDate = QDate();
   Chooser.startRun();
+  if (resumeReplay_) {
+    resumeReplay_ = false;
+    resumedItems_ = loggedToday();
+    Chooser.replaySongs(resumedItems_, Pools);
+    Chooser.replaySpots(resumedItems_, Pools, rotationIds());
+  }
   RestartPending = 0;
   ReportedEmpty.clear();
 
   // The monitor runs from here on, also when no item could start, so that it tries again.
   Timer2.setInterval(210);
   PlayNext();
+}
+
+QList<randomplayer::LoggedItem> RandomForm1::loggedToday() const {
+  QList<randomplayer::LoggedItem> items;
+  // Without the log the run left no trace: the histories start empty.
+  if (VerificationLogState != QLatin1String("ON")) return items;
+  const QDate today = platform::time::clock().now().date();
+  QByteArray bytes;
+  try {
+    bytes = fs::readAll(paths::dayLogPath(today));
+  } catch (const fs::FileError&) {
+    return items;
+  }
+  // The weekday's log also holds earlier weeks and the pick-list player's lines.
+  const QByteArray date = records::dateMmDdYyyy(today).toLatin1();
+  const std::string_view dateText(date.constData(), static_cast<size_t>(date.size()));
+  records::scanPlayLog(bytes, [&](const records::PlayLogFields& f) {
+    if (f[4] != "R" || f[0] != dateText) return;
+    // "HH:MM:SS AM/PM": the minute is the fourth and fifth character.
+    const int minute = f[1].size() >= 5 ? (f[1][3] - '0') * 10 + (f[1][4] - '0') : 0;
+    items.append({QString::fromUtf8(f[2].data(), static_cast<qsizetype>(f[2].size())), minute});
+  });
+  return items;
+}
+
+QStringList RandomForm1::rotationIds() {
+  QStringList ids;
+  for (int i = 0; i < List5.ListCount(); ++i) ids << List5.List(i);
+  return ids;
 }
 
 void RandomForm1::PlayNext() {
@@ -811,9 +875,7 @@ RandomForm1::Outcome RandomForm1::playNextOnce() {
     return walkStopSet();
   }
 
-  QStringList rotationIds;
-  for (int i = 0; i < List5.ListCount(); ++i) rotationIds << List5.List(i);
-  if (!Chooser.choose(Pools, rotationIds, choiceSettings(), LastPlayedLine, minute, StopSetDue == 1, ChosenItem))
+  if (!Chooser.choose(Pools, rotationIds(), choiceSettings(), LastPlayedLine, minute, StopSetDue == 1, ChosenItem))
     return Outcome::Skipped;
   if (ChosenItem.LegalIdNotice) Text3.setText(ChosenItem.RecordId);
   if (ChosenItem.HasLength) CurrentLengthText = ChosenItem.LengthSeconds;
@@ -1216,10 +1278,12 @@ void RandomForm1::Command1_Click() {
     Text4.SetFocus();
     TextEditorShown = 1;
     Command1.setCaption(QStringLiteral("Hide"));
+    Command1.setPicture(QPixmap());  // the caption takes the small button's room
   } else {
     Text4.setVisible(false);
     if (SettingsHidden == 0) Command5.setVisible(true);
     Command1.setCaption(QString());
+    Command1.setPicture(textEditorPicture());
     TextEditorShown = 0;
   }
 }

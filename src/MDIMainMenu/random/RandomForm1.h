@@ -328,4 +328,11 @@ class RandomForm1 : public ui::Form {
   template <class F>
   void writeHandOff(const QString& path, F write);
   bool midnightLoad_ = false;  // LoadSatTemp is the midnight reload
+  // The next START resumes a run: it rebuilds the histories from today's day log. The items
+  // it read stay until the load that resumed has read the rotation file, whose spots they
+  // replay then (a resume starts inside the load, before that file is read).
+  bool resumeReplay_ = false;
+  QList<randomplayer::LoggedItem> resumedItems_;
+  QList<randomplayer::LoggedItem> loggedToday() const;
+  QStringList rotationIds();
 };

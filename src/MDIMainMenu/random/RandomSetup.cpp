@@ -115,18 +115,22 @@ void RandomSetup::Form_Load() {
     if (records::Val(Values.line(line)) == 0) Values.line(line) = QString::number(defaults[line - 1]);
 
   const auto value = [this](int line) { return records::Val(Values.line(line)); };
+  // Each list selects its value's item; a value outside its choices selects nothing (the
+  // highlight of an earlier load must not stand for a value the file no longer holds).
+  const auto select = [](ui::ListBox& list, const QString& item) {
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (!item.isEmpty() && list.List(i).compare(item, Qt::CaseInsensitive) == 0) return list.setText(item);
+    list.setListIndex(-1);
+  };
   // Yes disables liners and stingers: 0 "Yes", 1 "No".
-  for (int line : {5, 6}) {
-    if (value(line) == 0) listOf(line).setText(QStringLiteral("Yes"));
-    else if (value(line) == 1) listOf(line).setText(QStringLiteral("No"));
-  }
+  for (int line : {5, 6})
+    select(listOf(line), value(line) == 0 ? QStringLiteral("Yes") : value(line) == 1 ? QStringLiteral("No") : QString());
   const double breakType = value(7);
-  if (breakType == 0 || breakType == 1 || breakType == 2) List5.setText(kBreakTypes.at(static_cast<int>(breakType)));
-  for (int line : {8, 9}) {
-    if (value(line) == 1) listOf(line).setText(QStringLiteral("Yes"));
-    else if (value(line) == 0) listOf(line).setText(QStringLiteral("No"));
-  }
-  for (int line = 1; line <= 4; ++line) listOf(line).setText(Values.line(line));
+  select(List5, breakType == 0 || breakType == 1 || breakType == 2 ? kBreakTypes.at(static_cast<int>(breakType))
+                                                                     : QString());
+  for (int line : {8, 9})
+    select(listOf(line), value(line) == 1 ? QStringLiteral("Yes") : value(line) == 0 ? QStringLiteral("No") : QString());
+  for (int line = 1; line <= 4; ++line) select(listOf(line), Values.line(line));
 
   Label11.setCaption(QStringLiteral("Current Value = ") + Values.line(10) + QStringLiteral(" Seconds"));
   Label11.Refresh();

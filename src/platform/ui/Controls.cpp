@@ -535,6 +535,15 @@ void CommandButton::click() {
   w();
   fire(onClick);
 }
+QPixmap CommandButton::Picture() {
+  auto* b = as<QPushButton>();
+  return b->icon().isNull() ? QPixmap() : b->icon().pixmap(b->iconSize());
+}
+void CommandButton::setPicture(const QPixmap& picture) {
+  auto* b = as<QPushButton>();
+  b->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+  if (!picture.isNull()) b->setIconSize(picture.size());
+}
 bool CommandButton::widgetEvent(QObject* watched, QEvent* e) {
   if (watched != widget() || e->type() != QEvent::KeyPress) return false;
   const auto* k = static_cast<QKeyEvent*>(e);

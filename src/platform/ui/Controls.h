@@ -188,6 +188,10 @@ class CommandButton : public Control {
   void setCaption(const QString& caption);
   // Presses the button from code (the classic `Value = True`): runs onClick.
   void click();
+  // The picture shown on the button, beside the caption when there is one; a null pixmap
+  // shows none.
+  QPixmap Picture();
+  void setPicture(const QPixmap& picture);
   std::function<void()> onClick;
 
  protected:

@@ -67,6 +67,7 @@ TEST_F(RandomSwitches, SpotDateCheckAndBeginNextPause) {
     int pauseValue;
   } cases[] = {
       {nullptr, 0, "Spot Date Check: ?", nullptr, 0},
+      {"", 0, "Spot Date Check: OFF", "", 0},  // 0-byte files
       {"\"\"\r\n", 0, "Spot Date Check: OFF", "\r\n", 0},
       {"\"0\"\r\n", 0, "Spot Date Check: OFF", "0\r\n", 0},
       {"\"1\"\r\n", 1, "Spot Date Check: ON", "1\r\n", 1},
@@ -262,6 +263,21 @@ TEST_F(RandomSetupTest, RefreshAddsTheChoicesAgainAndSelectsTheFirstCopy) {
   setup().Command2_Click();
   EXPECT_EQ(setup().List1.ListCount(), 45);
   EXPECT_EQ(setup().List1.ListIndex(), 6) << "the file's 7, first copy";
+}
+
+TEST_F(RandomSetupTest, RefreshWithAValueOutsideTheChoicesSelectsNothing) {
+  put(paths::RandDataDta(), "3\r\n6\r\n5\r\n4\r\n1\r\n0\r\n2\r\n1\r\n0\r\n30\r\n");
+  openSetup();
+  auto& s = setup();
+  // The file edited by hand meanwhile: every value outside its list's choices.
+  const QByteArray edited = "3\r\n40\r\n60\r\n11\r\n5\r\n7\r\n3\r\n9\r\n4\r\n30\r\n";
+  put(paths::RandDataDta(), edited);
+  s.Command2_Click();
+  for (ui::ListBox* list : {&s.List2, &s.List3, &s.List4, &s.List8, &s.List9, &s.List5, &s.List6, &s.List7})
+    EXPECT_EQ(list->ListIndex(), -1) << list->Text().toStdString();
+  EXPECT_EQ(s.List1.Text(), "3");
+  save();
+  EXPECT_EQ(file(paths::RandDataDta()), edited) << "the values stay as read";
 }
 
 TEST_F(RandomSetupTest, AFailedSaveSaysSoAndKeepsTheOldFile) {

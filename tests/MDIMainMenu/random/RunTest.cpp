@@ -327,11 +327,13 @@ TEST_F(RunTest, SettingsSwitches) {
   EXPECT_FALSE(p.List4.Visible());
   EXPECT_FALSE(p.Command5.Visible());
   EXPECT_EQ(p.Command3.Caption(), "Show Setti&ngs");
+  EXPECT_FALSE(p.Command1.Picture().isNull()) << "the text editor button shows a picture";
   click(p.Command1);
   EXPECT_TRUE(p.Text4.Visible());
   EXPECT_EQ(p.Command1.Caption(), "Hide");
   click(p.Command1);
   EXPECT_FALSE(p.Text4.Visible());
+  EXPECT_FALSE(p.Command1.Picture().isNull());
   EXPECT_FALSE(p.Command5.Visible()) << "the settings are still hidden";
   click(p.Command3);
   EXPECT_TRUE(p.Command5.Visible());
@@ -426,6 +428,88 @@ TEST_F(RunTest, TimedStart) {
     EXPECT_EQ(p.Timer1.Interval(), 0);
     EXPECT_EQ(dayLog().size(), lines + 2) << "M1 then one more song, no second START";
   }
+}
+
+TEST_F(RunTest, TimedStartAfterTheCloseBox) {
+  songs(3, 30);
+  auto& p = startRun();
+  play(1000);
+  event([&] { p.unload(platform::ui::vbFormControlMenu); });
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(p.RunActive, 0) << "a closed window leaves no run active";
+  // The run record is cleared meanwhile (the pick-list player ran and stopped): the window
+  // opened again does not resume, and waits for its start time.
+  records::writeClearedRestartRecord();
+  const int lines = dayLog().size();
+  open();
+  EXPECT_TRUE(p.Start.Visible());
+  EXPECT_TRUE(p.Label14.Visible());
+  click(p.Command4);
+  event([&] {
+    p.TimeList1.setText("10");
+    p.TimeList2.setText("01");
+    p.TimeList3.setText("AM");
+  });
+  click(p.TimeCommand1);
+  play(60 * 1000);
+  EXPECT_FALSE(p.Start.Visible()) << "START pressed at 10:01";
+  EXPECT_FALSE(p.Label14.Visible()) << "the stop-set events' label goes with its list";
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(dayLog().size(), lines + 1);
+  EXPECT_TRUE(records::currentRestartRecord().isRandomRun());
+}
+
+TEST_F(RunTest, NoTickActsWhileABoxOfTheLoadIsOpen) {
+  songs(4, 30);
+  auto& p = startRun();
+  play(1000);
+  EXPECT_EQ(dayLog().size(), 1);
+  // "&Refresh" mid-run finds one regular liner left: its box stays open 5 s while the
+  // monitor, the overlap timer and the timed start would tick.
+  platform::fs::Kill("C:\\ZDDATA\\LB.DAT");
+  int loggedMeanwhile = -1;
+  bool playedMeanwhile = true;
+  boxes().expectMsgBox(platform::vbOK, [&] {
+    play(5000);
+    loggedMeanwhile = dayLog().size();
+    playedMeanwhile = p.MMControl1.Mode() == MediaPlayer::ModePlaying || p.MMControl2.Mode() == MediaPlayer::ModePlaying;
+  });
+  event([&] { p.Refresh_Click(); });
+  EXPECT_EQ(lastBox().title, "Not Enough Regular Liner (L*.DAT) Files");
+  EXPECT_EQ(loggedMeanwhile, 1) << "no item logged behind the box";
+  EXPECT_FALSE(playedMeanwhile) << "no item started behind the box";
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_EQ(p.RunActive, 0);
+  EXPECT_FALSE(records::currentRestartRecord().isRandomRun());
+  play(2000);
+  EXPECT_EQ(dayLog().size(), 1);
+}
+
+TEST_F(RunTest, AResumeShowsItsRunAndKeepsItsHistories) {
+  songs(8, 1);
+  auto& p = startRun();
+  QStringList before;
+  while (before.size() < 3) {
+    play(100);
+    before = dayLog();
+  }
+  // The program stops here (a crash): the next start opens the player, which resumes.
+  testsupport::runResetHooks();
+  open();
+  auto& q = player();
+  ASSERT_TRUE(q.isLoaded());
+  EXPECT_EQ(q.RunActive, 1);
+  EXPECT_EQ(q.Text1.Text(), QString(48, ' ') + "Digital Audio Playback in Progress") << "not the ready text";
+  EXPECT_EQ(q.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  // 8 songs, 3 aired before the stop: the next 4 draws are 4 of the other 5.
+  QStringList after;
+  for (int i = 0; i < 200 && dayLog().size() < before.size() + 4; ++i) play(100);
+  after = dayLog().mid(before.size(), 4);
+  ASSERT_EQ(after.size(), 4);
+  for (const QString& line : after)
+    for (const QString& aired : before)
+      EXPECT_NE(line.section(',', 2, 2), aired.section(',', 2, 2)) << "aired again: " << line.toStdString();
+  Q_UNUSED(p);
 }
 
 TEST_F(RunTest, PauseOverrideAcrossMidnight) {
