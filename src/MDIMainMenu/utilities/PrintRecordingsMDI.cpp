@@ -1,6 +1,8 @@
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "platform/fs/Fs.h"
 #include "platform/print/Printer.h"
@@ -81,11 +83,11 @@ void PrintRecordingsMDI::build() {
   Command8.create(Frame1, "&Music", 2280, 360, 1215, 495);
   Command9.create(Frame1, "&Liners", 1560, 1080, 1215, 495);
   Command1.create(*this, "So&rt", 9600, 480, 1095, 495);
-  Command1.setEnabled(false);
   Command3.create(*this, "&Print All", 9600, 1200, 1095, 495);
-  Command3.setEnabled(false);
   Command4.create(*this, "Print &Range", 9600, 1920, 1095, 495);
-  Command4.setEnabled(false);
+  sortOn_ = false;
+  printOn_ = false;
+  updateButtons();
   Command21.create(*this, "R&estart", 9600, 2640, 1095, 495);
   Command2.create(*this, "&Quit", 9600, 3360, 1095, 495);
 
@@ -146,6 +148,8 @@ void PrintRecordingsMDI::Form_Load() {
   for (auto& list : ReportList) list.clear();
   RangePrintMode = 0;
   listShown_ = false;
+  load_.cancel();
+  loadingList_.clear();
   try {
     platform::fs::ChDrive("C");
     platform::fs::ChDir("C:\\ZDDATA");
@@ -153,9 +157,24 @@ void PrintRecordingsMDI::Form_Load() {
     // No catalogue folder yet: every kind loads as having no record.
   }
   SortMode = 0;
-  Command1.setEnabled(false);
+  sortOn_ = false;
+  updateButtons();
   Frame1.setVisible(true);
   Timer1.setInterval(2500);
+}
+
+void PrintRecordingsMDI::Form_Unload(int& /*Cancel*/) {
+  // A kind being loaded is dropped with the window; a printout being laid out goes on to
+  // the printer (it holds its own copy of the list).
+  load_.cancel();
+  loadingList_.clear();
+}
+
+void PrintRecordingsMDI::updateButtons() {
+  const bool busy = load_.running() || printing_.running();
+  Command1.setEnabled(sortOn_ && !busy);
+  Command3.setEnabled(printOn_ && !busy);
+  Command4.setEnabled(printOn_ && !busy);
 }
 
 void PrintRecordingsMDI::Command7_Click() {
@@ -188,30 +207,17 @@ void PrintRecordingsMDI::loadKind(int kind) {
   const Layout& k = layoutOf(kind);
   Label3.setCaption(k.title);
   Label3.Refresh();
-  QStringList names;
   try {
     platform::fs::ChDrive("C");
     platform::fs::ChDir("C:\\ZDDATA");
-    names = platform::fs::dir(QStringLiteral("C:\\ZDDATA\\") + k.pattern);
   } catch (const platform::fs::FileError&) {
-    names.clear();  // no catalogue folder: no record of any kind
+    // no catalogue folder: the listing below finds no record
   }
-  const int n = static_cast<int>(names.size());
-  if (k.present) Text5.setText(QString::number(n) + k.present);
-  ReportList[kind].clear();
-  if (n == 0) {
-    Text5.setText(k.noneStatus);
-    platform::dialogs().MsgBox(k.noneBox, platform::vbOKOnly + platform::vbExclamation, "");
-    MSFlexGrid1.Clear();
-    listShown_ = false;
-    Frame1.setVisible(true);
-    return;
-  }
-  // The listing's second name goes last: a, b, c, d load as a, c, d, b.
-  if (n > 2) names.move(1, n - 1);
-
-  platform::fs::FolderReader data(QStringLiteral("C:\\ZDDATA"));
-  for (const QString& name : names) {
+  loadingKind_ = kind;
+  loadingList_.clear();
+  // The catalogue is read beside the window thread; the grid fills from the rows in batches.
+  const auto readRow = [kind](platform::fs::FolderReader& data, const QString& name) -> std::optional<LoadedRow> {
+    const Layout& k = layoutOf(kind);
     QStringList values;
     try {
       records::readValues(data, name, k.fieldsRead, values);
@@ -220,50 +226,77 @@ void PrintRecordingsMDI::loadKind(int kind) {
     }
     // A short record shows its missing fields empty.
     while (values.size() < k.fieldsKept) values << QString();
-    ReportList[kind] << values.mid(0, k.fieldsKept);
-  }
-
-  ui::Grid& g = MSFlexGrid1;
-  g.setRows(2);  // the heading row and one empty data row, as every load starts
-  g.setCols(13);
-  g.setColWidth(0, 750);
-  for (int c = 1; c <= 9; ++c) g.setColWidth(c, k.cols[c - 1].width);
-  for (int c = kFirstKeyCol; c < kFirstKeyCol + 3; ++c) g.setColWidth(c, 0);
-  g.setAllowUserResizing(ui::flexResizeColumns);
-  for (int c = 1; c <= 9; ++c) g.setTextMatrix(0, c, k.cols[c - 1].heading);
-
-  // Row 1 is kept from the list before: its cells lose the alignment of that kind.
-  for (int c = 1; c <= 9; ++c) {
-    g.setRow(1);
-    g.setCol(c);
-    g.setCellAlignment(ui::flexAlignGeneral);
-  }
-  for (int r = 1; r <= n; ++r) {
-    const QStringList& entry = ReportList[kind][r - 1];
-    g.AddItem("");
-    g.setTextMatrix(r, 0, " " + QString::number(r));
-    for (int c = 1; c <= 9; ++c) {
-      if (k.cols[c - 1].field == 0) continue;
-      g.setTextMatrix(r, c, field(entry, k.cols[c - 1].field));
-      if (k.cols[c - 1].leftTop) {
-        g.setRow(r);
-        g.setCol(c);
-        g.setCellAlignment(ui::flexAlignLeftTop);
-      }
-    }
+    LoadedRow row;
+    row.entry = values.mid(0, k.fieldsKept);
+    row.cells.resize(12);
+    for (int c = 1; c <= 9; ++c)
+      if (k.cols[c - 1].field != 0) row.cells[c - 1] = field(row.entry, k.cols[c - 1].field).toStdString();
     for (int key = 0; key < 3; ++key) {
       QString text;
-      for (int f : k.keys[key]) text += field(entry, f);
-      g.setTextMatrix(r, kFirstKeyCol + key, text);
+      for (int f : k.keys[key]) text += field(row.entry, f);
+      row.cells[kFirstKeyCol - 1 + key] = text.toStdString();
     }
-  }
-  g.RemoveItem(n + 1);  // the row appended last received nothing
+    return row;
+  };
+  const auto listNames = [pattern = QStringLiteral("C:\\ZDDATA\\") + k.pattern] {
+    QStringList names = platform::fs::dir(pattern);
+    // The listing's second name goes last: a, b, c, d load as a, c, d, b.
+    if (names.size() > 2) names.move(1, names.size() - 1);
+    return names;
+  };
+  load_.start({.read = ui::readFolder<LoadedRow>(QStringLiteral("C:\\ZDDATA"), listNames, readRow),
+               .take = [this](LoadedRow& row) { takeRow(row); },
+               .progress = [this](int done, int total) { Text5.setText(ui::loadingText(done, total)); },
+               .done = [this] { finishLoad(); }});
+  updateButtons();
+}
 
+void PrintRecordingsMDI::takeRow(LoadedRow& row) {
+  const Layout& k = layoutOf(loadingKind_);
+  ui::Grid& g = MSFlexGrid1;
+  if (loadingList_.isEmpty()) {
+    // The first record found: the grid takes the kind's columns, headings only.
+    g.setRows(1);
+    g.setCols(13);
+    g.setColWidth(0, 750);
+    for (int c = 1; c <= 9; ++c) g.setColWidth(c, k.cols[c - 1].width);
+    for (int c = kFirstKeyCol; c < kFirstKeyCol + 3; ++c) g.setColWidth(c, 0);
+    g.setAllowUserResizing(ui::flexResizeColumns);
+    for (int c = 1; c <= 9; ++c) g.setTextMatrix(0, c, k.cols[c - 1].heading);
+  }
+  loadingList_.append(std::move(row.entry));
+  const std::string number = " " + std::to_string(loadingList_.size());
+  std::array<std::string_view, 13> cells;
+  std::array<unsigned char, 13> aligns;
+  cells[0] = number;
+  aligns[0] = ui::flexAlignGeneral;
+  for (int c = 1; c <= 12; ++c) {
+    cells[c] = row.cells[c - 1];
+    aligns[c] = c <= 9 && k.cols[c - 1].leftTop ? ui::flexAlignLeftTop : ui::flexAlignGeneral;
+  }
+  g.AddCells(cells, aligns);
+}
+
+void PrintRecordingsMDI::finishLoad() {
+  const int kind = loadingKind_;
+  const Layout& k = layoutOf(kind);
+  const int n = static_cast<int>(loadingList_.size());
+  ReportList[kind] = std::move(loadingList_);
+  loadingList_.clear();
+  updateButtons();
+  if (n == 0) {
+    Text5.setText(k.noneStatus);
+    platform::dialogs().MsgBox(k.noneBox, platform::vbOKOnly + platform::vbExclamation, "");
+    MSFlexGrid1.Clear();
+    listShown_ = false;
+    Frame1.setVisible(true);
+    return;
+  }
   RowCount = n;
   listShown_ = true;
-  Command1.setEnabled(true);
-  Command3.setEnabled(true);
-  Command4.setEnabled(true);
+  sortOn_ = true;
+  printOn_ = true;
+  updateButtons();
   Command16.setEnabled(kind != kLiners);
   Text5.setText(k.loaded);
 }
@@ -273,9 +306,17 @@ void PrintRecordingsMDI::Command21_Click() {
                                  "Restart?") != platform::vbOK)
     return;
   ui::Grid& g = MSFlexGrid1;
+  if (load_.running()) {
+    // The kind being loaded is dropped: the list loaded before stays, as after a load.
+    load_.cancel();
+    loadingList_.clear();
+    Text5.setText(QString());
+    updateButtons();
+  }
   g.Clear();
   // Down to the heading row and one empty data row.
   if (g.Rows() > 2) g.RemoveItems(1, g.Rows() - 2);
+  if (g.Rows() < 2) g.setRows(2);
   g.Refresh();
   listShown_ = false;
   Frame1.setVisible(true);
@@ -332,8 +373,8 @@ void PrintRecordingsMDI::Command3_Click() { PrintReport(); }
 
 void PrintRecordingsMDI::Command4_Click() {
   RangePrintMode = 1;
-  Command3.setEnabled(false);
-  Command4.setEnabled(false);
+  printOn_ = false;
+  updateButtons();
   Text1.setBackColor(ui::qbColor(14));
   Text1.setText("Enter A Beginning Through Ending Number to Print - Then <Done>");
   Frame3.setBackColor(ui::qbColor(11));
@@ -360,16 +401,15 @@ void PrintRecordingsMDI::Command24_Click() {
 void PrintRecordingsMDI::endRangeEntry() {
   Text1.setBackColor(ui::qbColor(7));
   Text1.setText(banner());
-  Command3.setEnabled(true);
-  Command4.setEnabled(true);
+  printOn_ = true;
+  updateButtons();
   Frame3.setVisible(false);
 }
 
-void PrintRecordingsMDI::printHeader(bool firstPage) {
-  print::Printer& p = print::printer();
+void PrintRecordingsMDI::printHeader(print::Printer& p, int kind, bool firstPage) {
   const QString date = records::shortDate(platform::time::clock().now().date());
   QString title, label, heading;
-  switch (ReportKind) {
+  switch (kind) {
     case kMusic:
       title = "  The Zedra MUSIC Listings     -  Created on: ";
       label = "    Page: ";
@@ -394,20 +434,20 @@ void PrintRecordingsMDI::printHeader(bool firstPage) {
   p.Print(QString(80, '-'));
 }
 
-void PrintRecordingsMDI::printRow(int i, const QStringList& e) {
+void PrintRecordingsMDI::printRow(print::Printer& p, int kind, int i, const QStringList& e) {
   const QString minutes = "(" + minutesText(field(e, 1)) + ")";
   const QString number = print::Num(i);
-  switch (ReportKind) {
+  switch (kind) {
     case kMusic:
-      print::printer().Print({{1, number}, {7, field(e, 2)}, {14, field(e, 4).left(17)}, {32, field(e, 5).left(17)},
+      p.Print({{1, number}, {7, field(e, 2)}, {14, field(e, 4).left(17)}, {32, field(e, 5).left(17)},
                               {50, field(e, 1)}, {57, minutes}, {64, field(e, 7)}, {73, field(e, 8)}, {79, field(e, 3)}});
       break;
     case kLiners:
-      print::printer().Print({{1, number}, {6, field(e, 2)}, {13, field(e, 4)}, {34, field(e, 5)}, {37, field(e, 6)},
+      p.Print({{1, number}, {6, field(e, 2)}, {13, field(e, 4)}, {34, field(e, 5)}, {37, field(e, 6)},
                               {40, field(e, 1)}, {46, minutes}, {54, field(e, 7)}, {64, field(e, 8)}, {75, field(e, 3)}});
       break;
     default:
-      print::printer().Print({{1, number}, {6, field(e, 2)}, {13, field(e, 4)}, {29, field(e, 5)}, {45, field(e, 1)},
+      p.Print({{1, number}, {6, field(e, 2)}, {13, field(e, 4)}, {29, field(e, 5)}, {45, field(e, 1)},
                               {51, minutes}, {57, field(e, 6)}, {66, field(e, 7)}, {75, field(e, 8)},
                               {77, field(e, 9)}, {79, field(e, 3)}});
       break;
@@ -415,41 +455,54 @@ void PrintRecordingsMDI::printRow(int i, const QStringList& e) {
 }
 
 void PrintRecordingsMDI::PrintReport() {
-  print::Printer& p = print::printer();
+  // A document of its own, so that another window's printout never mixes into it while
+  // this one is laid out in batches.
+  auto job = std::make_shared<print::Printer>();
+  job->setBackend(&print::printer().backend());
   const int answer = platform::dialogs().MsgBox("Make sure printer is ready, then press OK",
                                                 platform::vbOKCancel + platform::vbInformation, "Ready to Print");
-  p.setFontName("Terminal");
-  p.setFontSize(10);
+  job->setFontName("Terminal");
+  job->setFontSize(10);
   if (RangePrintMode == 1) endRangeEntry();
   if (answer == platform::vbCancel) {
-    p.EndDoc();
+    job->EndDoc();
     RangePrintMode = 0;
     return;
   }
-  printHeader(true);
+  const int kind = ReportKind;
+  printHeader(*job, kind, true);
   int lowest = 1;
   int highest = RowCount;
   if (RangePrintMode == 1) {
     lowest = ui::wholeNumber(Text2.Text());
     highest = ui::wholeNumber(Text3.Text());
   }
-  // Never past the rows of the list (after a load that found nothing it is empty).
-  const QList<QStringList>& list = ReportList[ReportKind];
-  highest = std::min(highest, static_cast<int>(list.size()));
-  int i = std::max(lowest, 1) - 1;
-  while (true) {
-    int lines = 0;
-    while (i < highest && lines < 53) {
-      ++i;
-      ++lines;
-      printRow(i, list[i - 1]);
-    }
-    if (lines < 53) break;
-    p.NewPage();
-    printHeader(false);
-  }
-  p.EndDoc();
   RangePrintMode = 0;
+  // The rows as they stand now (a sort meanwhile does not reorder this printout). Never
+  // past the rows of the list (after a load that found nothing it is empty).
+  const QList<QStringList> list = ReportList[kind];
+  highest = std::min(highest, static_cast<int>(list.size()));
+  // One row a step: 53 rows to a page, each later page under its own header; a listing
+  // that fills its last page exactly ends with a page of the header alone.
+  int i = std::max(lowest, 1) - 1;
+  int lines = 0;
+  const auto step = [job, kind, list, highest, i, lines]() mutable {
+    if (i >= highest) return false;
+    ++i;
+    ++lines;
+    printRow(*job, kind, i, list[i - 1]);
+    if (lines == 53) {
+      job->NewPage();
+      printHeader(*job, kind, false);
+      lines = 0;
+    }
+    return i < highest;
+  };
+  printing_.start(step, [this, job] {
+    job->EndDocInBackground();
+    if (isLoaded()) updateButtons();
+  });
+  updateButtons();
 }
 
 void PrintRecordingsMDI::Timer1_Timer() {

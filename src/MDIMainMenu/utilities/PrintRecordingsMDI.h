@@ -1,12 +1,24 @@
 #pragma once
 // "Print Recordings Utility": the catalogue's spots, music or liners in a grid, sorted by one
 // of three keys and printed whole or by a range of rows. An owned window, not an MDI child.
+//
+// The catalogue is read beside the window thread and the grid filled in short batches, so a
+// player on air keeps its timing; while a kind loads, the status line counts the records and
+// "So&rt", "&Print All" and "Print &Range" stay disabled. A printout is laid out in batches
+// too and drawn beside the window thread.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <vector>
 
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Ui.h"
+
+namespace platform::print {
+class Printer;
+}
 
 class PrintRecordingsMDI : public ui::Form {
  public:
@@ -78,17 +90,39 @@ class PrintRecordingsMDI : public ui::Form {
   // Minutes of a stored length: the value / 60, cut to 4 characters ("[New]" gives "0").
   static QString minutesText(const QString& lengthSeconds);
 
+  // One record as the reader makes it: its entry and its grid cells 1..12 in UTF-8.
+  struct LoadedRow {
+    QStringList entry;
+    std::vector<std::string> cells;
+  };
+  // Whether a kind is being loaded or a printout laid out.
+  bool loading() const { return load_.running(); }
+  bool printing() const { return printing_.running(); }
+
  protected:
   void build() override;
   void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
 
  private:
   void loadKind(int kind);
   void sortRows();
   void endRangeEntry();
-  void printHeader(bool firstPage);
-  void printRow(int i, const QStringList& entry);
+  static void printHeader(platform::print::Printer& p, int kind, bool firstPage);
+  static void printRow(platform::print::Printer& p, int kind, int i, const QStringList& entry);
   // Whether the grid shows the list of the last load ("R&estart" and a load that found
   // nothing leave it empty).
   bool listShown_ = false;
+
+  void takeRow(LoadedRow& row);
+  void finishLoad();
+  // So&rt, &Print All and Print &Range as the Parts' steps leave them (`sortOn_`, `printOn_`),
+  // all three disabled while a kind loads or a printout is laid out.
+  void updateButtons();
+  bool sortOn_ = false;
+  bool printOn_ = false;
+  ui::BackgroundLoad<LoadedRow> load_;
+  int loadingKind_ = 0;
+  QList<QStringList> loadingList_;  // becomes the kind's ReportList when the load ends
+  ui::WindowBatches printing_;
 };

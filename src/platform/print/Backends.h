@@ -14,6 +14,7 @@ class DefaultPrinterBackend : public Backend {
   QString deviceName() override;
   QPageLayout pageLayout() override;
   bool send(const Document& doc, QString& reason) override;
+  bool sendsBesideWindowThread() const override { return true; }
 };
 
 // One PDF file per document. Given a folder, each document becomes a new file
@@ -25,6 +26,7 @@ class PdfBackend : public Backend {
   QString deviceName() override;
   QPageLayout pageLayout() override;
   bool send(const Document& doc, QString& reason) override;
+  bool sendsBesideWindowThread() const override { return true; }
   // The file the last document went to.
   QString lastFile() const { return last_; }
 

@@ -3,8 +3,16 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QImage>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/fs/Background.h"
+#include "platform/ui/EndProgram.h"
+#include "platform/ui/Form.h"
 
 #include "platform/print/Backends.h"
 #include "platform/ui/Dialogs.h"
@@ -48,11 +56,12 @@ QString fixedFamily() {
 }
 
 FontGeometry geometryOf(const QString& family, double size) {
-  static QString lastFamily;
-  static double lastSize = -1;
-  static FontGeometry last;
+  // Per thread: documents are also drawn beside the window thread.
+  thread_local QString lastFamily;
+  thread_local double lastSize = -1;
+  thread_local FontGeometry last;
   if (family == lastFamily && size == lastSize) return last;
-  static QImage device = [] {
+  thread_local QImage device = [] {
     QImage img(1, 1, QImage::Format_Mono);
     const int dpm = static_cast<int>(std::lround(kDrawDpi / 0.0254));
     img.setDotsPerMeterX(dpm);
@@ -143,6 +152,45 @@ void Printer::NewPage() {
   used_ = 0;
 }
 
+namespace {
+
+void reportNotPrinted(QString reason) {
+  if (reason.isEmpty()) reason = QStringLiteral("The printer did not take the document.");
+  platform::dialogs().MsgBox(reason + QLatin1Char('\n') + QStringLiteral("Nothing was printed."),
+                             platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Printer Not Available"));
+}
+
+// A document drawn beside the window thread.
+struct Sending {
+  std::unique_ptr<platform::fs::BackgroundTask> task;
+  std::mutex mutex;
+  bool sent = false;
+  QString reason;
+  bool reported = false;  // window thread
+};
+
+std::vector<std::shared_ptr<Sending>>& sending() {
+  static std::vector<std::shared_ptr<Sending>> list;
+  return list;
+}
+
+// Window thread: the box of a failed document, once.
+void settle(const std::shared_ptr<Sending>& s) {
+  if (s->reported) return;
+  s->reported = true;
+  bool sent;
+  QString reason;
+  {
+    std::lock_guard lock(s->mutex);
+    sent = s->sent;
+    reason = s->reason;
+  }
+  std::erase(sending(), s);
+  if (!sent) reportNotPrinted(reason);
+}
+
+}  // namespace
+
 void Printer::EndDoc() {
   if (!printed_) {
     reset();
@@ -152,10 +200,55 @@ void Printer::EndDoc() {
   reset();
   while (doc.pages.size() > 1 && doc.pages.last().lines.isEmpty()) doc.pages.removeLast();
   QString reason;
-  if (!backend().send(doc, reason)) {
-    if (reason.isEmpty()) reason = QStringLiteral("The printer did not take the document.");
-    platform::dialogs().MsgBox(reason + QLatin1Char('\n') + QStringLiteral("Nothing was printed."),
-                               platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Printer Not Available"));
+  if (!backend().send(doc, reason)) reportNotPrinted(reason);
+}
+
+void Printer::EndDocInBackground() {
+  Backend& target = backend();
+  if (!printed_ || !target.sendsBesideWindowThread() || !QCoreApplication::instance()) {
+    EndDoc();
+    return;
+  }
+  auto doc = std::make_shared<Document>(std::move(doc_));
+  reset();
+  while (doc->pages.size() > 1 && doc->pages.last().lines.isEmpty()) doc->pages.removeLast();
+  static const bool waitsAtExit = [] {
+    // A document being drawn when the program ends still reaches the printer.
+    platform::atProgramExit([] {
+      for (const auto& s : sending()) s->task->wait();
+      sending().clear();
+    });
+    return true;
+  }();
+  (void)waitsAtExit;
+  auto s = std::make_shared<Sending>();
+  std::weak_ptr<Sending> weak = s;
+  sending().push_back(s);
+  s->task = std::make_unique<platform::fs::BackgroundTask>([doc, &target, raw = s.get(), weak] {
+    // One document at a time: two sent at once must not pick the same file or interleave.
+    static std::mutex oneAtATime;
+    QString reason;
+    bool sent;
+    {
+      std::lock_guard order(oneAtATime);
+      sent = target.send(*doc, reason);
+    }
+    {
+      std::lock_guard lock(raw->mutex);
+      raw->sent = sent;
+      raw->reason = reason;
+    }
+    platform::ui::post(QCoreApplication::instance(), [weak] {
+      if (auto done = weak.lock()) settle(done);
+    });
+  });
+}
+
+void finishPrinting() {
+  const auto list = sending();
+  for (const auto& s : list) {
+    s->task->wait();
+    settle(s);
   }
 }
 

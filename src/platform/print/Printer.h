@@ -72,6 +72,9 @@ class Backend {
   virtual QPageLayout pageLayout() = 0;
   // Sends a whole document. On failure returns false with the reason; nothing was printed.
   virtual bool send(const Document& doc, QString& reason) = 0;
+  // Whether send() may run on a thread other than the window thread (drawing with Qt's
+  // printing does; a back end that shares state with window code does not).
+  virtual bool sendsBesideWindowThread() const { return false; }
 };
 
 // Font geometry of a printed line, in points.
@@ -111,6 +114,10 @@ class Printer {
   void NewPage();
   // Sends the document, then starts afresh at page 1.
   void EndDoc();
+  // As EndDoc, but a back end that can draws the document beside the window thread (a long
+  // printout takes seconds to draw): the call returns at once, and a failure shows its box
+  // from the window thread's queued calls. finishPrinting() waits for such documents.
+  void EndDocInBackground();
   // Drops the document unprinted.
   void KillDoc();
   // The printer's name; "" when there is none.
@@ -141,6 +148,10 @@ class Printer {
 
 // The program's printer.
 Printer& printer();
+
+// Waits for the documents being drawn beside the window thread and shows the box of each
+// one that failed (tests; the program's end waits for them by itself).
+void finishPrinting();
 
 // The back end the program prints to: a PDF file per document in the folder
 // $ZEDRA_PRINT_TO_PDF when that is set, else the default printer of the printing system.

@@ -49,18 +49,26 @@ class PrintRecordingsTest : public testsupport::WindowTest {
     if (kind == PrintRecordingsMDI::kSpots) w().Command7.click();
     else if (kind == PrintRecordingsMDI::kMusic) w().Command8.click();
     else w().Command9.click();
+    finish();
   }
   void printAll(int answer = vbOK) {
     boxes().expectMsgBox(answer);
     w().Command3.click();
+    finish();
   }
   void range(const QString& lowest, const QString& highest) {
     w().Command4.click();
     w().Text2.setText(lowest);
     w().Text3.setText(highest);
     w().Command23.click();
+    finish();
   }
   QString today() const { return records::shortDate(clock.now().date()); }
+  // The load or printout a click started runs to its end.
+  static void finish() {
+    platform::ui::test::finishLoads();
+    platform::print::finishPrinting();
+  }
 };
 
 TEST_F(PrintRecordingsTest, OpensOnTheKindChoiceWithSortAndPrintDisabled) {
@@ -168,6 +176,7 @@ TEST_F(PrintRecordingsTest, NoRecordOfAKindShowsTheBoxAndTheKindChoiceAgain) {
   w().Command21.click();
   boxes().expectMsgBox(vbOK);
   w().Command8.click();
+  finish();
   EXPECT_EQ(lastBox().text, "No Music Files Found");
   EXPECT_EQ(lastBox().style, platform::vbOKOnly + platform::vbExclamation);
   EXPECT_EQ(w().Text5.Text(), "NO MUSIC FILES FOUND");
@@ -344,6 +353,7 @@ TEST_F(PrintRecordingsTest, RowsPrintAtTheirKindsColumnsWithMinutesCut) {
   music("M1", "AN ARTIST WITH A VERY LONG NAME", " 183.456");
   music("M2", "SHORT", "[New]");
   w().Command8.click();
+  finish();
   printAll();
   QStringList lines = printer.lines(1);
   // An 8-character length ends in column 57 and pushes the minutes to the next line.
@@ -356,6 +366,7 @@ TEST_F(PrintRecordingsTest, RowsPrintAtTheirKindsColumnsWithMinutesCut) {
   w().Command21.click();
   liner("L1");
   w().Command9.click();
+  finish();
   printAll();
   lines = printer.lines(2);
   EXPECT_EQ(lines[1], "  The Zedra LINER Listings     -  Created: " + today() + "   Page:  1 ");
@@ -457,6 +468,88 @@ TEST_F(PrintRecordingsTest, PrintAllOfMusicReachesThePrivateQueue) {
   const QStringList lines = platform::print::test::pdfLines(job);
   EXPECT_EQ(lineWith(lines, "MUSIC"), "The Zedra MUSIC Listings     -  Created on: " + today() + "    Page:  1");
   EXPECT_EQ(lineWith(lines, "ABBA"), "1    M1     ABBA              SONG TITLE        200.0  (3.33) 03-04-26 1999  D");
+}
+
+// Loads and printouts run beside the window thread: the states in their middle.
+TEST_F(PrintRecordingsTest, WhileAKindLoadsItCountsAndKeepsSortAndPrintDisabled) {
+  for (int i = 1; i <= 5; ++i) spot(QString("S%1").arg(i));
+  open();
+  w().Command7.click();
+  platform::ui::test::takeLoadRows(2);
+  EXPECT_TRUE(w().loading());
+  EXPECT_EQ(w().Text5.Text(), "Loading 2 of 5 ...");
+  EXPECT_FALSE(w().Command1.Enabled() || w().Command3.Enabled() || w().Command4.Enabled());
+  EXPECT_EQ(w().RowCount, 0) << "the list counts once it is whole";
+  finish();
+  EXPECT_EQ(w().Text5.Text(), "Spots Loaded");
+  EXPECT_EQ(column(1), (QStringList{"S1", "S3", "S4", "S5", "S2"}));
+  EXPECT_TRUE(w().Command1.Enabled() && w().Command3.Enabled() && w().Command4.Enabled());
+}
+
+TEST_F(PrintRecordingsTest, RestartOrQuitMidLoadDropsThatLoadAndTheNextKindLoadsAlone) {
+  for (int i = 1; i <= 4; ++i) spot(QString("S%1").arg(i));
+  music("M1");
+  music("M2");
+  load(PrintRecordingsMDI::kSpots);
+  boxes().expectMsgBox(vbOK);
+  w().Command21.click();
+  w().Command8.click();  // music, stopped half way by "R&estart"
+  platform::ui::test::takeLoadRows(1);
+  boxes().expectMsgBox(vbOK);
+  w().Command21.click();
+  EXPECT_FALSE(w().loading());
+  EXPECT_EQ(w().MSFlexGrid1.Rows(), 2);
+  EXPECT_EQ(column(1), (QStringList{""}));
+  EXPECT_EQ(w().Text5.Text(), "");
+  EXPECT_TRUE(w().Command3.Enabled()) << "the spots loaded before still print";
+  EXPECT_EQ(w().RowCount, 4);
+  w().Command9.click();  // liners: none
+  boxes().expectMsgBox(vbOK);
+  finish();
+  EXPECT_EQ(lastBox().text, "No Liner Files Found");
+  EXPECT_TRUE(w().ReportList[PrintRecordingsMDI::kMusic].isEmpty()) << "the dropped music load left nothing";
+
+  // Closed mid-load and opened again: nothing of the old load reaches the new window.
+  w().Command7.click();
+  platform::ui::test::takeLoadRows(1);
+  w().Command2.click();
+  open();
+  finish();
+  EXPECT_TRUE(w().Frame1.Visible());
+  EXPECT_EQ(w().MSFlexGrid1.Rows(), 2);
+  EXPECT_EQ(w().Text5.Text(), "");
+  EXPECT_FALSE(w().Command3.Enabled());
+}
+
+TEST_F(PrintRecordingsTest, ALongPrintoutIsLaidOutInBatchesAndPrintsTheRowsAsTheyStoodAtItsStart) {
+  for (int i = 1; i <= 60; ++i) spot(QString("S%1").arg(i, 3, 10, QChar('0')), "T", "30.0", QString("A%1").arg(61 - i, 2, 10, QChar('0')));
+  load(PrintRecordingsMDI::kSpots);
+  boxes().expectMsgBox(vbOK);
+  w().Command3.click();
+  platform::ui::test::takeLoadRows(10);
+  EXPECT_TRUE(w().printing());
+  EXPECT_TRUE(printer.documents.empty());
+  EXPECT_FALSE(w().Command3.Enabled() || w().Command4.Enabled() || w().Command1.Enabled());
+  // The window closes meanwhile; the printout still reaches the printer whole.
+  w().Command2.click();
+  finish();
+  ASSERT_EQ(printer.documents.size(), 1u);
+  EXPECT_EQ(printer.documents[0].size(), 2);
+  EXPECT_EQ(printer.documents[0][0].size(), 5 + 53);
+  EXPECT_TRUE(printer.documents[0][1].back().startsWith(" 60  S002")) << printer.documents[0][1].back().toStdString();
+  EXPECT_FALSE(w().isLoaded()) << "the end of the printout does not open the window again";
+
+  // A sort while a printout is laid out does not reorder that printout.
+  load(PrintRecordingsMDI::kSpots);
+  boxes().expectMsgBox(vbOK);
+  w().Command3.click();
+  platform::ui::test::takeLoadRows(2);
+  w().Command16.click();  // by account: A1 (S060) first
+  finish();
+  EXPECT_EQ(w().MSFlexGrid1.TextMatrix(1, 1), "S060");
+  ASSERT_EQ(printer.documents.size(), 2u);
+  EXPECT_TRUE(printer.documents[1][0][5].startsWith(" 1   S001"));
+  EXPECT_TRUE(w().Command3.Enabled());
 }
 
 }  // namespace

@@ -233,6 +233,36 @@ TEST_F(PrinterTest, APdfThatCannotBeWrittenGivesTheBox) {
   EXPECT_TRUE(boxes().transcript()[0].text.endsWith("Nothing was printed."));
 }
 
+TEST_F(PrinterTest, ADocumentDrawnBesideTheWindowThreadArrivesWholeAndAFailureStillGivesItsBox) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const QString file = dataHome->filePath("background.pdf");
+  print::PdfBackend pdf(file);
+  p.setBackend(&pdf);
+  printListing(p, 120);
+  p.EndDocInBackground();
+  EXPECT_FALSE(p.hasDocument()) << "the printer is free for the next document at once";
+  print::finishPrinting();
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(file + ".part"));
+  EXPECT_EQ(pdfPages(file).size(), 3);
+
+  // A file that cannot be written: the box comes from the window thread's queued calls.
+  print::PdfBackend nowhere(dataHome->filePath("no-such-folder/listing.pdf"));
+  p.setBackend(&nowhere);
+  p.Print("row");
+  p.EndDocInBackground();
+  boxes().expectMsgBox(platform::vbOK);
+  print::finishPrinting();
+  p.setBackend(&recorder);
+  ASSERT_EQ(boxes().transcript().size(), 1u);
+  EXPECT_EQ(boxes().transcript()[0].title, "Printer Not Available");
+
+  // A back end that must stay on the window thread (the tests' recorder) is sent at once.
+  p.Print("row");
+  p.EndDocInBackground();
+  EXPECT_EQ(recorder.documents.size(), 1u);
+}
+
 // The private queue of scripts/print-queue.sh: a raw default queue whose jobs land as files.
 TEST_F(PrinterTest, TwoPagesReachTheDefaultQueueThroughThePrintingSystem) {
   const QString jobs = qEnvironmentVariable("ZEDRA_PRINT_QUEUE_JOBS");
