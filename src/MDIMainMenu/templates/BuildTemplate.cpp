@@ -99,8 +99,25 @@ bool BuildTemplate::handOver(const QString& name) {
   return true;
 }
 
+QString BuildTemplate::customExtension() {
+  QString extension = File1.Pattern().section(u';', 0, 0);
+  if (extension.startsWith(u'*')) extension = extension.mid(1);
+  return extension;
+}
+
+bool BuildTemplate::ofThisFamily(const QString& name) {
+  // A custom name with this list's extension, or one of this family's seven days: the
+  // other family's template would open in an editor set up for this one.
+  const QString extension = customExtension();
+  if (!extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size())
+    return true;
+  for (int i = 0; i < List1.ListCount(); ++i)
+    if (List1.List(i).compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 void BuildTemplate::Command2_Click() {
-  QString chosen = ChosenTemplate;
+  QString chosen = ofThisFamily(ChosenTemplate) ? ChosenTemplate : QString();
   if (!File1.FileName().isEmpty()) chosen = File1.FileName();
   if (List1.ListIndex() >= 0) chosen = List1.Text();
   // Nothing to hand over: the editor would open on no template.
@@ -128,8 +145,7 @@ QString BuildTemplate::refusalOf(const QString& typed, const QString& extension)
 }
 
 void BuildTemplate::Command1_Click() {
-  QString extension = File1.Pattern().section(u';', 0, 0);
-  if (extension.startsWith(u'*')) extension = extension.mid(1);
+  const QString extension = customExtension();
   for (;;) {
     File1.Refresh();
     ChosenTemplate.clear();

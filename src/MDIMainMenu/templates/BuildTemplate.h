@@ -45,5 +45,8 @@ class BuildTemplate : public ui::Form {
   // Writes PIKNAME.DTA, hides the chooser and opens the editor; false (after a box) when
   // the name could not be written.
   bool handOver(const QString& name);
+  // ".TPP" or ".TPL": the extension of this family's custom templates (File1's pattern).
+  QString customExtension();
+  bool ofThisFamily(const QString& name);
   bool quiet_ = false;
 };

@@ -159,9 +159,24 @@ void BuildTemplate1::Form_Activate() {
       Qt::QueuedConnection);
 }
 
-bool BuildTemplate1::refuse(const QString& what, const QString& title) {
-  dialogs().MsgBox("You must record at least two " + what + " files before\nusing this module. Please make at least two\n" +
-                       what + " recordings and then try again...",
+void BuildTemplate1::designDress() {
+  // A window hidden rather than closed (after "File Not Found") keeps its controls as the
+  // last mode left them: every set-up dresses its mode from the design values.
+  setCaption("Playback Select");
+  Label2.setCaption("Zedra");
+  Label3.setCaption("Existing Files:");
+  Command1.setCaption("&Save");
+  for (ui::CommandButton* b : {&localbreak, &Command4, &Command5, &Command13, &Command10, &Command11, &Command12})
+    b->setEnabled(true);
+  Text5.setText("??????? Seconds");
+  Text6.setText("?????   Minutes");
+  Text7.setText("????    Hours");
+  closeManualBox();
+}
+
+bool BuildTemplate1::refuse(const QString& files, const QString& recordings, const QString& title) {
+  dialogs().MsgBox("You must record at least two " + files + " files before\nusing this module. Please make at least two\n" +
+                       recordings + " recordings and then try again...",
                    platform::vbOKOnly + platform::vbCritical, title);
   m.SetUpDone = 0;
   m.TemplateLoaded = 0;
@@ -179,6 +194,7 @@ void BuildTemplate1::SetUp() {
   Text3.setBackColor(ui::windowBackgroundColor());
   Frame1.setVisible(false);
   Frame2.setVisible(false);
+  designDress();
 
   // Counting lists the current directory: drive C, C:\ZDDATA.
   try {
@@ -190,7 +206,7 @@ void BuildTemplate1::SetUp() {
   const int music = TemplateEditor::countOf(listing.music);
   if (music < 2) {
     settingUp_ = false;
-    refuse("song", "Not Enough Music!");
+    refuse("song", "music", "Not Enough Music!");
     return;
   }
   m.readMusic(listing.music);
@@ -198,7 +214,7 @@ void BuildTemplate1::SetUp() {
   if (spots > 1) Text3.setText(QString::number(spots) + " Spot Files Present");
   if (spots < 2) {
     settingUp_ = false;
-    refuse("spot", "Not Enough Spots!");
+    refuse("spot", "spot", "Not Enough Spots!");
     return;
   }
   m.readSpots(listing.spots);
@@ -206,7 +222,7 @@ void BuildTemplate1::SetUp() {
   if (liners > 1) Text3.setText(QString::number(liners) + " Liner Files Present");
   if (liners < 2) {
     settingUp_ = false;
-    refuse("liner", "Not Enough Liners!");
+    refuse("liner", "liner", "Not Enough Liners!");
     return;
   }
   m.readLiners(listing.liners);
@@ -643,6 +659,10 @@ void BuildTemplate1::Command6_Click() {
 
 void BuildTemplate1::Command15_Click() {
   if (m.ManualBoxOpen != 1) return;
+  closeManualBox();
+}
+
+void BuildTemplate1::closeManualBox() {
   Label7.setVisible(false);
   Text8.setVisible(false);
   Text8.setEnabled(false);

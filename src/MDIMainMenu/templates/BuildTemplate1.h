@@ -141,7 +141,11 @@ class BuildTemplate1 : public ui::Form {
   bool quitAction();
   void entryLimitReached();
   void setTemplateBanner();
-  bool refuse(const QString& what, const QString& title);
+  // "Not Enough ...!": the kind's word for its files and for its recordings.
+  bool refuse(const QString& files, const QString& recordings, const QString& title);
+  // The mode-dependent controls as designed, before a set-up dresses its mode.
+  void designDress();
+  void closeManualBox();
   void closeEditor();
   void rebuildTime();
   void normalStatus();

@@ -303,6 +303,16 @@ bool BuildTemplate1::save() {
 }
 
 bool BuildTemplate1::play() {
+  auto& player = ui::forms::get<PickListForm1>();
+  if (player.isLoaded()) {
+    // The open player holds its lineup (and a run on air resumes from these files after a
+    // crash): nothing is written until it is closed.
+    dialogs().MsgBox("The pick-list player \"" + player.Caption() +
+                         "\" is open with its lineup.\nEnd its run (or QUIT it), then press Play again; "
+                         "the entries are still in the editor.",
+                     platform::vbOKOnly + platform::vbExclamation, "Pick-List Player Running");
+    return false;
+  }
   try {
     // The mode again: a chooser opened meanwhile has written another one, and the player
     // would load another lineup.
@@ -314,7 +324,6 @@ bool BuildTemplate1::play() {
     m.SaveAndExit = 0;
     return false;
   }
-  auto& player = ui::forms::get<PickListForm1>();
   player.load();
   player.show();
   return true;

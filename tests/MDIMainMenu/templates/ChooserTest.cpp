@@ -20,15 +20,15 @@ class ChooserTest : public EditorTest {
   }
   BuildTemplate& ch() { return ui::forms::get<BuildTemplate>(); }
   // Opens the chooser as the menu's pick-list item does.
-  void openChooser() {
-    mode(records::PickTemplateMode);
-    event([this] {
+  void openChooser(bool satellite = false) {
+    mode(satellite ? records::SatTemplateMode : records::PickTemplateMode);
+    event([this, satellite] {
       auto& c = ch();
-      c.setCaption("Select Template (Pick-List)");
-      c.File1.setPattern("*.TPP");
+      c.setCaption(satellite ? "Select Template (Satellite/Random)" : "Select Template (Pick-List)");
+      c.File1.setPattern(satellite ? "*.TPL" : "*.TPP");
       c.List1.Clear();
-      for (const char* d : {"MON.TPT", "TUE.TPT", "WED.TPT", "THU.TPT", "FRI.TPT", "SAT.TPT", "SUN.TPT"})
-        c.List1.AddItem(d);
+      for (const char* d : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"})
+        c.List1.AddItem(QString(d) + (satellite ? ".TPD" : ".TPT"));
       c.showFree();
     });
   }
@@ -111,6 +111,41 @@ TEST_F(ChooserTest, DoneWithNothingChosenDoesNothingOrRepeatsTheLastName) {
   openChooser();  // the lists are refreshed: nothing selected
   press(c.Command2);
   EXPECT_EQ(handedOver(), "\"OLD.TPP\"");
+}
+
+TEST_F(ChooserTest, DoneRepeatsOnlyANameOfTheFamilyOpenNow) {
+  records::writeTemplate("SAT.TPL", {{"S1", ""}});
+  records::writeTemplate("MON.TPD", {{"S1", ""}});
+  const struct {
+    bool firstSatellite;
+    const char* chosen;  // handed over in the first family
+    bool day;
+  } cases[] = {{false, "OLD.TPP", false}, {false, "MON.TPT", true}, {true, "SAT.TPL", false}, {true, "MON.TPD", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.chosen);
+    openChooser(k.firstSatellite);
+    auto& c = ch();
+    if (k.day) c.List1.setListIndex(0);
+    else clickFile(k.chosen);
+    press(c.Command2);
+    ASSERT_EQ(handedOver(), QString("\"%1\"").arg(k.chosen));
+    event([] { ui::forms::get<BuildTemplate1>().Command9_Click(); });
+    fs::Kill(paths::PikNameDta());
+
+    // The other family, nothing selected: nothing is handed over and the chooser stays.
+    openChooser(!k.firstSatellite);
+    press(c.Command2);
+    EXPECT_EQ(handedOver(), "<none>");
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_FALSE(ed().isLoaded());
+    EXPECT_EQ(c.ChosenTemplate, k.chosen);
+
+    // Its own family again: the name is handed over once more.
+    openChooser(k.firstSatellite);
+    press(c.Command2);
+    EXPECT_EQ(handedOver(), QString("\"%1\"").arg(k.chosen));
+    event([] { ui::forms::get<BuildTemplate1>().Command9_Click(); });
+  }
 }
 
 TEST_F(ChooserTest, AHandOverThatCannotBeWrittenKeepsTheChooser) {

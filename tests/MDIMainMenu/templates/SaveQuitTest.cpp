@@ -241,6 +241,46 @@ TEST_F(PlayTest, PlayHandsTheLineupAndItsModeToThePlayer) {
     EXPECT_TRUE(ui::forms::get<PickListForm1>().isVisible());
     EXPECT_FALSE(e.isLoaded());
     EXPECT_EQ(e.m.SetUpDone + e.m.TemplateLoaded, 0);
+    event([] { ui::forms::get<PickListForm1>().Command2_Click(); });  // QUIT
+  }
+}
+
+TEST_F(PlayTest, PlayIsRefusedWhileThePlayerHoldsItsLineup) {
+  writeWav("C:\\ZDWAVE\\S1.wav", 3000);
+  for (bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    mode(records::ImmediateMode);
+    open();
+    pick(ed().List3, "S1");
+    press(ed().Command1);
+    auto& player = ui::forms::get<PickListForm1>();
+    ASSERT_TRUE(player.isVisible());
+    if (started) event([&] { player.Start_Click(); });
+    ASSERT_TRUE(player.isVisible());
+
+    // The next lineup, built while the first one plays.
+    mode(records::OnAirAssistMode);
+    const QByteArray pickList = testsupport::readHostFile(paths::PickListDta());
+    const QByteArray pikMode = testsupport::readHostFile(paths::PikModeDta());
+    open();
+    pick(ed().List3, "S2");
+    boxes().expectMsgBox(platform::vbOK);
+    press(ed().Command1);
+    EXPECT_EQ(lastBox().title, "Pick-List Player Running");
+    EXPECT_TRUE(lastBox().text.contains("Pick-List Playback Mode"));
+    EXPECT_EQ(testsupport::readHostFile(paths::PickListDta()), pickList);
+    EXPECT_EQ(testsupport::readHostFile(paths::PikModeDta()), pikMode);
+    EXPECT_TRUE(ed().isVisible());
+    EXPECT_EQ(ed().m.EntryCount, 1);
+
+    // Once the player is closed, Play hands the waiting lineup over.
+    event([&] { player.EndRunCommand_Click(); });
+    press(ed().Command1);
+    EXPECT_EQ(lines(paths::PickListDta()), quoted({"S2", ""}));
+    EXPECT_EQ(lines(paths::PikModeDta()), quoted({QString::number(records::OnAirAssistMode)}));
+    EXPECT_TRUE(player.isVisible());
+    EXPECT_FALSE(ed().isLoaded());
+    event([&] { player.Command2_Click(); });
   }
 }
 

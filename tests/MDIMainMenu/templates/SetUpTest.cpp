@@ -30,9 +30,16 @@ TEST_F(EditorTest, TooSmallCatalogueIsRefusedAndTheWindowCloses) {
   const struct {
     const char* missing;  // a record removed from the small catalogue
     const char* title;
-    const char* kind;
-  } cases[] = {{"M2", "Not Enough Music!", "song"}, {"S2", "Not Enough Spots!", "spot"},
-               {"LL1", "Not Enough Liners!", "liner"}};
+    const char* text;
+  } cases[] = {{"M2", "Not Enough Music!",
+                "You must record at least two song files before\nusing this module. Please make at least two\n"
+                "music recordings and then try again..."},
+               {"S2", "Not Enough Spots!",
+                "You must record at least two spot files before\nusing this module. Please make at least two\n"
+                "spot recordings and then try again..."},
+               {"LL1", "Not Enough Liners!",
+                "You must record at least two liner files before\nusing this module. Please make at least two\n"
+                "liner recordings and then try again..."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     testsupport::runResetHooks();
@@ -44,9 +51,7 @@ TEST_F(EditorTest, TooSmallCatalogueIsRefusedAndTheWindowCloses) {
     boxes().expectMsgBox(platform::vbOK);
     open();
     EXPECT_EQ(lastBox().title, c.title);
-    EXPECT_EQ(lastBox().text, QString("You must record at least two %1 files before\nusing this module. Please make at "
-                                      "least two\n%1 recordings and then try again...")
-                                  .arg(c.kind));
+    EXPECT_EQ(lastBox().text, c.text);
     EXPECT_EQ(lastBox().style, platform::vbOKOnly + platform::vbCritical);
     EXPECT_FALSE(ed().isLoaded());
     EXPECT_EQ(ed().m.SetUpDone, 0);
@@ -106,6 +111,85 @@ TEST_F(EditorTest, EachModeDressesTheWindow) {
     EXPECT_FALSE(ed().Frame2.Visible());
     event([this] { ed().unload(); });
   }
+}
+
+TEST_F(EditorTest, AnEditorHiddenAfterFileNotFoundIsDressedAnewForTheNextMode) {
+  // Each mode that may leave the window hidden, then each mode that opens after it: the
+  // second set-up shows exactly what a fresh window of its mode shows.
+  smallCatalogue();
+  struct Dress {
+    QString caption, label2, label3, command1;
+    bool localBreak, pause, time, range, manual, music;
+    QString rangeText;
+  };
+  auto dress = [this] {
+    auto& e = ed();
+    return Dress{e.Caption(), e.Label2.Caption(), e.Label3.Caption(), e.Command1.Caption(), e.localbreak.Enabled(),
+                 e.Command4.Enabled(), e.Command5.Enabled(), e.Command13.Enabled(), e.Text8.Visible(),
+                 e.Command11.Enabled(), e.Text5.Text()};
+  };
+  auto same = [](const Dress& a, const Dress& b) {
+    EXPECT_EQ(a.caption, b.caption);
+    EXPECT_EQ(a.label2, b.label2);
+    EXPECT_EQ(a.label3, b.label3);
+    EXPECT_EQ(a.command1, b.command1);
+    EXPECT_EQ(a.localBreak, b.localBreak);
+    EXPECT_EQ(a.pause, b.pause);
+    EXPECT_EQ(a.time, b.time);
+    EXPECT_EQ(a.range, b.range);
+    EXPECT_EQ(a.manual, b.manual);
+    EXPECT_EQ(a.music, b.music);
+    EXPECT_EQ(a.rangeText, b.rangeText);
+  };
+  const int editing[] = {records::PickTemplateMode, records::SatTemplateMode, records::RotationFileMode};
+  const int all[] = {records::PickTemplateMode, records::ImmediateMode, records::SatTemplateMode,
+                     records::RotationFileMode, records::OnAirAssistMode};
+  for (int next : all) {
+    // The fresh window of the next mode.
+    testsupport::runResetHooks();
+    smallCatalogue();
+    templateFile("A.TPP", {});
+    mode(next);
+    open();
+    const Dress fresh = dress();
+    event([this] { ed().unload(); });
+    for (int first : editing) {
+      SCOPED_TRACE(QString("%1 then %2").arg(first).arg(next).toStdString());
+      testsupport::runResetHooks();
+      smallCatalogue();
+      // The first mode on a template that is gone, "File Not Found" answered Cancel: the
+      // window is hidden, not closed.
+      templateFile("A.TPP", {});
+      records::writePikName("GONE.TPP");
+      mode(first);
+      boxes().expectMsgBox(platform::vbCancel);
+      open();
+      ASSERT_EQ(lastBox().title, "File Not Found");
+      ASSERT_TRUE(ed().isLoaded());
+      ASSERT_FALSE(ed().isVisible());
+      records::writePikName("A.TPP");
+      mode(next);
+      open();
+      same(dress(), fresh);
+      event([this] { ed().unload(); });
+    }
+  }
+}
+
+TEST_F(EditorTest, TheManualBoxOpensInTheOpeningAfterOnAirAssist) {
+  smallCatalogue();
+  templateFile("A.TPP", {});
+  mode(records::OnAirAssistMode);
+  open();
+  ASSERT_TRUE(ed().Text8.Visible());
+  event([this] { ed().Command9_Click(); });
+  mode(records::PickTemplateMode);
+  open();
+  EXPECT_FALSE(ed().Text8.Visible());
+  event([this] { ed().Command6_Click(); });
+  EXPECT_TRUE(ed().Text8.Visible());
+  EXPECT_FALSE(ed().Command6.Visible());
+  event([this] { ed().unload(); });
 }
 
 TEST_F(EditorTest, AnOpenEditorKeepsItsModeAndAnUnknownModeDressesNothing) {
