@@ -54,9 +54,9 @@ void EraseUtility::build() {
 
   Label3.create(*this, QStringLiteral("Existing Files:"), 120, 2760, 3000, 255);
   Command10.create(*this, QStringLiteral("&Spots"), 3300, 2700, 1200, 345);
-  Command10.setEnabled(false);
   Command11.create(*this, QStringLiteral("&Music"), 4600, 2700, 1200, 345);
   Command12.create(*this, QStringLiteral("&Liners"), 5900, 2700, 1200, 345);
+  setViewButtons(false, true, true);
   Text4.create(*this, 120, 3120, width, 300);
   Text4.setLocked(true);
   Text4.setTabStop(false);
@@ -144,7 +144,23 @@ void EraseUtility::Form_Load() {
   closing_ = false;
 }
 
+void EraseUtility::Form_Unload(int& /*Cancel*/) { load_.cancel(); }
+
 void EraseUtility::Form_Activate() { CatalogueLoad(); }
+
+void EraseUtility::setViewButtons(bool spots, bool music, bool liners) {
+  viewOn_[0] = spots;
+  viewOn_[1] = music;
+  viewOn_[2] = liners;
+  applyViewButtons();
+}
+
+void EraseUtility::applyViewButtons() {
+  const bool busy = load_.running();
+  Command10.setEnabled(viewOn_[0] && !busy);
+  Command11.setEnabled(viewOn_[1] && !busy);
+  Command12.setEnabled(viewOn_[2] && !busy);
+}
 
 void EraseUtility::CatalogueLoad() {
   if (ListsLoaded == 1) return;
@@ -162,63 +178,98 @@ void EraseUtility::CatalogueLoad() {
     settingOption_ = false;
   }
 
-  for (Kind k : {Kind::Music, Kind::Spot, Kind::Liner}) loadKind(k);
-  MusicCount = static_cast<int>(MusicRows.size());
-  SpotCount = static_cast<int>(SpotRows.size());
-  LinerCount = static_cast<int>(LinerRows.size());
-
+  try {
+    fs::ChDrive(QStringLiteral("C"));
+    fs::ChDir(paths::DataDir());
+  } catch (const FileError&) {
+    // no catalogue folder: every kind reads as empty
+  }
+  MusicRows.clear();
+  SpotRows.clear();
+  LinerRows.clear();
+  MusicCount = SpotCount = LinerCount = 0;
   List1.setVisible(false);
   List4.setVisible(false);
   List3.setVisible(true);
   Text4.setText(kSpotHeader);
-  display();
+  // The records are read and their lines sorted beside the window thread; each kind's list
+  // fills when the kind arrives, and display() ends the load.
+  load_.start({.read = &EraseUtility::readCatalogue,
+               .take = [this](KindLoad& kind) { takeKind(kind); },
+               .progress = [this](int done, int total) { Text3.setText(ui::loadingText(done, total)); },
+               .done =
+                   [this] {
+                     applyViewButtons();
+                     display();
+                   }});
+  applyViewButtons();
 }
 
-void EraseUtility::loadKind(Kind kind) {
-  QList<CatalogueRecord>& rows = rowsOf(kind);
-  rows.clear();
-  const QString pattern = kind == Kind::Music  ? QStringLiteral("M*.DAT")
-                          : kind == Kind::Spot ? QStringLiteral("S*.DAT")
-                                               : QStringLiteral("L*.DAT");
-  const int fields = kind == Kind::Music ? 8 : 9;
-  QStringList names;
-  try {
-    fs::ChDrive(QStringLiteral("C"));
-    fs::ChDir(paths::DataDir());
-    records::GetFileCount(pattern, names);
-  } catch (const FileError&) {
-    return;  // no catalogue folder: the kind is empty
-  }
-  fs::FolderReader data(paths::DataDir());
-  for (const QString& name : names) {
-    // Each file from empty fields: a short one never takes another record's values.
-    CatalogueRecord r;
-    for (int i = 0; i < fields; ++i) r.fields.append(QString());
+void EraseUtility::readCatalogue(ui::LoadOutput<KindLoad>& out) {
+  const Kind kinds[] = {Kind::Music, Kind::Spot, Kind::Liner};
+  QStringList names[3];
+  int total = 0;
+  for (int i = 0; i < 3; ++i) {
+    const QString pattern = kinds[i] == Kind::Music  ? QStringLiteral("M*.DAT")
+                            : kinds[i] == Kind::Spot ? QStringLiteral("S*.DAT")
+                                                     : QStringLiteral("L*.DAT");
     try {
-      records::readCatalogueFile(data, name, fields, r);
+      names[i] = fs::listFiles(paths::DataDir(), pattern);
     } catch (const FileError&) {
-      continue;
+      names[i].clear();  // no catalogue folder: the kind is empty
     }
-    if (!records::isRecordId(r.RecordId())) continue;
-    if (kind == Kind::Liner) r.fields = r.fields.mid(0, 8);  // a liner's ninth field is read and dropped
-    rows.append(r);
+    total += static_cast<int>(names[i].size());
+  }
+  out.setTotal(total);
+  fs::FolderReader data(paths::DataDir());
+  for (int i = 0; i < 3; ++i) {
+    KindLoad k;
+    k.kind = kinds[i];
+    const int fields = k.kind == Kind::Music ? 8 : 9;
+    for (const QString& name : names[i]) {
+      if (out.cancelled()) return;
+      out.advance(1);
+      // Each file from empty fields: a short one never takes another record's values.
+      CatalogueRecord r;
+      for (int f = 0; f < fields; ++f) r.fields.append(QString());
+      try {
+        records::readCatalogueFile(data, name, fields, r);
+      } catch (const FileError&) {
+        continue;
+      }
+      if (!records::isRecordId(r.RecordId())) continue;
+      if (k.kind == Kind::Liner) r.fields = r.fields.mid(0, 8);  // a liner's ninth field is read and dropped
+      k.rows.append(r);
+    }
+    // The lines in the order the sorted list keeps them, each with its row's position.
+    QStringList lines;
+    lines.reserve(k.rows.size());
+    for (int p = 1; p <= k.rows.size(); ++p) lines.append(CatalogueLine(k.kind, k.rows[p - 1], p));
+    const std::vector<qsizetype> order = fs::orderIgnoringCase(lines);
+    k.lines.reserve(lines.size());
+    k.positions.reserve(lines.size());
+    for (qsizetype at : order) {
+      k.lines.append(lines[at]);
+      k.positions.append(static_cast<int>(at) + 1);
+    }
+    out.add(std::move(k), 0);
   }
 }
 
+void EraseUtility::takeKind(KindLoad& k) {
+  rowsOf(k.kind) = std::move(k.rows);
+  const int count = static_cast<int>(rowsOf(k.kind).size());
+  (k.kind == Kind::Music ? MusicCount : k.kind == Kind::Spot ? SpotCount : LinerCount) = count;
+  ui::ListBox& list = listOf(k.kind);
+  if (list.ListCount() == 0) list.setItemsInOrder(std::move(k.lines), std::move(k.positions));
+  else list.AddItems(k.lines, k.positions);
+}
+
+// The end of the load: the count line (the lists were filled as each kind arrived).
 void EraseUtility::display() {
   Text3.setText(QString::number(SpotCount) + QStringLiteral(" Spot Files Present / ") + QString::number(MusicCount) +
                 QStringLiteral(" Music Files Present / ") + QString::number(LinerCount) +
                 QStringLiteral(" Liner Files Present..."));
-  for (Kind k : {Kind::Music, Kind::Spot, Kind::Liner}) {
-    const QList<CatalogueRecord>& rows = rowsOf(k);
-    QStringList lines;
-    QList<int> positions;
-    for (int p = 1; p <= rows.size(); ++p) {
-      lines.append(CatalogueLine(k, rows[p - 1], p));
-      positions.append(p);
-    }
-    listOf(k).AddItems(lines, positions);
-  }
 }
 
 QString EraseUtility::CatalogueLine(Kind kind, const CatalogueRecord& r, int position) {
@@ -262,9 +313,7 @@ void EraseUtility::Command10_Click() {
   Label3.setCaption(QStringLiteral("Existing Files:  [Spots]"));
   Text4.setText(kSpotHeader);
   Text3.setText(QString::number(SpotCount) + QStringLiteral(" Spot Files Present"));
-  Command10.setEnabled(false);
-  Command11.setEnabled(true);
-  Command12.setEnabled(true);
+  setViewButtons(false, true, true);
   List3.SetFocus();
 }
 
@@ -275,9 +324,7 @@ void EraseUtility::Command11_Click() {
   Label3.setCaption(QStringLiteral("Existing Files:  [Music]"));
   Text4.setText(kMusicHeader);
   Text3.setText(QString::number(MusicCount) + QStringLiteral(" Music Files Present"));
-  Command11.setEnabled(false);
-  Command10.setEnabled(true);
-  Command12.setEnabled(true);
+  setViewButtons(true, false, true);
   List1.SetFocus();
 }
 
@@ -288,9 +335,7 @@ void EraseUtility::Command12_Click() {
   Label3.setCaption(QStringLiteral("Existing Files:  [Liners]"));
   Text4.setText(kLinerHeader);
   Text3.setText(QString::number(LinerCount) + QStringLiteral(" Liner Files Present"));
-  Command12.setEnabled(false);
-  Command10.setEnabled(true);
-  Command11.setEnabled(true);
+  setViewButtons(true, true, false);
   List4.SetFocus();
 }
 
@@ -551,9 +596,7 @@ void EraseUtility::EraseRun() {
   EraseEntryCount = 0;
   EraseTotalSeconds = 0;
   Text1.setText(QString());
-  Command10.setEnabled(false);
-  Command11.setEnabled(true);
-  Command12.setEnabled(true);
+  setViewButtons(false, true, true);
   ListsLoaded = 0;
   Text2.setText(QStringLiteral("Done.."));
   Label3.setCaption(QStringLiteral("Existing Files:  [Spots]"));

@@ -7,9 +7,14 @@
 // deletes exactly C:\ZDDATA\<id>.DAT and <drive>:\ZDWAVE\<id>.WAV and .MP3 by name, never
 // a wildcard and never an id cut to the width of its column. A record file that cannot
 // be read or holds no valid id is left out of the lists (and of the counts).
+//
+// The catalogue is read beside the window thread (a player on air keeps its timing): while
+// it loads, the status line counts the records read and the view buttons stay disabled;
+// each kind's list is filled at once when that kind has been read and sorted.
 #include <QList>
 #include <QString>
 
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Ui.h"
 #include "records/Catalogue.h"
 
@@ -63,6 +68,16 @@ class EraseUtility : public ui::Form {
   int EraseEntryCount = 0;
   double EraseTotalSeconds = 0;
 
+  // One kind as the reader hands it over: its rows and its list lines in list order.
+  struct KindLoad {
+    Kind kind = Kind::Music;
+    QList<records::CatalogueRecord> rows;
+    QStringList lines;
+    QList<int> positions;
+  };
+  // Whether the catalogue is being read.
+  bool loading() const { return load_.running(); }
+
   // ---- Procedures ----
   void CatalogueLoad();
   void display();
@@ -94,11 +109,18 @@ class EraseUtility : public ui::Form {
   void Form_Load() override;
   void Form_Activate() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
 
  private:
   ui::ListBox& listOf(Kind kind);
   QList<records::CatalogueRecord>& rowsOf(Kind kind);
-  void loadKind(Kind kind);
+  static void readCatalogue(ui::LoadOutput<KindLoad>& out);
+  void takeKind(KindLoad& kind);
+  // The view buttons as the Parts' steps leave them, all disabled while the catalogue loads.
+  void setViewButtons(bool spots, bool music, bool liners);
+  void applyViewButtons();
+  bool viewOn_[3] = {false, true, true};  // "&Spots", "&Music", "&Liners"
+  ui::BackgroundLoad<KindLoad> load_;
   void addEntry(const records::CatalogueRecord& record);
   void EntryLimit();
   void showTotal();

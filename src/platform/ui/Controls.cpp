@@ -1137,6 +1137,12 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
   newIndex_ = -1;
 }
 
+void ListBox::setItemsInOrder(QStringList items, QList<int> itemData) {
+  if (!itemData.isEmpty() && itemData.size() != items.size()) invalidValue();
+  replaceItems(std::move(items), std::move(itemData), -1);
+  newIndex_ = -1;
+}
+
 void ListBox::RemoveItem(int index) { removeItem(index); }
 
 void ListBox::setList(int index, const QString& text) {

@@ -374,6 +374,10 @@ class ListBox : public ListControl {
   // Adds many items at once, each with its ItemData (none when itemData is empty), in the
   // order AddItem one by one would give, sorting once; no events. NewIndex is -1 after.
   void AddItems(const QStringList& items, const QList<int>& itemData = {});
+  // Replaces every item with items already in the list's order (a sorted list's order is
+  // platform::fs::orderIgnoringCase's, worked out beside the window thread for a long list),
+  // each with its ItemData; no sorting, no events. NewIndex and ListIndex are -1 after.
+  void setItemsInOrder(QStringList items, QList<int> itemData = {});
   void RemoveItem(int index);
   void setList(int index, const QString& text);
   int ItemData(int index);

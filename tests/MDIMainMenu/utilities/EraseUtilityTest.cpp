@@ -24,6 +24,7 @@ class EraseUtilityTest : public testsupport::WindowTest {
     });
     QCoreApplication::sendPostedEvents();
     event([] { window().CatalogueLoad(); });  // the first activation (once per load)
+    platform::ui::test::finishLoads();
     return window();
   }
   static QStringList items(ui::ListBox& l) {
@@ -59,6 +60,7 @@ class EraseUtilityTest : public testsupport::WindowTest {
   static void run(std::initializer_list<int> answers) {
     for (int a : answers) boxes().expectMsgBox(a);
     event([] { window().Command1.click(); });
+    platform::ui::test::finishLoads();  // the lists load again after the run
   }
   static QStringList boxTitles() {
     QStringList t;
@@ -392,3 +394,66 @@ TEST_F(EraseUtilityTest, TheOptionOutlivesTheWindowAndQuitAsksAboutAnUnerasedLis
   EXPECT_FALSE(w.isLoaded());
   EXPECT_TRUE(exists("C:\\ZDDATA\\M2.DAT"));
 }
+
+namespace {
+
+// The catalogue loads beside the window thread: what the window does in the middle of a load.
+TEST_F(EraseUtilityTest, WhileTheCatalogueLoadsTheViewButtonsWaitAndTypedIdsStillAdd) {
+  song("M1");
+  song("M2");
+  spot("S1");
+  EraseUtility& w = window();
+  event([] {
+    window().load();
+    window().show();
+  });
+  event([] { window().CatalogueLoad(); });
+  platform::ui::test::takeLoadRows(1);  // the music only
+  EXPECT_TRUE(w.loading());
+  EXPECT_EQ(w.Text3.Text(), "Loading 3 of 3 ...");
+  EXPECT_EQ(w.List1.ListCount(), 2);
+  EXPECT_EQ(w.List3.ListCount(), 0);
+  EXPECT_FALSE(w.Command10.Enabled() || w.Command11.Enabled() || w.Command12.Enabled());
+  typeId("S1");  // needs no list
+  EXPECT_EQ(w.EraseEntryCount, 1);
+  platform::ui::test::finishLoads();
+  EXPECT_EQ(w.Text3.Text(), "1 Spot Files Present / 2 Music Files Present / 0 Liner Files Present...");
+  EXPECT_EQ(items(w.List3).size(), 1);
+  EXPECT_FALSE(w.Command10.Enabled());
+  EXPECT_TRUE(w.Command11.Enabled() && w.Command12.Enabled());
+}
+
+TEST_F(EraseUtilityTest, AnEraseRunOrAReopeningMidLoadListsOnlyWhatTheNewLoadRead) {
+  song("M1");
+  song("M2");
+  spot("S1");
+  writeWav("C:\\ZDWAVE\\M1.WAV", 10);
+  EraseUtility& w = open();
+  add(Kind::Music, "M1");
+  // The run's own load starts; a second run comes before it has ended.
+  run({platform::vbOK});
+  EXPECT_FALSE(exists("C:\\ZDDATA\\M1.DAT"));
+  event([] { window().ListsLoaded = 0; });
+  event([] { window().CatalogueLoad(); });
+  platform::ui::test::takeLoadRows(1);
+  typeId("M2");
+  boxes().expectMsgBox(platform::vbOK);
+  boxes().expectMsgBox(platform::vbOK);  // M2 has no audio
+  event([] { window().Command1.click(); });
+  platform::ui::test::finishLoads();
+  EXPECT_FALSE(exists("C:\\ZDDATA\\M2.DAT"));
+  EXPECT_EQ(w.List1.ListCount(), 0) << "no line of a load that began before the erase";
+  EXPECT_TRUE(w.MusicRows.isEmpty());
+  EXPECT_EQ(w.Text3.Text(), "1 Spot Files Present / 0 Music Files Present / 0 Liner Files Present...");
+
+  // Closed mid-load and opened again: one load, its own lines once.
+  event([] { window().ListsLoaded = 0; });
+  event([] { window().CatalogueLoad(); });
+  event([] { window().Command9.click(); });
+  EXPECT_FALSE(w.isLoaded());
+  open();
+  EXPECT_EQ(items(w.List3).size(), 1);
+  EXPECT_EQ(w.SpotCount, 1);
+}
+
+}  // namespace
