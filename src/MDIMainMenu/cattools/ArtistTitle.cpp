@@ -31,14 +31,16 @@ const QString kHelp = QStringLiteral(
     "item, any changes made will be lost.  Use Quit to end the editing session at anytime.  NEVER use double quotes "
     "in the data fields as this will damage the data file.  Use this utility at your own risk.");
 
+const QString kHint = QStringLiteral("Select the number at which to begin editing.   Then click.");
+
 QString recordPath(const QString& fileName) { return paths::DataDir() + QStringLiteral("\\") + fileName; }
 
-// The first eight fields of a record file, read from empty fields: a short or unreadable
-// file never keeps another record's values.
-QStringList readFields(const QString& fileName) {
+// The first eight fields of a record file, read from empty fields: a short file never
+// keeps another record's values.
+QStringList readFields(fs::FolderReader& data, const QString& fileName) {
   records::CatalogueRecord record;
   for (int i = 0; i < kFields; ++i) record.fields.append(QString());
-  records::readCatalogueFile(recordPath(fileName), kFields, record);
+  records::readCatalogueFile(data, fileName, kFields, record);
   return record.fields.mid(0, kFields);
 }
 
@@ -88,7 +90,7 @@ void ArtistTitle::build() {
   Text2.create(*this, 240, 4200, 7300, 300);
   Text2.setLocked(true);
   Text2.setTabStop(false);
-  Text2.setText(QStringLiteral("Select the number at which to begin editing.   Then click."));
+  Text2.setText(kHint);
   Label11.create(*this, QStringLiteral("* = Read Only"), 5300, 4600, 2000, 255);
   Label12.create(*this, QStringLiteral("DO NOT use double quotes (\") in data fields"), 240, 4600, 4900, 255);
   setSize(7900, 5300);
@@ -109,46 +111,69 @@ void ArtistTitle::Form_Load() {
 
 void ArtistTitle::Form_Activate() { Rebuild(); }
 
-bool ArtistTitle::Rebuild() {
+void ArtistTitle::Form_Unload(int& /*Cancel*/) {
+  load_.cancel();
+  read_.clear();
+  readTexts_.clear();
+}
+
+void ArtistTitle::Rebuild() {
   List1.Clear();
   Lines.clear();
-  QStringList listed;
   try {
     fs::ChDrive(QStringLiteral("C"));
     fs::ChDir(QStringLiteral("c:\\zddata"));
-    N = records::GetFileCount(QStringLiteral("M*.DAT"), listed) + 1;
   } catch (const FileError&) {
-    // No catalogue folder: no music to edit.
-    N = 1;
+    // No catalogue folder: the listing finds no music to edit.
   }
-  if (N < 2 || listed.size() < 2) {
+  // The boxes stay; what they were loaded from is saved once the list stands again.
+  Command1.setEnabled(false);
+  read_.clear();
+  readTexts_.clear();
+  const auto listNames = [] {
+    QStringList names = fs::listFiles(paths::DataDir(), QStringLiteral("M*.DAT"));
+    // First, third, fourth ... last, then second.
+    if (names.size() > 2) names.move(1, names.size() - 1);
+    return names;
+  };
+  const auto readLine = [](fs::FolderReader& data, const QString& name) -> std::optional<Line> {
+    // Errors while reading the records are passed over: the line shows empty fields.
+    try {
+      return Line{name, readFields(data, name)};
+    } catch (const FileError&) {
+      return Line{name, QStringList(kFields, QString())};
+    }
+  };
+  load_.start({.read = ui::readFolder<Line>(paths::DataDir(), listNames, readLine),
+               .take =
+                   [this](Line& line) {
+                     readTexts_.append(QString::number(read_.size() + 1) + QStringLiteral("  ") + line.fileName);
+                     read_.append(std::move(line));
+                   },
+               .progress = [this](int done, int total) { Text2.setText(ui::loadingText(done, total)); },
+               .done = [this] { rebuilt(); }});
+}
+
+void ArtistTitle::rebuilt() {
+  Text2.setText(kHint);
+  N = records::countOfListed(read_.size()) + 1;
+  if (N < 2) {
+    read_.clear();
+    readTexts_.clear();
     dialogs().MsgBox(QStringLiteral("You must record at least two song files before\n"
                                     "using this module. Please make at least two\n"
                                     "music recordings and then try again..."),
                      platform::vbOKOnly + platform::vbCritical, QStringLiteral("Not Enough Music!"));
     unload();
-    return false;
+    return;
   }
-  N = static_cast<int>(listed.size());
-
-  // First, third, fourth ... last, then second.
-  QStringList names{listed[0]};
-  names += listed.mid(2);
-  names.append(listed[1]);
-  QStringList texts;
-  for (int n = 1; n <= N; ++n) {
-    const QString& name = names[n - 1];
-    texts.append(QString::number(n) + QStringLiteral("  ") + name);
-    Line line{name, QStringList()};
-    try {
-      line.fields = readFields(name);
-    } catch (const FileError&) {
-      for (int i = 0; i < kFields; ++i) line.fields.append(QString());
-    }
-    Lines.append(line);
-  }
-  List1.AddItems(texts);
+  N = static_cast<int>(read_.size());
+  Lines = std::move(read_);
+  read_.clear();
+  List1.AddItems(readTexts_);
+  readTexts_.clear();
   Text1.setText(QString::number(N));
+  Command1.setEnabled(!BoundFile.isEmpty());
 
   if (Reselect) {
     // Records removed meanwhile: the last line stands for the current one.
@@ -159,7 +184,6 @@ bool ArtistTitle::Rebuild() {
     }
     Reselect = false;
   }
-  return true;
 }
 
 void ArtistTitle::loadLine(int line) {
@@ -184,13 +208,15 @@ void ArtistTitle::List1_DblClick() {
 }
 
 void ArtistTitle::Command1_Click() {
-  if (BoundFile.isEmpty()) return;
+  // Nothing loaded yet, or the list is being read (the save moves on along it).
+  if (BoundFile.isEmpty() || Loading()) return;
   const QString path = recordPath(BoundFile);
   // Length, id, drive and start date as the file holds them now.
   QStringList fields;
   try {
     if (!fs::fileExists(path)) throw FileError(53, path);
-    fields = readFields(BoundFile);
+    fs::FolderReader data(paths::DataDir());
+    fields = readFields(data, BoundFile);
   } catch (const FileError& e) {
     if (e.number() == 53 || e.number() == 52) {
       dialogs().MsgBox(BoundFile + QStringLiteral(" is no longer in C:\\ZDDATA.  Nothing was saved."),

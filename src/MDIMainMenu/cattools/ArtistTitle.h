@@ -7,10 +7,16 @@
 // into that file, with its length, id, drive and start date read again at the save, so a
 // list rebuilt meanwhile (records added or removed elsewhere) never sends one record's
 // edits into another. A file gone since is named and nothing is written.
+//
+// The list is read beside the window thread at each activation (the players' clock runs
+// on that thread); while it loads the hint line counts the records read and "&Save Item"
+// waits, and the activation's steps after the read (the refusal, the count, the reselect
+// after a save) run when it ends.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Ui.h"
 
 class ArtistTitle : public ui::Form {
@@ -63,14 +69,23 @@ class ArtistTitle : public ui::Form {
   void Command2_Click();  // "&Quit"
   void Command3_Click();  // "&Help"
 
-  // The list from the record files (the activation steps); false when the window unloaded.
-  bool Rebuild();
+  // Starts the list from the record files (the activation steps); the steps after the
+  // read run when it ends.
+  void Rebuild();
+  // True while the list is being read.
+  bool Loading() const { return load_.running(); }
 
  protected:
   void build() override;
   void Form_Load() override;
   void Form_Activate() override;
+  void Form_Unload(int& Cancel) override;
 
  private:
   void loadLine(int line);
+  void rebuilt();
+
+  ui::BackgroundLoad<Line> load_;
+  QList<Line> read_;       // the lines read so far
+  QStringList readTexts_;  // and their list texts
 };

@@ -16,17 +16,25 @@ class ArtistTitleTest : public testsupport::WindowTest {
   static ArtistTitle& open() {
     event([] { editor().load(); });
     QCoreApplication::sendPostedEvents();
-    if (editor().isLoaded() && editor().List1.ListCount() == 0) event([] { editor().Rebuild(); });
+    if (editor().isLoaded() && !editor().Loading() && editor().List1.ListCount() == 0)
+      event([] { editor().Rebuild(); });
+    platform::ui::test::finishLoads();
     return editor();
   }
-  static void activate() { event([] { editor().Rebuild(); }); }
+  static void activate() {
+    event([] { editor().Rebuild(); });
+    platform::ui::test::finishLoads();
+  }
   static void dblClick(int line) {
     event([&] {
       editor().List1.setListIndex(line - 1);
       editor().List1_DblClick();
     });
   }
-  static void save() { event([] { editor().Command1.click(); }); }
+  static void save() {
+    event([] { editor().Command1.click(); });
+    platform::ui::test::finishLoads();
+  }
   static QStringList song(const QString& id, const QString& artist, const QString& length = "187.3") {
     return {length, id, "C", artist, "Title " + id, "B", "06-15-01", "1999"};
   }
@@ -178,4 +186,50 @@ TEST_F(ArtistTitleTest, QuotesAreRefusedAndAFailedWriteLeavesTheFile) {
   EXPECT_TRUE(lastBox().text.contains("error 61")) << lastBox().text.toStdString();
   EXPECT_EQ(file("M1"), before);
   EXPECT_EQ(e.artisttext.Text(), "Abc");
+}
+
+TEST_F(ArtistTitleTest, WhileTheListLoadsItSaysSoAndSaveWaits) {
+  for (const char* id : {"M1", "M2", "M3", "M4"}) writeRecord(id, song(id, QString("Artist ") + id));
+  ArtistTitle& e = open();
+  dblClick(3);  // M4
+  e.artisttext.setText("Edited");
+
+  // Activated again: the list empties and fills as the records come in; the boxes stay.
+  event([] { editor().Rebuild(); });
+  platform::ui::test::takeLoadRows(2);
+  EXPECT_TRUE(e.Loading());
+  EXPECT_EQ(e.List1.ListCount(), 0);
+  EXPECT_EQ(e.Text2.Text(), "Loading 2 of 4 ...");
+  EXPECT_FALSE(e.Command1.Enabled());
+  event([] { editor().Command1_Click(); });  // pressed all the same: nothing is written
+  EXPECT_EQ(lines("C:\\ZDDATA\\M4.DAT")[3], "\"Artist M4\"");
+  // Activated once more mid-load: that read starts over and lists each record once.
+  writeRecord("M5", song("M5", "Five"));
+  activate();
+  EXPECT_EQ(listed(), (QStringList{"1  M1.DAT", "2  M3.DAT", "3  M4.DAT", "4  M5.DAT", "5  M2.DAT"}));
+  EXPECT_EQ(e.Text1.Text(), "5");
+  EXPECT_EQ(e.Text2.Text(), "Select the number at which to begin editing.   Then click.");
+  EXPECT_TRUE(e.Command1.Enabled());
+  EXPECT_EQ(e.artisttext.Text(), "Edited");
+  save();  // into M4, which is one of the last three lines: it is loaded again
+  EXPECT_EQ(lines("C:\\ZDDATA\\M4.DAT")[3], "\"Edited\"");
+  EXPECT_EQ(e.CurrentLine, 3);
+  EXPECT_EQ(e.artisttext.Text(), "Edited");
+
+  // Closed mid-load: nothing of that load comes after, and the next opening reads afresh.
+  event([] { editor().Rebuild(); });
+  event([] { editor().Command2_Click(); });
+  platform::ui::test::finishLoads();
+  EXPECT_FALSE(e.isLoaded());
+  platform::fs::Kill("C:\\ZDDATA\\M5.DAT");
+  open();
+  EXPECT_EQ(e.List1.ListCount(), 4);
+
+  // Too few songs: the refusal comes when the read ends, as before.
+  for (const char* id : {"M1", "M2", "M3"}) platform::fs::Kill(QString("C:\\ZDDATA\\%1.DAT").arg(id));
+  event([] { editor().Rebuild(); });
+  boxes().expectMsgBox(platform::vbOK);
+  platform::ui::test::finishLoads();
+  EXPECT_EQ(lastBox().title, "Not Enough Music!");
+  EXPECT_FALSE(e.isLoaded());
 }
