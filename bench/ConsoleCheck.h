@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -229,7 +230,10 @@ class Ground {
   Boxes boxes;
 
  private:
-  QTemporaryDir home_;
+  // In memory where the machine has it: a long sequence makes thousands of durable writes,
+  // and the disk's syncs would be most of its time.
+  QTemporaryDir home_{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/consolecheck-XXXXXX")
+                                                                   : QDir::tempPath() + QStringLiteral("/consolecheck-XXXXXX")};
   QDateTime start_;
   QByteArray savedHome_;
   platform::time::Clock* savedClock_;

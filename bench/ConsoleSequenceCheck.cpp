@@ -13,10 +13,7 @@
 #include <string>
 
 #include "ConsoleCheck.h"
-#if __has_include("RandomSequence.h")
 #include "RandomSequence.h"
-#define CONSOLECHECK_RANDOM 1
-#endif
 #if __has_include("PickListSequence.h")
 #include "PickListSequence.h"
 #define CONSOLECHECK_PICKLIST 1
@@ -26,7 +23,7 @@ namespace {
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-[[maybe_unused]] bool runOne(const char* name, consolecheck::Result (*run)(std::uint64_t, long), std::uint64_t seed, long steps) {
+bool runOne(const char* name, consolecheck::Result (*run)(std::uint64_t, long), std::uint64_t seed, long steps) {
   const double began = wallNow();
   const consolecheck::Result r = run(seed, steps);
   std::printf("%-9s seed %llu: %ld steps in %.1f s: %s\n", name, static_cast<unsigned long long>(seed), r.stepsRun,
@@ -39,8 +36,8 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 }  // namespace
 
 int main(int argc, char** argv) {
-  [[maybe_unused]] long steps = 2000;
-  [[maybe_unused]] std::uint64_t seed = 1;
+  long steps = 2000;
+  std::uint64_t seed = 1;
   std::string player;
   for (int i = 1; i + 1 < argc; ++i) {
     if (!std::strcmp(argv[i], "--steps")) steps = std::max(1L, std::atol(argv[i + 1]));
@@ -57,12 +54,10 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   int ran = 0;
-#ifdef CONSOLECHECK_RANDOM
   if (player.empty() || player == "random") {
     ok = runOne("random", consolecheck::runRandom, seed, steps) && ok;
     ++ran;
   }
-#endif
 #ifdef CONSOLECHECK_PICKLIST
   if (player.empty() || player == "picklist") {
     ok = runOne("picklist", consolecheck::runPickList, seed, steps) && ok;

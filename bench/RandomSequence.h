@@ -1,0 +1,444 @@
+#pragma once
+// The random player's operator-sequence checker (see ConsoleCheck.h): a seeded random
+// sequence of what an operator can do to the player, the real window offscreen on a
+// ManualClock, the engine rendered in step, real WAV files. The catalogue: songs of 4 to 25 s
+// (one without audio), liners, legal IDs, rotation spots (one without audio); day templates
+// with a local break every 29 minutes: spots, a missing entry, the time, and a pause every
+// other break. The steps: time passing (unattended), START, Pause, Continue, Begin Next,
+// Re-Queue, Go Live, End Run, QUIT, the close box, opening the window again, a crash and
+// restart of the program (the window resumes), the timed start, the overlap and its Save,
+// the Begin Next pause box, the template frame (a day template, "&Quit", "&Refresh"), the
+// settings editor and "&Refresh Settings", a regular liner taken from and put back into the
+// catalogue, and the pick-list player run and stopped while the window is closed.
+//
+// Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
+// 2 s unless the screen says paused, live or ended; the elapsed time shown is never
+// negative; no item starts while a box is open. After every step: every started item has
+// its one day-log line, in order; RESET.DTA names the run while one is on air and none after
+// End Run or QUIT; no box came during time passing.
+#include <QApplication>
+#include <QFile>
+#include <cstdint>
+#include <map>
+
+#include "ConsoleCheck.h"
+#include "CrashCheck.h"
+#include "RandomStarts.h"
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "MDIMainMenu/random/RandomSetup.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/ui/Form.h"
+#include "records/DateText.h"
+#include "records/Paths.h"
+#include "records/PlayerFiles.h"
+#include "records/Templates.h"
+
+namespace consolecheck {
+
+namespace randomseq {
+
+using platform::audio::MediaPlayer;
+
+constexpr int kSliceMs = 50;
+
+// The catalogue and templates of a run.
+inline bool writeRandomWorld(Chance& chance) {
+  namespace crash = bench::crash;
+  const auto tone = [](double hz) -> crash::WavWriter {
+    return [hz](const QString& path, double seconds) {
+      return bench::writeStereoWav(path.toStdString(), 8000, seconds, [hz](double t, float& l, float& r) {
+        l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * hz * t));
+      });
+    };
+  };
+  QList<crash::Master> songMasters = {{4, false, {}}, {8, false, {}}, {14, false, {}}, {25, false, {}}};
+  QList<crash::Master> shortMasters = {{3, false, {}}, {5, false, {}}};
+  int n = 0;
+  for (QList<crash::Master>* list : {&songMasters, &shortMasters})
+    for (crash::Master& m : *list) {
+      if (!crash::writeMaster(m, n, tone(200.0 + 30 * n))) return false;
+      ++n;
+    }
+  for (int i = 1; i <= 12; ++i) {
+    const QString id = QStringLiteral("M%1").arg(i);
+    const crash::Master& m = songMasters[chance.below(static_cast<int>(songMasters.size()))];
+    crash::writeCatalogueRecord(id, {QString::number(m.seconds), id, "C", QStringLiteral("Artist %1").arg(i),
+                                     "Title " + id, "A", "06-15-01", "1999"});
+    if (i != 12) crash::linkAudio(id, m);  // M12: its audio is missing
+  }
+  for (const char* id : {"LA", "LB", "LC"}) {
+    crash::writeCatalogueRecord(id, {"3.0", id, "C", "Liner", "J", "1", "06-15-01", ""});
+    crash::linkAudio(id, shortMasters[0]);
+  }
+  for (const char* id : {"LL1", "LL2"}) {
+    crash::writeCatalogueRecord(id, {"3.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
+    crash::linkAudio(id, shortMasters[0]);
+  }
+  QList<records::TemplateRecord> rotation;
+  for (int i = 1; i <= 5; ++i) {
+    const QString id = QStringLiteral("S%1").arg(i);
+    crash::writeCatalogueRecord(
+        id, {"5.0", id, "C", "Account " + id, "Sale", "01-01-20", "12-31-40", QString(QChar('A' + i % 3)), "J", "30"});
+    if (i != 5) crash::linkAudio(id, shortMasters[1]);  // S5: its audio is missing
+    rotation << records::TemplateRecord{id, QStringLiteral("Sale")};
+  }
+  records::writeTemplate(QStringLiteral("ROTATWIN.DTA"), rotation);
+  crash::writeTimeAnnouncements(2, tone(660));
+  // A local break every 29 minutes of every day.
+  for (int day = 1; day <= 7; ++day) {
+    QList<records::TemplateRecord> entries;
+    int k = 0;
+    for (int m = 3; m < 24 * 60; m += 29, ++k) {
+      entries << records::TemplateRecord{records::timeHhMmAmPm(QTime(m / 60, m % 60)), records::LocalBreakText()};
+      entries << records::TemplateRecord{QStringLiteral("S%1").arg(1 + k % 4), QStringLiteral("Sale")};
+      if (k % 3 == 0) entries << records::TemplateRecord{QStringLiteral("S99"), QStringLiteral("Gone")};
+      entries << records::TemplateRecord{records::TimeEntryId(), QStringLiteral("Time")};
+      entries << records::TemplateRecord{QStringLiteral("M%1").arg(1 + k % 11), QStringLiteral("Song")};
+      if (k % 2 == 0) entries << records::TemplateRecord{records::PauseEntryId(), QStringLiteral("Pause")};
+    }
+    records::writeTemplate(records::paths::dayTemplateName(day, QStringLiteral(".TPD")), entries);
+  }
+  records::RandomSettings settings;
+  const QStringList values = {"0", "3", "4", "2", "1", "0", QString::number(chance.between(1, 2)), "1", "1",
+                              chance.oneIn(2) ? "0" : "20"};
+  for (int i = 1; i <= 10; ++i) settings.line(i) = values[i - 1];
+  records::writeRandomSettings(settings);
+  records::writeSwitch(records::PlayerSwitch::RandomLog, QStringLiteral("0"));
+  records::writeSwitch(records::PlayerSwitch::SpotDateCheck, QStringLiteral("1"));
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance.below(5)));
+  records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("1"));
+  return true;
+}
+
+// The day logs as the player appends them, read as they grow: the ids of its lines of each
+// date since the check began, in order.
+class DayLogReader {
+ public:
+  // Reads what was appended since the last call to the log of every date in `dates`.
+  void readNew(const QList<QDate>& dates) {
+    for (const QDate& d : dates) {
+      const QString path = bench::crash::host(records::paths::dayLogPath(d));
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      qint64& at = offsets_[d];
+      if (f.size() <= at) continue;
+      f.seek(at);
+      QByteArray bytes = f.readAll();
+      const qsizetype end = bytes.lastIndexOf('\n');
+      if (end < 0) continue;
+      bytes.truncate(end + 1);
+      at += bytes.size();
+      const QString date = records::dateMmDdYyyy(d);
+      records::readPlayLog(bytes, [&](const records::PlayLogRecord& r) {
+        if (r.PlaySource == QLatin1String("R") && r.PlayDate == date) ids << r.PlayFile;
+      });
+    }
+  }
+  QStringList ids;
+
+ private:
+  std::map<QDate, qint64> offsets_;
+};
+
+enum Act {
+  Pass, PassLong, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
+  Restart, TimedStart, Overlap, BeginNextPauseBox, ChooseTemplate, TemplateQuit, TemplateRefresh, SettingsEditor,
+  RefreshSettings, CatalogueChange, OtherPlayer, ActCount
+};
+
+inline const char* actName(int a) {
+  static const char* const names[] = {
+      "time passes", "time passes (long)", "START", "Pause", "Continue", "Begin Next", "Re-Queue", "Go Live",
+      "End Run", "QUIT", "close box", "open the window", "crash and restart", "timed start", "overlap",
+      "Begin Next pause box", "choose a template", "template frame Quit", "template frame Refresh",
+      "settings editor", "Refresh Settings", "catalogue change", "the pick-list player runs and stops"};
+  return names[a];
+}
+
+class RandomChecker {
+ public:
+  RandomChecker(std::uint64_t seed)
+      : ground_(seed, QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0))), trace_("random", seed), chance_(seed) {}
+
+  Result run(long steps) {
+    if (!writeRandomWorld(chance_)) {
+      trace_.fail(QStringLiteral("the catalogue could not be written"));
+      return trace_.result(0);
+    }
+    ground_.boxes.onUnattended = [this](const QString& why) { trace_.fail(why); };
+    watch();
+    long done = 0;
+    for (long step = 1; step <= steps && !trace_.failed(); ++step) {
+      const int act = pickAct();
+      trace_.step(step, QString::fromLatin1(actName(act)), ground_.clock.now());
+      perform(act);
+      checkStep();
+      done = step;
+    }
+    return trace_.result(done);
+  }
+
+ private:
+  RandomForm1& p() { return platform::ui::forms::get<RandomForm1>(); }
+  bool loaded() { return p().isLoaded(); }
+  bool onAir() { return loaded() && p().RunActive == 1; }
+  bool usable(platform::ui::Control& c) { return loaded() && c.Visible() && c.Enabled(); }
+  void event(const std::function<void()>& fn) { platform::ui::runHandler(fn); }
+  void click(platform::ui::CommandButton& b) { event([&] { b.click(); }); }
+
+  // Item starts, for the day-log check; again on a new window object after a restart.
+  void watch() {
+    RandomForm1* form = &p();
+    if (form == watched_) return;
+    watched_ = form;
+    bench::watchRandomStarts(*form, [this, form](int, const MediaPlayer& channel) {
+      if (form != watched_) return;
+      if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
+      if (channel.FileName().startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
+      const QString id = form->ChosenItem.RecordId;
+      if (form->VerificationLogState == QLatin1String("ON") && records::isPlayLogged(id)) {
+        started_ << id;
+        const QDate today = ground_.clock.now().date();
+        if (!dates_.contains(today)) dates_ << today;
+      }
+    });
+  }
+
+  int pickAct() {
+    QList<int> w(ActCount, 0);
+    const bool isLoaded = loaded();
+    w[Pass] = 40;
+    w[PassLong] = 2;
+    if (isLoaded) {
+      auto& f = p();
+      if (usable(f.Start)) w[StartButton] = 6;
+      if (usable(f.PauseCommand)) w[Pause] = 5;
+      if (usable(f.ContinueCommand)) w[Continue] = 6;
+      if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
+      if (usable(f.RequeueCommand)) w[Requeue] = 3;
+      if (usable(f.GoLive)) w[GoLive] = 4;
+      if (usable(f.EndRunCommand)) w[EndRun] = 2;
+      if (usable(f.Command2)) w[Quit] = 1;
+      w[CloseBox] = 1;
+      w[Restart] = 1;
+      if (usable(f.Command4)) w[TimedStart] = 3;
+      if (f.List2.Visible() && f.List2.Enabled()) w[Overlap] = 3;
+      if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
+      if (f.Frame2.Visible()) {
+        w[ChooseTemplate] = 8;
+        w[TemplateQuit] = 1;
+        w[TemplateRefresh] = 2;
+      }
+      if (usable(f.Command5)) w[RefreshSettings] = 2;
+    } else {
+      w[Reopen] = 10;
+      w[Restart] = 1;
+      w[OtherPlayer] = 3;
+    }
+    w[SettingsEditor] = 1;
+    w[CatalogueChange] = 1;
+    return chance_.weighted(w);
+  }
+
+  // Time passes by `ms`: the audio, then the clock, checking the air after each slice.
+  void pass(qint64 ms) {
+    auto& engine = platform::audio::AudioEngine::instance();
+    for (qint64 t = 0; t < ms && !trace_.failed(); t += kSliceMs) {
+      // A start time armed on a window with no run: when its timer goes idle (its minute
+      // came), a run is on air.
+      const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !onAir();
+      engine.render(buffer_.data(), static_cast<int>(buffer_.size() / 2));
+      ground_.clock.advance(kSliceMs);
+      QCoreApplication::processEvents();
+      watch();
+      if (armed && loaded() && p().Timer1.Interval() == 0 && !onAir())
+        trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
+      checkSlice();
+    }
+  }
+  // Unattended: no operator, so a box would wait for nobody.
+  void passAlone(qint64 ms) {
+    ground_.boxes.unattended = true;
+    pass(ms);
+    ground_.boxes.unattended = false;
+  }
+
+  void perform(int act) {
+    // A box of the operator's step stays open a few seconds while the timers tick on.
+    ground_.boxes.whileOpen = [this] {
+      // Behind a box of the player's own load nothing may start (its channels are closed).
+      boxOpen_ = loaded() && p().LoadRunning;
+      pass(chance_.between(200, 4000));
+      boxOpen_ = false;
+    };
+    switch (act) {
+      case Pass: passAlone(chance_.between(50, 400)); break;
+      case PassLong: passAlone(chance_.between(1500, 10000)); break;
+      case StartButton: click(p().Start); break;
+      case Pause: click(p().PauseCommand); break;
+      case Continue: click(p().ContinueCommand); break;
+      case BeginNext: click(p().BeginNextCommand); break;
+      case Requeue: click(p().RequeueCommand); break;
+      case GoLive: click(p().GoLive); break;
+      case EndRun:
+        click(p().EndRunCommand);
+        if (auto why = restartRecordProblem(false, QStringLiteral("RANDOM"))) trace_.fail(QStringLiteral("End Run: ") + *why);
+        break;
+      case Quit:
+        click(p().Command2);
+        if (auto why = restartRecordProblem(false, QStringLiteral("RANDOM"))) trace_.fail(QStringLiteral("QUIT: ") + *why);
+        break;
+      case CloseBox: event([this] { p().unload(platform::ui::vbFormControlMenu); }); break;
+      case Reopen: event([this] { p().show(); }); break;
+      case Restart: {
+        // The program stops at once and starts again: the main window opens the player when
+        // the restart record names its run.
+        platform::ui::resetForTests();
+        watch();
+        if (records::currentRestartRecord().isRandomRun()) event([this] { p().show(); });
+        break;
+      }
+      case TimedStart: {
+        click(p().Command4);
+        auto& f = p();
+        if (!f.TimeFrame2.Visible()) break;
+        const QTime at = ground_.clock.now().time().addSecs(60 * chance_.between(0, 2));
+        const QString text = records::timeHhMmAmPm(at);
+        trace_.note(QStringLiteral("start time ") + text);
+        event([&] {
+          f.TimeList1.setText(text.left(2));
+          f.TimeList2.setText(text.mid(3, 2));
+          f.TimeList3.setText(text.right(2));
+        });
+        click(f.TimeCommand1);
+        break;
+      }
+      case Overlap: {
+        auto& f = p();
+        const QString seconds = QString::number(chance_.below(10));
+        trace_.note(QStringLiteral("overlap ") + seconds);
+        event([&] { f.List2.setText(seconds); });
+        if (usable(f.Command6)) click(f.Command6);
+        break;
+      }
+      case BeginNextPauseBox: {
+        auto& f = p();
+        event([&] { f.Check3.setValue(f.Check3.Value() == 1 ? 0 : 1); });
+        break;
+      }
+      case ChooseTemplate: {
+        auto& f = p();
+        // Mostly today's day template; now and then another day's.
+        const QDate day = ground_.clock.now().date().addDays(chance_.oneIn(5) ? 1 : 0);
+        const QString name = records::paths::dayTemplateName(day.dayOfWeek(), QStringLiteral(".TPD"));
+        trace_.note(QStringLiteral("template ") + name);
+        event([&] {
+          for (int i = 0; i < f.File2.ListCount(); ++i)
+            if (f.File2.List(i).compare(name, Qt::CaseInsensitive) == 0) f.File2.setListIndex(i);
+          f.File2_DblClick();
+        });
+        break;
+      }
+      case TemplateQuit: click(p().Quit); break;
+      case TemplateRefresh: click(p().Refresh); break;
+      case SettingsEditor: settingsEditor(); break;
+      case RefreshSettings: click(p().Command5); break;
+      case CatalogueChange: {
+        // A regular liner taken out (the next load refuses the catalogue) or put back.
+        const QString lb = QStringLiteral("C:\\ZDDATA\\LB.DAT");
+        if (platform::fs::fileExists(lb)) {
+          platform::fs::Name(lb, QStringLiteral("C:\\ZDDATA\\LB.OUT"));
+          trace_.note(QStringLiteral("LB.DAT taken out"));
+        } else {
+          platform::fs::Name(QStringLiteral("C:\\ZDDATA\\LB.OUT"), lb);
+          trace_.note(QStringLiteral("LB.DAT put back"));
+        }
+        break;
+      }
+      case OtherPlayer:
+        // Its stop writes the cleared restart record: the random window opens without a resume.
+        records::writeClearedRestartRecord();
+        break;
+      default: break;
+    }
+    ground_.boxes.whileOpen = nullptr;
+    watch();
+  }
+
+  void settingsEditor() {
+    auto& s = platform::ui::forms::get<RandomSetup>();
+    event([&] { s.show(); });
+    const QString liners = QString::number(chance_.between(1, 5)), breaks = QString::number(chance_.between(2, 6)),
+                  spots = QString::number(chance_.between(1, 4));
+    const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.below(3)];
+    const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
+    trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
+                    .arg(liners, breaks, spots, type, pauseOverride));
+    event([&] {
+      s.List2.setText(liners);
+      s.List3.setText(breaks);
+      s.List4.setText(spots);
+      s.List8.setText(chance_.oneIn(4) ? QStringLiteral("Yes") : QStringLiteral("No"));
+      s.List5.setText(type);
+      s.List10.setText(pauseOverride);
+    });
+    click(s.Command1);
+    click(s.Command3);
+  }
+
+  void checkSlice() {
+    auto& f = p();
+    const bool isLoaded = f.isLoaded();
+    // Sounding: a channel plays and its position moved since the last slice.
+    bool sounding = false;
+    MediaPlayer* channels[] = {&f.MMControl1, &f.MMControl2};
+    for (int i = 0; i < 2; ++i) {
+      const qint64 pos = channels[i]->Mode() == MediaPlayer::ModePlaying ? channels[i]->Position() : -1;
+      if (pos >= 0 && pos != lastPos_[i]) sounding = true;
+      lastPos_[i] = pos;
+    }
+    bool excused = !isLoaded || f.RunActive == 0;
+    if (!excused) {
+      const QString status = f.Text1.Text();
+      excused = status.contains(QLatin1String("PAUSED"), Qt::CaseInsensitive) ||
+                status.contains(QLatin1String("LIVE BREAK"), Qt::CaseInsensitive) ||
+                status.startsWith(QLatin1String("Quitting"));
+    }
+    if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) {
+      trace_.fail(*why + QStringLiteral(" (status \"%1\", channels %2/%3)")
+                             .arg(isLoaded ? f.Text1.Text().trimmed() : QStringLiteral("window closed"))
+                             .arg(f.MMControl1.Mode())
+                             .arg(f.MMControl2.Mode()));
+    }
+    if (isLoaded)
+      if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"))) trace_.fail(*why);
+  }
+
+  void checkStep() {
+    if (trace_.failed()) return;
+    logs_.readNew(dates_);
+    QStringList logged = logs_.ids;
+    if (auto why = dayLogProblem(started_, logged)) trace_.fail(*why);
+    if (loaded())
+      if (auto why = restartRecordProblem(onAir(), QStringLiteral("RANDOM"))) trace_.fail(*why);
+  }
+
+  Ground ground_;
+  Trace trace_;
+  Chance chance_;
+  AirWatch air_;
+  DayLogReader logs_;
+  QStringList started_;
+  QList<QDate> dates_;
+  RandomForm1* watched_ = nullptr;
+  bool boxOpen_ = false;
+  qint64 lastPos_[2] = {-1, -1};
+  std::vector<float> buffer_ = std::vector<float>(44100 * kSliceMs / 1000 * 2);
+};
+
+}  // namespace randomseq
+
+inline Result runRandom(std::uint64_t seed, long steps) { return randomseq::RandomChecker(seed).run(steps); }
+
+}  // namespace consolecheck
