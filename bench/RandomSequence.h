@@ -295,6 +295,7 @@ class RandomChecker {
         // The program stops at once and starts again: the main window opens the player when
         // the restart record names its run.
         platform::ui::resetForTests();
+        watched_ = nullptr;  // the new window object may take the old one's address
         watch();
         if (records::currentRestartRecord().isRandomRun()) event([this] { p().show(); });
         break;

@@ -318,6 +318,8 @@ class RandomForm1 : public ui::Form {
   void prepareTemplateFrame();
   void templateDblClick(ui::FileListBox& list, bool custom);
   void templateChosen();
+  // The template frame's texts in the status line, unless a run is on air.
+  void frameStatus(const QString& text);
   void fillStopSetRows(const QList<records::TemplateRecord>& read, int listed);
   // The monitor's part in the stop sets: the day template of a new date, the notice while a
   // day template waits for its day (true: the tick ends), and the scan for a due local break.

@@ -112,6 +112,12 @@ void RandomForm1::File2_Click() {
   File1.Refresh();
 }
 
+void RandomForm1::frameStatus(const QString& text) {
+  // A template chosen while a run is on air (the frame shown by a resume that found no
+  // template) must not tell the operator to press START over the run's own status.
+  if (RunActive != 1) Text1.setText(text);
+}
+
 void RandomForm1::templateChosen() {
   Frame2.setVisible(false);
   Start.setEnabled(true);
@@ -124,20 +130,20 @@ void RandomForm1::Done_Click() {
   StopSetIndex = 1;
   writeHandOff(paths::RandSatDta(), [&] { records::writeRandSat(StopSetTemplate, records::RandSatForm::Done); });
   templateChosen();
-  Text1.setText(RestartRun == QLatin1String("1") ? restartText() : readyText());
+  frameStatus(RestartRun == QLatin1String("1") ? restartText() : readyText());
   LoadSatTemp();
 }
 
 void RandomForm1::templateDblClick(ui::FileListBox& list, bool custom) {
   StopSetTemplate = list.FileName();
-  Text1.setText(StopSetTemplate + QStringLiteral(" selected.  Preparing for Playback..."));
+  frameStatus(StopSetTemplate + QStringLiteral(" selected.  Preparing for Playback..."));
   if (custom) writeHandOff(paths::CorrctOnDta(), [] { records::writeCorrctOn(); });
   StopSetIndex = 1;
   writeHandOff(paths::RandSatDta(), [&] {
     records::writeRandSat(StopSetTemplate, custom ? records::RandSatForm::Custom : records::RandSatForm::Daily);
   });
   templateChosen();
-  Text1.setText(readyText());
+  frameStatus(readyText());
   LoadSatTemp();
 }
 

@@ -8,6 +8,7 @@
 #include "RandomFixture.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/time/Clock.h"
+#include "records/Templates.h"
 
 namespace randomtest {
 namespace {
@@ -510,6 +511,31 @@ TEST_F(RunTest, AResumeShowsItsRunAndKeepsItsHistories) {
     for (const QString& aired : before)
       EXPECT_NE(line.section(',', 2, 2), aired.section(',', 2, 2)) << "aired again: " << line.toStdString();
   Q_UNUSED(p);
+}
+
+TEST_F(RunTest, ATemplateChosenDuringARunKeepsTheRunsStatus) {
+  songs(4, 30);
+  settings("0\r\n3\r\n6\r\n5\r\n1\r\n0\r\n2\r\n0\r\n0\r\n0\r\n");  // scheduled stop sets
+  records::writeTemplate("MON.TPD", {{"11:00 AM", records::LocalBreakText()}, {"M2", "Song"}});
+  // A run started before any template was chosen resumes: it plays with the frame shown.
+  records::writeRandomRestartRecord("");
+  open();
+  auto& p = player();
+  ASSERT_EQ(p.RunActive, 1);
+  EXPECT_TRUE(p.Frame2.Visible());
+  event([&] { p.Check3.setValue(1); });
+  click(p.BeginNextCommand);
+  play(300);
+  ASSERT_EQ(p.PausedFlag, 1) << "held by the Begin Next pause";
+  const QString status = p.Text1.Text();
+  event([&] {
+    for (int i = 0; i < p.File2.ListCount(); ++i)
+      if (p.File2.List(i) == "MON.TPD") p.File2.setListIndex(i);
+    p.File2_DblClick();
+  });
+  EXPECT_EQ(p.StopSetTemplate, "MON.TPD");
+  EXPECT_FALSE(p.Frame2.Visible());
+  EXPECT_EQ(p.Text1.Text(), status) << "not the ready text over a paused run";
 }
 
 TEST_F(RunTest, PauseOverrideAcrossMidnight) {
