@@ -18,7 +18,9 @@
 // no gap over 2 s without a playing channel outside pauses; the missing and the empty file
 // reported once. At each day's end RSS and open descriptors are sampled: after day 1 RSS may
 // grow 2 MB at most, descriptors not at all. Prints per day the items by kind, stop sets,
-// legal IDs, RSS, descriptors and wall time; exits 1 on any fault.
+// legal IDs, RSS, descriptors, wall time and the longest window-thread stall (the stall
+// probe's longest gap: the longest the loop of ticks held the window thread in one go);
+// exits 1 on any fault.
 #include <unistd.h>
 
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include "BenchAudio.h"
 #include "CrashCheck.h"
 #include "RandomStarts.h"
+#include "StallProbe.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
@@ -388,10 +391,12 @@ int main(int argc, char** argv) {
   nextHour = nextHour.addSecs(3600);
   const QDateTime finish = hours > 0 ? begin.addSecs(hours * 3600 + 1) : QDateTime(sunday.addDays(days + 1), QTime(0, 0, 1));
   double wall = wallSeconds();
-  std::printf("%-4s %6s %6s %6s %6s %9s %8s %6s %8s %5s %8s\n", "day", "songs", "spots", "liners", "legal", "stop sets",
-              "entries", "times", "RSS MB", "fds", "wall s");
+  std::printf("%-4s %6s %6s %6s %6s %9s %8s %6s %8s %5s %8s %9s\n", "day", "songs", "spots", "liners", "legal", "stop sets",
+              "entries", "times", "RSS MB", "fds", "wall s", "stall ms");
+  bench::StallProbe probe;
   while (clock.now() < finish) {
     engine.render(buffer.data(), int(buffer.size() / 2));
+    probe.resume();  // the checks and the rendering are the benchmark's, not the window thread's
     clock.advance(kStepMs);
     QCoreApplication::processEvents();
     if (!p.isLoaded()) {
@@ -446,11 +451,13 @@ int main(int argc, char** argv) {
       }
       const double now = wallSeconds();
       const DayCounts today = counts[nextHour.date().addDays(-1)];
-      std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n",
+      std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f %9.0f\n",
                   qPrintable(nextHour.date().addDays(-1).toString("ddd")), today.songs, today.spots, today.liners,
-                  today.legalIds, today.stopSets, today.stopSetEntries, today.times, rss, fds, now - wall);
+                  today.legalIds, today.stopSets, today.stopSetEntries, today.times, rss, fds, now - wall,
+                  probe.longestMs());
       std::fflush(stdout);
       wall = now;
+      probe.reset();
       counts.erase(counts.begin(), counts.find(nextHour.date()));
     }
     nextHour = nextHour.addSecs(3600);
@@ -458,9 +465,9 @@ int main(int argc, char** argv) {
   if (hours > 0) {
     DayCounts today;
     for (const auto& [date, c] : counts) today += c;
-    std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f\n", "part", today.songs, today.spots, today.liners,
-                today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(), int(openDescriptorTargets().size()),
-                wallSeconds() - wall);
+    std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f %9.0f\n", "part", today.songs, today.spots,
+                today.liners, today.legalIds, today.stopSets, today.stopSetEntries, today.times, rssMb(),
+                int(openDescriptorTargets().size()), wallSeconds() - wall, probe.longestMs());
   }
   for (const QString& file : {QString("C:\\ZDWAVE\\") + missingSong, QString("C:\\ZDWAVE\\") + emptySpot}) {
     const QStringList errors = bench::crash::checkErrorLog();

@@ -254,6 +254,8 @@ void WindowBatches::cancel() {
 
 bool WindowBatches::running() const { return core_ && !core_->finished; }
 
+int jobsRunning() { return static_cast<int>(liveJobs().size()); }
+
 namespace test {
 
 void finishLoads() {

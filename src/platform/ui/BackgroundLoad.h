@@ -259,6 +259,9 @@ class WindowBatches {
   std::shared_ptr<detail::Batched> core_;
 };
 
+// How many loads and window-thread batch jobs run now (a benchmark waits for none).
+int jobsRunning();
+
 namespace test {
 // Waits for every reader and runs what is left of every load and batch job at once.
 void finishLoads();

@@ -1,0 +1,53 @@
+#pragma once
+// A watchdog on the window thread (the players' clock): a Qt timer every 10 ms of real time,
+// and the longest gap between two of its ticks. Whatever holds the window thread (a load, a
+// printout, a handler) shows as a gap of its length; an idle thread shows about 10 ms.
+//
+//   bench::StallProbe probe;           // ticks while the event loop runs
+//   ... open a window, run the event loop ...
+//   std::printf("longest stall %.0f ms\n", probe.longestMs());
+//   probe.reset();                     // the next measure starts now
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+
+namespace bench {
+
+class StallProbe {
+ public:
+  static constexpr int kIntervalMs = 10;
+
+  StallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    clock_.start();
+    timer_.start();
+  }
+  // Forgets the gaps so far: the next gap counts from now.
+  void reset() {
+    last_ = clock_.nsecsElapsed();
+    longest_ = 0;
+  }
+  // The window thread is the program's again from now: the time since the last tick went to
+  // the benchmark's own work (its checks, the audio it renders by hand) and is no stall.
+  void resume() { last_ = clock_.nsecsElapsed(); }
+  // The longest gap since the last reset, including the one still open now.
+  double longestMs() const {
+    const long long open = clock_.nsecsElapsed() - last_;
+    return static_cast<double>(std::max(longest_, open)) / 1e6;
+  }
+
+ private:
+  void tick() {
+    const long long now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  long long last_ = 0;
+  long long longest_ = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,285 @@
+// Whether the windows that read the whole catalogue hold the window thread, the players'
+// clock, while the random player is on air. A 100,000-record catalogue (70,000 songs of 8 s,
+// 25,000 spots, 4,000 liners with type 2 liners, 1,000 legal IDs), the random player playing
+// in real time (offscreen, SDL's dummy driver, overlap 2 s), then each window opened in turn
+// and left to load: the recordings report's music and spots (the music also printed to PDF),
+// the erase utility, the artist/title editor and the template editor on a 2,000-entry
+// template. For each it prints the longest window-thread stall (the gap between the ticks of
+// a 10 ms probe timer), how long the window took to be ready, and the gaps between the items
+// that ended meanwhile, each start against the latest end of the items before it (negative:
+// they overlap). The overlap rules' own gaps: where the next item overlaps, it starts when at
+// most 2 s are left (-2000 ms and up to one monitor tick later); where it does not, the
+// monitor finds the end within one tick (up to +210 ms). A held window thread adds its hold.
+//
+//   build-bench/bench/WindowStallBench [--songs N]   (70,000 by default)
+//
+// Goal: every stall <= 100 ms; no gap between items beyond the overlap rules' own.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchAudio.h"
+#include "CrashCheck.h"
+#include "RandomStarts.h"
+#include "StallProbe.h"
+#include "MDIMainMenu/cattools/ArtistTitle.h"
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "MDIMainMenu/utilities/EraseUtility.h"
+#include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/fs/Fs.h"
+#include "platform/ui/BackgroundLoad.h"
+#include "platform/ui/Dialogs.h"
+#include "records/PlayerFiles.h"
+#include "records/Templates.h"
+
+namespace fs = platform::fs;
+using platform::audio::MediaPlayer;
+
+namespace {
+
+constexpr int kOverlapMs = 2000;
+constexpr int kMonitorMs = 210;
+constexpr int kSlackMs = 40;  // the dummy device's buffers and the timers' own lateness
+
+// Answers every box with its first button (OK, Yes) and says which ones came.
+class AnsweringDialogs : public platform::Dialogs {
+ protected:
+  int showMsgBox(const QString& text, int style, const QString& title) override {
+    if (title != "Ready to Print") std::fprintf(stderr, "box: %s / %s\n", qPrintable(title), qPrintable(text));
+    return answersOf(style).first();
+  }
+  QString showInputBox(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+QElapsedTimer wall;
+
+// Host folders found once: a name looked up in a folder of 100,000 files per write would
+// make the set-up quadratic.
+std::string dataDir, waveDir;
+
+void writeRecord(const std::string& id, const std::string& text) {
+  std::ofstream out(dataDir + "/" + id + ".DAT", std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void linkAudio(const std::string& id, const bench::crash::Master& m) {
+  ::link(m.path.toLocal8Bit().constData(), (waveDir + "/" + id + ".WAV").c_str());
+}
+
+void writeFile(const QString& win, const std::string& text) {
+  std::ofstream out(bench::crash::host(win).toStdString(), std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string quoted(const std::vector<std::string>& values) {
+  std::string s;
+  for (const std::string& v : values) s += "\"" + v + "\"\r\n";
+  return s;
+}
+
+// Runs the event loop until `done` holds (checked every 5 ms) or `limitMs` have passed.
+bool runUntil(const std::function<bool()>& done, int limitMs) {
+  QEventLoop loop;
+  QTimer check;
+  bool reached = done();
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done()) {
+      reached = true;
+      loop.quit();
+    }
+  });
+  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+  check.start(5);
+  if (!reached) loop.exec();
+  return reached;
+}
+
+void runFor(int ms) {
+  runUntil([] { return false; }, ms);
+}
+
+struct Start {
+  qint64 atMs;
+  qint64 lengthMs;
+  QString id;
+};
+
+int pdfCount(const QString& folder) {
+  return static_cast<int>(QDir(folder).entryList({"*.pdf"}, QDir::Files).size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int songs = 70000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (QByteArray(argv[i]) == "--songs") songs = std::max(10, QByteArray(argv[i + 1]).toInt());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  QTemporaryDir home;
+  const QString pdfFolder = home.path() + "/pdf";
+  qputenv("ZEDRA_PRINT_TO_PDF", pdfFolder.toLocal8Bit());
+  QApplication app(argc, argv);
+  bench::crash::layOutDataRoot(home.path());
+  AnsweringDialogs boxes;
+  platform::setDialogs(&boxes);
+
+  std::printf("writing %d songs, 25,000 spots, 5,000 liners and legal IDs, and their audio...\n", songs);
+  const auto tone = [](const QString& path, double seconds) {
+    return bench::writeStereoWav(path.toStdString(), 22050, seconds, [](double t, float& l, float& r) {
+      l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * 330.0 * t));
+    });
+  };
+  bench::crash::Master song{8, false, {}}, shortItem{4, false, {}};
+  if (!bench::crash::writeMaster(song, 1, tone) || !bench::crash::writeMaster(shortItem, 2, tone)) return 2;
+  dataDir = bench::crash::host("C:\\ZDDATA").toStdString();
+  waveDir = bench::crash::host("C:\\ZDWAVE").toStdString();
+  for (int i = 1; i <= songs; ++i) {
+    const std::string id = "M" + std::to_string(i);
+    writeRecord(id, quoted({"8.0", id, "C", "Artist " + std::to_string(i % 997), "Title " + id, "A", "06-15-01", "1999"}));
+    linkAudio(id, song);
+  }
+  std::string rotation;
+  for (int i = 1; i <= 25000; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    writeRecord(id, quoted({"4.0", id, "C", "Account " + std::to_string(i % 300), "Sale", "06-15-01", "12-31-39",
+                            std::string(1, char('A' + i % 20)), "J", "4"}));
+    if (i <= 1999) {
+      linkAudio(id, shortItem);
+      rotation += "\"" + id + "\",\"Sale\"\r\n";
+    }
+  }
+  writeFile("C:\\ZDTEMPLT\\ROTATWIN.DTA", rotation + "\"\",\"\"\r\n");
+  for (int i = 1; i <= 5000; ++i) {
+    const std::string id = i > 4000 ? "LL" + std::to_string(i - 4000) : (i % 8 == 0 ? "LM" : "L") + std::to_string(i);
+    writeRecord(id, quoted({"4.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""}));
+    linkAudio(id, shortItem);
+  }
+  writeFile("C:\\ZEDRA\\RANDDATA.DTA", "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(kOverlapMs / 1000));
+  records::writeSwitch(records::PlayerSwitch::SpotDateCheck, "0");
+  records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
+  QList<records::TemplateRecord> entries;
+  for (int i = 0; i < records::MaxTemplateEntries; ++i)
+    entries.append({QString("M%1").arg(1 + (i * 47) % songs), ""});
+  records::writeTemplate("BENCH.TPP", entries);
+  records::writePikName("BENCH.TPP");
+  records::writePickMode(records::PickTemplateMode);
+
+  wall.start();
+  auto& player = forms::get<RandomForm1>();
+  std::vector<Start> starts;
+  bench::watchRandomStarts(player, [&](int, const MediaPlayer& channel) {
+    starts.push_back({wall.elapsed(), channel.Length(), player.ChosenItem.RecordId});
+  });
+  platform::ui::runHandler([&] { player.show(); });
+  if (!player.isLoaded()) {
+    std::printf("the random player refused the catalogue\n");
+    return 1;
+  }
+  platform::ui::runHandler([&] { player.Start.click(); });
+  runFor(3000);  // on air
+  if (starts.empty()) {
+    std::printf("the random player started nothing\n");
+    return 1;
+  }
+
+  bench::StallProbe probe;
+  bool allMet = true;
+  const auto measure = [&](const char* what, const std::function<void()>& open, const std::function<bool()>& ready,
+                           const std::function<void()>& close) {
+    runFor(500);
+    const size_t firstStart = starts.size();
+    probe.reset();
+    const qint64 t0 = wall.elapsed();
+    platform::ui::runHandler(open);
+    const bool done = runUntil(ready, 120000);
+    const qint64 readyMs = wall.elapsed() - t0;
+    // What the load left behind (paints, a last batch), and at least one item's end.
+    runUntil([&] { return starts.size() > firstStart + 1; }, 12000);
+    runFor(300);
+    const double stall = probe.longestMs();
+    // The items that ended meanwhile: each start measured against the latest end of the
+    // items started before it (negative: they still overlap; positive: silence).
+    int ended = 0;
+    qint64 worst = -1000000;
+    for (size_t i = std::max<size_t>(firstStart, 1); i < starts.size(); ++i) {
+      qint64 coveredTo = 0;
+      for (size_t j = 0; j < i; ++j) coveredTo = std::max(coveredTo, starts[j].atMs + starts[j].lengthMs);
+      worst = std::max(worst, starts[i].atMs - coveredTo);
+      ++ended;
+    }
+    const bool gapOk = ended == 0 || worst <= kMonitorMs + kSlackMs;
+    const bool met = done && stall <= 100 && gapOk;
+    allMet = allMet && met;
+    if (ended)
+      std::printf("%-44s longest stall %4.0f ms  ready in %6lld ms  %2d items ended, largest gap %+5lld ms%s\n", what,
+                  stall, static_cast<long long>(readyMs), ended, static_cast<long long>(worst),
+                  met ? "" : "  GOAL MISSED");
+    else
+      std::printf("%-44s longest stall %4.0f ms  ready in %6lld ms  no item ended%s\n", what, stall,
+                  static_cast<long long>(readyMs), met ? "" : "  GOAL MISSED");
+    if (!done) std::printf("  (not ready after 120 s)\n");
+    std::fflush(stdout);
+    platform::ui::runHandler(close);
+    runFor(300);
+  };
+  const auto idle = [] { return platform::ui::jobsRunning() == 0; };
+
+  std::printf("overlap %d s: the rules' own gaps are about %d ms (overlapping) or up to %+d ms (one monitor tick)\n",
+              kOverlapMs / 1000, -kOverlapMs, kMonitorMs);
+  measure("(no window: the player alone)", [] {}, [] { return true; }, [] {});
+
+  auto& report = forms::get<PrintRecordingsMDI>();
+  measure(
+      "recordings report: Music",
+      [&] {
+        report.show();
+        report.Command8.click();
+      },
+      [&] { return idle() && report.Text5.Text() == "Music Loaded"; }, [] {});
+  const int pdfsBefore = pdfCount(pdfFolder);
+  measure(
+      "recordings report: Print All to PDF (music)", [&] { report.Command3.click(); },
+      [&] { return idle() && pdfCount(pdfFolder) > pdfsBefore; }, [] {});
+  measure(
+      "recordings report: Spots (after R&estart)",
+      [&] {
+        report.Command21.click();
+        report.Command7.click();
+      },
+      [&] { return idle() && report.Text5.Text() == "Spots Loaded"; }, [&] { report.Command2.click(); });
+
+  auto& erase = forms::get<EraseUtility>();
+  measure(
+      "erase utility", [&] { erase.show(); }, [&] { return erase.ListsLoaded == 1 && idle(); },
+      [&] { erase.Command9.click(); });
+
+  auto& artist = forms::get<ArtistTitle>();
+  measure(
+      "artist/title editor", [&] { artist.load(); }, [&] { return artist.isLoaded() && idle(); },
+      [&] { artist.unload(); });
+
+  auto& editor = forms::get<BuildTemplate1>();
+  measure(
+      "template editor (2,000 entries)", [&] { editor.showFree(); }, [&] { return editor.isLoaded() && idle(); },
+      [&] { editor.Command9_Click(); });
+
+  platform::ui::runHandler([&] { player.Command2.click(); });
+  std::printf("underruns %lld\n", static_cast<long long>(platform::audio::AudioEngine::instance().underruns()));
+  std::printf(allMet ? "every goal met\n" : "a goal was missed\n");
+  platform::setDialogs(nullptr);
+  return allMet ? 0 : 1;
+}
