@@ -71,6 +71,7 @@ struct State {
   std::array<QString, 26> dirs;  // "" means the root; else "ZEDRA\SUB"
   std::vector<Fault> faults;
   std::vector<Fault> commitFaults;
+  std::function<void(const stdfs::path&)> folderSyncObserver;
 };
 
 std::mutex& mutex() {
@@ -503,6 +504,12 @@ void syncFolder(const stdfs::path& folder) {
     std::fprintf(stderr, "zedra: folder %s not synced (%s); its files are written\n", folder.c_str(),
                  std::strerror(err));
   }
+  std::function<void(const stdfs::path&)> observer;
+  {
+    std::lock_guard lock(mutex());
+    observer = state().folderSyncObserver;
+  }
+  if (observer) observer(folder);
 }
 
 // ---------------------------------------------------------------------------
@@ -585,6 +592,15 @@ off_t endOfWholeRecords(int fd, off_t size) {
     pos -= n;
   }
   return 0;
+}
+
+// Cuts an opened, locked log back to the end of its last whole record: what follows was
+// never acknowledged (an append torn by a crash, or the NUL bytes a power cut leaves where
+// a record's size reached the disk before its data). Returns the new size.
+off_t cutToWholeRecords(int fd, off_t size, const stdfs::path& host, const QString& win) {
+  const off_t whole = endOfWholeRecords(fd, size);
+  if (whole < size && ::ftruncate(fd, whole) != 0) failErrno(errno, host, win);
+  return whole;
 }
 
 // ---------------------------------------------------------------------------
@@ -1274,13 +1290,7 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
   off_t before = st.st_size;
   // A record torn by a crash inside its write is cut off, so that the next one starts on a line of its own.
-  if (readable && S_ISREG(st.st_mode) && before > 0) {
-    const off_t whole = endOfWholeRecords(fd, before);
-    if (whole < before) {
-      if (::ftruncate(fd, whole) != 0) failErrno(errno, t.host, t.win);
-      before = whole;
-    }
-  }
+  if (readable && S_ISREG(st.st_mode) && before > 0) before = cutToWholeRecords(fd, before, t.host, t.win);
   // One write for the whole record; writeAll only loops if the kernel took part of it.
   err = writeAll(fd, record.constData(), size_t(record.size()));
   if (err == 0 && ::fdatasync(fd) != 0) err = errno;
@@ -1309,6 +1319,32 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
   if (f.created) forgetFolder(folder);
   if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
   if (f.created) syncFolder(folder);
+}
+
+qint64 cutTornTail(const QString& winPath) {
+  const Target t = prepare(winPath);
+  LockedFile f;
+  // The appenders' own lock: an append under way is waited for, never taken for a torn one.
+  const int err = openLocked(t.host, O_RDWR, LOCK_EX, false, f);
+  if (err == ENOENT) return 0;
+  if (err != 0) failErrno(err, t.host, t.win);
+  struct stat st;
+  if (::fstat(f.fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  const off_t whole = cutToWholeRecords(f.fd.get(), st.st_size, t.host, t.win);
+  if (whole == st.st_size) return 0;
+  if (::fdatasync(f.fd.get()) != 0) failErrno(errno, t.host, t.win);
+  return qint64(st.st_size - whole);
+}
+
+qint64 wholeRecordsLength(const QString& winPath) {
+  const Target t = prepare(winPath);
+  LockedFile f;
+  if (int err = openLocked(t.host, O_RDONLY, LOCK_SH, false, f); err != 0) failErrno(err, t.host, t.win);
+  struct stat st;
+  if (::fstat(f.fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
+  return S_ISREG(st.st_mode) ? qint64(endOfWholeRecords(f.fd.get(), st.st_size)) : 0;
 }
 
 void Kill(const QString& winPath) {
@@ -1404,6 +1440,13 @@ void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync)
 void syncFolderOf(const QString& winPath) {
   const Target t = prepare(winPath);
   syncFolder(t.host.parent_path());
+}
+
+void syncHostFolder(const std::filesystem::path& folder) { syncFolder(folder); }
+
+void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
+  std::lock_guard lock(mutex());
+  state().folderSyncObserver = std::move(observer);
 }
 
 QString stagingName(const QString& base) {

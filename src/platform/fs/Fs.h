@@ -136,6 +136,16 @@ void writeAtomic(const QString& winPath, const QByteArray& contents, const std::
 // a crash (the file does not end in a line feed) is cut off first, so the new one starts
 // on its own line. A new file whose first record cannot be written is removed again.
 void appendDurable(const QString& winPath, const QByteArray& record);
+// Cuts a log back to the end of its last whole record, under the lock the appenders take,
+// and syncs it: a last record with no line end was never acknowledged (an append torn by a
+// crash, or the NUL bytes a power cut leaves where a record's new size reached the disk
+// before its data). A complete last line is never touched. Returns the bytes cut; a missing
+// file stays missing (0).
+qint64 cutTornTail(const QString& winPath);
+// The length of a file up to the end of its last whole record (its last line feed), once an
+// append under way has finished: the size to hand to rewriteKeepingAppends for a file that
+// may end in a torn record. 53 missing.
+qint64 wholeRecordsLength(const QString& winPath);
 
 // The rewrite of a file that other processes append to (a day play log: the players
 // append while the log program sorts, cuts and saves it):
@@ -170,6 +180,8 @@ void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync 
 // Syncs the folder that holds a file, so that a rename or a new name in it survives a power
 // cut. A failure is told on the standard error only: the files themselves are written.
 void syncFolderOf(const QString& winPath);
+// The same for a folder of the host outside the drives (the data root's own files).
+void syncHostFolder(const std::filesystem::path& folder);
 // A name for a file being staged before it replaces `base` in the same folder: hidden
 // from listings and, when a crash leaves it behind, removed by the next rewrite in its
 // folder (as the rewrites' own temporary files are).
@@ -195,6 +207,9 @@ void clearFaults();
 // at close would); appendDurable fails after its write and cuts the record back off.
 // 0 removes the hook. clearFaults() clears these too.
 void injectCommitFault(const QString& winPath, int number);
+// Test hook: called with each folder just synced (a rename made durable); an empty function
+// removes it, as resetForTests() does.
+void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);
 // Checked by every operation; exported for services (audio, records) that open host files themselves.
 void checkFault(const QString& fullWinPath);
 

@@ -14,11 +14,13 @@ QString settingsKey(Hive hive, const QString& key, const QString& name) {
 }
 QString iniFile() { return QString::fromStdString((platform::fs::dataRoot() / "registry.ini").string()); }
 
-// A value the store could not keep is an error, never a silent success.
+// A value the store could not keep is an error, never a silent success. The store writes a
+// new file, syncs it and renames it over the old one; the folder is synced after, so that the
+// new name, and with it the value, survives a power cut.
 void syncOrThrow(QSettings& s) {
   s.sync();
   switch (s.status()) {
-    case QSettings::NoError: return;
+    case QSettings::NoError: platform::fs::syncHostFolder(platform::fs::dataRoot()); return;
     case QSettings::AccessError:
       throw platform::fs::FileError(platform::fs::PermissionDenied,
                                     platform::fs::errorText(platform::fs::PermissionDenied) + ": " + s.fileName());

@@ -1,11 +1,17 @@
 // Files shared between processes and left by crashes: locked appends and rewrites, torn
 // records, temporary files of killed rewrites, wildcard deletes of odd names.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "FsFixture.h"
 
@@ -78,6 +84,70 @@ TEST_F(FsShared, AnAppendAfterATornRecordStartsOnItsOwnLine) {
   testsupport::writeHostFile("C:\\ZDTEMPLT\\TUE.LOG", whole + QByteArray(100000, 't'));
   fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "new\r\n");
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), whole + "new\r\n");
+}
+
+TEST_F(FsShared, ALogIsCutBackToItsLastLineEndAndNeverPastIt) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  struct Case {
+    QByteArray before;  // what a crash or power cut left
+    const char* after;
+  } cases[] = {
+      {"one\r\ntwo\r\n" + QByteArray(48, '\0'), "one\r\ntwo\r\n"},
+      {"one\r\ntwo, half a rec", "one\r\n"},
+      {"torn without any line end", ""},
+      {"one\r\ntwo\r", "one\r\n"},
+      {"one\r\n", "one\r\n"},
+      {"written elsewhere\n", "written elsewhere\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.toStdString());
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\Mon.LOG", c.before);
+    EXPECT_EQ(fs::wholeRecordsLength("C:\\ZDTEMPLT\\MON.LOG"), qint64(strlen(c.after)));
+    EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\MON.LOG"), c.before.size() - qint64(strlen(c.after)));
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\Mon.LOG"), QByteArray(c.after));
+  }
+  // A missing log stays missing.
+  EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\TUE.LOG"), 0);
+  EXPECT_EQ(fs::cutTornTail("C:\\NOFOLDER\\TUE.LOG"), 0);
+  EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\TUE.LOG"));
+  EXPECT_EQ(errorOf([] { fs::wholeRecordsLength("C:\\ZDTEMPLT\\TUE.LOG"); }), fs::FileNotFound);
+}
+
+// Whether a process waits for a lock on the file of this inode (/proc/locks marks a
+// waiting request with "->").
+bool lockAwaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(FsShared, ATailCutWaitsForAnAppendUnderWayAndKeepsItsLine) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see the cut wait";
+  fs::MkDir("C:\\ZDTEMPLT");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", "one\r\n");
+  const stdfs::path host = fs::resolve("C:\\ZDTEMPLT\\MON.LOG");
+  struct stat st {};
+  ASSERT_EQ(::stat(host.c_str(), &st), 0);
+  // The other program's player, half-way through its record under the appenders' lock.
+  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(::write(fd, "two, ha", 7), 7);
+  auto cut = std::async(std::launch::async, [] { return fs::cutTornTail("C:\\ZDTEMPLT\\MON.LOG"); });
+  // On until the cut waits for the lock (or, taking none, has already cut).
+  for (long spins = 0; !lockAwaited(st.st_ino); ++spins) {
+    if (cut.wait_for(std::chrono::seconds(0)) == std::future_status::ready) break;
+    ASSERT_LT(spins, 10'000'000) << "the cut neither waited nor ended";
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(::write(fd, "lf\r\n", 4), 4);
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  EXPECT_EQ(cut.get(), 0);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("one\r\ntwo, half\r\n"));
 }
 
 TEST_F(FsShared, ANewLogWhoseFirstRecordFailsIsNotLeftBehind) {
