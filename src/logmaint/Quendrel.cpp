@@ -234,6 +234,8 @@ void Quendrel::build() {
 }
 
 void Quendrel::Form_Load() {
+  // A crash or power cut of the players may have left a log ending in part of a record.
+  records::cutTornLogTails();
   changeDir(templateDir());
   // The file frame's lists start where the logs are.
   try {
@@ -276,6 +278,17 @@ void Quendrel::enableLogButtons(bool enabled) {
 
 QString Quendrel::dayLogPath(const QString& name) const { return templateDir() + '\\' + name; }
 
+Quendrel::KnownLog* Quendrel::knownLog(const QString& path) {
+  for (KnownLog& l : knownLogs_)
+    if (sameFile(path, l.path)) return &l;
+  return nullptr;
+}
+
+void Quendrel::rememberLog(const QString& path, qint64 size) {
+  if (KnownLog* known = knownLog(path)) known->size = size;
+  else knownLogs_.append({path, size});
+}
+
 void Quendrel::LoadLog() {
   SortedFlag = 0;
   Label3.setCaption("File in Use: " + LogName);
@@ -293,8 +306,7 @@ void Quendrel::LoadLog() {
   const int spare = g.Rows() - 1;
   const bool all = LogName == QLatin1String("ALL");
   loadingAll_ = all;
-  loadedFile_.clear();
-  loadedSize_ = 0;
+  knownLogs_.clear();
   for (const QString& name : all ? records::paths::dayLogNames() : QStringList{LogName}) {
     LogName = name;
     if (!loadFile(name)) return;
@@ -339,15 +351,13 @@ bool Quendrel::loadFile(const QString& name) {
     // Any other failure to read: this file adds no rows, and a save over it keeps it whole.
     dialogs().MsgBox("Error # " + QString::number(n) + " Loading " + name, vbOKOnly + vbCritical,
                      "Will try to continue...");
-    if (!loadingAll_) loadedFile_ = path;
+    rememberLog(path, 0);
     return true;
   }
   showText(Text5, "Loading " + name);
   Text5.Refresh();
-  if (!loadingAll_) {
-    loadedFile_ = path;
-    loadedSize_ = bytes.size();
-  }
+  // A torn last record is no row (it is passed over), so it is not counted as read either.
+  rememberLog(path, bytes.lastIndexOf('\n') + 1);
   addRows(bytes);
   return true;
 }
@@ -687,22 +697,34 @@ void Quendrel::saveFile(const QString& name) {
     File1.setPattern(name);
   } catch (const fs::FileError&) {
   }
-  if (File1.ListCount() == 1 &&
-      dialogs().MsgBox("File already exists on destination drive.\nSelecting <OK> will overwrite the file.",
-                       vbOKCancel + vbQuestion, "Overwrite " + LogName) != vbOK)
-    return closeFrame();
   const QString dir = Dir1.Path();
   const QString target = dir.size() <= 3 ? dir + name : dir + '\\' + name;
+  // What the save replaces: a log as the window read it (or last wrote it), else the file as
+  // it stood when the operator was asked (nothing, for a new file). Lines the players append
+  // after that are kept.
+  qint64 sizeRead = -1;
+  if (const KnownLog* known = knownLog(target)) {
+    sizeRead = known->size;
+  } else {
+    try {
+      sizeRead = fs::wholeRecordsLength(target);
+    } catch (const fs::FileError& e) {
+      if (e.number() == fs::FileNotFound) sizeRead = 0;  // else the write meets the error and says so
+    }
+  }
+  if (File1.ListCount() == 1 &&
+      dialogs().MsgBox("File already exists on destination drive.\nSelecting <OK> will overwrite the file.",
+                       vbOKCancel + vbQuestion, "Overwrite " + name) != vbOK)
+    return closeFrame();
   showText(Text5, "Saving " + name + " Please Wait...");
   Text5.Refresh();
   const QByteArray bytes = gridBytes();
   for (;;) {
     try {
-      if (sameFile(target, loadedFile_)) {
-        // The players may have appended to this log since it was read: those records
-        // follow the saved rows, and the grid shows them too.
-        const QByteArray added = fs::rewriteKeepingAppends(target, loadedSize_, bytes);
-        loadedSize_ = bytes.size() + added.size();
+      if (sizeRead >= 0) {
+        // Records appended since follow the saved rows, and the grid shows them too.
+        const QByteArray added = fs::rewriteKeepingAppends(target, sizeRead, bytes);
+        rememberLog(target, bytes.size() + added.size());
         if (!added.isEmpty()) {
           ui::Grid& g = MSFlexGrid1;
           const bool emptyRowLeft = RowCount == 0;
@@ -759,7 +781,7 @@ void Quendrel::Command6_Click() {
     dialogs().MsgBox(LogName + " could not be created again; the players create it with their next entry.",
                      vbOKOnly + vbExclamation, "Unanticipated Error # " + QString::number(e.number()));
   }
-  if (sameFile(path, loadedFile_)) loadedSize_ = 0;
+  if (KnownLog* known = knownLog(path)) known->size = 0;
   changeDir(records::paths::ZedraDir());
   Command21_Click();
 }

@@ -3,6 +3,7 @@
 // play log, all seven, or another log of C:\ZDTEMPLT into a grid; sorts, cuts and prints the
 // rows; saves them under any name; erases a day log; and starts the program afresh for
 // another log. The program ends when this window unloads.
+#include <QList>
 #include <QString>
 #include <string>
 
@@ -162,10 +163,16 @@ class Quendrel : public ui::Form {
   QByteArray gridBytes() const;
   QString dayLogPath(const QString& name) const;
 
-  // The size of the loaded log's file when it was read (the day logs grow while shown):
-  // a save over that same file keeps whatever was appended after it.
-  QString loadedFile_;
-  qint64 loadedSize_ = 0;
+  // Each log file the window read (one, or the seven of "ALL") or wrote, with the length
+  // of its whole records then: the day logs grow while shown, and a save over any of them
+  // keeps whatever was appended after it.
+  struct KnownLog {
+    QString path;
+    qint64 size;
+  };
+  QList<KnownLog> knownLogs_;
+  KnownLog* knownLog(const QString& path);
+  void rememberLog(const QString& path, qint64 size);
   bool loadingAll_ = false;
   std::string keyBuffer_;
 };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
@@ -209,7 +210,8 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
 
 int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each) {
   const char* const s = bytes.constData();
-  const qsizetype size = bytes.size();
+  // A last record with no line end was never acknowledged: it is not a row.
+  const qsizetype size = bytes.lastIndexOf('\n') + 1;
   qsizetype pos = 0;
   bool lineEnded = false;
   // A field past plain ASCII is decoded from the code page into a text kept here.
@@ -250,6 +252,18 @@ int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogR
     auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
     each(PlayLogRecord{text(f[0]), text(f[1]), text(f[2]), text(f[3]), text(f[4])});
   });
+}
+
+void cutTornLogTails() {
+  QStringList logs{paths::ZdErrorLog()};
+  for (const QString& name : paths::dayLogNames()) logs << paths::TemplateDir() + u'\\' + name;
+  for (const QString& log : logs) {
+    try {
+      platform::fs::cutTornTail(log);
+    } catch (const platform::fs::FileError& e) {
+      std::fprintf(stderr, "zedra: %s: its last record may be torn (%s)\n", qPrintable(log), e.what());
+    }
+  }
 }
 
 }  // namespace records

@@ -162,13 +162,19 @@ void appendPlayLog(const PlayLogRecord& record, const QDate& today);
 // The whole records of a day log's bytes, in file order, each handed to `each` as it is
 // read (a log of a million lines is never held as a list here). Values are read five to
 // a record under the text record convention, whatever the lines: a last record cut short
-// keeps empty texts in the fields the file lacks. Returns the number of records.
+// keeps empty texts in the fields the file lacks. What follows the last line end (an
+// append torn by a crash) is passed over. Returns the number of records.
 int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogRecord&)>& each);
 // The same records as UTF-8 field texts in the order of PlayLogRecord, with no QString per
 // field (a loader of a million lines puts them straight into its own store). The views
 // hold until `each` returns. Returns the number of records.
 using PlayLogFields = std::array<std::string_view, 5>;
 int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each);
+// At a program's start, before anything reads them: cuts each day log and the error log back
+// to its last line end (platform::fs::cutTornTail), so that a record torn by a crash or the
+// NUL bytes of a power cut never show as a row. A log that cannot be repaired is named on
+// the standard error; the program starts regardless.
+void cutTornLogTails();
 // The players' warning in their notice box when the disk is full.
 inline QString diskFullWarning() {
   return QStringLiteral("WARNING: DRIVE C FULL - VERFICIATION LOGGING TERMINATED!");

@@ -491,9 +491,9 @@ TEST_F(QuendrelTest, SaveWritesFiveQuotedFieldsARowInTheOrderShown) {
   EXPECT_EQ(w().LogName, "MON.LOG") << "the window goes on naming the loaded log";
   EXPECT_TRUE(logButtons() && w().Command6.Enabled());
 
-  // Over an existing file: the question is titled with the loaded log's name; Cancel writes nothing.
+  // Over an existing file: the question is titled with the name being written; Cancel writes nothing.
   save("new.log", {vbCancel}, true);
-  EXPECT_EQ(lastBox().title, "Overwrite MON.LOG");
+  EXPECT_EQ(lastBox().title, "Overwrite new.log");
   EXPECT_EQ(lastBox().text, "File already exists on destination drive.\nSelecting <OK> will overwrite the file.");
   EXPECT_EQ(lastBox().style, platform::vbOKCancel + platform::vbQuestion);
   EXPECT_FALSE(w().Frame4.Visible());
@@ -578,6 +578,90 @@ TEST_F(QuendrelTest, SavingOverTheLoadedLogKeepsWhatThePlayersAppendedMeanwhile)
   save("COPY.LOG");
   EXPECT_EQ(lines("C:\\ZDTEMPLT\\COPY.LOG").size(), 9);
   EXPECT_EQ(lines("C:\\ZDTEMPLT\\MON.LOG").size(), 10);
+}
+
+// What the players append to any log the window read, or to a log while the window asks
+// whether to overwrite it, stays: after the saved rows, and in the grid.
+TEST_F(QuendrelTest, SavingAnyGridOverADayLogKeepsWhatThePlayersAppendedToIt) {
+  const QDate monday(2026, 1, 5), tuesday(2026, 1, 6);
+  auto late = [](const QDate& day, int minute, const char* id) {
+    records::appendPlayLog(records::makePlayLogRecord(day, QTime(10, minute), id, "LATE", 'R'), day);
+  };
+  {
+    SCOPED_TRACE("ALL saved over MON.LOG and then over TUE.LOG");
+    writeLog("MON.LOG", numbered(3));
+    writeLog("TUE.LOG", numbered(2, "01-06-2026"));
+    for (const QString& d : records::paths::dayLogNames())
+      if (d != "MON.LOG" && d != "TUE.LOG") writeLog(d, {});
+    open().Command14.click();
+    ASSERT_EQ(w().RowCount, 5);
+    late(monday, 0, "M90");
+    save("MON.LOG", {vbOK});
+    EXPECT_EQ(lastBox().title, "Overwrite MON.LOG");
+    QStringList saved = lines("C:\\ZDTEMPLT\\MON.LOG");
+    ASSERT_EQ(saved.size(), 6);
+    EXPECT_EQ(saved.last(), "\"01-05-2026\",\"10:00:00 AM\",\"M90\",\"LATE\",\"R\"");
+    EXPECT_EQ(column(3).last(), "M90");
+    late(tuesday, 1, "M91");
+    save("TUE.LOG", {vbOK});
+    saved = lines("C:\\ZDTEMPLT\\TUE.LOG");
+    ASSERT_EQ(saved.size(), 7);
+    EXPECT_EQ(saved.filter("\"M90\"").size(), 1);
+    EXPECT_EQ(saved.last(), "\"01-06-2026\",\"10:01:00 AM\",\"M91\",\"LATE\",\"R\"");
+    // Saved over MON.LOG again: the line it gained before is in the grid now, written once.
+    save("MON.LOG", {vbOK});
+    EXPECT_EQ(lines("C:\\ZDTEMPLT\\MON.LOG"), saved);
+  }
+  {
+    SCOPED_TRACE("TUE.LOG's grid saved over MON.LOG, a player appending during the question");
+    platform::ui::resetForTests();
+    boxes().clear();
+    writeLog("MON.LOG", numbered(3));
+    writeLog("TUE.LOG", numbered(2, "01-06-2026"));
+    open().Command8.click();
+    w().Command5.click();
+    w().Text6.setText("MON.LOG");
+    boxes().expectMsgBox(vbOK, [&] { late(monday, 2, "M92"); });
+    w().Command20.click();
+    EXPECT_EQ(lastBox().title, "Overwrite MON.LOG");
+    const QStringList saved = lines("C:\\ZDTEMPLT\\MON.LOG");
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved.filter("01-05-2026\",\"09:").size(), 0) << "what was asked about is overwritten";
+    EXPECT_EQ(saved.last(), "\"01-05-2026\",\"10:02:00 AM\",\"M92\",\"LATE\",\"R\"");
+    EXPECT_EQ(w().RowCount, 3);
+  }
+}
+
+// A crash or power cut of the players leaves a log ending in part of a record or in NUL
+// bytes: the start cuts it back, and a tail torn later is no row and no part of a save.
+TEST_F(QuendrelTest, ATornLogTailIsCutAtStartAndNeverShownOrKept) {
+  const QByteArray two = logBytes(numbered(2));
+  const QByteArray error = "\"R 01-05-26 9:00:00 a D:\\ZDWAVE\\M12.wav = Empty!!!\"\r\n";
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\Mon.LOG", two + QByteArray(48, '\0'));
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\SAT.LOG", two + "\"01-10-2026\",\"09:0");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\SUN.LOG", two);
+  testsupport::writeHostFile(records::paths::ZdErrorLog(), error + QByteArray(48, '\0'));
+  open();
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\Mon.LOG"), two);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\SAT.LOG"), two);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\SUN.LOG"), two);
+  EXPECT_EQ(testsupport::readHostFile(records::paths::ZdErrorLog()), error);
+  w().Command7.click();
+  EXPECT_EQ(w().RowCount, 2);
+
+  // Torn after the start (the other program died inside an append): no row; the player's
+  // next append cuts it and starts afresh, and a save keeps that record whole.
+  platform::ui::resetForTests();
+  open();
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\SAT.LOG", two + QByteArray(48, '\0'));
+  w().Command12.click();
+  EXPECT_EQ(w().RowCount, 2);
+  EXPECT_EQ(column(3), (QStringList{"M1", "M2"}));
+  const QDate saturday(2026, 1, 10);
+  records::appendPlayLog(records::makePlayLogRecord(saturday, QTime(10, 0), "M93", "LATE", 'R'), saturday);
+  save("SAT.LOG", {vbOK});
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\SAT.LOG"),
+            two + "\"01-10-2026\",\"10:00:00 AM\",\"M93\",\"LATE\",\"R\"\r\n");
 }
 
 TEST_F(QuendrelTest, TheSortWarningComesForASortedDayLogOnly) {

@@ -230,7 +230,8 @@ TEST_F(PlayerFiles, PlayLogReadsFiveValuesARecordAndKeepsAShortLastOne) {
 
 TEST_F(PlayerFiles, PlayLogBytesSplitAsTheTextReaderSplitsThem) {
   // The day-log scanner works on the raw bytes; every file must give the values the
-  // general reader gives, five to a record.
+  // general reader gives, five to a record, from its whole lines: what follows the last
+  // line end (an append torn by a crash, a power cut's NUL bytes) is no record.
   const QList<QByteArray> files{
       "\"01-05-2026\",\"09:05:03 AM\",\"M12\",\"Miles, Davis\",\"R\"\r\n",
       // bare values with blanks, #NULL#, a never-set value, a closing quote with text after it
@@ -240,10 +241,12 @@ TEST_F(PlayerFiles, PlayLogBytesSplitAsTheTextReaderSplitsThem) {
       // one value a line, a record cut short, a quote never closed
       "\"d\"\n\"t\"\n\"f\"\n\"a\"\n\"s\"\n\"d2\",\"t2\",\"open",
       "",
+      "\"d\",\"t\",\"f\",\"a\",\"s\"\r\n" + QByteArray(48, '\0'),
+      "no line end at all",
   };
   for (const QByteArray& bytes : files) {
     QStringList expected;
-    TextReader reader(bytes);
+    TextReader reader(bytes.left(bytes.lastIndexOf('\n') + 1));
     while (!reader.atEnd()) {
       QStringList five;
       reader.read(5, five);
@@ -255,6 +258,10 @@ TEST_F(PlayerFiles, PlayLogBytesSplitAsTheTextReaderSplitsThem) {
     });
     EXPECT_EQ(got, expected) << bytes.toStdString();
   }
+  // The torn tails above: only the whole records before them.
+  EXPECT_EQ(readPlayLog(files[3], [](const PlayLogRecord&) {}), 1);
+  EXPECT_EQ(readPlayLog(files[5], [](const PlayLogRecord&) {}), 1);
+  EXPECT_EQ(readPlayLog(files[6], [](const PlayLogRecord&) {}), 0);
 }
 
 }  // namespace

@@ -226,6 +226,8 @@ QAction* MDIFormMainMenu::menuItem(const QString& name) const {
 
 void MDIFormMainMenu::Form_Load() {
   widget()->installEventFilter(new CloseFilter(this, widget()));
+  // A crash or power cut during an append may have left a log ending in part of a record.
+  records::cutTornLogTails();
 
   setCaption(shell::captionPrefix() + readSettings(paths::CustomDta(), 1).at(0));
 

@@ -6,6 +6,7 @@
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/frmSplash.h"
 #include "ShellFixture.h"
+#include "records/PlayerFiles.h"
 
 namespace shelltest {
 namespace {
@@ -81,6 +82,26 @@ TEST_F(ShellTest, RestartDispatchOpensOnlyTheRecordedPlayer) {
     EXPECT_EQ(platform::fs::currentDrive(), QChar('C'));
     EXPECT_EQ(platform::fs::CurDir('C'), opens == "random" ? QString("C:\\ZEDRA") : dirBefore);
   }
+}
+
+// A power cut can leave a log ending in NUL bytes (its new size reached the disk, its record
+// did not), a crash inside an append part of a line: the start cuts both back before
+// anything reads the logs, and leaves whole logs alone.
+TEST_F(ShellTest, StartCutsEachLogBackToItsLastLineEnd) {
+  const QByteArray two = "\"01-05-2026\",\"09:00:00 AM\",\"M1\",\"A\",\"R\"\r\n"
+                         "\"01-05-2026\",\"09:03:00 AM\",\"S1\",\"B\",\"R\"\r\n";
+  const QByteArray error = "\"R 01-05-26 9:00:00 a D:\\ZDWAVE\\M12.wav = Empty!!!\"\r\n";
+  put("C:\\ZDTEMPLT\\Mon.LOG", two + QByteArray(48, '\0'));
+  put("C:\\ZDTEMPLT\\FRI.LOG", two + "\"01-09-2026\",\"10:00:00 AM\",\"M");
+  put("C:\\ZDTEMPLT\\Wed.LOG", two);
+  put(paths::ZdErrorLog(), error + QByteArray(48, '\0'));
+  startSetUp();
+  EXPECT_EQ(file("C:\\ZDTEMPLT\\Mon.LOG"), two);
+  EXPECT_EQ(file("C:\\ZDTEMPLT\\FRI.LOG"), two);
+  EXPECT_EQ(file("C:\\ZDTEMPLT\\Wed.LOG"), two);
+  EXPECT_EQ(file(paths::ZdErrorLog()), error);
+  EXPECT_EQ(records::readPlayLog(file("C:\\ZDTEMPLT\\MON.LOG"), [](const records::PlayLogRecord&) {}), 2);
+  EXPECT_FALSE(exists("C:\\ZDTEMPLT\\TUE.LOG")) << "a missing log is not made";
 }
 
 TEST_F(ShellTest, SplashHandsOverToTheMainWindowOnceAfter2800ms) {
