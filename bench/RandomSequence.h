@@ -9,7 +9,8 @@
 // restart of the program (the window resumes), the timed start, the overlap and its Save,
 // the Begin Next pause box, the template frame (a day template, "&Quit", "&Refresh"), the
 // settings editor and "&Refresh Settings", a regular liner taken from and put back into the
-// catalogue, and the pick-list player run and stopped while the window is closed.
+// catalogue, the pick-list player run and stopped while the window is closed, the
+// Verification Log box, the settings list and the text editor. Odd seeds start at 23:50.
 //
 // Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
 // 2 s unless the screen says paused, live or ended; the elapsed time shown is never
@@ -144,7 +145,7 @@ class DayLogReader {
 enum Act {
   Pass, PassLong, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
   Restart, TimedStart, Overlap, BeginNextPauseBox, ChooseTemplate, TemplateQuit, TemplateRefresh, SettingsEditor,
-  RefreshSettings, CatalogueChange, OtherPlayer, ActCount
+  RefreshSettings, CatalogueChange, OtherPlayer, PlayLogBox, DisplaySwitches, ActCount
 };
 
 inline const char* actName(int a) {
@@ -152,14 +153,18 @@ inline const char* actName(int a) {
       "time passes", "time passes (long)", "START", "Pause", "Continue", "Begin Next", "Re-Queue", "Go Live",
       "End Run", "QUIT", "close box", "open the window", "crash and restart", "timed start", "overlap",
       "Begin Next pause box", "choose a template", "template frame Quit", "template frame Refresh",
-      "settings editor", "Refresh Settings", "catalogue change", "the pick-list player runs and stops"};
+      "settings editor", "Refresh Settings", "catalogue change", "the pick-list player runs and stops",
+      "Verification Log box", "settings list and text editor"};
   return names[a];
 }
 
 class RandomChecker {
  public:
+  // Odd seeds start ten minutes before midnight: the day's template, log and date change.
   RandomChecker(std::uint64_t seed)
-      : ground_(seed, QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0))), trace_("random", seed), chance_(seed) {}
+      : ground_(seed, QDateTime(QDate(2026, 1, 5), seed % 2 ? QTime(23, 50, 0) : QTime(10, 0, 0))),
+        trace_("random", seed),
+        chance_(seed) {}
 
   Result run(long steps) {
     if (!writeRandomWorld(chance_)) {
@@ -231,6 +236,8 @@ class RandomChecker {
         w[TemplateRefresh] = 2;
       }
       if (usable(f.Command5)) w[RefreshSettings] = 2;
+      if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
+      w[DisplaySwitches] = 1;
     } else {
       w[Reopen] = 10;
       w[Restart] = 1;
@@ -357,6 +364,13 @@ class RandomChecker {
         }
         break;
       }
+      case PlayLogBox: {
+        auto& f = p();
+        event([&] { f.Check2.setValue(f.Check2.Value() == 1 ? 0 : 1); });
+        trace_.note(QStringLiteral("log ") + f.VerificationLogState);
+        break;
+      }
+      case DisplaySwitches: click(chance_.oneIn(2) ? p().Command3 : p().Command1); break;
       case OtherPlayer:
         // Its stop writes the cleared restart record: the random window opens without a resume.
         records::writeClearedRestartRecord();
@@ -406,14 +420,30 @@ class RandomChecker {
                 status.contains(QLatin1String("LIVE BREAK"), Qt::CaseInsensitive) ||
                 status.startsWith(QLatin1String("Quitting"));
     }
-    if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) {
-      trace_.fail(*why + QStringLiteral(" (status \"%1\", channels %2/%3)")
-                             .arg(isLoaded ? f.Text1.Text().trimmed() : QStringLiteral("window closed"))
-                             .arg(f.MMControl1.Mode())
-                             .arg(f.MMControl2.Mode()));
-    }
+    if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) trace_.fail(*why + state());
     if (isLoaded)
       if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"))) trace_.fail(*why);
+  }
+
+  // What the window holds, for a failure's report.
+  QString state() {
+    auto& f = p();
+    if (!f.isLoaded()) return QStringLiteral(" (window closed)");
+    QString errors;
+    for (int i = std::max(0, f.List6.ListCount() - 3); i < f.List6.ListCount(); ++i) errors += u'[' + f.List6.List(i) + u']';
+    return QStringLiteral(" (status \"%1\"; playing \"%2\"; channels %3/%4; paused %5, live %6, overlap %7, phase %8, "
+                          "gave up %9, stop set due %10 at %11, overlap list \"%12\"; errors %13)")
+        .arg(f.Text1.Text().trimmed(), f.CurrLabel[0].Caption().trimmed())
+        .arg(f.MMControl1.Mode())
+        .arg(f.MMControl2.Mode())
+        .arg(f.PausedFlag)
+        .arg(f.LiveBreakPending)
+        .arg(f.OverlapPending)
+        .arg(f.ChannelPhase)
+        .arg(f.PlayNextGaveUp)
+        .arg(f.StopSetDue)
+        .arg(f.StopSetIndex)
+        .arg(f.List2.Text(), errors);
   }
 
   void checkStep() {

@@ -197,12 +197,12 @@ bool RandomChooser::choose(const RandomPools& pools, const QStringList& rotation
       }
 
       case Step::BreakDecision:
-        if (s.BreakType == 0) {
+        // No breaks, or none to draw (settings read again after a load that found no rotation
+        // list): a liner that is due still goes through the liner choice, which passes it
+        // when liners are off; straight back to ChooseNext would come here again for ever.
+        if (s.BreakType == 0 || pools.RotationPoolCount < 1) {
           SongsSinceBreak = 0;
           step = SongsSinceLiner >= s.SongsBetweenLiners ? Step::LinerChoice : Step::ChooseNext;
-        } else if (pools.RotationPoolCount < 1) {
-          SongsSinceBreak = 0;
-          step = Step::ChooseNext;
         } else if (SongsSinceBreak < s.SongsBetweenBreaks) {
           step = Step::LinerChoice;  // the decision came here for a liner
         } else if (firstShown(lastPlayedLine) == u'L' || firstShown(lastPlayedLine) == u'l') {

@@ -538,6 +538,20 @@ TEST_F(RunTest, ATemplateChosenDuringARunKeepsTheRunsStatus) {
   EXPECT_EQ(p.Text1.Text(), status) << "not the ready text over a paused run";
 }
 
+TEST_F(RunTest, BreaksSwitchedOnWithNoRotationListAndLinersOffKeepPlaying) {
+  songs(4, 1);
+  // Loaded without breaks: the rotation list is not read.
+  settings("0\r\n1\r\n6\r\n5\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  auto& p = startRun();
+  // Internal breaks on and liners off, read by "&Refresh Settings" during the run.
+  settings("0\r\n1\r\n6\r\n5\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+  click(p.Command5);
+  play(8000);
+  EXPECT_GE(dayLog().size(), 6) << "a song after every song";
+  EXPECT_EQ(p.PlayNextGaveUp, 0);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
 TEST_F(RunTest, PauseOverrideAcrossMidnight) {
   songs(3, 60);
   clock.set(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 40)));
