@@ -251,6 +251,7 @@ void PickListForm1::resetRunState() {
   PauseAfterBeginNext = SwitchValue();
   CountedByBeginNext = SwitchValue();
   liveBreakTaken_ = false;
+  timeAnnounced_ = false;
   ExpiredSkipCount = 0;
   ElapsedSeconds = 0;
 }
@@ -790,7 +791,11 @@ void PickListForm1::PlayNext() {
       return;
     }
     if (!unchecked) {
-      if (CountedByBeginNext != 1 && n > 1) SecondsBeforeCurrent += ElapsedSeconds;
+      // The event that ended counts once (not again for each event passed over after it),
+      // and a time announcement not at all: the lineup's length holds none.
+      if (CountedByBeginNext != 1 && n > 1 && !timeAnnounced_) SecondsBeforeCurrent += ElapsedSeconds;
+      ElapsedSeconds = 0;
+      timeAnnounced_ = false;
       if (n > EventCount) {
         const LineupEnd end = endOfLineup();
         if (end != LineupEnd::Repeat) return;
@@ -838,6 +843,11 @@ void PickListForm1::PlayNext() {
       Text1.setText(blanks(22) + "Audio Paused... Press <Begin Next> to Resume.");
       Text1.Refresh();
       Paused = 1;
+      // Held as a pause is: nothing plays to pause, re-queue or go live after (a live break
+      // asked for here would replace the status line and hold the station silent).
+      PauseCommand.setEnabled(false);
+      RequeueCommand.setEnabled(false);
+      GoLive.setEnabled(false);
       startedSomething();
       finishEvent();
       startPauseClock();
@@ -861,6 +871,7 @@ void PickListForm1::PlayNext() {
       CurrLabel[3].setCaption(" ");
       ItemStartTime = platform::time::clock().secondsSinceMidnight();
       MMControl1.setCommand("Play");
+      timeAnnounced_ = true;
       startedSomething();
       return;
     }
@@ -871,7 +882,9 @@ void PickListForm1::PlayNext() {
       // Channel 1 when it is free, else channel 2 for the overlap asked for.
       const bool overlap = MMControl1.Mode() == MediaPlayer::ModePlaying;
       if (EventDrives[n].isEmpty()) {
-        // No record at load, or an empty entry: the monitor finds the channels closed and moves on.
+        // No record at load, or an empty entry: the monitor finds the channels closed and moves
+        // on. The event takes no time: the clock of an item long gone must not count for it.
+        ItemStartTime = platform::time::clock().secondsSinceMidnight();
         passedWithoutStart(n);
         return;
       }
@@ -904,10 +917,8 @@ void PickListForm1::PlayNext() {
       CurrentChannel = overlap ? 2 : 1;
       CurrLabel[2].setCaption(" Length:   " + records::CStr(channel.Length() / 1000.0));
       CurrLabel[4].setCaption("(" + channel.FileName() + ")");
-      const double overlapSeconds = Val(List2.Text());
-      if (CountedByBeginNext != 1 && overlapSeconds != 0 && n > 1 && !idAt(n - 1).startsWith('S') &&
-          id.startsWith('S'))
-        lowerLineupSeconds(overlapSeconds);
+      // No overlap correction for a spot after a song: a spot is never started early, so the
+      // lineup is not shortened there (the remaining time would end below zero).
       CountedByBeginNext = 0;
       startedSomething();
     }
@@ -955,10 +966,9 @@ void PickListForm1::takeLiveBreak(int n) {
 }
 
 void PickListForm1::startPauseClock() {
-  // Continue measures the pause from here to its own tick: both readings must be of this
-  // pause, never of an operator's pause long ago (a later start would read as a day ahead).
+  // Continue measures the pause from here: never from an operator's pause long ago (the
+  // item's start moved past the clock would read as a day ahead).
   PauseStartTime = ItemStartTime;
-  TickTime = ItemStartTime;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1126,8 +1136,11 @@ void PickListForm1::Timer2_Timer() {
   players::showChannels(Label6, channels());
   if (PauseAfterBeginNext == 1) {
     PauseAfterBeginNext = 0;
-    Paused = 0;
-    PauseAction();
+    // A pause event is held already, and only Begin Next leaves it.
+    if (!heldByPauseEvent()) {
+      Paused = 0;
+      PauseAction();
+    }
   }
   TickTime = platform::time::clock().secondsSinceMidnight();
   if (Paused == 1) {
@@ -1242,11 +1255,21 @@ void PickListForm1::Timer3_Timer() {
 
 void PickListForm1::PauseCommand_Click() { PauseAction(); }
 
-void PickListForm1::ContinueCommand_Click() { ContinueAction(); }
+void PickListForm1::ContinueCommand_Click() {
+  if (!heldByPauseEvent()) ContinueAction();
+}
+
+bool PickListForm1::heldByPauseEvent() const {
+  // ">P" (capital) holds the run until Begin Next: the monitor never moves past it, so
+  // continuing there would leave the station silent under "Playback in Progress".
+  return Paused == 1 && LiveBreakPending != 1 && !liveBreakTaken_ && currentId().startsWith(">P");
+}
 
 void PickListForm1::PauseAction() {
   if (!isVisible() || Paused != 0) return;
-  PauseStartTime = TickTime;
+  // The clock, not the last tick: a pause pressed before the first tick of an item would
+  // start before the item and put a day on its elapsed time at Continue.
+  PauseStartTime = platform::time::clock().secondsSinceMidnight();
   Paused = 1;
   console().pause("  AUDIO PAUSED...  Click Continue or ALT+C to Resume " + currentId());
 }
@@ -1254,8 +1277,9 @@ void PickListForm1::PauseAction() {
 void PickListForm1::ContinueAction() {
   if (currentId().startsWith(">P")) OverlapRequested = 0;
   if (Paused == 1) {
-    ItemStartTime = players::resumedItemStart(ItemStartTime, PauseStartTime, TickTime, RequeuePending == 1,
-                                              platform::time::clock().secondsSinceMidnight());
+    // The pause ends now; the clock readings at both ends keep its length true.
+    const double now = platform::time::clock().secondsSinceMidnight();
+    ItemStartTime = players::resumedItemStart(ItemStartTime, PauseStartTime, now, RequeuePending == 1, now);
     RequeuePending = 0;
     console().resume(players::playingText(players::PickListRules));
     Paused = 0;
@@ -1326,14 +1350,14 @@ void PickListForm1::GoLive_Click() { LiveBreakPending = console().toggleGoLive(L
 void PickListForm1::MMControl_Done(int channel) {
   players::Busy busy(busy_);
   if (!busy || !isLoaded() || channel == 4) return;
-  if (LiveBreakPending == 1 || RequeuePending == 1) return;
+  if (LiveBreakPending == 1 || RequeuePending == 1 || heldByPauseEvent()) return;
   if (channel != 3 && Paused == 1) return;
   ContinueAction();
 }
 
 void PickListForm1::MMControl_PlayClick(int channel) {
   players::Busy busy(busy_);
-  if (!busy || !isLoaded() || channel == 4) return;
+  if (!busy || !isLoaded() || channel == 4 || heldByPauseEvent()) return;
   ContinueAction();
 }
 

@@ -282,6 +282,8 @@ class PickListForm1 : public ui::Form {
   players::Console console();
   players::StartTimePanel panel();
   QString currentId() const;  // "" outside the lineup
+  // A ">P" pause event holds the run: Continue leaves it as it is, Begin Next moves on.
+  bool heldByPauseEvent() const;
   QString nextId() const;     // "" past the last event: nothing stale is looked at
   void showElapsed();
   void showTotals(const QString& secondsText);
@@ -293,6 +295,7 @@ class PickListForm1 : public ui::Form {
 
   bool busy_ = false;           // a handler of this window runs
   bool liveBreakTaken_ = false;  // the live break has begun (not only been asked for)
+  bool timeAnnounced_ = false;   // the event playing is a time announcement
   std::unique_ptr<players::OutputWatch> outputWatch_;
   bool ending_ = false;     // EndRunAction is running
   bool loadQueued_ = false;  // a LineupLoad posted after the show

@@ -174,7 +174,7 @@ TEST_F(ConsoleTest, BeginNextAfterAPauseWithALiveBreakAskedForKeepsTheRunGoing) 
   }
 }
 
-TEST_F(ConsoleTest, ContinueOnAPauseEventCountsFromThePauseEvent) {
+TEST_F(ConsoleTest, APauseEventHoldsAndCountsFromItsOwnStart) {
   // The operator paused once long before: that pause must not be taken for this one.
   for (const char* pause : {">PAUSE<", ">pause<"}) {
     SCOPED_TRACE(pause);
@@ -189,18 +189,103 @@ TEST_F(ConsoleTest, ContinueOnAPauseEventCountsFromThePauseEvent) {
     ASSERT_TRUE(playUntil([&] { return p.EventIndex == 2; }, 3000));
     play(5000);
     EXPECT_NEAR(elapsed(p), 5, 0.3);  // the pause event's length so far
+    // Nothing plays: the console holds nothing to pause, re-queue or go live after.
+    EXPECT_FALSE(p.PauseCommand.Enabled());
+    EXPECT_FALSE(p.RequeueCommand.Enabled());
+    EXPECT_FALSE(p.GoLive.Enabled());
     click(p.ContinueCommand);
-    play(200);
-    EXPECT_LT(elapsed(p), 1);
-    EXPECT_GE(elapsed(p), 0);
-    if (QString(pause) == ">PAUSE<") click(p.BeginNextCommand);  // the capital one waits for it
+    if (QString(pause) == ">PAUSE<") {
+      // The capital one holds until Begin Next: Continue leaves it paused and saying so.
+      play(2000);
+      EXPECT_EQ(p.Paused, 1);
+      EXPECT_EQ(p.Text1.Text(), QString(22, ' ') + "Audio Paused... Press <Begin Next> to Resume.");
+      EXPECT_NEAR(elapsed(p), 7, 0.3);
+      click(p.BeginNextCommand);
+    } else {
+      play(200);
+      EXPECT_GE(elapsed(p), 0);
+    }
     ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "M2"; }, 1000));
+    EXPECT_TRUE(p.PauseCommand.Enabled());
+    EXPECT_TRUE(p.GoLive.Enabled());
     play(1000);
     // M2 has 2 s to go: the remaining time never holds a day of the pause.
     const double remaining = records::Val(p.TotalRemain[0].Caption());
     EXPECT_GT(remaining, 1);
     EXPECT_LT(remaining, 3);
     EXPECT_NEAR(elapsed(p), 1, 0.3);
+  }
+}
+
+TEST_F(ConsoleTest, APausePressedBeforeTheFirstTickOfAnItem) {
+  // The last tick's clock reading is older than the item: the pause is timed by the clock.
+  item("M1", 5);
+  auto& p = run({"M1", "M2"});
+  click(p.PauseCommand);
+  play(1000);
+  click(p.ContinueCommand);
+  play(500);
+  EXPECT_NEAR(elapsed(p), 0.5, 0.2);
+  EXPECT_NEAR(position(p.MMControl1), 0.5, 0.05);
+}
+
+TEST_F(ConsoleTest, BeginNextPauseOntoAPauseEventKeepsItsHold) {
+  item("M1", 3);
+  item("M2", 3);
+  auto& p = run({"M1", ">PAUSE<", "M2"});
+  event([&] { p.Check3.setValue(1); });
+  play(500);
+  click(p.BeginNextCommand);
+  play(300);
+  EXPECT_EQ(p.Text1.Text(), QString(22, ' ') + "Audio Paused... Press <Begin Next> to Resume.");
+  click(p.ContinueCommand);
+  play(300);
+  EXPECT_EQ(p.Paused, 1);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  click(p.BeginNextCommand);
+  EXPECT_EQ(idOf(p.MMControl1), "M2");
+  play(300);  // the box holds the item Begin Next started
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume M2");
+}
+
+TEST_F(ConsoleTest, TheRemainingTimeCountsEachEventOnceAndEndsAtZero) {
+  const struct {
+    const char* name;
+    QStringList lineup;
+    const char* overlap;
+    bool afterAnEarlierRun;
+  } cases[] = {
+      {"a spot after a song, an overlap set", {"M1", "S1"}, "2", false},
+      {"a time announcement", {"M1", ">TIME<", "M2"}, "0", false},
+      {"events passed over", {"M1", "M8", "M9", "M2"}, "0", false},
+      {"no record first, a minute after a run", {"M9", "M2"}, "0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshCase();
+    item("M1", 2);
+    item("M2", 3);
+    item("S1", 2);
+    song("M8", "2");  // no audio
+    writeWav("C:\\ZDTIME\\T1000.WAV", 1000);
+    if (c.afterAnEarlierRun) {
+      auto& first = run({"M1"});
+      ASSERT_TRUE(playUntil([&] { return !first.isLoaded(); }, 3000));
+      clock.advance(60000);
+    }
+    auto& p = run(c.lineup, c.overlap);
+    double lowest = 1e9;
+    bool ended = false;
+    for (int ms = 0; ms < 12000 && !ended; ms += 10) {
+      play(10);
+      ended = !p.isLoaded();
+      if (!ended && !p.TotalRemain[0].Caption().isEmpty())
+        lowest = std::min(lowest, records::Val(p.TotalRemain[0].Caption()));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GE(lowest, -0.5);  // a tick's lateness per item, never an item or a pause more
+    EXPECT_LT(lowest, 0.5);
   }
 }
 

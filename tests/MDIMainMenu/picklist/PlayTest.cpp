@@ -142,7 +142,7 @@ TEST_F(PlayTest, SpotDatesDecideWhetherTheSpotPlays) {
     } else {
       EXPECT_EQ(p.List6.List(1), c.report);
       EXPECT_EQ(errorLog(), QStringList({"\"P 01-05-26 10:00:00 a " + c.report + "\""}));
-      EXPECT_EQ(p.ElapsedSeconds, 30);  // the skipped spot counts as played
+      EXPECT_EQ(p.SecondsBeforeCurrent, 30);  // the skipped spot counts as played
     }
     if (!c.spotCheck) {
       EXPECT_EQ(p.Check4.Caption(), "Spot Date Check: ?");
