@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,15 +26,18 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "CrashCheck.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "records/DateText.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
 
@@ -303,6 +307,38 @@ inline QStringList dayLogIds(const QDate& day, QChar source) {
   });
   return ids;
 }
+
+// The day logs as a player appends them, read as they grow: the ids of the lines of its
+// source letter ("R", "P") of each date since the check began, in order.
+class DayLogReader {
+ public:
+  explicit DayLogReader(QChar source) : source_(source) {}
+  // Reads what was appended since the last call to the log of every date in `dates`.
+  void readNew(const QList<QDate>& dates) {
+    for (const QDate& d : dates) {
+      const QString path = bench::crash::host(records::paths::dayLogPath(d));
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      qint64& at = offsets_[d];
+      if (f.size() <= at) continue;
+      f.seek(at);
+      QByteArray bytes = f.readAll();
+      const qsizetype end = bytes.lastIndexOf('\n');
+      if (end < 0) continue;
+      bytes.truncate(end + 1);
+      at += bytes.size();
+      const QString date = records::dateMmDdYyyy(d);
+      records::readPlayLog(bytes, [&](const records::PlayLogRecord& r) {
+        if (r.PlaySource == QString(source_) && r.PlayDate == date) ids << r.PlayFile;
+      });
+    }
+  }
+  QStringList ids;
+
+ private:
+  QChar source_;
+  std::map<QDate, qint64> offsets_;
+};
 
 // Every started item has its one day-log line: `started` are the ids the checker saw start
 // (those the log keeps, records::isPlayLogged), `logged` the log's ids since the run began.

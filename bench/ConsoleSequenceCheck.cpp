@@ -14,10 +14,7 @@
 
 #include "ConsoleCheck.h"
 #include "RandomSequence.h"
-#if __has_include("PickListSequence.h")
 #include "PickListSequence.h"
-#define CONSOLECHECK_PICKLIST 1
-#endif
 
 namespace {
 
@@ -58,12 +55,10 @@ int main(int argc, char** argv) {
     ok = runOne("random", consolecheck::runRandom, seed, steps) && ok;
     ++ran;
   }
-#ifdef CONSOLECHECK_PICKLIST
   if (player.empty() || player == "picklist") {
     ok = runOne("picklist", consolecheck::runPickList, seed, steps) && ok;
     ++ran;
   }
-#endif
   if (ran == 0) {
     std::fprintf(stderr, "no checker for %s in this build\n", player.empty() ? "any player" : player.c_str());
     return 2;

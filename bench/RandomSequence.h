@@ -112,36 +112,6 @@ inline bool writeRandomWorld(Chance& chance) {
   return true;
 }
 
-// The day logs as the player appends them, read as they grow: the ids of its lines of each
-// date since the check began, in order.
-class DayLogReader {
- public:
-  // Reads what was appended since the last call to the log of every date in `dates`.
-  void readNew(const QList<QDate>& dates) {
-    for (const QDate& d : dates) {
-      const QString path = bench::crash::host(records::paths::dayLogPath(d));
-      QFile f(path);
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      qint64& at = offsets_[d];
-      if (f.size() <= at) continue;
-      f.seek(at);
-      QByteArray bytes = f.readAll();
-      const qsizetype end = bytes.lastIndexOf('\n');
-      if (end < 0) continue;
-      bytes.truncate(end + 1);
-      at += bytes.size();
-      const QString date = records::dateMmDdYyyy(d);
-      records::readPlayLog(bytes, [&](const records::PlayLogRecord& r) {
-        if (r.PlaySource == QLatin1String("R") && r.PlayDate == date) ids << r.PlayFile;
-      });
-    }
-  }
-  QStringList ids;
-
- private:
-  std::map<QDate, qint64> offsets_;
-};
-
 enum Act {
   Pass, PassLong, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
   Restart, TimedStart, Overlap, BeginNextPauseBox, ChooseTemplate, TemplateQuit, TemplateRefresh, SettingsEditor,
@@ -459,7 +429,7 @@ class RandomChecker {
   Trace trace_;
   Chance chance_;
   AirWatch air_;
-  DayLogReader logs_;
+  DayLogReader logs_{u'R'};
   QStringList started_;
   QList<QDate> dates_;
   RandomForm1* watched_ = nullptr;

@@ -1,0 +1,381 @@
+#pragma once
+// The pick-list player's operator-sequence checker (bench/ConsoleCheck.h): seeded random
+// sequences of what an operator does to the window (START, Pause, Continue, Begin Next,
+// Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
+// restart of the program (the window resumes the run), the timed start, the overlap
+// setting and its Save, the 'Begin Next' Pause box), with time passing
+// between them on the manual clock and the engine rendered in step. The lineups mix songs,
+// spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time
+// announcements, an item whose audio is missing and an id with no record.
+//
+// After every step: no dead air (a channel plays within 2 s unless the status line says
+// paused, live, stopped or quitting, or no run is on screen); the elapsed time is never
+// negative nor longer than the window has been open, the remaining time never above the
+// lineup's length nor below it by more than the time spent held (paused, live, on a pause
+// event) and a little per item; every started song and spot has its one day-log line, in
+// order; RESET.DTA names the run on air (and its template) and no run when none is; no box
+// while the station runs alone; an armed start time presses START when its minute comes.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <cmath>
+#include <map>
+
+#include "BenchAudio.h"
+#include "ConsoleCheck.h"
+#include "records/DateText.h"
+#include "MDIMainMenu/picklist/PickListForm1.h"
+#include "platform/audio/MediaPlayer.h"
+#include "records/Templates.h"
+#include "records/TextRecord.h"
+
+namespace consolecheck {
+
+namespace picklistcheck {
+
+using platform::audio::MediaPlayer;
+
+struct Item {
+  const char* id;
+  double seconds;  // the audio's and the record's length; 0: no audio file
+  bool record;     // a catalogue record exists
+};
+// Short items, so that a few thousand steps play many lineups to their end.
+inline const Item kItems[] = {{"M1", 1.5, true}, {"M2", 2.0, true}, {"M3", 2.5, true}, {"M4", 3.0, true},
+                              {"M5", 4.0, true}, {"S1", 1.0, true}, {"S2", 1.5, true}, {"L1", 1.0, true},
+                              {"M8", 0, true},   {"M9", 0, false}};
+
+inline QString hostPath(const QString& win) { return QString::fromStdString(platform::fs::resolve(win).string()); }
+
+// The catalogue, the audio and the time announcements; the player's switches.
+inline bool layOutCatalogue() {
+  for (const Item& it : kItems) {
+    const QString id = QString::fromLatin1(it.id);
+    if (it.record) {
+      const QString len = QString::number(it.seconds, 'f', 1);
+      records::Record r;
+      const QStringList values = id.startsWith('S')
+                                     ? QStringList{len, id, "C", "Account " + id, "Sale", "01-01-20", "12-31-40", "A", "J", "30"}
+                                     : QStringList{len, id, "C", "Artist " + id, "Title " + id, "A", "06-15-01", "1999"};
+      for (const QString& v : values) r << records::Value(v);
+      records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
+    }
+    if (it.seconds <= 0) continue;
+    const double hz = 200.0 + 50.0 * (&it - kItems);
+    if (!bench::writeStereoWav(hostPath("C:\\ZDWAVE\\" + id + ".WAV").toStdString(), 44100, it.seconds,
+                               [hz](double t, float& l, float& r) { l = r = float(0.1 * std::sin(2 * M_PI * hz * t)); }))
+      return false;
+  }
+  const QString master = hostPath("C:\\ZDTIME\\master.bin");
+  if (!bench::writeStereoWav(master.toStdString(), 44100, 1.0, [](double, float& l, float& r) { l = r = 0.05f; }))
+    return false;
+  for (int h = 1; h <= 12; ++h)
+    for (int m = 0; m < 60; ++m)
+      QFile::link(master, hostPath(QString("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'))));
+  records::writeSwitch(records::PlayerSwitch::PickListLog, "0");  // the verification log on
+  records::writeSwitch(records::PlayerSwitch::PickListRepeat, "0");
+  records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "0");
+  return true;
+}
+
+class Checker {
+ public:
+  Checker(std::uint64_t seed, long steps)
+      : ground_(seed, QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0))), trace_("picklist", seed), chance_(seed),
+        steps_(steps) {}
+
+  Result run() {
+    if (!layOutCatalogue()) {
+      trace_.fail("the catalogue's audio could not be written");
+      return trace_.result(0);
+    }
+    ground_.boxes.onUnattended = [this](const QString& why) { trace_.fail(why); };
+    watchStarts();
+    long n = 0;
+    while (n < steps_ && !trace_.failed()) {
+      ++n;
+      stepOnce(n);
+    }
+    return trace_.result(n);
+  }
+
+ private:
+  PickListForm1& p() { return ui::forms::get<PickListForm1>(); }
+  bool loaded() { return p().isLoaded(); }
+  bool runScreen() { return loaded() && p().EndRunCommand.Visible(); }
+  bool readyScreen() { return loaded() && p().Start.Visible(); }
+  static bool usable(ui::CommandButton& b) { return b.Visible() && b.Enabled(); }
+
+  void act(const QString& name, const std::function<void()>& fn) {
+    trace_.step(number_, name, ground_.clock.now());
+    ground_.boxes.unattended = false;
+    platform::ui::runHandler(fn);
+    QCoreApplication::sendPostedEvents();
+  }
+
+  void stepOnce(long n) {
+    number_ = n;
+    struct Choice {
+      const char* name;
+      int weight;
+      std::function<void()> fn;
+    };
+    QList<Choice> choices;
+    auto& w = p();
+    const auto button = [&](const char* name, ui::CommandButton& b, int weight) {
+      if (loaded() && usable(b)) choices.append({name, weight, [&b] { b.click(); }});
+    };
+    if (!loaded()) {
+      choices.append({"reopen", 4, [this] { reopen(); }});
+    } else if (readyScreen()) {
+      const bool armed = !armedText_.isEmpty();
+      button("START", w.Start, armed ? 1 : 8);
+      button("QUIT", w.Command2, 1);
+      choices.append({"overlap", 2, [this] {
+                        const QString v = QString::number(chance_.below(4));
+                        p().List2.setText(v);
+                        noteStep("overlap " + v);
+                      }});
+      button("Sa&ve overlap", w.Command3, 1);
+      if (!armed && !w.TimeFrame2.Visible()) choices.append({"arm timed start", 2, [this] { armTimedStart(); }});
+      choices.append({"wait long", armed ? 12 : 1, [this] { passTime(chance_.between(3000, 15000)); }});
+    } else {
+      button("Pause", w.PauseCommand, 3);
+      button("Continue", w.ContinueCommand, 3);
+      button("Begin Next", w.BeginNextCommand, 3);
+      button("Re-Queue", w.RequeueCommand, 2);
+      button("Go Live", w.GoLive, 2);
+      button("End Run", w.EndRunCommand, 1);
+      choices.append({"wait long", 2, [this] { passTime(chance_.between(2000, 8000)); }});
+    }
+    choices.append({"crash and restart", 1, [this] { crashAndRestart(); }});
+    if (loaded()) {
+      choices.append({"close box", 1, [this] {
+                        QCloseEvent close;
+                        QCoreApplication::sendEvent(p().widget(), &close);
+                      }});
+      choices.append({"'Begin Next' Pause", 1, [this] { p().Check3.setValue(p().Check3.Value() == 1 ? 0 : 1); }});
+    }
+    choices.append({"wait", 4, [] {}});
+    QList<int> weights;
+    for (const Choice& c : choices) weights << c.weight;
+    const Choice& c = choices[chance_.weighted(weights)];
+    act(QString::fromLatin1(c.name), c.fn);
+    check();
+    passTime(chance_.between(0, 1500));
+  }
+
+  void noteStep(const QString& what) { trace_.note(what); }
+
+  // A new lineup handed over as the chooser or the editor does, and the window opened.
+  void reopen() {
+    QStringList ids;
+    const int count = chance_.between(1, 10);
+    for (int i = 0; i < count; ++i) {
+      const int k = chance_.weighted({10, 10, 10, 10, 6, 6, 6, 3, 2, 2, 3, 2, 3});
+      static const char* pool[] = {"M1", "M2", "M3", "M4", "M5", "S1", "S2", "L1", "M8", "M9", ">PAUSE<", ">pause<", ">TIME<"};
+      ids << QString::fromLatin1(pool[k]);
+    }
+    if (chance_.oneIn(3)) {
+      records::writePickMode(records::ImmediateMode);
+      records::writePickList(ids);
+      templateName_ = QStringLiteral("X");
+    } else {
+      QList<records::TemplateRecord> entries;
+      for (const QString& id : ids) entries.append({id, QStringLiteral("Entry")});
+      templateName_ = QStringLiteral("SEQ%1.TPP").arg(++lineups_);
+      records::writeTemplate(templateName_, entries);
+      records::writePickModeBare(records::PickTemplateMode);
+      records::writeStorePik(templateName_);
+    }
+    noteStep("lineup " + templateName_ + ": " + ids.join(u' '));
+    openedAtMs_ = ground_.elapsedMs();
+    heldMs_ = 0;
+    startsThisRun_ = 0;
+    armedText_.clear();
+    p().show();
+  }
+
+  void armTimedStart() {
+    auto& w = p();
+    w.Command4_Click();
+    const QTime at = ground_.clock.now().time().addSecs(60 * chance_.between(1, 2));
+    const QString text = records::timeHhMmAmPm(at);
+    w.TimeList1.setText(text.left(2));
+    w.TimeList2.setText(text.mid(3, 2));
+    w.TimeList3.setText(text.right(2));
+    w.TimeCommand1_Click();
+    armedText_ = w.StartTimeText;
+    armedAt_ = QDateTime(ground_.clock.now().date(), QTime(at.hour(), at.minute()));
+    if (armedAt_ < ground_.clock.now()) armedAt_ = armedAt_.addDays(1);
+    noteStep("armed for " + armedText_);
+  }
+
+  // The program stops at once and starts again: no close handling runs, and the main window
+  // opens the player when the restart record names its run, which it resumes alone.
+  void crashAndRestart() {
+    // What is on air, to be resumed: the template and the lineup.
+    const bool onAir = runScreen() && p().Timer2.Interval() != 0;
+    const QString name = onAir ? p().TemplateName : QString();
+    const QStringList lineup = onAir ? lineupOf(p()) : QStringList();
+    platform::ui::resetForTests();
+    watchStarts();
+    armedText_.clear();
+    openedAtMs_ = ground_.elapsedMs();
+    heldMs_ = 0;
+    startsThisRun_ = 0;
+    if (records::currentRestartRecord().isPickListRun()) {
+      ground_.boxes.unattended = true;
+      p().show();
+      QCoreApplication::sendPostedEvents();
+      ground_.boxes.unattended = false;
+      noteStep(loaded() ? "resumed at event " + QString::number(p().EventIndex) : QString("not resumed"));
+    }
+    if (onAir && (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup))
+      trace_.fail("the run on air (" + name + ") was not resumed as it played");
+  }
+
+  static QStringList lineupOf(PickListForm1& w) {
+    QStringList ids;
+    for (int i = 1; i <= w.EventCount; ++i) ids << w.EventIds[i];
+    return ids;
+  }
+
+  // Items started on channels 1 and 2, as "Play" makes them sound: the songs and spots among
+  // them are what the day log must hold.
+  void watchStarts() {
+    auto& w = p();
+    if (&w == watched_) return;
+    watched_ = &w;
+    for (MediaPlayer* channel : {&w.MMControl1, &w.MMControl2}) {
+      auto before = std::make_shared<int>(MediaPlayer::ModeNotOpen);
+      QObject::connect(channel, &MediaPlayer::modeChanged, channel, [this, channel, before](int mode) {
+        const int was = *before;
+        *before = mode;
+        if (mode != MediaPlayer::ModePlaying || was != MediaPlayer::ModeStopped || channel->Position() > 100) return;
+        const QString file = channel->FileName();
+        ++startsThisRun_;
+        if (file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
+        const QString id = file.mid(file.lastIndexOf(u'\\') + 1).section(u'.', 0, 0);
+        if (!records::isPlayLogged(id)) return;
+        started_ << id;
+        const QDate today = ground_.clock.now().date();
+        if (!dates_.contains(today)) dates_ << today;
+      });
+    }
+  }
+
+  // Time passes with nobody at the window: the station runs alone.
+  void passTime(qint64 ms) {
+    ground_.boxes.unattended = true;
+    for (qint64 done = 0; done < ms && !trace_.failed(); done += 50) {
+      const bool held = loaded() && p().Paused == 1;
+      ground_.pass(50, 50);
+      QCoreApplication::sendPostedEvents();
+      if (held) heldMs_ += 50;
+      observeAir();
+      checkTimedStart();
+    }
+    ground_.boxes.unattended = false;
+    check();
+  }
+
+  void observeAir() {
+    bool sounding = false;
+    if (loaded()) {
+      auto& w = p();
+      int k = 0;
+      for (MediaPlayer* ch : {&w.MMControl1, &w.MMControl2}) {
+        const qint64 pos = ch->Position();
+        if (ch->Mode() == MediaPlayer::ModePlaying && pos != lastPos_[k]) sounding = true;
+        lastPos_[k++] = pos;
+      }
+    }
+    if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused())) {
+      trace_.note("status: \"" + (loaded() ? p().Text1.Text().trimmed() : QString("(closed)")) + "\"");
+      trace_.fail(*why);
+    }
+  }
+
+  bool excused() {
+    if (!runScreen()) return true;
+    const QString s = p().Text1.Text();
+    for (const char* why : {"PAUSED", "LIVE BREAK", "Playback Stopped", "Endless Loop Aborted", "Quitting on Event"})
+      if (s.contains(QLatin1String(why), Qt::CaseInsensitive)) return true;
+    return false;
+  }
+
+  void checkTimedStart() {
+    if (armedText_.isEmpty()) return;
+    if (!readyScreen() || p().StartTimeText != armedText_) {
+      armedText_.clear();
+      return;
+    }
+    if (ground_.clock.now() > armedAt_.addSecs(1)) {
+      trace_.fail("the start time " + armedText_ + " came and START was not pressed");
+      armedText_.clear();
+    }
+  }
+
+  void check() {
+    if (trace_.failed()) return;
+    if (loaded()) {
+      auto& w = p();
+      const double openSeconds = (ground_.elapsedMs() - openedAtMs_) / 1000.0 + 1;
+      if (auto why = timeProblem(w.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"), openSeconds)) trace_.fail(*why);
+      if (runScreen()) {
+        const double slack = heldMs_ / 1000.0 + 0.3 * startsThisRun_ + 2;
+        const auto left = secondsAfter(w.TotalRemain[0].Caption(), QString());
+        if (left && (*left > w.LineupTotalSeconds + 0.05 || *left < -slack))
+          trace_.fail(QStringLiteral("remaining time \"%1\" outside %2 .. %3 s")
+                          .arg(w.TotalRemain[0].Caption())
+                          .arg(-slack)
+                          .arg(w.LineupTotalSeconds));
+      }
+    }
+    // The day log against the items started.
+    log_.readNew(dates_);
+    if (auto why = dayLogProblem(started_, log_.ids)) trace_.fail(*why);
+    // Matched: only what comes next is compared, so a long sequence stays fast.
+    started_.clear();
+    log_.ids.clear();
+    // The restart record.
+    const bool onAir = runScreen();
+    if (auto why = restartRecordProblem(onAir, QStringLiteral("PICKLIST"))) trace_.fail(*why);
+    if (onAir) {
+      records::RestartRecord r;
+      try {
+        records::readRestartRecord(r);
+      } catch (const platform::fs::FileError&) {
+      }
+      if (r.RestartTemplate != p().TemplateName)
+        trace_.fail("RESET.DTA names the template \"" + r.RestartTemplate + "\", the run on air plays \"" +
+                    p().TemplateName + "\"");
+    }
+  }
+
+  Ground ground_;
+  Trace trace_;
+  Chance chance_;
+  long steps_;
+  long number_ = 0;
+  AirWatch air_;
+  DayLogReader log_{u'P'};
+  QStringList started_;
+  QList<QDate> dates_;
+  PickListForm1* watched_ = nullptr;  // the window object whose starts are watched
+  qint64 lastPos_[2] = {-1, -1};
+  qint64 openedAtMs_ = 0, heldMs_ = 0;
+  int startsThisRun_ = 0;
+  int lineups_ = 0;
+  QString templateName_;
+  QString armedText_;
+  QDateTime armedAt_;
+};
+
+}  // namespace picklistcheck
+
+inline Result runPickList(std::uint64_t seed, long steps) { return picklistcheck::Checker(seed, steps).run(); }
+
+}  // namespace consolecheck
