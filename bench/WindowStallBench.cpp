@@ -254,12 +254,9 @@ int main(int argc, char** argv) {
   measure(
       "recordings report: Print All to PDF (music)", [&] { report.Command3.click(); },
       [&] { return idle() && pdfCount(pdfFolder) > pdfsBefore; }, [] {});
+  measure("recordings report: R&estart", [&] { report.Command21.click(); }, [] { return true; }, [] {});
   measure(
-      "recordings report: Spots (after R&estart)",
-      [&] {
-        report.Command21.click();
-        report.Command7.click();
-      },
+      "recordings report: Spots", [&] { report.Command7.click(); },
       [&] { return idle() && report.Text5.Text() == "Spots Loaded"; }, [&] { report.Command2.click(); });
 
   auto& erase = forms::get<EraseUtility>();

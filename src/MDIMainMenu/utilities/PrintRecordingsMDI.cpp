@@ -313,10 +313,11 @@ void PrintRecordingsMDI::Command21_Click() {
     Text5.setText(QString());
     updateButtons();
   }
-  g.Clear();
-  // Down to the heading row and one empty data row.
+  // Down to the heading row and one empty data row, then every cell emptied: the same grid
+  // as emptying first, without going through the texts of a long list's rows.
   if (g.Rows() > 2) g.RemoveItems(1, g.Rows() - 2);
   if (g.Rows() < 2) g.setRows(2);
+  g.Clear();
   g.Refresh();
   listShown_ = false;
   Frame1.setVisible(true);
