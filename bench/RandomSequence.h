@@ -14,7 +14,7 @@
 //
 // Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
 // 2 s unless the screen says paused, live or ended; the elapsed time shown is never
-// negative; no item starts while a box is open. After every step: every started item has
+// negative, nor past the longest item on the channels while one plays; no item starts while a box is open. After every step: every started item has
 // its one day-log line, in order; RESET.DTA names the run while one is on air and none after
 // End Run or QUIT; no box came during time passing.
 #include <QApplication>
@@ -391,8 +391,19 @@ class RandomChecker {
                 status.startsWith(QLatin1String("Quitting"));
     }
     if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) trace_.fail(*why + state());
-    if (isLoaded)
-      if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"))) trace_.fail(*why);
+    if (isLoaded) {
+      // While an item plays, the time shown is within the longest item on the channels. The
+      // time shown while paused counts the pause, and a tick shows the time before it starts
+      // the next item: only a tick since the last pause and since the item's start counts.
+      std::optional<double> upTo;
+      const bool playing = f.MMControl1.Mode() == MediaPlayer::ModePlaying || f.MMControl2.Mode() == MediaPlayer::ModePlaying;
+      const double now = platform::time::clock().secondsSinceMidnight();
+      if (f.PausedFlag == 1 || !lastPausedAt_) lastPausedAt_ = now;
+      const bool tickedSincePause = players::secondsBetween(*lastPausedAt_, f.TickClock) < 3600 && f.TickClock > *lastPausedAt_;
+      if (f.RunActive == 1 && f.PausedFlag == 0 && playing && tickedSincePause && f.TickClock > f.ItemStartClock)
+        upTo = std::max(f.MMControl1.Length(), f.MMControl2.Length()) / 1000.0 + 1.5;
+      if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"), upTo)) trace_.fail(*why + state());
+    }
   }
 
   // What the window holds, for a failure's report.
@@ -401,19 +412,32 @@ class RandomChecker {
     if (!f.isLoaded()) return QStringLiteral(" (window closed)");
     QString errors;
     for (int i = std::max(0, f.List6.ListCount() - 3); i < f.List6.ListCount(); ++i) errors += u'[' + f.List6.List(i) + u']';
+    const QString clocks = QStringLiteral("; item start %1, pause start %2, tick %3, now %4, positions %5/%6 of %7/%8, "
+                                          "requeue %9, pause after start %10")
+                               .arg(f.ItemStartClock, 0, 'f', 2)
+                               .arg(f.PauseStartClock, 0, 'f', 2)
+                               .arg(f.TickClock, 0, 'f', 2)
+                               .arg(platform::time::clock().secondsSinceMidnight(), 0, 'f', 2)
+                               .arg(f.MMControl1.Position())
+                               .arg(f.MMControl2.Position())
+                               .arg(f.MMControl1.Length())
+                               .arg(f.MMControl2.Length())
+                               .arg(f.RequeuePending)
+                               .arg(f.PauseAfterStart);
     return QStringLiteral(" (status \"%1\"; playing \"%2\"; channels %3/%4; paused %5, live %6, overlap %7, phase %8, "
-                          "gave up %9, stop set due %10 at %11, overlap list \"%12\"; errors %13)")
-        .arg(f.Text1.Text().trimmed(), f.CurrLabel[0].Caption().trimmed())
-        .arg(f.MMControl1.Mode())
-        .arg(f.MMControl2.Mode())
-        .arg(f.PausedFlag)
-        .arg(f.LiveBreakPending)
-        .arg(f.OverlapPending)
-        .arg(f.ChannelPhase)
-        .arg(f.PlayNextGaveUp)
-        .arg(f.StopSetDue)
-        .arg(f.StopSetIndex)
-        .arg(f.List2.Text(), errors);
+                          "gave up %9, stop set due %10 at %11, overlap list \"%12\"; errors %13")
+               .arg(f.Text1.Text().trimmed(), f.CurrLabel[0].Caption().trimmed())
+               .arg(f.MMControl1.Mode())
+               .arg(f.MMControl2.Mode())
+               .arg(f.PausedFlag)
+               .arg(f.LiveBreakPending)
+               .arg(f.OverlapPending)
+               .arg(f.ChannelPhase)
+               .arg(f.PlayNextGaveUp)
+               .arg(f.StopSetDue)
+               .arg(f.StopSetIndex)
+               .arg(f.List2.Text(), errors) +
+           clocks + u')';
   }
 
   void checkStep() {
@@ -435,6 +459,7 @@ class RandomChecker {
   RandomForm1* watched_ = nullptr;
   bool boxOpen_ = false;
   qint64 lastPos_[2] = {-1, -1};
+  std::optional<double> lastPausedAt_;  // the clock at the last check that found the player paused
   std::vector<float> buffer_ = std::vector<float>(44100 * kSliceMs / 1000 * 2);
 };
 

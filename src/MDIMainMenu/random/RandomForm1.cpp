@@ -1152,15 +1152,18 @@ void RandomForm1::List1_Click() {
 
 void RandomForm1::pauseAction() {
   if (PausedFlag != 0) return;
-  PauseStartClock = TickClock;
+  // The pause is measured on the clock itself, as the starts are: the monitor's last
+  // reading may be older than the item (just started) or than the pause (a stop-set pause
+  // begins at the clock), and a pause that seemed to end before it began counted a day.
+  PauseStartClock = platform::time::clock().secondsSinceMidnight();
   PausedFlag = 1;
   console().pause(QStringLiteral("  AUDIO PAUSED...  Click Continue or ALT+C to Resume "));
 }
 
 void RandomForm1::continueAction(bool fromBeginNext) {
   if (PausedFlag == 1) {
-    ItemStartClock = players::resumedItemStart(ItemStartClock, PauseStartClock, TickClock, RequeuePending == 1,
-                                               platform::time::clock().secondsSinceMidnight());
+    const double now = platform::time::clock().secondsSinceMidnight();
+    ItemStartClock = players::resumedItemStart(ItemStartClock, PauseStartClock, now, RequeuePending == 1, now);
     RequeuePending = 0;
     console().resume(players::playingText(players::RandomRules));
     if (StopSetDue == 1) Text1.setText(playbackText(StopSetDue, 33));

@@ -194,6 +194,17 @@ TEST_F(RunTest, PauseContinueAndRequeue) {
   EXPECT_EQ(dayLog().size(), 1);
 }
 
+TEST_F(RunTest, APauseBeforeTheMonitorsFirstTickCountsOnlyItself) {
+  songs(5, 60);
+  auto& p = startRun();
+  click(p.PauseCommand);  // at once: the monitor has not ticked in this run yet
+  play(2000);
+  click(p.ContinueCommand);
+  play(1000);
+  EXPECT_NEAR(p.ElapsedSeconds, 1.0, 0.3) << "the pause is left out, and nothing else";
+  EXPECT_EQ(p.CurrLabel[3].Caption(), " Elapsed: " + QString::number(p.ElapsedSeconds, 'f', 1));
+}
+
 TEST_F(RunTest, GoLive) {
   songs(5, 2);
   auto& p = startRun();
