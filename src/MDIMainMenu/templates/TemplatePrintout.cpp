@@ -282,7 +282,8 @@ void TemplatePrintout::PrintTemplate() {
   p.Print("Total Length of Events " + records::CStr(first) + " through " + records::CStr(last) + " = " +
           records::CStr(total) + " seconds (" + records::Format(total / 60, "0.0") + ") min.");
   // A printer that is missing or refuses the job says so in a box; nothing is printed then.
-  p.EndDoc();
+  // The pages are drawn beside the window thread, which the players run on.
+  p.EndDocInBackground();
   closeAfterPrint();
 }
 

@@ -277,6 +277,7 @@ TEST_F(PrintoutTest, ATemplatePrintedThroughThePrivateQueueReadsBack) {
   platform::print::DefaultPrinterBackend real;
   platform::print::printer().setBackend(&real);
   printAll(w());
+  platform::print::finishPrinting();
   platform::print::printer().setBackend(&printer);
   const QString job = platform::print::test::newQueueJob(jobs, before);
   ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << jobs.toStdString();
