@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/Background.h"
+#include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
 
 namespace platform::ui {
@@ -117,6 +118,15 @@ LoadCore::LoadCore() = default;
 LoadCore::~LoadCore() { drop(); }
 
 void LoadCore::start(std::shared_ptr<LoadChannel> channel, std::function<void()> readWork) {
+  static const bool stopsAtExit = [] {
+    // No reader may still be reading while the program's statics go.
+    atProgramExit([] {
+      for (const auto& j : liveJobs()) j->cancel();
+      test::waitForReaders();
+    });
+    return true;
+  }();
+  (void)stopsAtExit;
   reapReaders();
   channel_ = std::move(channel);
   std::weak_ptr<Batched> self = weak_from_this();
