@@ -51,7 +51,9 @@ void SystemClock::wait(int ms) {
   while (elapsed.elapsed() < ms) {
     QEventLoop loop;
     QTimer::singleShot(std::min<qint64>(50, ms - elapsed.elapsed()), &loop, &QEventLoop::quit);
-    loop.exec();
+    // -1: the thread's event loops are leaving (the program quits). Every loop would return
+    // at once from here on: nothing is left to serve, so the wait ends instead of spinning.
+    if (loop.exec() < 0) return;
   }
 }
 

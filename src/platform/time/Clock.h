@@ -20,7 +20,8 @@ class Clock {
   virtual int startTimer(int intervalMs, Tick tick) = 0;
   virtual void stopTimer(int id) = 0;
   // A wait of whole seconds inside a handler (keeps the window thread alive in
-  // production; passes instantly in tests).
+  // production; passes instantly in tests). Once the program quits (its event loops are
+  // leaving) the wait returns at once.
   virtual void wait(int ms) = 0;
 };
 

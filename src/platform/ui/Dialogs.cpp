@@ -13,14 +13,8 @@ namespace platform {
 
 QString programTitle() { return QStringLiteral("Zedra"); }
 
-namespace {
 // Once the program ends no box opens, and the handler that waited on a box it closed goes
-// no further.
-void stopIfEnding() {
-  if (programEnding()) throw ProgramEnded{endingExitCode()};
-}
-}  // namespace
-
+// no further (stopIfEnding).
 int Dialogs::MsgBox(const QString& text, int style, const QString& title) {
   stopIfEnding();
   const int answer = showMsgBox(text, style, title.isEmpty() ? programTitle() : title);

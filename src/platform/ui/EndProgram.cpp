@@ -86,6 +86,10 @@ void setMainLoopRunning(bool running) { mainLoopRunning = running; }
 bool programEnding() { return ending; }
 int endingExitCode() { return endingCode; }
 
+void stopIfEnding() {
+  if (ending) throw ProgramEnded{endingCode};
+}
+
 void endProgram(int exitCode) {
   if (ending) throw ProgramEnded{endingCode};
   std::vector<Finaliser> list;

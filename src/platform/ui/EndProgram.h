@@ -24,6 +24,9 @@ struct ProgramEnded {
 // Never true in tests.
 bool programEnding();
 int endingExitCode();
+// For a handler that goes on after a wait or a box: once the program ends it goes no
+// further (throws ProgramEnded).
+void stopIfEnding();
 
 // Registers a finaliser; returns an id for removeEndProgramFinaliser. Finalisers run in
 // reverse order of registration; one that throws does not stop the others.

@@ -441,7 +441,7 @@ void Form::Impl::runModal(Form* owner) {
   modalLoop = nullptr;
   if (root && root->isHidden()) root->setWindowModality(Qt::NonModal);
   // The program ended while the form was open: the handler that opened it goes no further.
-  if (platform::programEnding()) throw platform::ProgramEnded{platform::endingExitCode()};
+  platform::stopIfEnding();
 }
 
 void Form::hide() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <vector>
 
 #include "TestSupport.h"
@@ -48,4 +51,20 @@ TEST_F(ClockTest, SecondsSinceMidnightAndScriptedRandom) {
   const double d = platform::time::random().next();
   EXPECT_GE(d, 0.0);
   EXPECT_LT(d, 1.0);
+}
+
+// Once the program quits (its event loops are leaving), a wait in a handler ends at once
+// instead of turning every loop it starts into a spin until its time is up.
+TEST_F(ClockTest, ASystemWaitEndsWhenTheProgramQuits) {
+  qint64 waited = -1;
+  QTimer::singleShot(0, [&] {
+    QCoreApplication::exit(0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    platform::time::SystemClock().wait(3000);
+    waited = elapsed.elapsed();
+  });
+  QCoreApplication::exec();
+  ASSERT_GE(waited, 0);
+  EXPECT_LT(waited, 1000);
 }
