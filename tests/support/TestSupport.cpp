@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,14 @@ void runResetHooks() {
 
 QString hostPath(const QString& winPath) {
   return QString::fromStdString(platform::fs::resolve(winPath).string());
+}
+
+int deadProcessId() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
 }
 
 QByteArray readHostFile(const QString& winPath) {

@@ -22,6 +22,9 @@ QString hostPath(const QString& winPath);
 // Whole file as bytes; empty when missing.
 QByteArray readHostFile(const QString& winPath);
 void writeHostFile(const QString& winPath, const QByteArray& bytes);
+// A process id that no process has (a child that has exited and been reaped): the owner of
+// files a crashed program left.
+int deadProcessId();
 
 class ZedraTest : public ::testing::Test {
  protected:

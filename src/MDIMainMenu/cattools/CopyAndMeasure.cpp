@@ -12,6 +12,7 @@
 #include "platform/audio/LengthCache.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/EndProgram.h"
 #include "records/Catalogue.h"
 
 namespace cattools {
@@ -39,7 +40,10 @@ void runOffWindowThread(const std::function<void()>& work) {
     done = true;
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
-  while (!done) loop.exec();
+  // -1: the thread's event loops are leaving (the program quits), so every loop returns at
+  // once; with no event left to serve, the work is simply waited for.
+  while (!done)
+    if (loop.exec() < 0) break;
   task.wait();
 }
 
@@ -52,18 +56,71 @@ void removeQuietly(const QString& winPath) {
   }
 }
 
+// Renames the measured copy over the id's audio of its extension (one step: the item keeps
+// its old audio until the new one is there), syncs the folder, then deletes the id's audio
+// of the other extension. The copy is removed when it cannot be put in place. The copy's
+// measurement goes with it to its own name (the length cache writes it down on its own
+// thread).
+void replaceAudio(const QString& folder, const QString& id, const QString& extension, const QString& staging,
+                  const std::filesystem::path& measuredAt) {
+  const QString target = folder + QLatin1Char('\\') + id + extension;
+  try {
+    fs::Name(staging, target, fs::FolderSync::ByCaller);
+  } catch (...) {
+    removeQuietly(staging);
+    throw;
+  }
+  try {
+    platform::audio::LengthCache::instance().renamed(measuredAt, fs::resolve(target));
+  } catch (const fs::FileError&) {
+    // Only a measurement not remembered.
+  }
+  // A sync that fails is reported as any folder sync: the file itself is written.
+  fs::syncFolderOf(target);
+  const bool isMp3 = extension.compare(QStringLiteral(".MP3"), Qt::CaseInsensitive) == 0;
+  const QString other =
+      folder + QLatin1Char('\\') + id.toUpper() + (isMp3 ? QStringLiteral(".WAV") : QStringLiteral(".MP3"));
+  if (!fs::fileExists(other)) return;
+  removeQuietly(other);
+  fs::syncFolderOf(other);
+}
+
 }  // namespace
 
-AudioReplacement::~AudioReplacement() = default;
+struct AudioReplacement::Waiting {
+  QString folder;     // D:\ZDWAVE
+  QString id;
+  QString extension;  // the source's last four characters
+  QString staging;
+  std::filesystem::path measuredAt;
+};
+
+AudioReplacement::AudioReplacement() = default;
+
+AudioReplacement::~AudioReplacement() {
+  if (waiting_) removeQuietly(waiting_->staging);
+}
+
+void AudioReplacement::retarget(const QString& id) {
+  if (waiting_) waiting_->id = id;
+}
+
+void AudioReplacement::start() {
+  if (!waiting_) return;
+  task_ = std::make_unique<fs::BackgroundTask>([w = std::shared_ptr<Waiting>(std::move(waiting_))] {
+    replaceAudio(w->folder, w->id, w->extension, w->staging, w->measuredAt);
+  });
+}
 
 void AudioReplacement::finish() {
   if (task_) std::exchange(task_, nullptr)->wait();
 }
 
 struct ReplacementStarter {
-  static void start(AudioReplacement& r, std::function<void()> work) {
+  static void hold(AudioReplacement& r, AudioReplacement::Waiting w) {
     r.finish();
-    r.task_ = std::make_unique<fs::BackgroundTask>(std::move(work));
+    if (r.waiting_) removeQuietly(r.waiting_->staging);
+    r.waiting_ = std::make_unique<AudioReplacement::Waiting>(std::move(w));
   }
 };
 
@@ -91,33 +148,6 @@ bool isUsableName(const QString& name) {
   return name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-namespace {
-
-// Deletes the id's old audio and renames the measured copy into place (removed on a
-// failure), then syncs the folder. The copy's measurement goes with it to its own name
-// (the length cache writes it down on its own thread).
-void replaceAudio(const QStringList& oldAudio, const QString& staging, const QString& target,
-                  const std::filesystem::path& stagingHost) {
-  try {
-    for (const QString& old : oldAudio) removeQuietly(old);
-    fs::Name(staging, target, fs::FolderSync::ByCaller);
-  } catch (...) {
-    removeQuietly(staging);
-    throw;
-  }
-  try {
-    platform::audio::LengthCache::instance().renamed(stagingHost, fs::resolve(target));
-  } catch (const fs::FileError&) {
-    // Only a measurement not remembered.
-  }
-  try {
-    fs::syncFolderOf(target);
-  } catch (const fs::FileError&) {
-    // Reported as any folder sync that fails: the file itself is written.
-  }
-}
-
-}  // namespace
 
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
                           const QString& N, AudioReplacement* replacement) {
@@ -126,14 +156,15 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   const QString drive = D.toUpper();
   const QString folder = drive + QStringLiteral(":\\ZDWAVE");
 
-  // The old audio is named now; it is deleted only once the new copy has measured.
+  // The old audio is named now; it goes only once the new copy is in place.
   w.Label5.setCaption(QStringLiteral("Deleting ") + drive + QStringLiteral(":\\ZDWAVE ") + I.toUpper() +
                       QStringLiteral(".WAV/.MP3 (if exists)..."));
   w.Label5.Refresh();
-  const QStringList oldAudio{folder + QLatin1Char('\\') + I.toUpper() + QStringLiteral(".WAV"),
-                             folder + QLatin1Char('\\') + I.toUpper() + QStringLiteral(".MP3")};
-  for (const QString& old : oldAudio) w.Text1.setText(old);
+  for (const QString& ext : {QStringLiteral(".WAV"), QStringLiteral(".MP3")})
+    w.Text1.setText(folder + QLatin1Char('\\') + I.toUpper() + ext);
   clock.wait(g_afterDeleteMs);
+  // Ended meanwhile (File > Exit): nothing of this file is done yet.
+  platform::stopIfEnding();
 
   CopyResult result;
   result.target = I + N.right(4);
@@ -150,15 +181,20 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
 
   // Paths are resolved here: the worker must not depend on the current drive or folder.
   const QString sourceFull = fs::fullPath(source);
-  const QString staging = folder + QLatin1Char('\\') + fs::stagingName(result.target);
-  std::filesystem::path stagingHost;
+  const QString staging =
+      folder + QLatin1Char('\\') + (replacement ? fs::scratchName(result.target) : fs::stagingName(result.target));
+  std::filesystem::path measuredAt;
   runOffWindowThread([&] {
     // Measuring here, while the copy's data goes to disk, remembers an MP3's scanned
     // length, so the player's open below does not scan on the window thread.
-    fs::copyToStaging(sourceFull, staging, [&] {
-      stagingHost = fs::resolve(staging);
-      (void)platform::audio::openDecoder(stagingHost);
+    fs::copyToStaging(sourceFull, staging, [&](const std::filesystem::path& copy) {
+      measuredAt = copy;
+      (void)platform::audio::openDecoder(copy);
     });
+    // The measurement follows the copy to its staging name.
+    const std::filesystem::path stagingHost = fs::resolve(staging);
+    platform::audio::LengthCache::instance().renamed(measuredAt, stagingHost);
+    measuredAt = stagingHost;
   });
 
   try {
@@ -175,18 +211,14 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     result.lengthText = records::measuredLengthText(static_cast<double>(w.MMControl1.Length()) / 1000.0);
     w.MMControl1.setCommand(QStringLiteral("Close"));
     w.MMControl1.setFileName(target);
-
   } catch (...) {
     removeQuietly(staging);
     throw;
   }
-  // The measurement made on the staging name goes with the copy to its own name.
   if (replacement) {
-    ReplacementStarter::start(*replacement, [oldAudio, staging, target, stagingHost] {
-      replaceAudio(oldAudio, staging, target, stagingHost);
-    });
+    ReplacementStarter::hold(*replacement, {folder, I, N.right(4), staging, measuredAt});
   } else {
-    runOffWindowThread([&] { replaceAudio(oldAudio, staging, target, stagingHost); });
+    runOffWindowThread([&] { replaceAudio(folder, I, N.right(4), staging, measuredAt); });
   }
   result.measured = true;
   return result;

@@ -30,31 +30,40 @@ struct CopyResult {
   QString lengthText;  // seconds, "0.0" picture; empty when not measured
 };
 
-// The last step of an import, left running on a thread of its own: the id's old .WAV and
-// .MP3 deleted, the measured copy renamed into place and its folder synced, so that the
-// record that names the copy is written to disk meanwhile. finish() waits for it and
-// throws its failure (platform::fs::FileError; the copy is then removed); the record may
-// replace the old one only after finish(). Destruction waits too, dropping a failure the
-// caller did not ask for (it met a failure of its own first).
+// The last step of a fast import: the measured copy waits under its name until the caller
+// has made sure of the record id (retarget() moves it to another id), then start() puts it
+// in place on a thread of its own (the copy renamed over the id's audio of its extension,
+// the folder synced, then the id's audio of the other extension deleted) while the record
+// that names it is written. finish() waits for it and throws its failure
+// (platform::fs::FileError; the copy is then removed); the record may appear only after
+// finish(). Destruction waits too, dropping a failure the caller did not ask for (it met a
+// failure of its own first), and removes a copy that was never started.
 class AudioReplacement {
  public:
-  AudioReplacement() = default;
+  AudioReplacement();
   AudioReplacement(const AudioReplacement&) = delete;
   AudioReplacement& operator=(const AudioReplacement&) = delete;
   ~AudioReplacement();
+  void retarget(const QString& id);
+  void start();
   void finish();
 
  private:
   friend struct ReplacementStarter;
+  struct Waiting;
+  std::unique_ptr<Waiting> waiting_;
   std::unique_ptr<platform::fs::BackgroundTask> task_;
 };
 
 // D drive letter, I record id, P source folder, N source file name. A failure of the copy
 // or of replacing the old audio throws platform::fs::FileError (a drive that is not one
 // letter is 76, an id that cannot name a file 52); a copy that cannot be measured returns
-// measured == false. With `replacement`, a measured copy is put in place by it, after the
-// return (the caller writes its record meanwhile and calls finish() before the record
-// replaces the old one); without it, the copy is in place and synced at the return.
+// measured == false. Without `replacement`, the copy is in place and synced at the return,
+// and the id's audio of the other extension deleted after that (the item always has audio;
+// a crash before the copy is in place leaves it to the start-up clean-up to put there when
+// the item has none). With `replacement`, a measured copy waits in it (see above); a crash
+// meanwhile leaves it to be removed, since the item exists only once its record is written.
+// Once the program is ending, the step stops before it copies (platform::ProgramEnded).
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
                           const QString& N, AudioReplacement* replacement = nullptr);
 

@@ -261,9 +261,17 @@ void ImportWin::Command1_Click() {
       return;
     }
     NewLength = copied.lengthText;
-    dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
-                     platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));
-    cattools::runOffWindowThread([&] { records::rewriteImportedLength(dataFile, NewLength); });
+    auto rewriteLength = [&] { cattools::runOffWindowThread([&] { records::rewriteImportedLength(dataFile, NewLength); }); };
+    try {
+      dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
+                       platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));
+    } catch (const platform::ProgramEnded&) {
+      // The program ends at the box (File > Exit meanwhile): the audio is in place, so the
+      // record gets its length all the same.
+      rewriteLength();
+      throw;
+    }
+    rewriteLength();
   } catch (const fs::FileError& e) {
     importFailed(e.number());
     return;

@@ -95,7 +95,8 @@ void ImportWinAuto::build() {
 }
 
 void ImportWinAuto::Form_Activate() {
-  Check1.setValue(1);
+  // Clicking back into the window during a run leaves its ask mode as the run started it.
+  if (!running_) Check1.setValue(1);
   if (SetUpDone) return;
   SetUpDone = true;
   records::FastImportSettings saved;
@@ -206,6 +207,21 @@ void ImportWinAuto::enableLists(bool on) {
   Command1.setEnabled(on);
 }
 
+QString ImportWinAuto::freeId(const QString& sourceName, bool alphabetic, QSet<QString>& taken) {
+  for (;;) {
+    const QString id = nextId(sourceName, alphabetic, taken);
+    if (id.isEmpty() || !fs::fileExists(paths::DataDir() + QLatin1Char('\\') + id + QStringLiteral(".DAT"))) return id;
+    taken.insert(id.toLower() + QStringLiteral(".dat"));
+  }
+}
+
+void ImportWinAuto::seriesExhausted(bool alphabetic) {
+  dialogs().MsgBox(QStringLiteral("Sorry, you have reached the highest # in this \n"
+                                  "series (999) please rename the original file or import manually."),
+                   platform::vbOKOnly + platform::vbCritical,
+                   alphabetic ? QStringLiteral("Reached last in series") : QStringLiteral("Reached last in series (9999)"));
+}
+
 QString ImportWinAuto::nextId(const QString& sourceName, bool alphabetic, const QSet<QString>& taken) {
   const QString prefix = alphabetic ? QStringLiteral("M") + sourceName.left(3) : QStringLiteral("M");
   const int last = alphabetic ? 999 : 9999;
@@ -232,8 +248,15 @@ void ImportWinAuto::FastImportRun() {
   }
   writeSettings();
   enableLists(false);
+  running_ = true;
+  struct RunEnd {
+    bool& running;
+    ~RunEnd() { running = false; }
+  } runEnd{running_};
 
-  // The catalogue is listed once per run; each id written is added to it.
+  // The catalogue is listed once per run; each id written is added to it, and each id is
+  // looked for in the folder again before it is used (another window may make records
+  // meanwhile).
   QSet<QString> taken;
   passOver([&] {
     for (const QString& name : fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT"))) taken.insert(name.toLower());
@@ -244,6 +267,8 @@ void ImportWinAuto::FastImportRun() {
   try {
     for (int i = 0; i < File2.ListCount(); ++i) {
       if (!File2.Selected(i)) continue;
+      // File > Exit meanwhile: the run ends with the file in hand.
+      platform::stopIfEnding();
       SourceName = File2.List(i);
       Text2.setText(SourceName.left(20));
       Text3.setText(SourceName.mid(20, 20));
@@ -254,13 +279,9 @@ void ImportWinAuto::FastImportRun() {
         skipped << SourceName;
         continue;
       }
-      NewId = nextId(SourceName, alphabetic, taken);
+      NewId = freeId(SourceName, alphabetic, taken);
       if (NewId.isEmpty()) {
-        dialogs().MsgBox(QStringLiteral("Sorry, you have reached the highest # in this \n"
-                                        "series (999) please rename the original file or import manually."),
-                         platform::vbOKOnly + platform::vbCritical,
-                         alphabetic ? QStringLiteral("Reached last in series")
-                                    : QStringLiteral("Reached last in series (9999)"));
+        seriesExhausted(alphabetic);
         return;  // locked until "&Restart" or "&Quit"
       }
       // The source that is itself the destination audio file would be deleted by the copy.
@@ -307,6 +328,23 @@ void ImportWinAuto::FastImportRun() {
         skipped << SourceName;
         continue;
       }
+      // The id is made sure of when its record is written: a record made meanwhile in
+      // another window (the music entry screen works during a run) keeps its id and audio.
+      const QString id = freeId(SourceName, alphabetic, taken);
+      if (id.isEmpty()) {
+        seriesExhausted(alphabetic);
+        return;
+      }
+      if (id != NewId) {
+        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) {
+          skipped << SourceName;
+          continue;
+        }
+        NewId = id;
+        audio.retarget(NewId);
+        Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
+                          TargetDrive + QStringLiteral("..."));
+      }
       NewLength = copied.lengthText;
       records::CatalogueRecord record;
       record.fields = QStringList{NewLength,
@@ -317,6 +355,7 @@ void ImportWinAuto::FastImportRun() {
                                   QString(),
                                   records::dateMmDdYy(platform::time::clock().now().date()),
                                   Text4.Text().left(4)};
+      audio.start();
       cattools::runOffWindowThread([&] {
         records::writeCatalogueRecord(record, records::RecordForm::EntryScreen, [&] { audio.finish(); });
       });

@@ -78,4 +78,10 @@ class ImportWinAuto : public ui::Form {
   void writeSettings();
   void enableLists(bool on);
   void runFailed(int number);
+  // The first id of the series that neither `taken` nor the catalogue folder has now (a
+  // record made since the listing is added to `taken`); "" when the series is exhausted.
+  static QString freeId(const QString& sourceName, bool alphabetic, QSet<QString>& taken);
+  static void seriesExhausted(bool alphabetic);
+
+  bool running_ = false;  // a run ("&Import") is going
 };

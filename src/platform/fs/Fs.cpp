@@ -628,8 +628,37 @@ bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 void forgetFolder(const stdfs::path& folder);
 
+// Renames without replacing a file of the new name: 0 or an errno (EEXIST when one is
+// there). File systems without the flag get a look first.
+int renameNoReplace(const stdfs::path& from, const stdfs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (lexists(to)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A whole staged copy (stagingName) ends in "-0"; a rewrite's temporary file or a copy
+// still being written never does.
+bool isWholeStagedCopy(const std::string& name) { return name.size() > 2 && name.ends_with("-0"); }
+
+// The name a staged copy stands in for: its name without the mark and the last three fields.
+std::string stagedBase(const std::string& name) {
+  size_t end = name.size();
+  for (int field = 0; field < 3 && end != std::string::npos && end > 0; ++field) end = name.rfind('-', end - 1);
+  if (end == std::string::npos || end <= sizeof kTempMark - 1) return {};
+  return name.substr(sizeof kTempMark - 1, end - (sizeof kTempMark - 1));
+}
+
+// A name up to its last dot, folded: "M12.wav" and "m12.MP3" are one item's files.
+std::string foldedStem(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return foldAscii(std::string(name.substr(0, dot == std::string_view::npos || dot == 0 ? name.size() : dot)));
+}
+
 // Removes the temporary files that processes which no longer run left in a folder (a
-// rewrite killed before its rename). Those of running processes are being written.
+// rewrite killed before its rename). Those of running processes are being written. A
+// whole staged copy whose item has no file at all (a crash came between its measurement
+// and its rename into place) is put in place instead: it is the only audio the item has.
 void removeStaleTemporaries(const stdfs::path& folder) {
   std::vector<std::string> stale;
   forEachName(folder, [&](const char* name) {
@@ -638,7 +667,38 @@ void removeStaleTemporaries(const stdfs::path& folder) {
     if (owner <= 0 || owner == ::getpid() || processRuns(owner)) return;
     stale.emplace_back(name);
   });
-  for (const std::string& name : stale) (void)::unlink((folder / name).c_str());
+  if (stale.empty()) return;
+  std::unordered_map<std::string, bool> items;  // folded stem of each staged copy's base: has a file
+  for (const std::string& name : stale) {
+    if (!isWholeStagedCopy(name)) continue;
+    const std::string base = stagedBase(name);
+    if (!base.empty()) items.emplace(foldedStem(base), false);
+  }
+  if (!items.empty()) {
+    forEachName(folder, [&](const char* name) {
+      if (std::strncmp(name, kTempMark, sizeof kTempMark - 1) == 0) return;
+      if (auto it = items.find(foldedStem(name)); it != items.end()) it->second = true;
+    });
+  }
+  bool renamed = false;
+  for (const std::string& name : stale) {
+    const stdfs::path path = folder / name;
+    if (isWholeStagedCopy(name)) {
+      const std::string base = stagedBase(name);
+      auto item = base.empty() ? items.end() : items.find(foldedStem(base));
+      if (item != items.end() && !item->second &&
+          renameNoReplace(path, folder / base) == 0) {
+        item->second = true;  // a second copy of the same item is not put in place as well
+        renamed = true;
+        continue;
+      }
+    }
+    (void)::unlink(path.c_str());
+  }
+  if (renamed) {
+    forgetFolder(folder);
+    syncFolder(folder);
+  }
 }
 
 // Writes a file whole through a temporary file in the same folder, under the target's
@@ -676,7 +736,7 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
     Fd fd;
     for (int tries = 0;; ++tries) {
       temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(tempCounter++) + "-" + std::to_string(rng() % 1000000));
+                       std::to_string(tempCounter++) + "-" + std::to_string(rng() % 999999 + 1));  // never a staged copy's "-0"
       fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd.get() >= 0) break;
       if (errno != EEXIST || tries > 20) failErrno(errno, t.host, t.win);
@@ -1449,14 +1509,23 @@ void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> obs
   state().folderSyncObserver = std::move(observer);
 }
 
-QString stagingName(const QString& base) {
-  static std::atomic<unsigned> counter{0};
-  return QString::fromLatin1(kTempMark) + base.left(100) + QStringLiteral("-%1-%2-0").arg(::getpid()).arg(counter++);
+namespace {
+std::atomic<unsigned> stagingCounter{0};
+// "<mark><base>-<pid>-<counter>-<last>": the last field tells a whole staged copy ("0").
+QString markedName(const QString& base, char last) {
+  return QString::fromLatin1(kTempMark) + base.left(100) +
+         QStringLiteral("-%1-%2-%3").arg(::getpid()).arg(stagingCounter++).arg(QLatin1Char(last));
 }
+}  // namespace
+
+QString stagingName(const QString& base) { return markedName(base, '0'); }
+
+QString scratchName(const QString& base) { return markedName(base, 's'); }
 
 bool isStagingName(std::string_view hostFileName) { return hostFileName.starts_with(kTempMark); }
 
-void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath, const std::function<void()>& meanwhile) {
+void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
+                   const std::function<void(const std::filesystem::path& copy)>& meanwhile) {
   const Target from = prepare(fromWinPath);
   const Target to = prepare(stagingWinPath);
   Fd src(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
@@ -1464,8 +1533,17 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath, co
   struct stat sst;
   if (::fstat(src.get(), &sst) != 0) failErrno(errno, from.host, from.win);
   if (S_ISDIR(sst.st_mode)) fail(PathFileAccess, from.win);
-  if (!isDir(to.host.parent_path())) fail(PathNotFound, to.win);
-  Fd dst(::open(to.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const stdfs::path folder = to.host.parent_path();
+  if (!isDir(folder)) fail(PathNotFound, to.win);
+  // What crashed rewrites and copies left here goes first (a whole staged copy of an item
+  // without audio is put in place): the audio folders of other drives are not walked at start.
+  removeStaleTemporaries(folder);
+  if (::access(to.host.c_str(), F_OK) == 0) fail(PathFileAccess, to.win);
+  // The copy is written under a name of its own and takes the staging name only once it is
+  // whole on disk: a crash inside the copy leaves a file the clean-up removes, never one it
+  // would put in place.
+  const stdfs::path partial = folder / toHost(markedName(QStringLiteral("copy"), 'p'));
+  Fd dst(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (dst.get() < 0) failErrno(errno, to.host, to.win);
   int err = 0;
   bool readFailed = false;
@@ -1490,7 +1568,7 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath, co
       if (::fsync(dst.get()) != 0) syncErr = errno;
     });
     try {
-      meanwhile();
+      meanwhile(partial);
     } catch (...) {
       meanwhileError = std::current_exception();
     }
@@ -1500,11 +1578,13 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath, co
     err = errno;
   }
   if (err == 0) err = dst.close();
+  if (err == 0 && !meanwhileError) err = renameNoReplace(partial, to.host);
   if (err != 0 || meanwhileError) {
     dst.close();
-    ::unlink(to.host.c_str());
+    ::unlink(partial.c_str());
     if (err == 0) std::rethrow_exception(meanwhileError);
     if (readFailed) failErrno(err, from.host, from.win);
+    if (err == EEXIST) fail(PathFileAccess, to.win);
     failErrno(err, to.host, to.win);
   }
 }

@@ -182,20 +182,28 @@ void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync 
 void syncFolderOf(const QString& winPath);
 // The same for a folder of the host outside the drives (the data root's own files).
 void syncHostFolder(const std::filesystem::path& folder);
-// A name for a file being staged before it replaces `base` in the same folder: hidden
-// from listings and, when a crash leaves it behind, removed by the next rewrite in its
-// folder (as the rewrites' own temporary files are).
+// A name for a whole copy staged to replace `base` in the same folder, hidden from
+// listings. When a crash leaves it behind, the clean-up of its folder (at start for drive
+// C, before the next rewrite or copy in its folder elsewhere) puts it in place when no
+// file of base's stem is there (the item it was bringing has no audio at all), else
+// removes it.
 QString stagingName(const QString& base);
-// True for a host file name made by stagingName or by a rewrite: a file that is renamed or
-// removed moments later.
+// The same for a copy that a crash leaves to be removed, never put in place (the copy for
+// an item that exists only once its record is written).
+QString scratchName(const QString& base);
+// True for a host file name made by stagingName, scratchName or by a rewrite: a file that
+// is renamed or removed moments later.
 bool isStagingName(std::string_view hostFileName);
-// Copies a file to a new staging file (a name from stagingName; 75 when it exists):
-// the data is synced, the folder is not, since the Name that puts the file in place syncs
-// it. `meanwhile` (when given) runs on the calling thread while the data is being synced,
-// and may read the copy; the call returns once both are done. A failed copy leaves no
-// staging file; an exception from `meanwhile` is passed on, the staging file removed.
+// Copies a file to a new staging file (a name from stagingName or scratchName; 75 when it
+// exists). The copy is written under a name of its own, its data synced, and only then
+// renamed to the staging name (the folder is not synced: the Name that puts the file in
+// place syncs it), so a crash never leaves half a copy under the staging name.
+// `meanwhile` (when given) runs on the calling thread while the data is being synced, with
+// the host path the copy is being written at, and may read the copy there; the call returns
+// once both are done. A failed copy leaves no file; an exception from `meanwhile` is passed
+// on, the copy removed.
 void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
-                   const std::function<void()>& meanwhile = {});
+                   const std::function<void(const std::filesystem::path& copy)>& meanwhile = {});
 
 // Test hooks: make every operation on a path (the exact Windows path, any case, or
 // everything below it when it names a folder) fail with the given number; 0 removes it.

@@ -262,20 +262,29 @@ TEST_F(FsIo, StagedCopyRunsWorkMeanwhileAndLeavesNothingOnFailure) {
   EXPECT_EQ(fs::resolve(staged).filename().string(), staged.mid(10).toStdString());
   stdfs::remove(lower);
 
+  // The copy takes the staging name only once it is whole on disk: while it is measured it
+  // is under a name of its own, which a crash leaves to be removed.
   QByteArray seen;
-  fs::copyToStaging("C:\\IMPORT\\SONG.wav", staged, [&] { seen = fs::readAll(staged); });
+  bool stagedMeanwhile = true;
+  fs::copyToStaging("C:\\IMPORT\\SONG.wav", staged, [&](const stdfs::path& copy) {
+    QFile f(QString::fromStdString(copy.string()));
+    if (f.open(QIODevice::ReadOnly)) seen = f.readAll();
+    stagedMeanwhile = fs::fileExists(staged);
+  });
   EXPECT_EQ(seen, audio);
+  EXPECT_FALSE(stagedMeanwhile);
   EXPECT_EQ(fs::readAll(staged), audio);
   fs::Name(staged, "C:\\ZDWAVE\\M1.wav", fs::FolderSync::ByCaller);
   fs::syncFolderOf("C:\\ZDWAVE\\M1.wav");
   EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), std::vector<std::string>{"M1.wav"});
 
   const QString again = "C:\\ZDWAVE\\" + fs::stagingName("M2.wav");
-  EXPECT_THROW(fs::copyToStaging("C:\\IMPORT\\SONG.wav", again, [] { throw std::runtime_error("measure"); }),
+  EXPECT_THROW(fs::copyToStaging("C:\\IMPORT\\SONG.wav", again,
+                                 [](const stdfs::path&) { throw std::runtime_error("measure"); }),
                std::runtime_error);
-  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\NONE.wav", again, [] {}); }), fs::FileNotFound);
+  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\NONE.wav", again); }), fs::FileNotFound);
   fs::injectFault(again, fs::DiskFull);
-  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\SONG.wav", again, [] {}); }), fs::DiskFull);
+  EXPECT_EQ(errorOf([&] { fs::copyToStaging("C:\\IMPORT\\SONG.wav", again); }), fs::DiskFull);
   EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDWAVE")), std::vector<std::string>{"M1.wav"});
 }
 

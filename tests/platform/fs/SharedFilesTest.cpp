@@ -20,14 +20,7 @@ namespace {
 using namespace fstest;
 using FsShared = FsTest;
 
-// A process id that no process has: a child that has exited and been reaped.
-pid_t deadPid() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
+pid_t deadPid() { return testsupport::deadProcessId(); }
 
 void writeHost(const stdfs::path& path, const char* bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -59,6 +52,38 @@ TEST_F(FsShared, TemporariesOfDeadProcessesGoAtStartAndBeforeARewriteInTheirFold
   writeHost(empty / deadOne, "half");
   fs::RmDir("C:\\EMPTY");
   EXPECT_FALSE(fs::exists("C:\\EMPTY"));
+}
+
+// What an import that crashed left in an audio folder: a whole staged copy is the item's
+// audio when the item has none (the crash came before its rename into place), and goes
+// when the item has audio of either extension; a copy still being written always goes.
+TEST_F(FsShared, AWholeStagedCopyOfAnItemWithoutAudioIsPutInPlaceAtStart) {
+  fs::MkDir("C:\\ZDWAVE");
+  const stdfs::path wave = fs::resolve("C:\\ZDWAVE");
+  const pid_t dead = deadPid();
+  auto staged = [&](const std::string& base, const char* last) {
+    return ".~zedra-" + base + "-" + std::to_string(dead) + "-3-" + last;
+  };
+  writeHost(wave / "s2.WAV", "old audio");
+  writeHost(wave / staged("S1.mp3", "0"), "whole new audio");    // S1 has no audio
+  writeHost(wave / staged("S2.mp3", "0"), "whole new audio");    // S2 has its .WAV
+  writeHost(wave / staged("S3.mp3", "s"), "scratch copy");        // a new item's copy
+  writeHost(wave / staged("copy", "p"), "half a copy");           // still being written
+  writeHost(wave / staged("M-1.wav", "0"), "dashes in the name");  // M-1 has no audio
+
+  fs::initialise();  // what a program does at start
+  EXPECT_EQ(hostEntries(wave), (std::vector<std::string>{"M-1.wav", "S1.mp3", "s2.WAV"}));
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\S1.MP3"), QByteArray("whole new audio"));
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\S2.WAV"), QByteArray("old audio"));
+
+  // Another drive's audio folder is seen to before the next copy into it.
+  stdfs::create_directories(fs::driveFolder(QChar('D')));
+  fs::MkDir("D:\\ZDWAVE");
+  fs::MkDir("D:\\MUSIC");
+  fs::writeAtomic("D:\\MUSIC\\SONG.wav", "song");
+  writeHost(fs::resolve("D:\\ZDWAVE") / staged("S9.wav", "0"), "whole");
+  fs::copyToStaging("D:\\MUSIC\\SONG.wav", "D:\\ZDWAVE\\" + fs::stagingName("S8.wav"));
+  EXPECT_EQ(fs::listFiles("D:\\ZDWAVE", "*"), QStringList{"S9.wav"});
 }
 
 TEST_F(FsShared, AnAppendAfterATornRecordStartsOnItsOwnLine) {

@@ -3,8 +3,11 @@
 // D:\MUSIC, and helpers that write records and read back what the importers wrote.
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <utility>
 
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "WindowTestKit.h"
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
@@ -14,6 +17,23 @@ namespace importtest {
 namespace fs = platform::fs;
 using platform::vbCancel;
 using platform::vbOK;
+
+// Another window that does one thing once, 1.5 s after it opens (while a run waits).
+class ActingForm : public ui::Form {
+ public:
+  ui::WindowTimer Timer1{this};
+  std::function<void()> act;
+
+ protected:
+  void build() override {
+    setCaption("Acting");
+    Timer1.create(1500, true);
+    Timer1.onTimer = [this] {
+      Timer1.setEnabled(false);
+      if (act) std::exchange(act, nullptr)();
+    };
+  }
+};
 
 class ImportTest : public testsupport::WindowTest {
  protected:

@@ -50,6 +50,12 @@ class ImportWinAutoTest : public ImportTest {
     }
   }
   void run() { event([&] { w().Command1_Click(); }); }
+  // `act` runs once, 1.5 s into the run (in the first file's waits).
+  static void during(std::function<void()> act) {
+    auto& other = forms::get<ActingForm>();
+    other.act = std::move(act);
+    other.showFree();
+  }
   static void takeIds(std::initializer_list<const char*> ids) {
     for (const char* id : ids) writeRecord(QString::fromLatin1(id), {"1.0", id, "C"});
   }
@@ -314,6 +320,85 @@ TEST_F(ImportWinAutoTest, AFailureToPutTheAudioInPlaceWritesNoRecord) {
   EXPECT_TRUE(filesIn("C:\\ZDDATA").isEmpty());
   EXPECT_TRUE(allHostNames("C:\\ZDDATA").isEmpty());
   EXPECT_TRUE(allHostNames("C:\\ZDWAVE").isEmpty());
+}
+
+// The music entry screen works during a run: a record it makes meanwhile keeps its id and
+// its audio, and the run takes the next free id.
+TEST_F(ImportWinAutoTest, AnIdTakenByAnotherWindowDuringTheRunIsLeftAlone) {
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  writeWav("D:\\MUSIC\\two.wav", 2000);
+  openOn(false, false);
+  select({"one.wav", "two.wav"});
+  const QStringList theirs{"20.0", "M1", "C", "THEIR ARTIST", "THEIR TITLE", "", "01-05-26", "1999"};
+  QByteArray theirAudio;
+  during([&] {
+    writeRecord("M1", theirs);
+    writeWav("C:\\ZDWAVE\\M1.WAV", 700);
+    theirAudio = testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV");
+  });
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(recordValues("M1"), theirs);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV"), theirAudio);
+  EXPECT_EQ(recordValues("M2").mid(0, 4), (QStringList{"1.0", "M2", "C", "one.wav"}));
+  EXPECT_EQ(recordValues("M3").mid(0, 4), (QStringList{"2.0", "M3", "C", "two.wav"}));
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.WAV", "M2.wav", "M3.wav"}));
+}
+
+// Clicking back into the window during a run without asking does not make it ask.
+TEST_F(ImportWinAutoTest, AReactivationDuringARunKeepsItsAskMode) {
+  for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  openOn(false, false);
+  select({"1.wav", "2.wav", "3.wav"});
+  bool activated = false;
+  during([&] {
+    forms::get<ActingForm>().show();
+    w().show();
+    activated = ui::forms::activeForm() == &w();
+  });
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_TRUE(activated);
+  ASSERT_EQ(boxes().transcript().size(), 1u);
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(filesIn("C:\\ZDDATA"), (QStringList{"M1.DAT", "M2.DAT", "M3.DAT"}));
+  EXPECT_EQ(w().Check1.Value(), 0);
+  // Once the run is over, an activation checks the box again.
+  forms::get<ActingForm>().show();
+  w().show();
+  EXPECT_EQ(w().Check1.Value(), 1);
+}
+
+// File > Exit during a long run: the run ends with the file in hand, at once, and that
+// file is imported whole.
+TEST_F(ImportWinAutoTest, ExitDuringARunEndsItAfterTheFileInHand) {
+  platform::setEndProgramThrows(false);  // the program's own ending
+  struct Restore {
+    ~Restore() { platform::setEndProgramThrows(true); }
+  } restore;
+  QStringList names;
+  for (int n = 1; n <= 12; ++n) {
+    names << QStringLiteral("song%1.wav").arg(n, 2, 10, QLatin1Char('0'));
+    writeWav("D:\\MUSIC\\" + names.back(), 1000);
+  }
+  openOn(false, false);
+  for (int i = 0; i < w().File2.ListCount(); ++i) w().File2.setSelected(i, true);
+  w().File2.setListIndex(0);
+  QDateTime exitAt;
+  during([&] {
+    exitAt = clock.now();
+    boxes().expectMsgBox(vbOK);  // "Are you sure you want to exit?"
+    forms::get<MDIFormMainMenu>().Exit_Click();
+  });
+  run();
+  ASSERT_TRUE(exitAt.isValid());
+  EXPECT_TRUE(platform::programEnding());
+  EXPECT_LE(exitAt.msecsTo(clock.now()), 2000);
+  EXPECT_EQ(lastBox().text, "Are you sure you want to exit?");
+  EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"M1.DAT"});
+  EXPECT_EQ(recordValues("M1").value(0), "1.0");
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"M1.wav"});
 }
 
 TEST_F(ImportWinAutoTest, OtherWindowsTimersTickThroughTheWaitsAndLengthsAreExact) {

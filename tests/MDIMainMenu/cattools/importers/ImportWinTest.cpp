@@ -291,6 +291,82 @@ TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
   }
 }
 
+// The new audio is renamed over the old one before the old one of the other extension is
+// deleted: whichever step fails, the record's item has audio that plays, also when a crash
+// left the measured copy short of its rename (the next start puts it in place).
+TEST_F(ImportWinTest, TheItemKeepsPlayableAudioWhicheverStepFails) {
+  auto plays = [](const QString& winPath) {
+    platform::audio::MediaPlayer player;
+    player.setFileName(winPath);
+    player.setCommand("Open");
+    const bool ok = player.Error() == 0 && player.Length() > 0;
+    player.setCommand("Close");
+    return ok;
+  };
+  const struct {
+    const char* name;
+    const char* faultPath;
+    const char* title;  // the last box
+    QStringList audioAfter;
+  } cases[] = {
+      {"the rename into place", "D:\\ZDWAVE\\S1.mp3", "An Error Has Occurred: Err = 70", {"S1.WAV"}},
+      {"the deletion of the other extension", "D:\\ZDWAVE\\S1.WAV", "Updating Data File", {"S1.mp3", "S1.WAV"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spot("S1", "D");
+    for (const QString& f : allHostNames("D:\\ZDWAVE")) removeFile("D:\\ZDWAVE\\" + f);
+    writeWav("D:\\ZDWAVE\\S1.WAV", 700);
+    writeMp3("D:\\MUSIC\\song.mp3", 100);
+    records::writeImportRequest({"S1", "D", ""});
+    open();
+    chooseSource("D:\\MUSIC", "song.mp3");
+    fs::injectFault(c.faultPath, fs::PermissionDenied);
+    importNow();
+    fs::clearFaults();
+    EXPECT_EQ(lastBox().title, c.title);
+    EXPECT_EQ(allHostNames("D:\\ZDWAVE"), c.audioAfter);
+    for (const QString& f : c.audioAfter) EXPECT_TRUE(plays("D:\\ZDWAVE\\" + f)) << f.toStdString();
+    w().unload();
+    boxes().clear();
+  }
+
+  // A crash between the measurement and the rename, into an item without audio.
+  for (const QString& f : allHostNames("D:\\ZDWAVE")) removeFile("D:\\ZDWAVE\\" + f);
+  writeWav(QStringLiteral("C:\\ZDWAVE\\.~zedra-S2.wav-%1-4-0").arg(testsupport::deadProcessId()), 900);
+  fs::initialise();  // the next start
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"S2.wav"});
+  EXPECT_TRUE(plays("C:\\ZDWAVE\\S2.wav"));
+}
+
+// File > Exit while the copy is measured: the program ends at the length box, and the
+// record gets the length of the audio now in place all the same.
+TEST_F(ImportWinTest, ExitDuringTheImportStillWritesTheLength) {
+  platform::setEndProgramThrows(false);  // the program's own ending
+  struct Restore {
+    ~Restore() { platform::setEndProgramThrows(true); }
+  } restore;
+  spot("S1", "D");
+  writeWav("D:\\ZDWAVE\\S1.WAV", 700);
+  writeWav("D:\\MUSIC\\NEW.WAV", 2000);
+  records::writeImportRequest({"S1", "D", "1"});
+  open();
+  chooseSource("D:\\MUSIC", "NEW.WAV");
+  auto& other = forms::get<ActingForm>();
+  other.act = [] {
+    boxes().expectMsgBox(vbOK);  // "Are you sure you want to exit?"
+    forms::get<MDIFormMainMenu>().Exit_Click();
+  };
+  other.showFree();
+  boxes().expectMsgBox(vbOK);  // "About to Create"
+  event([&] { w().Command1_Click(); });
+  EXPECT_TRUE(platform::programEnding());
+  EXPECT_EQ(lastBox().text, "Are you sure you want to exit?");
+  EXPECT_EQ(recordValues("S1").value(0), "2.0");
+  EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S1.WAV"});
+  EXPECT_EQ(readWave("D:\\ZDWAVE\\S1.WAV").frames, 16000);
+}
+
 TEST_F(ImportWinTest, AGoneDriveShowsItsBoxAndTheListGoesBackToC) {
   spot("S1", "C");
   makeDrive('E');
