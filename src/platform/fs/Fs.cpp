@@ -72,6 +72,7 @@ struct State {
   std::vector<Fault> faults;
   std::vector<Fault> commitFaults;
   std::function<void(const stdfs::path&)> folderSyncObserver;
+  std::vector<std::string> copyFoldersSeen;  // folders a copy went to: their clean-up is done
 };
 
 std::mutex& mutex() {
@@ -1535,9 +1536,19 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
   if (S_ISDIR(sst.st_mode)) fail(PathFileAccess, from.win);
   const stdfs::path folder = to.host.parent_path();
   if (!isDir(folder)) fail(PathNotFound, to.win);
-  // What crashed rewrites and copies left here goes first (a whole staged copy of an item
-  // without audio is put in place): the audio folders of other drives are not walked at start.
-  removeStaleTemporaries(folder);
+  // What crashed rewrites and copies left here goes before the first copy into the folder
+  // (a whole staged copy of an item without audio is put in place): the audio folders of
+  // other drives are not walked at start.
+  bool firstCopyHere = false;
+  {
+    std::lock_guard lock(mutex());
+    auto& seen = state().copyFoldersSeen;
+    if (std::find(seen.begin(), seen.end(), folder.string()) == seen.end()) {
+      seen.push_back(folder.string());
+      firstCopyHere = true;
+    }
+  }
+  if (firstCopyHere) removeStaleTemporaries(folder);
   if (::access(to.host.c_str(), F_OK) == 0) fail(PathFileAccess, to.win);
   // The copy is written under a name of its own and takes the staging name only once it is
   // whole on disk: a crash inside the copy leaves a file the clean-up removes, never one it

@@ -184,7 +184,7 @@ void syncFolderOf(const QString& winPath);
 void syncHostFolder(const std::filesystem::path& folder);
 // A name for a whole copy staged to replace `base` in the same folder, hidden from
 // listings. When a crash leaves it behind, the clean-up of its folder (at start for drive
-// C, before the next rewrite or copy in its folder elsewhere) puts it in place when no
+// C, before the next rewrite or the first copy in its folder elsewhere) puts it in place when no
 // file of base's stem is there (the item it was bringing has no audio at all), else
 // removes it.
 QString stagingName(const QString& base);
