@@ -69,6 +69,16 @@ class RunTest : public RandomTest {
   static QStringList dayLog(const QString& day = "Mon") { return lines("C:\\ZDTEMPLT\\" + day + ".LOG"); }
   static QStringList errorLog() { return lines(paths::ZdErrorLog()); }
   static void click(ui::CommandButton& b) { event([&] { b.click(); }); }
+  // "Set Start &Time", the hour, the minute and AM or PM picked, "&Done".
+  static void armStartTime(RandomForm1& p, const QString& hour, const QString& minute, const QString& half) {
+    click(p.Command4);
+    event([&] {
+      p.TimeList1.setText(hour);
+      p.TimeList2.setText(minute);
+      p.TimeList3.setText(half);
+    });
+    click(p.TimeCommand1);
+  }
 
   std::unique_ptr<platform::time::ScriptedRandom> rnd;
   QStringList starts;  // the channel phase right after each logged start
@@ -427,13 +437,7 @@ TEST_F(RunTest, TimedStart) {
     SCOPED_TRACE("its minute during a run: nothing");
     auto& p = player();
     clock.set(QDateTime(QDate(2026, 1, 5), QTime(18, 29, 0)));
-    click(p.Command4);
-    event([&] {
-      p.TimeList1.setText("06");
-      p.TimeList2.setText("30");
-      p.TimeList3.setText("PM");
-    });
-    click(p.TimeCommand1);
+    armStartTime(p, "06", "30", "PM");
     click(p.Start);
     const int lines = dayLog().size();
     play(60500);
@@ -456,13 +460,7 @@ TEST_F(RunTest, TimedStartAfterTheCloseBox) {
   open();
   EXPECT_TRUE(p.Start.Visible());
   EXPECT_TRUE(p.Label14.Visible());
-  click(p.Command4);
-  event([&] {
-    p.TimeList1.setText("10");
-    p.TimeList2.setText("01");
-    p.TimeList3.setText("AM");
-  });
-  click(p.TimeCommand1);
+  armStartTime(p, "10", "01", "AM");
   play(60 * 1000);
   EXPECT_FALSE(p.Start.Visible()) << "START pressed at 10:01";
   EXPECT_FALSE(p.Label14.Visible()) << "the stop-set events' label goes with its list";
