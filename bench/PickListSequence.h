@@ -220,6 +220,7 @@ class Checker {
     const QString name = onAir ? p().TemplateName : QString();
     const QStringList lineup = onAir ? lineupOf(p()) : QStringList();
     platform::ui::resetForTests();
+    watched_ = nullptr;  // the new window object may take the old one's address
     watchStarts();
     armedText_.clear();
     openedAtMs_ = ground_.elapsedMs();
