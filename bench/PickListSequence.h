@@ -219,6 +219,8 @@ class Checker {
     const bool onAir = runScreen() && p().Timer2.Interval() != 0;
     const QString name = onAir ? p().TemplateName : QString();
     const QStringList lineup = onAir ? lineupOf(p()) : QStringList();
+    // On its last event the resumed run may end at once (an item that cannot play).
+    const bool lastEvent = onAir && p().EventIndex >= p().EventCount;
     platform::ui::resetForTests();
     watched_ = nullptr;  // the new window object may take the old one's address
     watchStarts();
@@ -233,7 +235,7 @@ class Checker {
       ground_.boxes.unattended = false;
       noteStep(loaded() ? "resumed at event " + QString::number(p().EventIndex) : QString("not resumed"));
     }
-    if (onAir && (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup))
+    if (onAir && !(lastEvent && !loaded()) && (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup))
       trace_.fail("the run on air (" + name + ") was not resumed as it played");
   }
 

@@ -11,6 +11,14 @@ PickPlayTemplate::PickPlayTemplate()
     : TemplateChooser(ui::FormKind::Normal, "Pick-List Playback Mode", "*.TPP", "*.TPT") {}
 
 void PickPlayTemplate::handOver(const QString& name) {
+  auto& player = forms::get<PickListForm1>();
+  if (player.isLoaded()) {
+    // An open player keeps its lineup and is only brought forward; the hand-over files stay
+    // as its run left them, so that a crash resumes the run on air, not this template.
+    player.show();
+    finish();
+    return;
+  }
   try {
     fs::ChDir(records::paths::ZedraDir());
     records::writeStorePik(name);
@@ -19,7 +27,7 @@ void PickPlayTemplate::handOver(const QString& name) {
     handOverFailed(e.number());
     return;
   }
-  // Shown owned by the main window; an open player is only brought forward.
-  forms::get<PickListForm1>().show();
+  // Shown owned by the main window.
+  player.show();
   finish();
 }

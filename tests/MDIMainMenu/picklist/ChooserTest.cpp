@@ -71,9 +71,10 @@ TEST_F(ChooserTest, EnterActsAsADoubleClickAndAnOpenPlayerIsOnlyBroughtForward) 
   openPick();
   choose(c.File1, "B.TPP");
   event([&] { c.File1_DblClick(); });
-  EXPECT_EQ(file(paths::StorePikDta()), "\"B.TPP\"\r\n");
-  EXPECT_EQ(file(paths::PikModeDta()), "0\r\n");
+  // The files stay as the open player's run left them: a crash resumes that run.
+  EXPECT_EQ(file(paths::StorePikDta()), "\"A.TPP\"\r\n");
   EXPECT_EQ(player().TemplateName, "A.TPP");  // the lineup it holds
+  EXPECT_FALSE(c.isVisible());
 }
 
 TEST_F(ChooserTest, DoneWithoutANameDoesNothingAndNamesWithAQuoteAreNotOffered) {
