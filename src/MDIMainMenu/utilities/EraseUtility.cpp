@@ -242,16 +242,13 @@ void EraseUtility::readCatalogue(ui::LoadOutput<KindLoad>& out) {
       k.rows.append(r);
     }
     // The lines in the order the sorted list keeps them, each with its row's position.
-    QStringList lines;
-    lines.reserve(k.rows.size());
-    for (int p = 1; p <= k.rows.size(); ++p) lines.append(CatalogueLine(k.kind, k.rows[p - 1], p));
-    const std::vector<qsizetype> order = fs::orderIgnoringCase(lines);
-    k.lines.reserve(lines.size());
-    k.positions.reserve(lines.size());
-    for (qsizetype at : order) {
-      k.lines.append(lines[at]);
-      k.positions.append(static_cast<int>(at) + 1);
+    k.lines.reserve(k.rows.size());
+    k.positions.reserve(k.rows.size());
+    for (int p = 1; p <= k.rows.size(); ++p) {
+      k.lines.append(CatalogueLine(k.kind, k.rows[p - 1], p));
+      k.positions.append(p);
     }
+    fs::putInOrderIgnoringCase(k.lines, k.positions);
     out.add(std::move(k), 0);
   }
 }
