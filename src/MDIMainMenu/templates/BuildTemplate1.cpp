@@ -1,6 +1,5 @@
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 
-#include <QMetaObject>
 #include <QWidget>
 
 #include "platform/fs/Fs.h"
@@ -149,14 +148,28 @@ void BuildTemplate1::build() {
 void BuildTemplate1::Form_Activate() {
   if (m.SetUpDone == 1) return;
   SetUp();
-  if (m.SetUpDone != 1 || !isLoaded()) return;
-  // The template is loaded once the window stands, outside the activation that showed it.
-  // Queued on the window's widget: a window closed meanwhile never runs it.
-  QMetaObject::invokeMethod(
-      widget(), [this] {
-        if (isLoaded()) ui::runHandler([this] { LoadTemplate(); });
-      },
-      Qt::QueuedConnection);
+}
+
+void BuildTemplate1::Form_Unload(int& /*Cancel*/) {
+  // A catalogue being read goes with the window; the next opening reads afresh.
+  load_.cancel();
+  read_ = {};
+  held_.clear();
+  handOver_.reset();
+}
+
+void BuildTemplate1::holdButtons() {
+  held_.clear();
+  for (ui::CommandButton* b : {&Command1, &Command2, &Command3, &Command4, &Command5, &localbreak, &Command6, &Command13,
+                               &Command7, &Command10, &Command11, &Command12}) {
+    held_.emplace_back(b, b->Enabled());
+    b->setEnabled(false);
+  }
+}
+
+void BuildTemplate1::releaseButtons() {
+  for (const auto& [b, enabled] : held_) b->setEnabled(enabled);
+  held_.clear();
 }
 
 void BuildTemplate1::designDress() {
@@ -202,14 +215,56 @@ void BuildTemplate1::SetUp() {
     fs::ChDir(paths::DataDir());
   } catch (const fs::FileError&) {
   }
-  const TemplateEditor::Listing listing = TemplateEditor::listCatalogue();
+  HandOver h;
+  try {
+    h.mode = records::readPickModeValue();
+  } catch (const fs::FileError&) {
+    h.mode.reset();  // no mode: the window stays as designed, EditorMode as it was
+  }
+  // The modes that play read no template name.
+  const int mode = h.mode ? records::pickModeOf(*h.mode) : -1;
+  if (mode != records::ImmediateMode && mode != records::OnAirAssistMode) {
+    h.readName = true;
+    try {
+      records::readPikName(h.name, records::PastEnd::Report);
+    } catch (const fs::FileError& e) {
+      h.nameError = e.number();
+    }
+  }
+  handOver_ = h;
+  settingUp_ = false;
+
+  holdButtons();
+  read_ = {};
+  load_.start({.read =
+                   [](ui::LoadOutput<TemplateEditor::Catalogue>& out) {
+                     TemplateEditor::Catalogue c = TemplateEditor::readCatalogue(
+                         [&out](int files) { out.setTotal(files); },
+                         [&out] {
+                           out.advance(1);
+                           return !out.cancelled();
+                         });
+                     if (!out.cancelled()) out.add(std::move(c), 0);
+                   },
+               .take = [this](TemplateEditor::Catalogue& c) { read_ = std::move(c); },
+               .progress = [this](int done, int total) { Text3.setText(ui::loadingText(done, total)); },
+               .done = [this] { catalogueRead(); }});
+}
+
+void BuildTemplate1::catalogueRead() {
+  settingUp_ = true;
+  releaseButtons();
+  TemplateEditor::Catalogue read = std::move(read_);
+  read_ = {};
+  const HandOver h = handOver_.value_or(HandOver{});
+  const TemplateEditor::Listing& listing = read.listing;
   const int music = TemplateEditor::countOf(listing.music);
   if (music < 2) {
     settingUp_ = false;
     refuse("song", "music", "Not Enough Music!");
     return;
   }
-  m.readMusic(listing.music);
+  m.takeMusic(read);
   const int spots = TemplateEditor::countOf(listing.spots);
   if (spots > 1) Text3.setText(QString::number(spots) + " Spot Files Present");
   if (spots < 2) {
@@ -217,7 +272,7 @@ void BuildTemplate1::SetUp() {
     refuse("spot", "spot", "Not Enough Spots!");
     return;
   }
-  m.readSpots(listing.spots);
+  m.takeSpots(read);
   const int liners = TemplateEditor::countOf(listing.liners);
   if (liners > 1) Text3.setText(QString::number(liners) + " Liner Files Present");
   if (liners < 2) {
@@ -225,27 +280,29 @@ void BuildTemplate1::SetUp() {
     refuse("liner", "liner", "Not Enough Liners!");
     return;
   }
-  m.readLiners(listing.liners);
+  m.takeLiners(read);
 
   // Mode; in every mode the spot list is the one shown.
   List1.setVisible(false);
   List4.setVisible(false);
   List3.setVisible(true);
   Text4.setText(spotHeader());
-  bool dressed = true;
+  bool dressed = h.mode.has_value();
   int mode = -1;
-  try {
-    const records::Value v = records::readPickModeValue();
-    mode = records::pickModeOf(v);
+  if (h.mode) {
+    mode = records::pickModeOf(*h.mode);
     if (mode < 0) {
-      m.EditorMode = static_cast<int>(records::Val(v.toString()));
+      m.EditorMode = static_cast<int>(records::Val(h.mode->toString()));
       dressed = false;
     }
-  } catch (const fs::FileError&) {
-    dressed = false;  // no mode: the window stays as designed, EditorMode as it was
   }
   settingUp_ = false;
-  if (!dressed) return;
+  if (dressed) dressMode(mode);
+  // The template is loaded once the window stands (in the modes that edit a file).
+  if (m.SetUpDone == 1 && isLoaded()) LoadTemplate();
+}
+
+void BuildTemplate1::dressMode(int mode) {
   const QString spotsCaption = QStringLiteral("Existing Files:  [Spots]");
   switch (mode) {
     case records::PickTemplateMode:
@@ -305,20 +362,10 @@ void BuildTemplate1::FillLists() {
   for (ui::ListBox* l : {&List1, &List3, &List4, &List5, &List6}) l->Clear();
   Text3.setText(QString::number(m.SpotCount) + " Spot Files Present / " + QString::number(m.MusicCount) +
                 " Music Files Present / " + QString::number(m.LinerCount) + " Liner Files Present...");
-  auto fill = [](ui::ListBox& list, int count, auto line) {
-    QStringList lines;
-    QList<int> rows;
-    lines.reserve(count);
-    rows.reserve(count);
-    for (int row = 1; row <= count; ++row) {
-      lines.append(line(row));
-      rows.append(row);
-    }
-    list.AddItems(lines, rows);
-  };
-  fill(List1, m.MusicCount, [this](int r) { return musicLine(m.MusicTable.value(r), r); });
-  fill(List3, m.SpotCount, [this](int r) { return spotLine(m.SpotTable.value(r), r); });
-  fill(List4, m.LinerCount, [this](int r) { return linerLine(m.LinerTable.value(r), r); });
+  // The lines were made and sorted beside the window thread when the catalogue was read.
+  List1.setItemsInOrder(m.MusicLines.texts, m.MusicLines.rows);
+  List3.setItemsInOrder(m.SpotLines.texts, m.SpotLines.rows);
+  List4.setItemsInOrder(m.LinerLines.texts, m.LinerLines.rows);
   QStringList numbers;
   for (int i = 1; i <= records::MaxTemplateEntries; ++i) numbers.append(records::Format(i, "0#"));
   List5.AddItems(numbers);
@@ -382,7 +429,14 @@ void BuildTemplate1::LoadTemplate() {
   };
 
   try {
-    records::readPikName(m.TemplateFileName, records::PastEnd::Report);
+    // The name as it was when the window was activated, read then.
+    const std::optional<HandOver> h = std::exchange(handOver_, std::nullopt);
+    if (!h || !h->readName) {
+      records::readPikName(m.TemplateFileName, records::PastEnd::Report);
+    } else {
+      m.TemplateFileName = h->name;
+      if (h->nameError != 0) throw fs::FileError(h->nameError, paths::PikNameDta());
+    }
   } catch (const fs::FileError& e) {
     if (!readError(e)) return;
   }
@@ -450,7 +504,7 @@ void BuildTemplate1::LoadTemplate() {
 }
 
 void BuildTemplate1::Text4_Change() {
-  if (settingUp_) return;  // set-up queues the load once the mode is known
+  if (settingUp_ || Loading()) return;  // set-up runs the load once the mode is known
   LoadTemplate();
 }
 

@@ -2,7 +2,12 @@
 // The template editor: builds pick-list templates, satellite templates and the spot/PSA
 // rotation file, and the immediate and on-air-assist lineups for the pick-list player.
 // What it does is the mode in PIKMODE.DTA when it is first activated after opening.
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "MDIMainMenu/templates/TemplateEditor.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Ui.h"
 
 class BuildTemplate1 : public ui::Form {
@@ -62,8 +67,13 @@ class BuildTemplate1 : public ui::Form {
   ui::CommandButton Command16{this};  // "A&ccept"
   ui::CommandButton Command17{this};  // "&Hide"
 
-  // Set-up on activation (once per opening) and the template load it queues.
+  // Set-up on activation (once per opening): it reads the catalogue beside the window
+  // thread (the players' clock), the status line counting the records read and the
+  // buttons that edit or need the lists waiting; when the read ends the set-up goes on
+  // with the mode read at the activation, then the template load.
   void SetUp();
+  // True while set-up reads the catalogue.
+  bool Loading() const { return load_.running(); }
   void LoadTemplate();
   // Fills the catalogue and range lists and shows the counts.
   void FillLists();
@@ -111,6 +121,7 @@ class BuildTemplate1 : public ui::Form {
   void build() override;
   void Form_Activate() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
 
  private:
   enum class Kind { Music, Spot, Liner };
@@ -150,5 +161,23 @@ class BuildTemplate1 : public ui::Form {
   void rebuildTime();
   void normalStatus();
 
+  // The set-up's steps after the catalogue read.
+  void catalogueRead();
+  void dressMode(int mode);
+  void holdButtons();
+  void releaseButtons();
+
   bool settingUp_ = false;
+  ui::BackgroundLoad<templates::TemplateEditor::Catalogue> load_;
+  templates::TemplateEditor::Catalogue read_;
+  std::vector<std::pair<ui::CommandButton*, bool>> held_;  // each held button and its state before
+  // PIKMODE.DTA and PIKNAME.DTA as they were at the activation: an opener that writes them
+  // while the catalogue loads only brings the window forward, as it does once it stands.
+  struct HandOver {
+    std::optional<records::Value> mode;  // none: the file could not be read
+    bool readName = false;  // PIKNAME.DTA was read (not in the modes that play)
+    QString name;
+    int nameError = 0;  // the error number reading it met, 0 none
+  };
+  std::optional<HandOver> handOver_;
 };

@@ -262,6 +262,7 @@ void BuildTemplate1::rangeClick(ui::ListBox& own, ui::ListBox& other) {
 // Save, play, quit
 
 void BuildTemplate1::Command1_Click() {
+  if (Loading()) return;  // no entries yet: nothing to save or hand over
   if (m.OpenSlotPending == 0 && m.EditorMode == 1) {
     if (play()) closeEditor();
   } else if (m.OpenSlotPending == 0 && m.EditorMode == 0) {

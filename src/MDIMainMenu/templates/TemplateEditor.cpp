@@ -70,7 +70,7 @@ TemplateEditor::Listing TemplateEditor::listCatalogue() {
   Listing l;
   QStringList all;
   try {
-    all = fs::listFiles(fs::CurDir(), QStringLiteral("M*.DAT;S*.DAT;L*.DAT"));
+    all = fs::listFiles(records::paths::DataDir(), QStringLiteral("M*.DAT;S*.DAT;L*.DAT"));
   } catch (const fs::FileError&) {
     return l;  // no folder to list: every kind counts as too few
   }
@@ -85,10 +85,13 @@ TemplateEditor::Listing TemplateEditor::listCatalogue() {
 }
 
 namespace {
-// Each listed record's first n values (missing ones empty).
-template <class Fill>
-void readRows(const QStringList& names, int n, Fill fill) {
-  fs::FolderReader dir(fs::CurDir());
+
+// Each listed record's first n values (missing ones empty) into row 1.. of a table;
+// false when the read was stopped.
+template <class Row, class Make>
+bool readRows(fs::FolderReader& dir, const QStringList& names, int n, QList<Row>& table, Make make,
+              const std::function<bool()>& recordRead) {
+  table = QList<Row>(TemplateEditor::countOf(names) + 1);
   for (int row = 1; row <= names.size(); ++row) {
     CatalogueRecord rec;
     rec.fields = QStringList(n, QString());
@@ -96,33 +99,87 @@ void readRows(const QStringList& names, int n, Fill fill) {
       records::readCatalogueFile(dir, names[row - 1], n, rec);
     } catch (const fs::FileError&) {
     }
-    fill(row, names[row - 1], rec);
+    table[row] = make(names[row - 1], rec);
+    if (!recordRead()) return false;
   }
+  return true;
 }
+
+template <class Row, class Line>
+TemplateEditor::ListLines linesInOrder(const QList<Row>& table, Line line) {
+  TemplateEditor::ListLines l;
+  l.texts.reserve(table.size());
+  l.rows.reserve(table.size());
+  for (int row = 1; row < table.size(); ++row) {
+    l.texts.append(line(table[row], row));
+    l.rows.append(row);
+  }
+  fs::putInOrderIgnoringCase(l.texts, l.rows);
+  return l;
+}
+
 }  // namespace
 
-void TemplateEditor::readMusic(const QStringList& names) {
-  MusicCount = countOf(names);
-  MusicTable = QList<MusicRow>(MusicCount + 1);
-  readRows(names, 8, [this](int row, const QString& name, const CatalogueRecord& r) {
-    MusicTable[row] = {name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
-  });
+TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void(int files)>& listed,
+                                                        const std::function<bool()>& recordRead) {
+  Catalogue c;
+  c.listing = listCatalogue();
+  const Listing& l = c.listing;
+  if (countOf(l.music) < 2 || countOf(l.spots) < 2 || countOf(l.liners) < 2) {
+    listed(0);
+    return c;
+  }
+  listed(static_cast<int>(l.music.size() + l.spots.size() + l.liners.size()));
+  fs::FolderReader dir(records::paths::DataDir());
+  const bool whole =
+      readRows(dir, l.music, 8, c.music,
+               [](const QString& name, const CatalogueRecord& r) {
+                 return MusicRow{name,        r.field(2), r.field(3), r.field(4),
+                                 r.field(5), r.field(1), r.field(7), r.field(8)};
+               },
+               recordRead) &&
+      readRows(dir, l.spots, 9, c.spots,
+               [](const QString&, const CatalogueRecord& r) {
+                 return SpotRow{r.field(2), r.field(1), r.field(4), r.field(5),
+                                r.field(6), r.field(7), r.field(8), r.field(9)};
+               },
+               recordRead) &&
+      readRows(dir, l.liners, 9, c.liners,
+               [](const QString&, const CatalogueRecord& r) {
+                 return LinerRow{r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
+               },
+               recordRead);
+  if (!whole) return c;
+  c.musicLines = linesOf(c.music);
+  c.spotLines = linesOf(c.spots);
+  c.linerLines = linesOf(c.liners);
+  return c;
 }
 
-void TemplateEditor::readSpots(const QStringList& names) {
-  SpotCount = countOf(names);
-  SpotTable = QList<SpotRow>(SpotCount + 1);
-  readRows(names, 9, [this](int row, const QString&, const CatalogueRecord& r) {
-    SpotTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8), r.field(9)};
-  });
+TemplateEditor::ListLines TemplateEditor::linesOf(const QList<MusicRow>& table) {
+  return linesInOrder(table, musicLine);
+}
+TemplateEditor::ListLines TemplateEditor::linesOf(const QList<SpotRow>& table) { return linesInOrder(table, spotLine); }
+TemplateEditor::ListLines TemplateEditor::linesOf(const QList<LinerRow>& table) {
+  return linesInOrder(table, linerLine);
 }
 
-void TemplateEditor::readLiners(const QStringList& names) {
-  LinerCount = countOf(names);
-  LinerTable = QList<LinerRow>(LinerCount + 1);
-  readRows(names, 9, [this](int row, const QString&, const CatalogueRecord& r) {
-    LinerTable[row] = {r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
-  });
+void TemplateEditor::takeMusic(Catalogue& read) {
+  MusicCount = countOf(read.listing.music);
+  MusicTable = std::move(read.music);
+  MusicLines = std::move(read.musicLines);
+}
+
+void TemplateEditor::takeSpots(Catalogue& read) {
+  SpotCount = countOf(read.listing.spots);
+  SpotTable = std::move(read.spots);
+  SpotLines = std::move(read.spotLines);
+}
+
+void TemplateEditor::takeLiners(Catalogue& read) {
+  LinerCount = countOf(read.listing.liners);
+  LinerTable = std::move(read.liners);
+  LinerLines = std::move(read.linerLines);
 }
 
 void TemplateEditor::resetForSetUp() {

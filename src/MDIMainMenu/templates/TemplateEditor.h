@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "records/Templates.h"
 
@@ -78,19 +79,45 @@ class TemplateEditor {
   double TotalSeconds = 0;
   double TotalMinutes = 0;
 
-  // The record files of each kind in the current directory ("M*.DAT", "S*.DAT",
-  // "L*.DAT"), listed once; none when the folder cannot be listed.
+  // A kind's catalogue list lines in the order the sorted list keeps them, each with the
+  // table row it shows (the line's item data).
+  struct ListLines {
+    QStringList texts;
+    QList<int> rows;
+  };
+  ListLines MusicLines, SpotLines, LinerLines;
+  // A table's lines (rows 1..), made and sorted beside the window thread.
+  static ListLines linesOf(const QList<MusicRow>& table);
+  static ListLines linesOf(const QList<SpotRow>& table);
+  static ListLines linesOf(const QList<LinerRow>& table);
+
+  // The record files of each kind in C:\ZDDATA ("M*.DAT", "S*.DAT", "L*.DAT"), listed
+  // once; none when the folder cannot be listed.
   struct Listing {
     QStringList music, spots, liners;
   };
   static Listing listCatalogue();
   // A kind's count as the catalogue counter gives it: matches less one, plus one (1 for none).
   static int countOf(const QStringList& names) { return names.size() <= 1 ? 1 : static_cast<int>(names.size()); }
-  // Reads each kind's records into its table, one row per name; a record that cannot be
-  // read leaves its missing columns empty.
-  void readMusic(const QStringList& names);
-  void readSpots(const QStringList& names);
-  void readLiners(const QStringList& names);
+
+  // What set-up reads of the catalogue, beside the window thread: the listing and, when
+  // every kind has two records at least (set-up refuses the catalogue otherwise), each
+  // kind's table (rows 1..count, one per name; a record that cannot be read leaves its
+  // missing columns empty) and its list lines.
+  struct Catalogue {
+    Listing listing;
+    QList<MusicRow> music;
+    QList<SpotRow> spots;
+    QList<LinerRow> liners;
+    ListLines musicLines, spotLines, linerLines;
+  };
+  // `recordRead` is told of each record read and answers false to stop (the read is
+  // dropped); the listing's size is told first through `listed`.
+  static Catalogue readCatalogue(const std::function<void(int files)>& listed, const std::function<bool()>& recordRead);
+  // Each kind's table, count and lines become the editor's, as set-up takes them in turn.
+  void takeMusic(Catalogue& read);
+  void takeSpots(Catalogue& read);
+  void takeLiners(Catalogue& read);
 
   // Set-up's reset: no entries and no request left over from an earlier opening.
   void resetForSetUp();

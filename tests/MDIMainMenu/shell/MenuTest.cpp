@@ -178,6 +178,7 @@ TEST_F(ShellTest, EveryWindowItemOpensItsWindowTheWayTheMenuSays) {
     startSetUp();
     clock.advance(2800);
     choose(c.item);
+    platform::ui::test::finishLoads();  // a window that reads the catalogue is dressed once it has
     ui::Form& f = c.window();
     EXPECT_EQ(howShown(f), c.how);
     EXPECT_EQ(f.Caption(), c.caption);

@@ -34,7 +34,8 @@ class ChooserTest : public EditorTest {
   }
   void press(ui::CommandButton& b) {
     event([&b] { b.onClick(); });
-    QCoreApplication::sendPostedEvents();  // the editor's queued load
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();  // the editor's set-up and template load
   }
   void clickFile(const QString& name) {
     ch().File1.setFileName(name);

@@ -46,10 +46,12 @@ class EditorTest : public testsupport::WindowTest {
     records::writePikName(name);
   }
 
-  // Shows the editor as the menu does and lets the queued load run.
+  // Shows the editor as the menu does and waits for its set-up's catalogue read and the
+  // template load after it.
   void open() {
     event([this] { ed().show(); });
     QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
   }
   // The entries list as shown.
   QStringList entries() {

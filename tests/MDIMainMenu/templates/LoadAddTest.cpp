@@ -304,6 +304,7 @@ TEST_F(AddTest, ARowPast9999AddsItsOwnItem) {
   m.MusicCount = 12345;
   m.MusicTable.resize(12346);
   for (int r = 1; r <= 12345; ++r) m.MusicTable[r] = {"", QString("M%1").arg(r), "C", "A", "T", "1.0", "", ""};
+  m.MusicLines = templates::TemplateEditor::linesOf(m.MusicTable);
   e.List1.Clear();
   e.FillLists();
   event([&] { e.Command11_Click(); });

@@ -283,5 +283,77 @@ TEST_F(EditorTest, HintsAndTheBreakTimeDisplay) {
   EXPECT_FALSE(e.Option2.Value());
 }
 
+TEST_F(EditorTest, WhileTheCatalogueLoadsTheEditorWaitsAndKeepsWhatItWasOpenedFor) {
+  smallCatalogue();
+  templateFile("A.TPP", {{"M1", ""}, {"S2", ""}});
+  const QByteArray savedBefore = testsupport::readHostFile(paths::TemplateDir() + "\\A.TPP");
+  mode(records::SatTemplateMode);
+  auto& e = ed();
+  // Shown and set up as its activation does, no event delivered after: the read is under way.
+  const auto startOpening = [this] {
+    event([this] {
+      ed().show();
+      ed().SetUp();
+    });
+  };
+  ui::CommandButton* const held[] = {&e.Command1, &e.Command2, &e.Command3,  &e.Command4,  &e.Command5,  &e.localbreak,
+                                     &e.Command6, &e.Command13, &e.Command7, &e.Command10, &e.Command11, &e.Command12};
+  startOpening();
+  platform::ui::test::takeLoadRows(0);  // every record read, none handed over yet
+  ASSERT_TRUE(e.Loading());
+  EXPECT_EQ(e.Text3.Text(), "Loading 6 of 6 ...");
+  for (ui::CommandButton* b : held) EXPECT_FALSE(b->Enabled()) << b->Caption().toStdString();
+  EXPECT_TRUE(e.Command9.Enabled());
+  EXPECT_EQ(e.List3.ListCount(), 0);
+  EXPECT_EQ(e.List2.ListCount(), 0);
+  event([&] { e.Command1_Click(); });  // Save all the same: nothing is written
+  EXPECT_EQ(testsupport::readHostFile(paths::TemplateDir() + "\\A.TPP"), savedBefore);
+  // Another opener hands over a mode and a name meanwhile: the window only comes forward.
+  mode(records::OnAirAssistMode);
+  templateFile("B.TPP", {{"L1", ""}});
+  startOpening();
+  platform::ui::test::finishLoads();
+  EXPECT_EQ(e.Caption(), "Simple-Sat Playback Select");
+  EXPECT_EQ(e.Label2.Caption(), "Template in Use: A.TPP");
+  EXPECT_EQ(entries().size(), 2);
+  EXPECT_EQ(e.Text3.Text(), "2 Spot Files Present / 2 Music Files Present / 2 Liner Files Present...");
+  EXPECT_EQ(e.List3.ListCount(), 2);
+  // The buttons as the mode dresses them.
+  EXPECT_TRUE(e.localbreak.Enabled());
+  EXPECT_FALSE(e.Command4.Enabled());
+  for (ui::CommandButton* b : {&e.Command1, &e.Command2, &e.Command3, &e.Command5, &e.Command6, &e.Command13,
+                               &e.Command7, &e.Command10, &e.Command11, &e.Command12})
+    EXPECT_TRUE(b->Enabled()) << b->Caption().toStdString();
+
+  // Closed mid-load (Quit, then the close box): nothing of that load comes after; the next
+  // opening reads afresh with the mode handed over by then.
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox);
+    event([&] { e.Command9_Click(); });
+    ASSERT_FALSE(e.isLoaded());
+    mode(records::ImmediateMode);
+    startOpening();
+    ASSERT_TRUE(e.Loading());
+    if (closeBox) event([&] { e.widget()->close(); });
+    else event([&] { e.Command9_Click(); });
+    platform::ui::test::finishLoads();
+    EXPECT_FALSE(e.isLoaded());
+    EXPECT_EQ(e.m.SetUpDone, 0);
+    mode(records::PickTemplateMode);
+    open();
+    EXPECT_EQ(e.Caption(), "Pick-List Playback Select");
+    EXPECT_EQ(e.Label2.Caption(), "Template in Use: B.TPP");
+  }
+
+  // Too few records: the same refusal, once the read has ended.
+  event([&] { e.Command9_Click(); });
+  platform::fs::Kill("C:\\ZDDATA\\S2.DAT");
+  boxes().expectMsgBox(platform::vbOK);
+  startOpening();
+  platform::ui::test::finishLoads();
+  EXPECT_EQ(lastBox().title, "Not Enough Spots!");
+  EXPECT_FALSE(e.isLoaded());
+}
+
 }  // namespace
 }  // namespace templatestest
