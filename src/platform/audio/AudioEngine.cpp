@@ -492,6 +492,7 @@ void AudioEngine::shutdown() {
   if (endPoll_) endPoll_->stop();
   if (output_ && outputOpen_) output_->close();
   outputOpen_ = false;
+  limiter_.reset();
   silentStartMs_ = -1;
   reclaim();
 }
@@ -561,7 +562,8 @@ void AudioEngine::mix(float* out, int frames) {
     if (wait) v->awaitData(frames);
     v->mixInto(out, frames);
   }
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // Overlapped items may sum past full scale: limited, never clipped.
+  limiter_.process(out, frames);
   mixes_.fetch_add(1);
   mixing_.store(false);
 }

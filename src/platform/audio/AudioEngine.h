@@ -10,6 +10,9 @@
 // reader falls behind (a stalled disk) plays silence and counts an underrun while the
 // others go on. Positions come from the frames actually mixed, never from wall time.
 //
+// The sum goes through a look-ahead peak limiter (PeakLimiter.h): what is heard comes out
+// PeakLimiter::kLookAhead frames after the frames that positions count.
+//
 // Without a sound card (none present, or lost while playing) the engine keeps time
 // on a silent clock driven by the program clock, reports the fault once through
 // outputFault(), retries the default device every few seconds and reports
@@ -28,6 +31,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Decoder.h"
+#include "platform/audio/PeakLimiter.h"
 
 class QTimer;
 
@@ -196,6 +200,7 @@ class AudioEngine : public QObject {
   std::atomic<bool> endsPending_{false};
   std::atomic<qint64> underruns_{0};
   std::atomic<bool> waitForReaders_{false};
+  PeakLimiter limiter_;  // the mixer's only (reset while nothing mixes)
 
   // Window thread only:
   std::vector<std::shared_ptr<Voice>> voices_;

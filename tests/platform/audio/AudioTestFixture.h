@@ -38,6 +38,8 @@ class AudioTest : public testsupport::ZedraTest {
   }
 
   static platform::audio::AudioEngine& engine() { return platform::audio::AudioEngine::instance(); }
+  // Frames by which the mix comes out after the frames that positions count: the limiter's look-ahead.
+  static constexpr int kDelay = platform::audio::PeakLimiter::kLookAhead;
 
   // Writes a generated WAV at a Windows path and returns the path.
   QString wav(const QString& winPath, int rate, int channels, double seconds, const Signal& signal,

@@ -193,7 +193,7 @@ TEST_F(DecoderTest, WaveHeadersThatCannotBeTrue) {
   EXPECT_EQ(p.Length(), 1500);
   p.setCommand("Play");
   const auto played = renderMs(1500);
-  for (long i = 0; i < 66150; i += 331) ASSERT_NEAR(played[2 * i], sine(i, 0), 2.0 / 32768) << i;
+  for (long i = 0; i < 66150 - kDelay; i += 331) ASSERT_NEAR(played[2 * (i + kDelay)], sine(i, 0), 2.0 / 32768) << i;
   renderMs(50);
   EXPECT_EQ(p.Mode(), MediaPlayer::ModeStopped);
   EXPECT_EQ(p.Position(), 1500);

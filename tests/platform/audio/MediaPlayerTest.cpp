@@ -120,7 +120,7 @@ TEST_F(MediaPlayerTest, ModeSequenceThroughPauseToTheEnd) {
   const qint64 held = p.Position();
   const auto silence = renderMs(500);
   EXPECT_EQ(p.Position(), held) << "a paused player does not move";
-  EXPECT_EQ(peak(silence), 0.0f);
+  EXPECT_EQ(peak(silence, 2 * kDelay), 0.0f) << "silent once what was mixed before the pause is out";
   p.setCommand("Pause");
   EXPECT_EQ(p.Mode(), MediaPlayer::ModePaused) << "a second Pause changes nothing";
 
@@ -250,7 +250,7 @@ TEST_F(MediaPlayerTest, TwoOverlappingChannelsMixAsTheSum) {
 
   two.setCommand("Play");  // the overlap starts while the first plays on
   auto both = renderMs(400);
-  for (size_t i : {size_t{0}, size_t{2000}, both.size() - 2}) {
+  for (size_t i : {size_t{2 * kDelay}, size_t{2000}, both.size() - 2}) {
     EXPECT_FLOAT_EQ(both[i], 0.375f);
     EXPECT_FLOAT_EQ(both[i + 1], 0.4375f);
   }

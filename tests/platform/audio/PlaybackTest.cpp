@@ -155,7 +155,8 @@ TEST_F(PlaybackTest, ClickTracksKeepTimeAtEveryRate) {
 
     ASSERT_EQ(clicks.size(), static_cast<size_t>(kSeconds / kEvery));
     qint64 worst = 0;
-    for (size_t k = 0; k < clicks.size(); ++k) worst = std::max(worst, std::abs(clicks[k] - qint64(k) * window));
+    // Every click comes out the limiter's look-ahead after its place: the same for all.
+    for (size_t k = 0; k < clicks.size(); ++k) worst = std::max(worst, std::abs(clicks[k] - qint64(k) * window - kDelay));
     EXPECT_LE(worst * 1000.0 / AudioEngine::kRate, 1.0) << "worst click displacement in ms";
     v->release();
   }
@@ -177,13 +178,13 @@ TEST_F(PlaybackTest, BadSamplesNeverSpoilTheOtherVoice) {
     ASSERT_EQ(broken.Error(), 0) << broken.ErrorMessage().toStdString();
     clean.setCommand("Play");
     broken.setCommand("Play");
-    const auto mix = renderMs(1100);
+    const auto mix = renderMs(1900);
     for (size_t i = 0; i < mix.size(); ++i) {
       ASSERT_TRUE(std::isfinite(mix[i])) << "sample " << i;
       ASSERT_LE(std::fabs(mix[i]), 1.0f);
     }
-    // The bad voice's silent half (after the converter's ringing has died away).
-    for (size_t f = 26000; f < 48000; ++f) {
+    // The bad voice's silent half, once the mix's limiter has let go of the loud first half.
+    for (size_t f = 66150; f < 82000; ++f) {
       if (badRate == 44100) {
         ASSERT_EQ(mix[2 * f], 0.25f) << f;
         ASSERT_EQ(mix[2 * f + 1], -0.125f) << f;
@@ -223,7 +224,8 @@ TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
   EXPECT_EQ(engine().underruns() - before, slow->underruns());
   EXPECT_NEAR(clean->positionMs(), 1000, 25);
   EXPECT_EQ(slow->positionMs(), 0) << "a silent voice does not move on";
-  for (size_t f = 0; f < stalled.size() / 2; f += 997) {
+  // (The mix comes out after the limiter's look-ahead.)
+  for (size_t f = platform::audio::PeakLimiter::kLookAhead; f < stalled.size() / 2; f += 997) {
     ASSERT_EQ(stalled[2 * f], 0.25f);
     ASSERT_EQ(stalled[2 * f + 1], 0.0f);
   }

@@ -98,7 +98,9 @@ double rmsDb(const std::vector<float>& s, size_t from, size_t frames, int channe
 class ResampleTest : public AudioTest {
  protected:
   // Plays the decoder alone to its end; returns everything it played.
+  // The voice's own frames as they come out of a fresh mix (the limiter's delay empty, its gain 1).
   std::vector<float> playAlone(std::unique_ptr<Decoder> decoder) {
+    engine().useManualRendering();
     auto v = engine().open(std::move(decoder));
     EXPECT_TRUE(v);
     if (!v) return {};
@@ -108,6 +110,9 @@ class ResampleTest : public AudioTest {
       const auto block = engine().render(4096);
       all.insert(all.end(), block.begin(), block.end());
     }
+    const auto tail = engine().render(kDelay);
+    all.insert(all.end(), tail.begin(), tail.end());
+    all.erase(all.begin(), all.begin() + 2 * kDelay);
     all.resize(static_cast<size_t>(v->framesPlayed()) * 2);
     v->release();
     return all;
