@@ -708,7 +708,7 @@ void EntryScreen::IdLookup() {
   MMControl1.setCommand(QStringLiteral("Open"));
   Text1.setText(path);
   if (MMControl1.Error() == platform::audio::MediaPlayer::ErrorNone)
-    Text4.setText(records::CStr(static_cast<double>(MMControl1.Length()) / 1000.0));
+    Text4.setText(records::CStr(static_cast<double>(MMControl1.ExactLength()) / 1000.0));
   MMControl1.setCommand(QStringLiteral("Close"));
 
   if (ImportMode != 0) {

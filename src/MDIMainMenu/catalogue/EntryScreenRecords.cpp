@@ -288,7 +288,7 @@ void EntryScreen::AuditionRecord() {
   MMControl1.setFileName(path);
   MMControl1.setCommand(QStringLiteral("Open"));
   Text1.setText(path);
-  Text4.setText(seconds(MMControl1.Length()));
+  Text4.setText(seconds(MMControl1.ExactLength()));
   Timer1.setInterval(350);
   Timer1.setEnabled(true);
   if (isMusic()) Text6.setText(id + extension);

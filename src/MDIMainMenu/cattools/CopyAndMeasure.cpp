@@ -208,7 +208,7 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
       removeQuietly(staging);
       return result;
     }
-    result.lengthText = records::measuredLengthText(static_cast<double>(w.MMControl1.Length()) / 1000.0);
+    result.lengthText = records::measuredLengthText(static_cast<double>(w.MMControl1.ExactLength()) / 1000.0);
     w.MMControl1.setCommand(QStringLiteral("Close"));
     w.MMControl1.setFileName(target);
   } catch (...) {

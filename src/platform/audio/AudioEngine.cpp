@@ -60,6 +60,13 @@ qint64 converted(qint64 frames, int rate) {
   return (frames * AudioEngine::kRate + rate / 2) / rate;
 }
 
+// Engine frames of the parts of a file, each converted from its own rate.
+qint64 engineFrames(const std::vector<Decoder::Part>& parts) {
+  qint64 total = 0;
+  for (const Decoder::Part& p : parts) total += p.rate > 0 ? converted(p.frames, p.rate) : 0;
+  return total;
+}
+
 }  // namespace
 
 // The file, the rate converter and the scratch buffers: touched only by the reader
@@ -88,13 +95,13 @@ Voice::Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder)
       rate_(decoder->rate()),
       channels_(decoder->channels()),
       lengthMs_(decoder->lengthMs()),
-      totalFrames_(0),
+      totalFrames_(engineFrames(decoder->parts())),
+      measurement_(decoder->measurement()),
       reader_(std::make_unique<Reader>()),
       capacity_(AudioEngine::kBufferFrames),
       // Not zeroed: the reader writes before the mixer reads, and the pages are
       // touched on the reader thread rather than during "Open".
       ring_(new float[static_cast<size_t>(AudioEngine::kBufferFrames) * 2]) {
-  for (const Decoder::Part& p : decoder->parts()) totalFrames_ += p.rate > 0 ? converted(p.frames, p.rate) : 0;
   reader_->decoder = std::move(decoder);
 }
 
@@ -349,9 +356,16 @@ qint64 Voice::framesPlayed() const {
   return framesMixed_.load();
 }
 
+qint64 Voice::lengthMs() const { return measurement_ && measurement_->ready() ? measurement_->lengthMs() : lengthMs_; }
+
+qint64 Voice::totalFrames() const {
+  return measurement_ && measurement_->ready() ? engineFrames(measurement_->parts()) : totalFrames_;
+}
+
 qint64 Voice::positionMs() const {
-  if (state_.load() == State::Ended) return lengthMs_;
-  return std::min(framesPlayed() * 1000 / AudioEngine::kRate, lengthMs_);
+  const qint64 length = lengthMs();
+  if (state_.load() == State::Ended) return length;
+  return std::min(framesPlayed() * 1000 / AudioEngine::kRate, length);
 }
 
 qint64 Voice::buffered() const { return written_.load() - std::max(consumed_.load(), seekStart_.load()); }
@@ -498,7 +512,7 @@ void AudioEngine::shutdown() {
 }
 
 std::shared_ptr<Voice> AudioEngine::open(const std::filesystem::path& hostPath, OpenFault* fault, QString* message) {
-  OpenResult r = openDecoder(hostPath);
+  OpenResult r = openDecoder(hostPath, Measure::Beside);
   if (!r.decoder) {
     if (fault) *fault = r.fault;
     if (message) *message = r.message;

@@ -48,13 +48,20 @@ class Voice {
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
 
-  qint64 lengthMs() const { return lengthMs_; }
+  // The file's length: for an MP3 still being measured (Measure::Beside), the length it
+  // states until the measurement is in, the exact one from then on.
+  qint64 lengthMs() const;
+  bool lengthExact() const { return !measurement_ || measurement_->ready(); }
+  // Waits (any thread but the mixer's) until the length is exact.
+  void waitForExactLength() const {
+    if (measurement_) measurement_->wait();
+  }
   // Milliseconds of the file mixed so far; the length once the file has ended.
   qint64 positionMs() const;
   // Engine frames mixed since the start of the file.
   qint64 framesPlayed() const;
   // Engine frames of the whole file: each part converted to the engine rate.
-  qint64 totalFrames() const { return totalFrames_; }
+  qint64 totalFrames() const;
   State state() const { return state_.load(); }
   int sourceRate() const { return rate_; }
   int sourceChannels() const { return channels_; }
@@ -89,8 +96,9 @@ class Voice {
   AudioEngine* engine_;
   int rate_;
   int channels_;
-  qint64 lengthMs_;
-  qint64 totalFrames_;
+  qint64 lengthMs_;     // as stated at open
+  qint64 totalFrames_;  // as stated at open
+  std::shared_ptr<const LengthMeasurement> measurement_;  // null: exact at open
   std::unique_ptr<Reader> reader_;  // the reader thread's side: decoder, converter
 
   // The ring of converted stereo frames: written by the reader, read by the mixer.
@@ -143,7 +151,8 @@ class AudioEngine : public QObject {
   void setWaitForReaders(bool on) { waitForReaders_ = on; }
 
   // Opens a host file as a new voice, stopped at its start. Never throws: a file that
-  // cannot be played gives nullptr with the fault and a message.
+  // cannot be played gives nullptr with the fault and a message. An MP3 the length cache
+  // does not know is measured beside its use (Measure::Beside): the open does no scan.
   std::shared_ptr<Voice> open(const std::filesystem::path& hostPath, OpenFault* fault = nullptr,
                               QString* message = nullptr);
   // The same for a decoder already open.

@@ -14,7 +14,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -74,6 +78,7 @@ bool consistent(const MpegHeader& a, const MpegHeader& b) {
 // frame's audio, with the LAME extension giving the encoder delay and padding).
 struct EncoderTag {
   bool present = false;
+  qint64 frames = -1;  // the frames it states, when it does
   int delay = 0;
   int padding = 0;
 };
@@ -87,6 +92,8 @@ EncoderTag encoderTag(const unsigned char* frame, size_t size, const MpegHeader&
   tag.present = true;
   const quint32 flags = quint32(frame[at + 4]) << 24 | quint32(frame[at + 5]) << 16 | quint32(frame[at + 6]) << 8 | frame[at + 7];
   at += 8;
+  if ((flags & 1) && at + 4 <= size)
+    tag.frames = qint64(frame[at]) << 24 | qint64(frame[at + 1]) << 16 | qint64(frame[at + 2]) << 8 | frame[at + 3];
   if (flags & 1) at += 4;    // frame count
   if (flags & 2) at += 4;    // byte count
   if (flags & 4) at += 100;  // seek table
@@ -192,6 +199,56 @@ std::vector<MpegPart> mpegParts(int fd) {
   return parts;
 }
 
+// What the first frames of an MP3 say of its length, without a scan.
+struct StatedLength {
+  bool tagged = false;  // a Xing or Info frame states the frame count: the library's length is exact
+  qint64 samples = 0;   // otherwise: from a VBRI frame, or estimated from the frames' mean size
+};
+// `data` holds the file's first bytes from where its audio starts; `audioBytes` is the size of
+// the audio (the file less its tags).
+StatedLength statedLength(const unsigned char* data, size_t size, qint64 audioBytes) {
+  StatedLength stated;
+  MpegHeader h{};
+  MpegHeader next{};
+  size_t first = 0;
+  while (first + 4 <= size) {
+    if (parseMpegHeader(data + first, &h)) {
+      const size_t q = first + static_cast<size_t>(h.length);
+      if (q + 4 > size || (parseMpegHeader(data + q, &next) && consistent(h, next))) break;
+    }
+    ++first;
+  }
+  if (first + 4 > size) return stated;
+  const int channels = (data[first + 3] >> 6) == 3 ? 1 : 2;
+  const int frameSamples = h.layer == 1 ? 384 : (h.layer == 2 || h.version == 3) ? 1152 : 576;
+  const size_t frameBytes = std::min(size - first, static_cast<size_t>(h.length));
+  if (encoderTag(data + first, frameBytes, h, channels).frames > 0) {
+    stated.tagged = true;
+    return stated;
+  }
+  // The encoder's VBRI frame (32 bytes after the header): version, delay, quality, bytes, frames.
+  constexpr size_t kVbri = 4 + 32;
+  if (frameBytes >= kVbri + 18 && std::memcmp(data + first + kVbri, "VBRI", 4) == 0) {
+    const unsigned char* f = data + first + kVbri + 14;
+    const qint64 frames = qint64(f[0]) << 24 | qint64(f[1]) << 16 | qint64(f[2]) << 8 | f[3];
+    if (frames > 0) {
+      stated.samples = (frames + 1) * frameSamples;  // the VBRI frame decodes as one more
+      return stated;
+    }
+  }
+  // The mean size of the frames at hand, over the rest of the audio.
+  qint64 bytes = 0;
+  qint64 count = 0;
+  for (size_t at = first; at + 4 <= size && parseMpegHeader(data + at, &next) && consistent(h, next); at += next.length) {
+    bytes += next.length;
+    ++count;
+  }
+  if (count == 0) return stated;
+  const qint64 audio = std::max<qint64>(audioBytes - static_cast<qint64>(first), 0);
+  stated.samples = std::max<qint64>((audio * count + bytes / 2) / bytes, 1) * frameSamples;
+  return stated;
+}
+
 // ---- libsndfile -----------------------------------------------------------------
 
 // A read-only view of a file descriptor in which a few 32-bit header fields read
@@ -292,6 +349,81 @@ class SndfileDecoder : public Decoder {
 
 std::atomic<long> g_scans{0};
 
+// The samples a decoder holds back at the start of a layer III stream.
+constexpr int kDecoderDelay = 529;
+
+// Of each part of a joined file: the frames to leave out at its start, then the frames to play.
+struct Trim {
+  qint64 skip = 0;
+  qint64 keep = 0;
+};
+
+// What the measuring thread found: the exact parts and, for a file of several, how each
+// is trimmed (empty: the file is one part, trimmed by the library).
+struct Mp3Measurement : LengthMeasurement {
+  qint64 frames = 0;
+  std::vector<Trim> trims;
+  bool measured = false;  // false: the file could not be measured; the stated length stands
+  void done(std::vector<Decoder::Part> parts) { finish(std::move(parts)); }
+};
+
+// Runs the measurements of MP3s opened with Measure::Beside: newest first (the item just
+// started is the one on air), on up to two threads that live as long as the program.
+class MeasuringThreads {
+ public:
+  static MeasuringThreads& instance() {
+    static auto* threads = new MeasuringThreads();  // never destroyed: a scan may be running at exit
+    return *threads;
+  }
+  void add(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    ++unfinished_;
+    jobs_.push_front(std::move(job));
+    if (idle_ == 0 && running_ < kThreads) {
+      ++running_;
+      std::thread([this] { loop(); }).detach();
+    }
+    wake_.notify_one();
+  }
+  // Both return at once, touching no lock, when there is nothing to do (the usual case).
+  void hold(bool held) {
+    if (held_.load() == held) return;
+    std::lock_guard lock(mutex_);
+    held_ = held;
+    wake_.notify_all();
+  }
+  void settle() {
+    if (unfinished_.load() == 0) return;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return unfinished_.load() == 0; });
+  }
+
+ private:
+  static constexpr int kThreads = 2;
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !held_ && !jobs_.empty(); });
+      --idle_;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+      if (--unfinished_ == 0) done_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<std::function<void()>> jobs_;
+  std::atomic<int> unfinished_{0};
+  int running_ = 0;
+  int idle_ = 0;
+  std::atomic<bool> held_{false};
+};
+
 void initMpg123() {
   static std::once_flag once;
   std::call_once(once, [] { mpg123_init(); });
@@ -307,8 +439,12 @@ class Mpg123Decoder : public Decoder {
 
   // Opens and reads the format; the exact length comes from the length cache when it
   // knows this version of the file, else from a scan of every frame header (which also
-  // builds the seek index), which is then remembered.
-  static std::unique_ptr<Mpg123Decoder> open(int fd, const std::optional<FileVersion>& version, QString* why) {
+  // builds the seek index), which is then remembered. With `beside` (the first bytes of
+  // the audio given), a file the cache does not know is measured on a measuring thread
+  // instead, and opens with its stated length.
+  static std::unique_ptr<Mpg123Decoder> open(int fd, const std::optional<FileVersion>& version, QString* why,
+                                             const std::vector<unsigned char>* beside = nullptr,
+                                             qint64 audioBytes = 0) {
     initMpg123();
     int err = MPG123_OK;
     mpg123_handle* mh = mpg123_new(nullptr, &err);
@@ -337,6 +473,7 @@ class Mpg123Decoder : public Decoder {
     std::optional<MeasuredLength> known;
     if (version) known = LengthCache::instance().find(*version);
     if (known && known->kind != "mpg123") known.reset();
+    if (!known && beside) return openBeside(std::move(dec), fd, version, *beside, audioBytes, why);
     // Files joined end to end: the library trims only the first file's encoder delay and
     // padding, and plays the tag frame and the delay of every later one. Each part is
     // trimmed here instead, as it would be on its own.
@@ -407,6 +544,39 @@ class Mpg123Decoder : public Decoder {
   }
 
   long read(float* out, long frames) override {
+    if (!measurement_ || taken_) return readTrimmed(out, frames);
+    // `out` holds `frames` frames of the format this call starts in.
+    const int channels = channels_;
+    const auto room = [&] { return frames * channels / std::max(channels_, 1); };
+    if (measurement_->ready()) take();
+    const long n = readTrimmed(out, room());
+    if (taken_) return n;
+    if (n > 0) {
+      produced_ += n;
+      return n;
+    }
+    // The end as the first frames told it, or a change of format: the file may be several
+    // joined end to end, which only the measurement tells.
+    measurement_->wait();
+    take();
+    if (!restarted_ && !stalled_) return 0;
+    stalled_ = false;
+    restarted_ = false;
+    return readTrimmed(out, room());
+  }
+
+  bool lengthExact() override {
+    if (measurement_ && !taken_ && measurement_->ready()) take();
+    return !measurement_ || taken_;
+  }
+  void waitForExactLength() override {
+    if (!measurement_ || taken_) return;
+    measurement_->wait();
+    take();
+  }
+  std::shared_ptr<const LengthMeasurement> measurement() const override { return measurement_; }
+
+  long readTrimmed(float* out, long frames) {
     if (trims_.empty()) return readFrames(out, frames);
     for (;;) {
       const long n = readFrames(out, frames);
@@ -430,7 +600,7 @@ class Mpg123Decoder : public Decoder {
 
   // The frames as the library gives them.
   long readFrames(float* out, long frames) {
-    if (ended_) return 0;
+    if (ended_ || stalled_) return 0;
     if (pendingRate_ > 0) {
       // The format change met at the end of the last read takes effect now.
       rate_ = pendingRate_;
@@ -461,9 +631,15 @@ class Mpg123Decoder : public Decoder {
           ended_ = true;
           break;
         }
+        if (rate == rate_ && channels == channels_) continue;
+        if (measurement_ && !taken_) {
+          // Not measured yet: whether this is a new part or damage waits for the measurement.
+          stalled_ = true;
+          break;
+        }
         // Only a file measured as several parts changes format: elsewhere it is damage
         // that happens to look like a frame, played in the file's own format.
-        if ((rate == rate_ && channels == channels_) || parts_.size() < 2) continue;
+        if (parts_.size() < 2) continue;
         if (doneBytes > 0) {
           // Files joined end to end: what was read so far is of the old format; the
           // caller learns the new one with the next read.
@@ -495,6 +671,8 @@ class Mpg123Decoder : public Decoder {
 
   bool rewind() override {
     ended_ = false;
+    stalled_ = false;
+    produced_ = 0;
     pendingRate_ = 0;
     partChanged_ = false;
     const Part first = parts().front();
@@ -506,13 +684,90 @@ class Mpg123Decoder : public Decoder {
   const char* kind() const override { return "mpg123"; }
 
  private:
-  // The samples a decoder holds back at the start of a layer III stream.
-  static constexpr int kDecoderDelay = 529;
-  // Of each part of a joined file: the frames to leave out at its start, then the frames to play.
-  struct Trim {
-    qint64 skip = 0;
-    qint64 keep = 0;
-  };
+  // Opens with the stated length; the measuring thread scans a second view of the file.
+  static std::unique_ptr<Mpg123Decoder> openBeside(std::unique_ptr<Mpg123Decoder> dec, int fd,
+                                                   const std::optional<FileVersion>& version,
+                                                   const std::vector<unsigned char>& head, qint64 audioBytes,
+                                                   QString* why) {
+    // A description of its own (its own offset), of this very file even if it is renamed.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int own = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    mpg123_handle* mh = dec->mh_;
+    long rate = 0;
+    int channels = 0;
+    int enc = 0;
+    if (own < 0 || mpg123_open_fd(mh, fd) != MPG123_OK || mpg123_getformat(mh, &rate, &channels, &enc) != MPG123_OK ||
+        rate <= 0 || channels <= 0) {
+      if (own >= 0) ::close(own);
+      // Measured here, as without `beside`: the scan tells a damaged file.
+      if (::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+      return open(fd, version, why);
+    }
+    const StatedLength stated = statedLength(head.data(), head.size(), audioBytes);
+    const qint64 length = stated.tagged ? static_cast<qint64>(mpg123_length(mh)) : stated.samples;
+    dec->rate_ = static_cast<int>(rate);
+    dec->channels_ = channels;
+    dec->frames_ = std::max<qint64>(length, 1);
+    dec->fd_ = fd;
+    dec->tagged_ = stated.tagged;
+    auto m = std::make_shared<Mp3Measurement>();
+    dec->measurement_ = m;
+    const std::vector<Part> statedParts = dec->parts();
+    MeasuringThreads::instance().add([m, own, version, statedParts] {
+      QString ignored;
+      std::unique_ptr<Mpg123Decoder> exact = open(own, version, &ignored);
+      if (exact) {
+        m->frames = exact->frames_;
+        m->trims = exact->trims_;
+        m->measured = true;
+        m->done(exact->parts());
+      } else {
+        m->done(statedParts);
+      }
+      exact.reset();
+      ::close(own);
+    });
+    return dec;
+  }
+
+  // Takes the measurement (on the decoder's own thread). A file of several parts is opened
+  // again as such, and one whose tag frame told a length other than its real one (damage,
+  // frames added) is opened again and scanned, as the library trims such a file otherwise
+  // once it has scanned it; either is read on from the same frame.
+  void take() {
+    taken_ = true;
+    if (!measurement_->measured) return;
+    const bool misstated = tagged_ && frames_ != measurement_->frames;
+    frames_ = measurement_->frames;
+    const bool joined = measurement_->trims.size() >= 2;
+    if (!joined && !misstated) return;
+    if (joined) {
+      parts_ = measurement_->parts();
+      trims_ = measurement_->trims;
+      mpg123_param(mh_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    }
+    restarted_ = true;
+    stalled_ = false;
+    ended_ = false;
+    pendingRate_ = 0;
+    partChanged_ = false;
+    const Part first = parts().front();
+    rate_ = first.rate;
+    channels_ = first.channels;
+    if (joined) startPart(0);
+    if (::lseek(fd_, 0, SEEK_SET) != 0 || mpg123_open_fd(mh_, fd_) != MPG123_OK ||
+        (!joined && mpg123_scan(mh_) != MPG123_OK)) {
+      ended_ = true;
+      return;
+    }
+    std::vector<float> scratch(4096 * 2);
+    for (qint64 left = produced_; left > 0;) {
+      const long n = readTrimmed(scratch.data(), static_cast<long>(std::min<qint64>(left, 4096)));
+      if (n <= 0) break;
+      left -= n;
+    }
+  }
+
   void startPart(size_t index) {
     part_ = std::min(index, trims_.size() - 1);
     // A part the walk did not see (damage that looks like a new format) plays untrimmed.
@@ -522,6 +777,16 @@ class Mpg123Decoder : public Decoder {
   }
 
   mpg123_handle* mh_;
+  int fd_ = -1;
+  // Opened with Measure::Beside: the measurement, whether it was taken, the frames read
+  // before it was, and a change of format met before it (stalled_: nothing is read until
+  // it is taken).
+  std::shared_ptr<Mp3Measurement> measurement_;
+  bool taken_ = false;
+  bool tagged_ = false;  // the length at open was the one its tag frame states
+  bool restarted_ = false;
+  bool stalled_ = false;
+  qint64 produced_ = 0;
   std::vector<Trim> trims_;  // empty: a file of one part, trimmed by the library
   size_t part_ = 0;
   qint64 skip_ = 0;
@@ -542,6 +807,7 @@ class OwningDecoder : public Decoder {
     follow();
     frames_ = inner_->frames();
     parts_ = inner_->parts();
+    settled_ = inner_->lengthExact();
   }
   ~OwningDecoder() override {
     inner_.reset();
@@ -552,6 +818,20 @@ class OwningDecoder : public Decoder {
     follow();
     return n;
   }
+  bool lengthExact() override {
+    if (!settled_ && inner_->lengthExact()) {
+      settled_ = true;
+      follow();  // a file opened again as several parts starts over in its first format
+      frames_ = inner_->frames();
+      parts_ = inner_->parts();
+    }
+    return settled_;
+  }
+  void waitForExactLength() override {
+    inner_->waitForExactLength();
+    lengthExact();
+  }
+  std::shared_ptr<const LengthMeasurement> measurement() const override { return inner_->measurement(); }
   bool hasPcm16() const override { return inner_->hasPcm16(); }
   long read16(std::int16_t* out, long frames) override { return inner_->read16(out, frames); }
   bool rewind() override {
@@ -568,6 +848,7 @@ class OwningDecoder : public Decoder {
   }
   std::unique_ptr<Decoder> inner_;
   int fd_;
+  bool settled_ = false;
 };
 
 OpenResult fail(OpenFault fault, const QString& message) {
@@ -590,11 +871,29 @@ size_t id3v2Length(const unsigned char* data, size_t size) {
 
 long mpg123Scans() { return g_scans.load(std::memory_order_relaxed); }
 
-qint64 Decoder::lengthMs() const {
+qint64 lengthMsOf(const std::vector<Decoder::Part>& parts) {
   double ms = 0;
-  for (const Part& p : parts()) ms += p.rate > 0 ? p.frames * 1000.0 / p.rate : 0;
+  for (const Decoder::Part& p : parts) ms += p.rate > 0 ? p.frames * 1000.0 / p.rate : 0;
   return static_cast<qint64>(ms);
 }
+
+qint64 Decoder::lengthMs() const { return lengthMsOf(parts()); }
+
+void LengthMeasurement::wait() const {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return ready(); });
+}
+
+void LengthMeasurement::finish(std::vector<Decoder::Part> parts) {
+  std::lock_guard lock(mutex_);
+  parts_ = std::move(parts);
+  ready_.store(true, std::memory_order_release);
+  done_.notify_all();
+}
+
+void LengthMeasurement::hold(bool held) { MeasuringThreads::instance().hold(held); }
+
+void LengthMeasurement::settle() { MeasuringThreads::instance().settle(); }
 
 bool looksLikeMpegAudio(const unsigned char* data, size_t size) {
   // An ID3 tag says nothing of what follows it (AAC, FLAC and WAV files carry them
@@ -624,7 +923,7 @@ bool looksLikeMpegAudio(const unsigned char* data, size_t size) {
   return false;
 }
 
-OpenResult openDecoder(const std::filesystem::path& path) {
+OpenResult openDecoder(const std::filesystem::path& path, Measure measure) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
@@ -671,7 +970,13 @@ OpenResult openDecoder(const std::filesystem::path& path) {
   QString why;
   auto tryMpeg = [&]() -> std::unique_ptr<Decoder> {
     if (::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
-    return Mpg123Decoder::open(fd, LengthCache::versionOf(fd, path), &why);
+    if (measure == Measure::Now) return Mpg123Decoder::open(fd, LengthCache::versionOf(fd, path), &why);
+    // The audio's size for an estimate: the file less its ID3 tags (an ID3v1 tag is the last 128 bytes).
+    qint64 audioBytes = static_cast<qint64>(st.st_size) - audioStart;
+    char tail[3] = {};
+    if (st.st_size >= 128 && ::pread(fd, tail, 3, st.st_size - 128) == 3 && std::memcmp(tail, "TAG", 3) == 0)
+      audioBytes -= 128;
+    return Mpg123Decoder::open(fd, LengthCache::versionOf(fd, path), &why, &audio, audioBytes);
   };
 
   std::unique_ptr<Decoder> dec;

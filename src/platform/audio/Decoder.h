@@ -14,6 +14,13 @@
 // openDecoder once; LengthCache::instance() can be asked directly whether a version
 // is known. mpg123Scans() counts the full scans this process has made.
 //
+// A player cannot wait for a scan (a one-hour VBR file takes most of a second): opened
+// with Measure::Beside, an MP3 the cache does not know opens at once with the length
+// its Xing, Info or VBRI frame states (exact for an intact file) or an estimate from its
+// first frames, and is scanned on a measuring thread; the measurement (measurement())
+// makes the length exact when it is in, and fills the cache as above. Whatever stores a
+// length waits for it (waitForExactLength()).
+//
 // Damage: an MP3 is passed over damaged stretches of up to kMp3ResyncLimit bytes
 // (the rest plays); a file that has no run of consecutive MPEG frame headers at its
 // start (after any ID3v2 tags) is not taken as MP3, and one whose only MPEG sign is an
@@ -22,12 +29,17 @@
 // recorder that crashed before it wrote them) plays the samples that follow.
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform::audio {
+
+class LengthMeasurement;
 
 class Decoder {
  public:
@@ -72,6 +84,16 @@ class Decoder {
   virtual bool rewind() = 0;
   virtual const char* kind() const = 0;
 
+  // Whether frames() and parts() are the file's exact measure. Only an MP3 opened with
+  // Measure::Beside is not, until its measurement is in and taken here or by
+  // waitForExactLength() (on the thread that reads the decoder; reads take it too, but
+  // only these two make frames() and parts() exact).
+  virtual bool lengthExact() { return true; }
+  // Waits until the measurement is in and takes it: frames() and parts() are exact.
+  virtual void waitForExactLength() {}
+  // The measurement made beside this decoder; nullptr when the length was exact at open.
+  virtual std::shared_ptr<const LengthMeasurement> measurement() const { return nullptr; }
+
  protected:
   int rate_ = 0;
   int channels_ = 0;
@@ -79,7 +101,40 @@ class Decoder {
   std::vector<Part> parts_;  // empty: one part of rate_, channels_ and frames_
 };
 
+// Milliseconds of these parts, each at its own rate.
+qint64 lengthMsOf(const std::vector<Decoder::Part>& parts);
+
+// The exact measure of an MP3 opened with Measure::Beside, made on a measuring thread.
+// Safe to use from any thread.
+class LengthMeasurement {
+ public:
+  virtual ~LengthMeasurement() = default;
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+  void wait() const;
+  // Once ready: the file's parts, exact (those stated at open when the file could not be
+  // measured after all).
+  const std::vector<Decoder::Part>& parts() const { return parts_; }
+  qint64 lengthMs() const { return lengthMsOf(parts_); }
+  // Tests: while held, no measurement starts (one under way finishes).
+  static void hold(bool held);
+  // Tests: waits until every measurement asked for has finished (none may be held).
+  static void settle();
+
+ protected:
+  void finish(std::vector<Decoder::Part> parts);
+
+ private:
+  std::vector<Decoder::Part> parts_;
+  std::atomic<bool> ready_{false};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable done_;
+};
+
 enum class OpenFault { None, NotFound, Unreadable, Unsupported };
+
+// How an MP3 the length cache does not know is measured: Now, by a scan before openDecoder
+// returns; Beside, on a measuring thread while it is used.
+enum class Measure { Now, Beside };
 
 struct OpenResult {
   std::unique_ptr<Decoder> decoder;
@@ -89,7 +144,7 @@ struct OpenResult {
 
 // Opens a host file for decoding. The file descriptor stays open for the life of
 // the decoder, so a file deleted while open still plays what was opened.
-OpenResult openDecoder(const std::filesystem::path& path);
+OpenResult openDecoder(const std::filesystem::path& path, Measure measure = Measure::Now);
 
 // True when the bytes hold a run of consecutive MPEG audio frames (after any ID3v2
 // tags, which must end within the bytes).

@@ -113,6 +113,14 @@ int MediaPlayer::Mode() const {
 
 qint64 MediaPlayer::Length() const { return voice_ ? voice_->lengthMs() : 0; }
 
+bool MediaPlayer::LengthExact() const { return !voice_ || voice_->lengthExact(); }
+
+qint64 MediaPlayer::ExactLength() const {
+  if (!voice_) return 0;
+  voice_->waitForExactLength();
+  return voice_->lengthMs();
+}
+
 qint64 MediaPlayer::Position() const { return voice_ ? voice_->positionMs() : 0; }
 
 void MediaPlayer::setAutoEnable(bool on) {

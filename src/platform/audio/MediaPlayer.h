@@ -60,7 +60,13 @@ class MediaPlayer : public QObject {
   void setCommand(const QString& command);
 
   int Mode() const;
+  // Right after "Open" of an MP3 never measured before: the length the file states (exact
+  // for an intact file) or an estimate, until its measurement is in moments later (a
+  // scan beside the player); LengthExact() tells which. Whatever stores a length in a
+  // record takes ExactLength(), which waits for the measurement.
   qint64 Length() const;
+  bool LengthExact() const;
+  qint64 ExactLength() const;
   qint64 Position() const;
   int Error() const { return error_; }
   QString ErrorMessage() const { return errorMessage_; }

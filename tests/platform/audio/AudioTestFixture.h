@@ -33,6 +33,9 @@ class AudioTest : public testsupport::ZedraTest {
     platform::audio::AudioEngine::instance().useManualRendering();
   }
   void TearDown() override {
+    // No measurement of this test's files lands in the next test's length cache.
+    platform::audio::LengthMeasurement::hold(false);
+    platform::audio::LengthMeasurement::settle();
     platform::audio::AudioEngine::instance().useManualRendering();
     ZedraTest::TearDown();
   }

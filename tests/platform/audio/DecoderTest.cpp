@@ -137,7 +137,7 @@ TEST_F(DecoderTest, DamageInsideARealMp3IsPassedOver) {
     p.setFileName("C:\\ZDWAVE\\HURT.MP3");
     p.setCommand("Open");
     ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
-    EXPECT_GE(p.Length(), c.minSeconds * 1000);
+    EXPECT_GE(p.ExactLength(), c.minSeconds * 1000) << "its tag frame tells the length before the damage";
     EXPECT_LE(p.Length(), c.maxSeconds * 1000);
     p.setCommand("Play");
     const qint64 played = renderUntilStopped(p);
@@ -252,7 +252,7 @@ TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
     p.setFileName(path);
     p.setCommand("Open");
     EXPECT_EQ(p.Error(), 0);
-    return p.Length();
+    return p.ExactLength();
   };
   const long before = platform::audio::mpg123Scans();
   const qint64 length = open();
@@ -273,6 +273,7 @@ TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
   EXPECT_NEAR(renderUntilStopped(p) * 1000.0 / 44100, length, 30);
   EXPECT_EQ(p.Position(), length);
   p.setCommand("Close");
+  platform::audio::LengthMeasurement::settle();
 
   // A new version (other contents, other size) is scanned again.
   mp3("C:\\ZDWAVE\\VBR.MP3", 44100, 2, 3.0, tone(440, 0.4, 44100), {.vbr = true, .xingTag = false});

@@ -410,7 +410,7 @@ TEST_F(MediaPlayerTest, DamagedFilesPlayToTheirEnd) {
     p.setFileName(path);
     p.setCommand("Open");
     ASSERT_EQ(p.Error(), 0);
-    EXPECT_NEAR(p.Length(), lengthMs, 60);
+    EXPECT_NEAR(p.ExactLength(), lengthMs, 60);
     p.setCommand("Play");
     EXPECT_NEAR(playedFrames(p) * 1000.0 / 44100, p.Length(), 30);
     EXPECT_EQ(p.Mode(), MediaPlayer::ModeStopped);

@@ -258,14 +258,14 @@ TEST_F(PlaybackTest, JoinedTaggedMp3sAreTheSumOfTheirParts) {
     MediaPlayer p;
     p.setFileName(part);
     p.setCommand("Open");
-    parts += p.Length();
+    parts += p.ExactLength();
   }
   EXPECT_NEAR(parts, 3000, 30);
   MediaPlayer p;
   p.setFileName("C:\\ZDWAVE\\JOINED.MP3");
   p.setCommand("Open");
   ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
-  EXPECT_NEAR(p.Length(), parts, 30);
+  EXPECT_NEAR(p.ExactLength(), parts, 30);
 
   p.setCommand("Play");
   const auto played = renderMs(2900);
@@ -293,13 +293,13 @@ TEST_F(PlaybackTest, JoinedMp3sPlayEachPartAtItsRate) {
     MediaPlayer p;
     p.setFileName(part);
     p.setCommand("Open");
-    parts += p.Length();
+    parts += p.ExactLength();
   }
   MediaPlayer p;
   p.setFileName("C:\\ZDWAVE\\JOINED.MP3");
   p.setCommand("Open");
   ASSERT_EQ(p.Error(), 0) << p.ErrorMessage().toStdString();
-  EXPECT_NEAR(p.Length(), parts, 30);
+  EXPECT_NEAR(p.ExactLength(), parts, 30);
   EXPECT_NEAR(p.Length(), 3000, 120);
 
   p.setCommand("Play");
