@@ -2,7 +2,8 @@
 // channels (one at 48 kHz, so the resampler works too) for ten minutes of audio.
 // Prints the real-time factor and the CPU time per second of audio (the reader
 // threads' decoding and rate conversion included), then the cost of one WAV channel
-// at 44.1 kHz against one at 48 kHz (each the best of three runs).
+// at 44.1 kHz against one at 48 kHz (each the best of three runs, each run timed over
+// at least one second of CPU: a channel alone costs too little for one pass to measure).
 //
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //
@@ -138,25 +139,35 @@ int main(int argc, char** argv) {
 
   // One WAV channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
   // Each figure is the best of three runs, taken in turn, so that a busy moment of the
-  // machine does not decide the ratio.
+  // machine does not decide the ratio; each run plays the channel again and again until
+  // it has taken at least a second of CPU. Figures are CPU seconds per second of audio.
   const double alone = std::min(audioSeconds, 180.0);
+  auto timed = [&](const char* which) {
+    double cpu = 0;
+    double audio = 0;
+    while (cpu < 1.0) {
+      cpu += run(QString::fromLatin1(which), alone);
+      audio += alone;
+    }
+    return cpu / audio;
+  };
   auto best = [&](const char* a, const char* b, double& cpuA, double& cpuB) {
     cpuA = cpuB = 1e300;
     for (int i = 0; i < 3; ++i) {
-      cpuA = std::min(cpuA, run(QString::fromLatin1(a), alone));
-      cpuB = std::min(cpuB, run(QString::fromLatin1(b), alone));
+      cpuA = std::min(cpuA, timed(a));
+      cpuB = std::min(cpuB, timed(b));
     }
   };
   double cpu441 = 0;
   double cpu48 = 0;
   best("3", "4", cpu441, cpu48);
   std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
-              cpu441 * 1000 / alone, cpu48 * 1000 / alone, cpu48 / cpu441);
+              cpu441 * 1000, cpu48 * 1000, cpu48 / cpu441);
   // The same for a 192 kbit/s MP3 channel.
   double mp3441 = 0;
   double mp348 = 0;
   best("2", "5", mp3441, mp348);
   std::printf("one MP3 channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
-              mp3441 * 1000 / alone, mp348 * 1000 / alone, mp348 / mp3441);
+              mp3441 * 1000, mp348 * 1000, mp348 / mp3441);
   return 0;
 }

@@ -1,6 +1,9 @@
 // The random player's step from one item to the next on a station-sized catalogue: songs,
 // liners, legal ids and a rotation of spots, audio in D:\ZDWAVE named as the recorders and
-// importers name it (<id>.WAV, one in five <id>.MP3), hard links to a few 3-minute files.
+// importers name it (<id>.WAV, one in five <id>.MP3), hard links to a few 3-minute files:
+// WAVs, and MP3s made by the lame encoder (CBR with its Info frame, VBR with its Xing
+// frame, VBR without one, as files copied in by hand come). Each name is a file version
+// of its own, so an MP3 item is not in the length cache the first time it plays.
 // The real window (offscreen), the engine rendered by hand; internal breaks and liners on.
 // Each event is timed from the monitor's decision (channel 1 closed, PlayNext called) to
 // "Play" returning on the starting channel. Prints median, 95th percentile and maximum by
@@ -9,10 +12,11 @@
 //   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
 //   (the full check: RandomNextBench 70000 5000)
 //
-// Goal: median <= 5 ms.
+// Goal: median <= 5 ms; for MP3 items also the 95th percentile <= 10 ms.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -73,11 +77,27 @@ int main(int argc, char** argv) {
   const std::string master[3] = {wave + "/master1.bin", wave + "/master2.bin", wave + "/master3.bin"};
   for (int i = 0; i < 3; ++i)
     bench::writeStereoWav(master[i], 44100, 180, [i](double t, float& l, float& r) {
-      l = r = 0.1f * float(std::sin(t * (200 + 50 * i)));
+      // A tone with some hiss, so that the encoder's VBR frames vary as music's do.
+      l = r = 0.1f * float(std::sin(t * (200 + 50 * i))) + 0.02f * float(std::sin(t * 7919.0 * (t + i)));
     });
+  const std::string mp3Master[3] = {wave + "/master1.mp3", wave + "/master2.mp3", wave + "/master3.mp3"};
+  const char* lameMode[3][2] = {{"-b", "128"}, {"-V", "4"}, {"-V", "2"}};
+  for (int i = 0; i < 3; ++i) {
+    QStringList args{"--silent", lameMode[i][0], lameMode[i][1]};
+    if (i == 2) args << "-t";  // no Xing frame: its length is only known from a scan
+    args << QString::fromStdString(master[i]) << QString::fromStdString(mp3Master[i]);
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), args);
+    if (!lame.waitForFinished(-1) || lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0) {
+      std::printf("the lame encoder is needed to make the MP3 files\n");
+      return 1;
+    }
+  }
   auto audio = [&](const std::string& id, int i) {
-    const std::string ext = i % 5 == 0 ? ".MP3" : ".WAV";  // the file decodes by its content
-    ::link(master[i % 3].c_str(), (wave + "/" + id + ext).c_str());
+    if (i % 5 == 0)
+      ::link(mp3Master[i % 3].c_str(), (wave + "/" + id + ".MP3").c_str());
+    else
+      ::link(master[i % 3].c_str(), (wave + "/" + id + ".WAV").c_str());
   };
   for (int i = 1; i <= songs; ++i) {
     const std::string id = "M" + std::to_string(i);
