@@ -1,6 +1,7 @@
 // Time of "Open" on the window thread for files that cost: a one-hour VBR MP3 without
-// a Xing header (first open: a full scan; later opens: the length cache), and junk
-// behind an ID3 tag (refused from the frame check), 1 MB and 50 MB of it.
+// a Xing header (first open: an estimate, the full scan beside it, timed until the exact
+// length is in; later opens: the length cache), and junk behind an ID3 tag (refused from
+// the frame check), 1 MB and 50 MB of it.
 //
 //   build-bench/bench/OpenBench [opens]
 //
@@ -119,8 +120,20 @@ int main(int argc, char** argv) {
 
   int error = 0;
   const long scans0 = platform::audio::mpg123Scans();
-  const double first = timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error);
-  std::printf("one-hour VBR MP3, first open (full scan): %.1f ms (error %d)\n", first, error);
+  {
+    MediaPlayer p;
+    p.setFileName("C:\\ZDWAVE\\HOUR.MP3");
+    QElapsedTimer t;
+    t.start();
+    p.setCommand("Open");
+    const double opened = t.nsecsElapsed() / 1e6;
+    const qint64 estimate = p.Length();
+    const qint64 exact = p.ExactLength();
+    std::printf("one-hour VBR MP3, first open: %.2f ms (error %d), length %lld ms at once, exact %lld ms after %.1f ms "
+                "(the scan beside it)\n",
+                opened, p.Error(), static_cast<long long>(estimate), static_cast<long long>(exact),
+                t.nsecsElapsed() / 1e6);
+  }
   std::vector<double> later;
   for (int i = 0; i < opens; ++i) later.push_back(timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error));
   std::sort(later.begin(), later.end());
