@@ -2,8 +2,10 @@
 // 25,000 spots, 4,000 liners with some type 2 liners, 1,000 legal ids; entry-screen and
 // recorder forms) and a rotation file of 1,999 spots, with internal breaks set. Times a
 // raw read of the files the load reads (one listing, then open, read and close each) and
-// the real load of the window (offscreen), best of three each, warm cache; prints both,
-// their ratio, the pool counts and the peak resident memory.
+// the real load of the window (offscreen), three times each, warm cache; prints the best
+// raw read beside the first load (what an operator waits for: the program's first listing
+// of the folder, its first allocations and the list's set-up) and the best load, their
+// ratios, the pool counts and the peak resident memory.
 //
 //   build-bench/bench/RandomLoadBench
 //   build-bench/bench/RandomLoadBench --root DIR   (keeps the catalogue in DIR/zedra and
@@ -11,7 +13,7 @@
 //   build-bench/bench/RandomLoadBench --root DIR --loads N
 //                                                 (the load alone, N times: for a profiler)
 //
-// Goals: load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
+// Goals: the first load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
 //
 // It also gives the processor time of each (also split into user and system time) and, where the machine has the counter, the
 // instructions (kernel ones too where the system lets a process count them): the least of
@@ -273,6 +275,7 @@ int main(int argc, char** argv) {
   }
 
   auto& player = forms::get<RandomForm1>();
+  std::vector<double> loadTimes;  // the first is what an operator waits for
   for (int run = 0; run < 3; ++run) {
     const double t0 = now(), c0 = cpuNow();
     const UserSystem u0 = userSystemNow();
@@ -281,7 +284,8 @@ int main(int argc, char** argv) {
     least(loadSplit, u0);
     fewest(loadInstructions, counter.stop());
     loadCpu = std::min(loadCpu, cpuNow() - c0);
-    load = std::min(load, now() - t0);
+    loadTimes.push_back(now() - t0);
+    load = std::min(load, loadTimes.back());
     if (!player.isLoaded()) {
       std::printf("the load refused the catalogue\n");
       return 1;
@@ -298,7 +302,9 @@ int main(int argc, char** argv) {
               p.LinerPoolCount, p.LegalIdPoolCount, p.RotationPoolCount, player.List3.ListCount());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("raw read %.3f s, load %.3f s, ratio %.2f (goal <= 1.5)\n", raw, load, load / raw);
+  std::printf("raw read %.3f s; first load %.3f s, ratio %.2f (goal <= 1.5); best load %.3f s, ratio %.2f\n", raw,
+              loadTimes.front(), loadTimes.front() / raw, load, load / raw);
+  std::printf("loads: %.3f s, %.3f s, %.3f s\n", loadTimes[0], loadTimes[1], loadTimes[2]);
   std::printf("processor time: raw read %.3f s, load %.3f s, ratio %.2f\n", rawCpu, loadCpu, loadCpu / rawCpu);
   std::printf("  user: raw read %.3f s, load %.3f s; system: raw read %.3f s, load %.3f s\n", rawSplit.user,
               loadSplit.user, rawSplit.system, loadSplit.system);

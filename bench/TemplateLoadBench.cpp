@@ -1,10 +1,17 @@
 // The template editor on a large catalogue: 100,000 records (60,000 songs, 20,000 spots,
 // 20,000 liners) and a template of 1999 catalogue entries. After a warm-up, times a raw
-// read of the same files (listing C:\ZDDATA, reading each record, the template and its
-// 1999 records) and the editor's set-up with its filled lists plus the template load
-// (offscreen), and prints both and their ratio. Goal: at most 1.5 x the raw read.
+// read of the same files, as plainly as the system allows (one readdir of C:\ZDDATA, then
+// each record, the template and its 1999 records opened, read whole and closed), and the
+// editor's opening (offscreen, the event loop running) until its lists are full, the
+// template loaded and its buttons enabled; prints both, their ratio, and the longest
+// window-thread stall meanwhile (a 10 ms probe timer). Goals: at most 1.5 x the raw read;
+// no stall over 100 ms.
 //
 //   build-bench/bench/TemplateLoadBench [music] [spots] [liners] [runs]
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +20,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "StallProbe.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Paths.h"
@@ -79,32 +88,57 @@ QStringList makeCatalogue(int music, int spots, int liners) {
   return ids;
 }
 
-double rawRead(const QString& templateName) {
+// What the editor reads, read as plainly as the system allows: one listing of the
+// catalogue folder, then each file (every record, the template, its entries' records)
+// opened, read whole and closed.
+double rawRead(const std::string& folder, const std::vector<std::string>& files) {
   QElapsedTimer t;
   t.start();
-  qint64 bytes = 0;
-  for (const QString& name : fs::listFiles(records::paths::DataDir(), "*.DAT"))
-    bytes += fs::readAll(records::paths::DataDir() + "\\" + name).size();
-  QList<records::TemplateRecord> entries;
-  records::readTemplateToEnd(templateName, records::TemplateRecordLimit, entries);
-  for (const auto& e : entries) bytes += fs::readAll(records::paths::DataDir() + "\\" + e.EntryId + ".DAT").size();
+  size_t names = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (readdir(d)) ++names;
+    closedir(d);
+  }
+  char buf[4096];
+  size_t bytes = 0;
+  for (const std::string& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes += size_t(n);
+    ::close(fd);
+  }
   const double ms = t.nsecsElapsed() / 1e6;
-  if (bytes == 0) std::fprintf(stderr, "nothing read\n");
+  if (names == 0 || bytes == 0) std::fprintf(stderr, "nothing read\n");
   return ms;
 }
 
-double editorOpen(int expectedEntries) {
+// The editor opened as the menu opens it, with the event loop running (the catalogue is
+// read beside the window thread): the time until the lists are full, the template loaded
+// and the buttons enabled, which is what an operator waits for, and the longest stall of
+// the window thread meanwhile.
+struct Opening {
+  double ms = 0;
+  double stallMs = 0;
+};
+
+Opening editorOpen(int expectedEntries, bench::StallProbe& probe) {
   auto& ed = forms::get<BuildTemplate1>();
+  const auto ready = [&ed, expectedEntries] {
+    return ed.isLoaded() && !ed.Loading() && ed.m.EntryCount == expectedEntries && ed.List1.ListCount() > 0 &&
+           ed.Command1.Enabled();
+  };
   QElapsedTimer t;
   t.start();
+  probe.reset();
   platform::ui::runHandler([&] { ed.showFree(); });
-  QCoreApplication::sendPostedEvents();
-  const double ms = t.nsecsElapsed() / 1e6;
-  if (ed.m.EntryCount != expectedEntries || ed.List1.ListCount() == 0)
+  while (!ready() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  const Opening o{t.nsecsElapsed() / 1e6, probe.longestMs()};
+  if (!ready())
     std::fprintf(stderr, "editor loaded %d entries, %d songs listed\n", ed.m.EntryCount, ed.List1.ListCount());
   platform::ui::runHandler([&] { ed.Command9_Click(); });
   QCoreApplication::processEvents();
-  return ms;
+  return o;
 }
 
 double median(std::vector<double> v) {
@@ -138,18 +172,30 @@ int main(int argc, char** argv) {
   records::writePikName(name);
   records::writePickMode(records::PickTemplateMode);
 
-  rawRead(name);  // warm-up: the page cache holds every file
-  editorOpen(records::MaxTemplateEntries);
-  std::vector<double> raw, editor;
+  const auto host = [](const QString& winPath) { return fs::resolve(winPath).string(); };
+  const std::string data = host(records::paths::DataDir());
+  std::vector<std::string> files;
+  for (const QString& id : ids) files.push_back(data + "/" + id.toStdString() + ".DAT");
+  files.push_back(host(records::paths::TemplateDir() + "\\" + name));
+  for (const records::TemplateRecord& e : entries) files.push_back(data + "/" + e.EntryId.toStdString() + ".DAT");
+
+  bench::StallProbe probe;
+  rawRead(data, files);  // warm-up: the page cache holds every file
+  editorOpen(records::MaxTemplateEntries, probe);
+  std::vector<double> raw, editor, stall;
   for (int r = 0; r < runs; ++r) {
-    raw.push_back(rawRead(name));
-    editor.push_back(editorOpen(records::MaxTemplateEntries));
+    raw.push_back(rawRead(data, files));
+    const Opening o = editorOpen(records::MaxTemplateEntries, probe);
+    editor.push_back(o.ms);
+    stall.push_back(o.stallMs);
   }
   const double rawMs = median(raw), editorMs = median(editor);
   std::printf("raw read (list, %lld records, template, %d entries' records): %.0f ms\n",
               static_cast<long long>(ids.size()), records::MaxTemplateEntries, rawMs);
-  std::printf("editor set-up with lists + template load:                      %.0f ms\n", editorMs);
+  std::printf("editor open until its lists are full and its buttons enabled:  %.0f ms\n", editorMs);
   std::printf("ratio: %.2f (goal at most 1.5)\n", editorMs / rawMs);
+  std::printf("longest window-thread stall while it opened: %.0f ms (median of the runs; the longest %.0f ms)\n",
+              median(stall), *std::max_element(stall.begin(), stall.end()));
   if (boxes.shown) std::printf("%d boxes were shown\n", boxes.shown);
   platform::setDialogs(nullptr);
   return 0;

@@ -1,7 +1,9 @@
 #include "MDIMainMenu/templates/TemplateEditor.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/fs/Background.h"
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
@@ -131,28 +133,33 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
   }
   listed(static_cast<int>(l.music.size() + l.spots.size() + l.liners.size()));
   fs::FolderReader dir(records::paths::DataDir());
-  const bool whole =
-      readRows(dir, l.music, 8, c.music,
-               [](const QString& name, const CatalogueRecord& r) {
-                 return MusicRow{name,        r.field(2), r.field(3), r.field(4),
-                                 r.field(5), r.field(1), r.field(7), r.field(8)};
-               },
-               recordRead) &&
-      readRows(dir, l.spots, 9, c.spots,
-               [](const QString&, const CatalogueRecord& r) {
-                 return SpotRow{r.field(2), r.field(1), r.field(4), r.field(5),
-                                r.field(6), r.field(7), r.field(8), r.field(9)};
-               },
-               recordRead) &&
-      readRows(dir, l.liners, 9, c.liners,
-               [](const QString&, const CatalogueRecord& r) {
-                 return LinerRow{r.field(2), r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), r.field(8)};
-               },
-               recordRead);
-  if (!whole) return c;
-  c.musicLines = linesOf(c.music);
-  c.spotLines = linesOf(c.spots);
-  c.linerLines = linesOf(c.liners);
+  // A kind's lines are made and sorted beside the reading of the next kinds.
+  std::optional<fs::BackgroundTask> musicLines, spotLines;
+  bool whole = readRows(
+      dir, l.music, 8, c.music,
+      [](const QString& name, const CatalogueRecord& r) {
+        return MusicRow{name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
+      },
+      recordRead);
+  if (whole) musicLines.emplace([&c] { c.musicLines = linesOf(c.music); });
+  whole = whole && readRows(
+                       dir, l.spots, 9, c.spots,
+                       [](const QString&, const CatalogueRecord& r) {
+                         return SpotRow{r.field(2), r.field(1), r.field(4), r.field(5),
+                                        r.field(6), r.field(7), r.field(8), r.field(9)};
+                       },
+                       recordRead);
+  if (whole) spotLines.emplace([&c] { c.spotLines = linesOf(c.spots); });
+  whole = whole && readRows(
+                       dir, l.liners, 9, c.liners,
+                       [](const QString&, const CatalogueRecord& r) {
+                         return LinerRow{r.field(2), r.field(1), r.field(4), r.field(5),
+                                         r.field(6), r.field(7), r.field(8)};
+                       },
+                       recordRead);
+  if (whole) c.linerLines = linesOf(c.liners);
+  musicLines.reset();  // waits for it
+  spotLines.reset();
   return c;
 }
 
