@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsndfile1-dev libmpg123-dev libsoxr-dev
   libgtest-dev libmp3lame-dev lame
   cups-daemon cups-client poppler-utils
-  fonts-dejavu-core fontconfig
+  fonts-dejavu-core fonts-dejavu-extra fontconfig
   xvfb xauth
   xdg-utils desktop-file-utils
 )

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -36,10 +35,7 @@ bool render(const Document& doc, QPrinter& printer, QString& reason) {
       if (line.family != family || line.size != size) {
         family = line.family;
         size = line.size;
-        QFont font(family);
-        font.setPointSizeF(size);
-        font.setStyleHint(QFont::TypeWriter);
-        painter.setFont(font);
+        painter.setFont(fontOf(family, size));
         g = geometryOf(family, size);
       }
       if (!line.text.isEmpty()) painter.drawText(QPointF(0, (y + g.ascent) * px), line.text);

@@ -55,6 +55,15 @@ QString fixedFamily() {
   return family;
 }
 
+QFont fontOf(const QString& family, double size) {
+  QFont font(family);
+  font.setPointSizeF(size);
+  font.setStyleHint(QFont::TypeWriter);
+  // Nothing of the windows' font (its narrower width) reaches paper: a column is a column.
+  font.setStretch(QFont::Unstretched);
+  return font;
+}
+
 FontGeometry geometryOf(const QString& family, double size) {
   // Per thread: documents are also drawn beside the window thread.
   thread_local QString lastFamily;
@@ -68,9 +77,7 @@ FontGeometry geometryOf(const QString& family, double size) {
     img.setDotsPerMeterY(dpm);
     return img;
   }();
-  QFont font(family);
-  font.setPointSizeF(size);
-  const QFontMetricsF fm(font, &device);
+  const QFontMetricsF fm(fontOf(family, size), &device);
   const double toPoints = 72.0 / kDrawDpi;
   FontGeometry g;
   // Six lines to the inch at 10 points, whatever the font's own leading.

@@ -21,6 +21,7 @@
 //
 // The back end (the default printer, a PDF file, or a test's recorder) is chosen once for
 // the program: printer() takes the one the environment names (see defaultBackend()).
+#include <QFont>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
@@ -84,6 +85,8 @@ struct FontGeometry {
   double charWidth = 0;   // advance of one character of a fixed-pitch font
 };
 FontGeometry geometryOf(const QString& family, double size);
+// The font a printed line of this family and size is drawn in.
+QFont fontOf(const QString& family, double size);
 
 // The fixed-pitch font family that stands for "Terminal" and for no font set.
 QString fixedFamily();

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "platform/fs/Fs.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
 #include "records/TextRecord.h"
 
 namespace platform::ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setFont(interfaceFont()); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   bool result = false;

@@ -28,4 +28,12 @@ QColor buttonFaceColor() { return QApplication::palette().color(QPalette::Window
 int twipsToPixels(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
 int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
+QFont interfaceFont() {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(8);
+  f.setStretch(80);
+  return f;
+}
+
 }  // namespace platform::ui

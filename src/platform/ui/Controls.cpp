@@ -380,7 +380,10 @@ QString Control::FontName() { return w()->font().family(); }
 void Control::setFontName(const QString& name) {
   QWidget* widget = w();
   QFont f = widget->font();
-  f.setFamily(name.compare("Terminal", Qt::CaseInsensitive) == 0 ? terminalFamily() : name);
+  const bool terminal = name.compare("Terminal", Qt::CaseInsensitive) == 0;
+  f.setFamily(terminal ? terminalFamily() : name);
+  // The fixed-pitch font keeps its own width: its columns were never drawn narrower.
+  if (terminal) f.setStretch(QFont::Unstretched);
   widget->setFont(f);
 }
 
@@ -439,8 +442,6 @@ void Control::typeCharacter(int keyAscii) {
 // ---------------------------------------------------------------------------------------
 // CommandButton
 
-namespace {
-
 // A caption as shown: "&x" shows x, "&&" shows one "&".
 QString captionShown(const QString& caption) {
   QString shown;
@@ -453,6 +454,8 @@ QString captionShown(const QString& caption) {
   }
   return shown;
 }
+
+namespace {
 
 // The length of the character at i with its access-key marker ("&x" is one).
 qsizetype captionUnit(const QString& text, qsizetype i) { return text[i] == '&' && i + 1 < text.size() ? 2 : 1; }
@@ -467,17 +470,15 @@ class WrappingCaptionButton : public QPushButton {
   void paintEvent(QPaintEvent* e) override {
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QFontMetrics fm = fontMetrics();
-    // Lines that fit the height inside the frame; a button one line high keeps its one
-    // centred line, which shows more of the caption than the first line of a wrap would.
-    const int room = (height() - 2 + fm.leading()) / fm.lineSpacing();
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    QStringList lines = room < 2 ? QStringList{} : buttonCaptionLines(text(), fm, area.width());
-    if (lines.size() < 2) {
+    const ButtonCaptionLayout layout = buttonCaptionLayout(this);
+    // A button one line high keeps its one centred line, which shows more of the caption
+    // than the first line of a wrap would.
+    if (layout.room < 2 || layout.lines.size() < 2) {
       QPushButton::paintEvent(e);
       return;
     }
-    if (lines.size() > room) lines.resize(room);
+    QStringList lines = layout.lines;
+    if (lines.size() > layout.room) lines.resize(layout.room);
     opt.text = lines.join('\n');
     QStylePainter p(this);
     p.drawControl(QStyle::CE_PushButton, opt);
@@ -523,7 +524,22 @@ QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metri
   return lines;
 }
 
-void CommandButton::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
+ButtonCaptionLayout buttonCaptionLayout(QAbstractButton* button) {
+  QStyleOptionButton opt;
+  opt.initFrom(button);
+  opt.text = button->text();
+  const QFontMetrics fm = button->fontMetrics();
+  ButtonCaptionLayout layout;
+  // Lines that fit the height inside the frame.
+  layout.room = (button->height() - 2 + fm.leading()) / fm.lineSpacing();
+  layout.area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+  layout.lines = buttonCaptionLines(button->text(), fm, layout.area.width());
+  return layout;
+}
+
+void CommandButton::create(Container& parent, const QString& caption, int left, int top, int width, int height,
+                       std::source_location at) {
+  createdAt(at);
   auto* b = new WrappingCaptionButton(caption, parent.containerWidget());
   b->setAutoDefault(false);
   attach(parent, b, left, top, width, height);
@@ -560,7 +576,9 @@ int CommandButton::foreRole() const { return QPalette::ButtonText; }
 // ---------------------------------------------------------------------------------------
 // Label
 
-void Label::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
+void Label::create(Container& parent, const QString& caption, int left, int top, int width, int height,
+                       std::source_location at) {
+  createdAt(at);
   auto* l = new QLabel(parent.containerWidget());
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
@@ -587,7 +605,9 @@ bool Label::widgetEvent(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Frame, PictureBox
 
-void Frame::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
+void Frame::create(Container& parent, const QString& caption, int left, int top, int width, int height,
+                       std::source_location at) {
+  createdAt(at);
   auto* g = new QGroupBox(caption, parent.containerWidget());
   // A frame is opaque: one laid over other controls hides them while it is shown.
   g->setAutoFillBackground(true);
@@ -597,7 +617,8 @@ QString Frame::Caption() { return as<QGroupBox>()->title(); }
 void Frame::setCaption(const QString& caption) { as<QGroupBox>()->setTitle(caption); }
 QWidget* Frame::containerWidget() { return w(); }
 
-void PictureBox::create(Container& parent, int left, int top, int width, int height) {
+void PictureBox::create(Container& parent, int left, int top, int width, int height, std::source_location at) {
+  createdAt(at);
   auto* l = new QLabel(parent.containerWidget());
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   attach(parent, l, left, top, width, height);
@@ -616,7 +637,9 @@ bool PictureBox::widgetEvent(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------------------------------
 // TextBox
 
-void TextBox::create(Container& parent, int left, int top, int width, int height, bool multiLine) {
+void TextBox::create(Container& parent, int left, int top, int width, int height, bool multiLine,
+                     std::source_location at) {
+  createdAt(at);
   multiLine_ = multiLine;
   maxLength_ = 0;
   last_.clear();
@@ -643,8 +666,15 @@ QString TextBox::Text() {
 void TextBox::setText(const QString& text) {
   QWidget* e = w();
   if (text == Text()) return;
-  if (multiLine_) static_cast<QPlainTextEdit*>(e)->setPlainText(text);
-  else static_cast<QLineEdit*>(e)->setText(text);
+  if (multiLine_) {
+    static_cast<QPlainTextEdit*>(e)->setPlainText(text);
+  } else {
+    // A text set by code is read from its start (SelStart 0), as a status line is: Qt would
+    // leave the caret at the end and scroll a long text to its end.
+    auto* l = static_cast<QLineEdit*>(e);
+    l->setText(text);
+    l->setCursorPosition(0);
+  }
 }
 
 void TextBox::textChangedByWidget() {
@@ -776,7 +806,9 @@ int TextBox::foreRole() const { return QPalette::Text; }
 // ---------------------------------------------------------------------------------------
 // CheckBox, OptionButton
 
-void CheckBox::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
+void CheckBox::create(Container& parent, const QString& caption, int left, int top, int width, int height,
+                       std::source_location at) {
+  createdAt(at);
   auto* c = new TwoStateClickBox(caption, parent.containerWidget());
   c->setTristate(true);
   attach(parent, c, left, top, width, height);
@@ -796,7 +828,9 @@ void CheckBox::setValue(int value) {
   as<QCheckBox>()->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-void OptionButton::create(Container& parent, const QString& caption, int left, int top, int width, int height) {
+void OptionButton::create(Container& parent, const QString& caption, int left, int top, int width, int height,
+                       std::source_location at) {
+  createdAt(at);
   auto* r = new QRadioButton(caption, parent.containerWidget());
   attach(parent, r, left, top, width, height);
   QRadioButton* self = r;
@@ -892,8 +926,40 @@ QListView* ListControl::list() { return as<QListView>(); }
 detail::ListModel* ListControl::model() { return static_cast<detail::ListModel*>(list()->model()); }
 QModelIndex ListControl::indexOf(int row) { return list()->model()->index(row, 0); }
 
+namespace {
+
+// A list view that, like a classic list box, selects the focused line on the first key that
+// moves through the list while nothing is selected, even when the key cannot move (Home on
+// the first line, any arrow in a one-line list).
+class ClassicListView : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool nothingSelected = selectionMode() == SingleSelection && !selectionModel()->hasSelection();
+    QListView::keyPressEvent(e);
+    switch (e->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        break;
+      default:
+        return;
+    }
+    if (!nothingSelected || selectionModel()->hasSelection() || model()->rowCount() == 0) return;
+    const QModelIndex at = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  }
+};
+
+}  // namespace
+
 void ListControl::createList(Container& parent, int left, int top, int width, int height) {
-  auto* lv = new QListView(parent.containerWidget());
+  auto* lv = new ClassicListView(parent.containerWidget());
   lv->setModel(new detail::ListModel(lv));
   lv->setSelectionMode(QAbstractItemView::SingleSelection);
   lv->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -1081,7 +1147,8 @@ int sortedPosition(int count, const QString& item, At at) {
 }
 }  // namespace
 
-void ListBox::create(Container& parent, int left, int top, int width, int height) {
+void ListBox::create(Container& parent, int left, int top, int width, int height, std::source_location at) {
+  createdAt(at);
   createList(parent, left, top, width, height);
   sorted_ = false;
   newIndex_ = -1;

@@ -30,6 +30,7 @@
 #include <QVariant>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -38,6 +39,7 @@
 #include <stdexcept>
 #include <string>
 #include <memory>
+#include <source_location>
 
 #include "platform/ui/Form.h"
 
@@ -46,6 +48,7 @@ class QEvent;
 class QListView;
 class QModelIndex;
 class QFontMetrics;
+class QAbstractButton;
 
 namespace platform::ui {
 
@@ -122,6 +125,10 @@ class Control {
   // The widget while its form is loaded (or unloading), else nullptr. For tests.
   QWidget* widget() const { return w_.data(); }
   bool isCreated() const { return !w_.isNull(); }
+  // Where the window's code created the control (its create() call), for reports that
+  // name controls; an empty file when unknown.
+  const char* createdInFile() const { return createdFile_; }
+  int createdOnLine() const { return createdLine_; }
 
   // Internal: the form drops its widgets.
   void detach() { w_ = nullptr; }
@@ -156,6 +163,10 @@ class Control {
   virtual bool widgetEvent(QObject* /*watched*/, QEvent* /*e*/) { return false; }
   // Routes the events of another widget of the control (a viewport, a line edit) here too.
   void installOn(QWidget* other);
+  void createdAt(const std::source_location& at) {
+    createdFile_ = at.file_name();
+    createdLine_ = static_cast<int>(at.line());
+  }
 
  private:
   friend class detail::ControlFilter;
@@ -170,7 +181,12 @@ class Control {
   QColor back_;
   QColor fore_;
   bool resending_ = false;
+  const char* createdFile_ = "";
+  int createdLine_ = 0;
 };
+
+// A button's, check box's or frame's caption as shown: "&x" shows x, "&&" shows one "&".
+QString captionShown(const QString& caption);
 
 // The lines a command button shows its caption on, for a label area `width` pixels wide:
 // the caption itself when it fits on one line; else broken at runs of spaces, each line as
@@ -178,12 +194,22 @@ class Control {
 // of the access key; the spaces at a break are dropped.
 QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
 
+// How a command button's widget lays out its caption now: the lines for its label area
+// (one when the caption fits), how many lines its height holds, and that area.
+struct ButtonCaptionLayout {
+  QStringList lines;
+  int room = 1;
+  QRect area;
+};
+ButtonCaptionLayout buttonCaptionLayout(QAbstractButton* button);
+
 // A command button. A caption that does not fit on one line wraps at spaces over as many
 // lines as the button's height holds, each line centred, the block centred vertically.
 class CommandButton : public Control {
  public:
   using Control::Control;
-  void create(Container& parent, const QString& caption, int left, int top, int width, int height);
+  void create(Container& parent, const QString& caption, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QString Caption();
   void setCaption(const QString& caption);
   // Presses the button from code (the classic `Value = True`): runs onClick.
@@ -205,7 +231,8 @@ class CommandButton : public Control {
 class Label : public Control {
  public:
   using Control::Control;
-  void create(Container& parent, const QString& caption, int left, int top, int width, int height);
+  void create(Container& parent, const QString& caption, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QString Caption();
   void setCaption(const QString& caption);
   enum Alignment { LeftJustify = 0, RightJustify = 1, Center = 2 };
@@ -222,7 +249,8 @@ class Label : public Control {
 class Frame : public Control, public Container {
  public:
   using Control::Control;
-  void create(Container& parent, const QString& caption, int left, int top, int width, int height);
+  void create(Container& parent, const QString& caption, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QString Caption();
   void setCaption(const QString& caption);
   Form& form() override { return parentForm(); }
@@ -233,7 +261,8 @@ class Frame : public Control, public Container {
 class PictureBox : public Control, public Container {
  public:
   using Control::Control;
-  void create(Container& parent, int left, int top, int width, int height);
+  void create(Container& parent, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QPixmap Picture();
   void setPicture(const QPixmap& picture);
   void setStretch(bool stretch);  // scale the picture to the box (images)
@@ -250,9 +279,12 @@ using Image = PictureBox;
 class TextBox : public Control {
  public:
   using Control::Control;
-  void create(Container& parent, int left, int top, int width, int height, bool multiLine = false);
+  void create(Container& parent, int left, int top, int width, int height, bool multiLine = false,
+              std::source_location at = std::source_location::current());
   QString Text();
-  void setText(const QString& text);  // kept whole, whatever MaxLength says
+  // Kept whole, whatever MaxLength says; the caret goes to the start (SelStart 0), so a long
+  // text shows its beginning.
+  void setText(const QString& text);
   int MaxLength() const { return maxLength_; }
   void setMaxLength(int n);  // 0: no limit
   bool Locked();
@@ -292,7 +324,8 @@ class TextBox : public Control {
 class CheckBox : public Control {
  public:
   using Control::Control;
-  void create(Container& parent, const QString& caption, int left, int top, int width, int height);
+  void create(Container& parent, const QString& caption, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QString Caption();
   void setCaption(const QString& caption);
   int Value();
@@ -305,7 +338,8 @@ class CheckBox : public Control {
 class OptionButton : public Control {
  public:
   using Control::Control;
-  void create(Container& parent, const QString& caption, int left, int top, int width, int height);
+  void create(Container& parent, const QString& caption, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   QString Caption();
   void setCaption(const QString& caption);
   bool Value();
@@ -366,7 +400,8 @@ class ListControl : public Control {
 class ListBox : public ListControl {
  public:
   using ListControl::ListControl;
-  void create(Container& parent, int left, int top, int width, int height);
+  void create(Container& parent, int left, int top, int width, int height,
+              std::source_location at = std::source_location::current());
   bool Sorted() const { return sorted_; }
   void setSorted(bool sorted);  // design
   // Adds an item at index, or at the end (in order when Sorted) when index is -1.

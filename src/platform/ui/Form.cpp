@@ -295,6 +295,8 @@ void Form::Impl::teardownNow() {
 
 // ---------------------------------------------------------------------------------------
 
+const std::vector<Control*>& Form::controls() const { return d_->controls; }
+
 Form::Form(FormKind kind) : d_(std::make_unique<Impl>(this, kind)) {
   if (kind == FormKind::MdiFrame) forms::setMainForm(this);
 }

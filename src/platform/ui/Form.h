@@ -65,6 +65,7 @@
 #include <functional>
 #include <memory>
 #include <typeindex>
+#include <vector>
 
 class QWidget;
 class QMainWindow;
@@ -159,6 +160,8 @@ class Form : public Container {
 
   Form& form() override { return *this; }
   QWidget* containerWidget() override;
+  // The form's controls in the order they were declared (tests and layout reports walk them).
+  const std::vector<Control*>& controls() const;
 
   // Makes sure the form is loaded before a property is touched (the classic implicit
   // load). Does nothing while the form is loading, loaded or unloading.

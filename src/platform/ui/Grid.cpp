@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -359,6 +362,67 @@ void Grid::Refresh() {
   flush();
   view()->viewport()->update();
   Control::Refresh();
+}
+
+void alignCaptionLine(TextBox& line, Grid& grid) {
+  auto* edit = qobject_cast<QLineEdit*>(line.widget());
+  QTableView* v = grid.view();
+  if (!edit || !v) return;
+  const QString text = line.Text();
+  // Where the text starts and the columns lie, in the coordinates of the line's parent; the
+  // columns from their widths, as the grid lays them out (also before it is shown).
+  const int textLeft = edit->x() + edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) +
+                       edit->textMargins().left() + 2;
+  QList<std::pair<int, int>> columns;  // left, right
+  int x = v->x() + v->frameWidth();
+  for (int c = 0; c < grid.Cols(); ++c) {
+    const int width = twipsToPixels(grid.ColWidth(c));
+    if (width == 0) continue;
+    columns.append({x, x + width});
+    x += width;
+  }
+  static const QRegularExpression wordPattern(QStringLiteral("\\S+"));
+  QList<std::pair<qsizetype, QString>> words;
+  for (auto it = wordPattern.globalMatch(text); it.hasNext() && words.size() < columns.size();) {
+    const auto m = it.next();
+    words.append({m.capturedStart(), m.captured()});
+  }
+  // How far the words stray from their columns in a font with the text moved right by
+  // `indent`: 0 when each starts and ends inside its column.
+  auto stray = [&](const QFont& font, int indent) {
+    const QFontMetrics fm(font);
+    int out = 0;
+    for (qsizetype k = 0; k < words.size(); ++k) {
+      const int start = textLeft + indent + fm.horizontalAdvance(text.left(words[k].first));
+      const int end = start + fm.horizontalAdvance(words[k].second);
+      out += std::max(0, columns[k].first - start) + std::max(0, end - columns[k].second);
+    }
+    return out;
+  };
+  // The blanks were counted for another font: draw the line just so much wider or narrower,
+  // and indent it by a few pixels, that the words stand over their columns; the nearest width
+  // to the window's that does.
+  QFont font = edit->font();
+  const int base = font.stretch() > 0 ? font.stretch() : 100;
+  QFont best = font;
+  int bestIndent = 0;
+  int bestStray = stray(font, 0);
+  for (int step = 0; step <= 40 && bestStray > 0; ++step) {
+    for (int stretch : {base + step, base - step}) {
+      QFont f = font;
+      f.setStretch(stretch);
+      for (int indent = 0; indent <= 6; ++indent) {
+        if (const int s = stray(f, indent); s < bestStray) {
+          best = f;
+          bestIndent = indent;
+          bestStray = s;
+        }
+      }
+    }
+  }
+  edit->setFont(best);
+  const QMargins m = edit->textMargins();
+  edit->setTextMargins(m.left() + bestIndent, m.top(), m.right(), m.bottom());
 }
 
 }  // namespace platform::ui

@@ -474,3 +474,37 @@ TEST_F(ControlsTest, EnterOrSpaceOnTheFocusedButtonPressesIt) {
   sendKey(f.Command1.widget(), Qt::Key_Return);
   EXPECT_EQ(f.clicks, 2) << "a disabled button is not pressed";
 }
+
+namespace {
+
+// A list with nothing selected selects on the first key that moves through it, as a classic
+// list box does, even where the key cannot move: Home on the first line, any arrow on a
+// one-line list (a chooser holding one template).
+TEST_F(ControlsTest, AFirstMovingKeySelectsInAListWithNothingSelected) {
+  struct Case {
+    int lines;
+    int key;
+    int selected;
+  };
+  for (const Case c : {Case{3, Qt::Key_Home, 0}, Case{1, Qt::Key_Down, 0}, Case{1, Qt::Key_Up, 0},
+                       Case{1, Qt::Key_End, 0}, Case{1, Qt::Key_PageDown, 0}}) {
+    SCOPED_TRACE(c.lines * 1000 + c.key);
+    auto& f = forms::get<Screen>();
+    f.load();
+    f.List1.Clear();
+    for (int i = 0; i < c.lines; ++i) f.List1.AddItem(QString("T%1.TPP").arg(i));
+    f.listClicks = 0;
+    f.List1.SetFocus();
+    ASSERT_EQ(f.List1.ListIndex(), -1);
+    sendKey(f.List1.widget(), c.key);
+    EXPECT_EQ(f.List1.ListIndex(), c.selected);
+    EXPECT_EQ(f.listClicks, 1);
+    // A second key on the selected line changes nothing and raises no click.
+    sendKey(f.List1.widget(), c.key);
+    EXPECT_EQ(f.List1.ListIndex(), c.selected);
+    EXPECT_EQ(f.listClicks, 1);
+    f.unload();
+  }
+}
+
+}  // namespace
