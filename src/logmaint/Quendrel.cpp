@@ -55,12 +55,6 @@ bool sameFile(const QString& a, const QString& b) {
   }
 }
 
-// A read-only line shows its text from the start, as a status line is read.
-void showText(ui::TextBox& box, const QString& text) {
-  box.setText(text);
-  box.setSelStart(0);
-}
-
 // The first or last n characters of a UTF-8 text. Texts read from the code page are all
 // in the Basic Multilingual Plane, so characters count here as they do in a QString.
 std::string_view firstChars(std::string_view s, int n) {
@@ -190,7 +184,8 @@ void Quendrel::build() {
   Command17.create(Frame2, "&Cancel", 1920, 1080, 1455, 495);
   Frame2.setVisible(false);
 
-  Frame3.create(*this, "Select Range", 2760, 4920, 4215, 1095);
+  // Over the foot of the grid, clear of the status, the file label and the button row.
+  Frame3.create(*this, "Select Range", 2760, 4080, 4215, 1095);
   Frame3.setToolTipText("Select Lowest and Highest Values");
   Label2.create(Frame3, "Lowest:", 240, 360, 700, 255);
   Text2.create(Frame3, 960, 240, 735, 285);
@@ -246,8 +241,9 @@ void Quendrel::Form_Load() {
   Command1.setEnabled(false);
   ui::Grid& g = MSFlexGrid1;
   g.setCols(9);
-  const int widths[] = {750, 1500, 1500, 1500, 2750, 550, 0};
-  for (int c = 0; c < 7; ++c) g.setColWidth(c, widths[c]);
+  // The sort keys (columns 6 to 8) are the sorts' own: no width, so no scrolling shows them.
+  const int widths[] = {750, 1500, 1500, 1500, 2750, 550, 0, 0, 0};
+  for (int c = 0; c < 9; ++c) g.setColWidth(c, widths[c]);
   g.setAllowUserResizing(ui::flexResizeNone);
   Text4.setVisible(false);
   Frame1.setVisible(true);
@@ -293,12 +289,13 @@ void Quendrel::LoadLog() {
   SortedFlag = 0;
   Label3.setCaption("File in Use: " + LogName);
   Label3.Refresh();
-  showText(Text5, "Loading - Please Wait...");
+  Text5.setText("Loading - Please Wait...");
   Text5.Refresh();
   Frame1.setVisible(false);
   enableLogButtons(true);
   Text4.setVisible(true);
-  showText(Text4, captionLine());
+  Text4.setText(captionLine());
+  ui::alignCaptionLine(Text4, MSFlexGrid1);
 
   ui::Grid& g = MSFlexGrid1;
   // The grid holds one empty data row below the rows loaded so far; records are added
@@ -324,7 +321,7 @@ void Quendrel::LoadLog() {
                        "Will try to continue...");
   }
   g.Refresh();
-  showText(Text5, LogName + " is Loaded");
+  Text5.setText(LogName + " is Loaded");
 }
 
 bool Quendrel::loadFile(const QString& name) {
@@ -354,7 +351,7 @@ bool Quendrel::loadFile(const QString& name) {
     rememberLog(path, 0);
     return true;
   }
-  showText(Text5, "Loading " + name);
+  Text5.setText("Loading " + name);
   Text5.Refresh();
   // A torn last record is no row (it is passed over), so it is not counted as read either.
   rememberLog(path, bytes.lastIndexOf('\n') + 1);
@@ -511,7 +508,7 @@ void Quendrel::Command16_Click() { sortBy(kAccountKeyCol, 1, "Sorted By Account 
 void Quendrel::Command19_Click() { sortBy(kPlayOrderKeyCol, 0, "Sorted In Order of Play"); }
 
 void Quendrel::sortBy(int keyCol, int flag, const QString& done) {
-  showText(Text5, "Sorting.  Please Wait...");
+  Text5.setText("Sorting.  Please Wait...");
   Text5.Refresh();
   Frame2.setVisible(false);
   ui::Grid& g = MSFlexGrid1;
@@ -519,7 +516,7 @@ void Quendrel::sortBy(int keyCol, int flag, const QString& done) {
   g.setSort(ui::flexSortStringAscending);
   g.Refresh();  // the rows keep their numbers 1..RowCount from the top
   SortedFlag = flag;
-  showText(Text5, done);
+  Text5.setText(done);
 }
 
 
@@ -571,7 +568,7 @@ void Quendrel::Command23_Click() {
 
 void Quendrel::cutRange(int lowest, int highest) {
   ui::Grid& g = MSFlexGrid1;
-  showText(Text5, "Removing items " + Text2.Text() + " through " + Text3.Text());
+  Text5.setText("Removing items " + Text2.Text() + " through " + Text3.Text());
   try {
     g.RemoveItems(lowest, highest);
   } catch (const ui::GridError& e) {
@@ -581,7 +578,7 @@ void Quendrel::cutRange(int lowest, int highest) {
   }
   g.Refresh();
   CutMode = 0;
-  showText(Text5, "Items " + Text2.Text() + " through " + Text3.Text() + " have been removed.");
+  Text5.setText("Items " + Text2.Text() + " through " + Text3.Text() + " have been removed.");
   Frame3.setVisible(false);
   Text1.setBackColor(ui::qbColor(7));
   Text1.setText(banner());
@@ -716,7 +713,7 @@ void Quendrel::saveFile(const QString& name) {
       dialogs().MsgBox("File already exists on destination drive.\nSelecting <OK> will overwrite the file.",
                        vbOKCancel + vbQuestion, "Overwrite " + name) != vbOK)
     return closeFrame();
-  showText(Text5, "Saving " + name + " Please Wait...");
+  Text5.setText("Saving " + name + " Please Wait...");
   Text5.Refresh();
   const QByteArray bytes = gridBytes();
   for (;;) {
@@ -749,7 +746,7 @@ void Quendrel::saveFile(const QString& name) {
         return;
     }
   }
-  showText(Text5, name + " Has Been Saved");
+  Text5.setText(name + " Has Been Saved");
   closeFrame();
 }
 
@@ -772,7 +769,7 @@ void Quendrel::Command6_Click() {
                        "Unanticipated Error # " + QString::number(e.number()));
     return;
   }
-  showText(Text5, LogName + " has been erased..");
+  Text5.setText(LogName + " has been erased..");
   // Created by an append that writes nothing: a record a player appended since the delete
   // stays, and the players go on appending to this same file.
   try {

@@ -101,7 +101,8 @@ void PrintRecordingsMDI::build() {
   Command17.create(Frame2, "&Cancel", 1920, 1080, 1455, 495);
   Frame2.setVisible(false);
 
-  Frame3.create(*this, "Select Range", 3120, 5160, 4215, 1095);
+  // Over the foot of the grid, clear of the status and the report's title.
+  Frame3.create(*this, "Select Range", 3120, 4020, 4215, 1095);
   Frame3.setToolTipText("Select Lowest and Highest Values");
   Label2.create(Frame3, "Lowest:", 240, 360, 700, 255);
   Text2.create(Frame3, 960, 240, 735, 285);

@@ -1,0 +1,146 @@
+// The layout check over every window of the main program, in each of its modes: every
+// caption and fixed text fits its control in the interface font, and nothing shown covers it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <functional>
+
+#include "MDIMainMenu/catalogue/RecordASong.h"
+#include "MDIMainMenu/catalogue/RecordITLiner.h"
+#include "MDIMainMenu/catalogue/RecordITSpot.h"
+#include "MDIMainMenu/catalogue/RecordIt.h"
+#include "MDIMainMenu/catalogue/RecordLiner.h"
+#include "MDIMainMenu/catalogue/RecordSpot.h"
+#include "MDIMainMenu/cattools/ArtistTitle.h"
+#include "MDIMainMenu/cattools/AutoTime.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
+#include "MDIMainMenu/cattools/ImportWinAuto.h"
+#include "MDIMainMenu/cattools/RecordTimes.h"
+#include "MDIMainMenu/picklist/PickListForm1.h"
+#include "MDIMainMenu/picklist/PickPlayTemplate.h"
+#include "MDIMainMenu/picklist/SatPlayTemplate.h"
+#include "MDIMainMenu/random/RandomForm1.h"
+#include "MDIMainMenu/random/RandomSetup.h"
+#include "MDIMainMenu/shell/Autostart.h"
+#include "MDIMainMenu/shell/CustomInformation.h"
+#include "MDIMainMenu/shell/ErrorLog.h"
+#include "MDIMainMenu/shell/InstallInfo.h"
+#include "MDIMainMenu/shell/InstallInfo2.h"
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
+#include "MDIMainMenu/shell/MMregOCX.h"
+#include "MDIMainMenu/shell/ZDHelp.h"
+#include "MDIMainMenu/shell/frmAbout.h"
+#include "MDIMainMenu/shell/frmSplash.h"
+#include "MDIMainMenu/templates/BuildTemplate.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "MDIMainMenu/templates/CopySatTemp.h"
+#include "MDIMainMenu/templates/ErasePickCustom.h"
+#include "MDIMainMenu/templates/EraseSimSatCustom.h"
+#include "MDIMainMenu/templates/ExportTemplate.h"
+#include "MDIMainMenu/templates/ImportTemplate.h"
+#include "MDIMainMenu/templates/PrintPickListTemplate.h"
+#include "MDIMainMenu/templates/PrintSatTemplateMDI.h"
+#include "MDIMainMenu/templates/RemoveSatSpot.h"
+#include "MDIMainMenu/utilities/EraseUtility.h"
+#include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
+#include "LayoutCheck.h"
+#include "WindowTestKit.h"
+#include "platform/ui/Dialogs.h"
+#include "records/Paths.h"
+#include "records/Templates.h"
+
+namespace {
+
+// Answers every box as its Cancel, No or OK would: the check looks at windows, not boxes.
+class AnyAnswer : public platform::Dialogs {
+ protected:
+  int showMsgBox(const QString&, int style, const QString&) override { return escapeAnswerOf(style); }
+  QString showInputBox(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class MainLayoutTest : public testsupport::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    makeDir(records::paths::TemplateDir());
+    makeDirs({"C:\\ZDTIME"});
+    platform::setDialogs(&answers_);
+    // A small catalogue of each kind, so that the players and the editor load as on air.
+    for (const char* id : {"M1", "M2"}) writeRecord(id, {"187.5", id, "C", "Artist", "Song", "A", "06-15-01", "1999"});
+    for (const char* id : {"LA", "LB"}) writeRecord(id, {"10.0", id, "C", "Liner", "J", "1", "06-15-01", ""});
+    for (const char* id : {"LL1", "LL2"}) writeRecord(id, {"10.0", id, "C", "Station ID", "J", "1", "06-15-01", ""});
+    for (const char* id : {"S1", "S2"}) writeRecord(id, {"30.0", id, "C", "Acme", "Sale", "06-15-01", "07-01-01", "H", "J", "30"});
+    records::writeTemplate("TEST.TPP", {{"M1", QString()}, {"M2", QString()}});
+    records::writePikName("TEST.TPP");
+    records::writeStorePik("TEST.TPP");
+    if (qEnvironmentVariableIsSet("LAYOUT_OLD")) QApplication::setFont(QFont("DejaVu Sans", 9));
+  }
+  void TearDown() override {
+    platform::setDialogs(&boxes());
+    WindowTest::TearDown();
+  }
+
+  // Opens a window as the menu does, checks it and closes it.
+  template <class W>
+  void check(const QString& mode, const std::function<void()>& before = {}) {
+    if (before) before();
+    W& w = forms::get<W>();
+    try {
+      event([&] { w.show(); });
+      QCoreApplication::sendPostedEvents();
+      misfits_ += testsupport::layoutMisfits(w, mode);
+    } catch (const platform::ProgramEnded&) {
+      ADD_FAILURE() << mode.toStdString() << ": the program ended";
+    }
+    platform::ui::resetForTests();
+  }
+
+  QStringList misfits_;
+  AnyAnswer answers_;
+};
+
+TEST_F(MainLayoutTest, EveryCaptionFitsItsControl) {
+  check<MDIFormMainMenu>("main");
+  check<frmSplash>("splash");
+  check<frmAbout>("about");
+  check<InstallInfo>("set-up 1");
+  check<InstallInfo2>("set-up 2");
+  check<MMregOCX>("set-up 3");
+  check<ErrorLog>("open");
+  check<ZDHelp>("open");
+  check<CustomInformation>("open");
+  check<Autostart>("open");
+  check<RecordSpot>("new");
+  check<RecordASong>("new");
+  check<RecordLiner>("new");
+  check<RecordIt>("open");
+  check<RecordITSpot>("open");
+  check<RecordITLiner>("open");
+  check<RandomForm1>("idle");
+  check<RandomSetup>("open");
+  check<BuildTemplate>("open");
+  for (int mode = 0; mode <= 4; ++mode)
+    check<BuildTemplate1>(QStringLiteral("mode %1").arg(mode), [mode] { records::writePickMode(mode); });
+  check<ExportTemplate>("open");
+  check<ImportTemplate>("open");
+  check<CopySatTemp>("open");
+  check<RemoveSatSpot>("open");
+  check<ErasePickCustom>("open");
+  check<EraseSimSatCustom>("open");
+  check<PrintPickListTemplate>("open");
+  check<PrintSatTemplateMDI>("open");
+  check<PickListForm1>("idle", [] { records::writePickModeBare(0); });
+  check<PickPlayTemplate>("open");
+  check<SatPlayTemplate>("open");
+  check<ImportWin>("open");
+  check<ImportWinAuto>("open");
+  check<ArtistTitle>("open");
+  check<AutoTime>("open");
+  check<RecordTimes>("open");
+  check<EraseUtility>("open");
+  check<PrintRecordingsMDI>("open");
+  EXPECT_TRUE(misfits_.isEmpty()) << misfits_.size() << " texts do not fit:\n" << misfits_.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace testsupport {
+
+namespace {
+
+namespace ui = platform::ui;
+
+// What a control shows and where its text is drawn, in the control widget's coordinates.
+struct Shown {
+  ui::Control* control = nullptr;
+  QString text;
+  QRect textRect;
+};
+
+QString sourceLine(const char* file, int line) {
+  static QHash<QString, QStringList> cache;
+  const QString path = QString::fromUtf8(file);
+  auto it = cache.find(path);
+  if (it == cache.end()) {
+    QStringList lines;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll()).split('\n');
+    it = cache.insert(path, lines);
+  }
+  return line >= 1 && line <= it->size() ? it->at(line - 1) : QString();
+}
+
+QString quoted(const QString& text) { return '"' + text + '"'; }
+
+// Whether widget `a` is drawn over widget `b` (neither holds the other).
+bool drawnOver(const QWidget* a, const QWidget* b) {
+  std::vector<const QWidget*> chainA, chainB;
+  for (const QWidget* w = a; w; w = w->parentWidget()) chainA.insert(chainA.begin(), w);
+  for (const QWidget* w = b; w; w = w->parentWidget()) chainB.insert(chainB.begin(), w);
+  size_t i = 0;
+  while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i]) ++i;
+  if (i == 0 || i >= chainA.size() || i >= chainB.size()) return false;
+  const QObjectList& siblings = chainA[i - 1]->children();
+  return siblings.indexOf(chainA[i]) > siblings.indexOf(chainB[i]);
+}
+
+bool shownIn(const QWidget* w, const QWidget* root) {
+  for (; w && w != root; w = w->parentWidget())
+    if (w->isHidden()) return false;
+  return true;
+}
+
+class Checker {
+ public:
+  Checker(ui::Form& form, const QString& mode) : form_(form), root_(form.widget()) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(form).name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(form).name());
+    std::free(demangled);
+    name = name.section(QStringLiteral("::"), -1);
+    prefix_ = name + " (" + mode + "): ";
+  }
+
+  QStringList run() {
+    if (!root_) return {prefix_ + "the window is not loaded"};
+    for (ui::Control* c : form_.controls()) {
+      if (!c->widget()) continue;
+      if (auto s = measure(*c)) check(*s);
+    }
+    return out_;
+  }
+
+ private:
+  void misfit(const Shown& s, const QString& why) {
+    out_ << prefix_ + controlName(*s.control) + ' ' + quoted(s.text) + ' ' + why;
+  }
+
+  std::optional<Shown> measure(ui::Control& c) {
+    QWidget* w = c.widget();
+    const QFontMetrics fm = w->fontMetrics();
+    Shown s{&c, {}, {}};
+    if (auto* label = qobject_cast<QLabel*>(w); label && dynamic_cast<ui::Label*>(&c)) {
+      s.text = label->text();
+      if (s.text.trimmed().isEmpty()) return std::nullopt;
+      const QRect area = label->contentsRect();
+      const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+      const QRect need = fm.boundingRect(QRect(area.left(), area.top(), area.width(), 1 << 20), flags, s.text);
+      s.textRect = need.intersected(QRect(area.left(), area.top(), area.width(), 1 << 20));
+      if (need.width() > area.width()) {
+        misfit(s, QStringLiteral("needs %1 px of width, the label has %2").arg(need.width()).arg(area.width()));
+      } else {
+        const int lines = std::max(1, (need.height() + fm.leading()) / fm.lineSpacing());
+        const int room = std::max(1, (area.height() + fm.leading() + 2) / fm.lineSpacing());
+        if (lines > room)
+          misfit(s, QStringLiteral("wraps onto %1 lines, the label holds %2").arg(lines).arg(room));
+      }
+      s.textRect.setHeight(std::min(s.textRect.height(), area.height()));
+      return s;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      s.text = button->text();
+      if (s.text.trimmed().isEmpty()) return std::nullopt;
+      const QString shown = ui::captionShown(s.text);
+      if (dynamic_cast<ui::CommandButton*>(&c)) {
+        const ui::ButtonCaptionLayout layout = ui::buttonCaptionLayout(button);
+        const QStringList& lines = layout.lines;
+        int widest = 0;
+        for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(ui::captionShown(l)));
+        const int height = int(lines.size()) * fm.lineSpacing();
+        s.textRect = QRect(layout.area.center().x() - widest / 2, layout.area.center().y() - height / 2, widest, height)
+                         .intersected(button->rect());
+        if (lines.size() > 1) {
+          static const QRegularExpression blanks(QStringLiteral("\\s+"));
+          const QStringList words = s.text.split(blanks, Qt::SkipEmptyParts);
+          QStringList wrapped;
+          for (const QString& l : lines) wrapped += l.split(blanks, Qt::SkipEmptyParts);
+          if (!s.text.contains(QStringLiteral("  ")) || layout.room < 2)
+            misfit(s, QStringLiteral("does not fit on one line: %1 px, the button's label area %2")
+                          .arg(fm.horizontalAdvance(shown.trimmed()))
+                          .arg(layout.area.width()));
+          else if (wrapped != words)
+            misfit(s, QStringLiteral("cuts a word to fit its button"));
+          else if (lines.size() > layout.room)
+            misfit(s, QStringLiteral("wraps onto %1 lines, the button holds %2").arg(lines.size()).arg(layout.room));
+        }
+        return s;
+      }
+      QStyleOptionButton opt;
+      opt.initFrom(button);
+      opt.text = s.text;
+      const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+      const QRect area = button->style()->subElementRect(
+          radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, button);
+      const int need = fm.horizontalAdvance(shown);
+      s.textRect = QRect(area.left(), area.top(), std::min(need, area.width()), area.height());
+      if (need > area.width())
+        misfit(s, QStringLiteral("needs %1 px beside its box, the control has %2").arg(need).arg(area.width()));
+      return s;
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+      s.text = frame->title();
+      if (s.text.trimmed().isEmpty()) return std::nullopt;
+      QStyleOptionGroupBox opt;
+      opt.initFrom(frame);
+      opt.text = s.text;
+      opt.lineWidth = 1;
+      opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      opt.textAlignment = frame->alignment();
+      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+      const int need = fm.horizontalAdvance(ui::captionShown(s.text));
+      s.textRect = QRect(label.left(), label.top(), need, label.height());
+      if (s.textRect.right() >= frame->width())
+        misfit(s, QStringLiteral("needs %1 px from x %2, the frame is %3 wide")
+                      .arg(need)
+                      .arg(label.left())
+                      .arg(frame->width()));
+      return s;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      s.text = edit->text();
+      if (s.text.trimmed().isEmpty()) return std::nullopt;
+      const int frameWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+      const QMargins margins = edit->textMargins();
+      // A line edit keeps two pixels of its own on each side of the text.
+      const QRect area = edit->rect().adjusted(frameWidth + margins.left() + 2, frameWidth, -(frameWidth + margins.right() + 2),
+                                               -frameWidth);
+      const int need = fm.horizontalAdvance(s.text.trimmed());
+      s.textRect = QRect(area.left(), area.top(), std::min(need, area.width()), area.height());
+      if (need > area.width())
+        misfit(s, QStringLiteral("needs %1 px, the text box shows %2").arg(need).arg(area.width()));
+      return s;
+    }
+    return std::nullopt;
+  }
+
+  // A shown text: nothing shown lies over it, and its window or frame shows all of it.
+  void check(const Shown& s) {
+    QWidget* w = s.control->widget();
+    if (!shownIn(w, root_) || s.textRect.isEmpty()) return;
+    const QRect text(w->mapTo(root_, s.textRect.topLeft()), s.textRect.size());
+    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+      const QRect inner = up == root_ ? up->rect() : QRect(up->mapTo(root_, QPoint(0, 0)), up->size());
+      if (!inner.contains(text)) {
+        misfit(s, QStringLiteral("runs past the edge of %1").arg(up == root_ ? QStringLiteral("the window")
+                                                                              : nameOfWidget(up)));
+        break;
+      }
+      if (up == root_) break;
+    }
+    for (ui::Control* other : form_.controls()) {
+      QWidget* o = other->widget();
+      if (!o || other == s.control || !shownIn(o, root_) || o->isAncestorOf(w)) continue;
+      if (!w->isAncestorOf(o) && !drawnOver(o, w)) continue;
+      const QRect area(o->mapTo(root_, QPoint(0, 0)), o->size());
+      const QRect overlap = area.intersected(text);
+      // A pixel or two of a neighbour's border is not a cover.
+      if (overlap.width() > 2 && overlap.height() > 2) {
+        misfit(s, "lies under " + controlName(*other));
+        break;
+      }
+    }
+  }
+
+  QString nameOfWidget(const QWidget* w) {
+    for (ui::Control* c : form_.controls())
+      if (c->widget() == w) return controlName(*c);
+    return QStringLiteral("its container");
+  }
+
+  ui::Form& form_;
+  QWidget* root_;
+  QString prefix_;
+  QStringList out_;
+};
+
+}  // namespace
+
+QString controlName(const platform::ui::Control& c) {
+  const QString line = sourceLine(c.createdInFile(), c.createdOnLine());
+  static const QRegularExpression call(QStringLiteral("(\\w+)\\s*(?:\\.\\s*add\\s*\\(([^)]*)\\))?\\s*\\.\\s*create\\s*\\("));
+  const auto m = call.match(line);
+  if (!m.hasMatch()) return QStringLiteral("?");
+  return m.captured(2).isEmpty() ? m.captured(1) : m.captured(1) + '(' + m.captured(2).trimmed() + ')';
+}
+
+QStringList layoutMisfits(platform::ui::Form& form, const QString& mode) { return Checker(form, mode).run(); }
+
+}  // namespace testsupport
