@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -243,5 +245,21 @@ QString controlName(const platform::ui::Control& c) {
 }
 
 QStringList layoutMisfits(platform::ui::Form& form, const QString& mode) { return Checker(form, mode).run(); }
+
+QStringList listMisfits(platform::ui::ListControl& list, const QString& where) {
+  QStringList out;
+  auto* view = qobject_cast<QListView*>(list.widget());
+  if (!view) return {where + ": not a list"};
+  const QFontMetrics fm = view->fontMetrics();
+  // The view's frame, a scroll bar and the item's own margins (the focus frame's, each side).
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const int room = view->width() - 2 * view->frameWidth() -
+                   view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) - 2 * margin;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    const int need = fm.horizontalAdvance(list.List(i));
+    if (need > room) out << where + ": " + quoted(list.List(i)) + QStringLiteral(" needs %1 px, the list shows %2").arg(need).arg(room);
+  }
+  return out;
+}
 
 }  // namespace testsupport

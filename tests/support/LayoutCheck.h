@@ -21,11 +21,16 @@
 namespace platform::ui {
 class Form;
 class Control;
+class ListControl;
 }  // namespace platform::ui
 
 namespace testsupport {
 
 QStringList layoutMisfits(platform::ui::Form& form, const QString& mode);
+
+// The items of a list that its width cuts (room for a vertical scroll bar kept), each named
+// "<where>: \"<item>\" needs N px, the list shows M".
+QStringList listMisfits(platform::ui::ListControl& list, const QString& where);
 
 // The name a control has in the code that created it ("Label1", "CurrLabel"), "?" when
 // the source cannot be read.

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <climits>
 #include <stdexcept>
@@ -889,24 +890,33 @@ class ListModel : public QAbstractListModel {
     texts_ = std::move(texts);
     data_ = std::move(data);
     if (!data_.isEmpty()) data_.resize(texts_.size());
+    findLongest();
     endResetModel();
   }
   void insert(int row, const QString& text) {
     beginInsertRows(QModelIndex(), row, row);
     texts_.insert(row, text);
     if (!data_.isEmpty()) data_.insert(row, 0);
+    if (longest_ >= row) ++longest_;
+    if (longest_ < 0 || text.size() > texts_[longest_].size()) longest_ = row;
     endInsertRows();
   }
   void remove(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     texts_.removeAt(row);
     if (!data_.isEmpty()) data_.removeAt(row);
+    if (row == longest_) findLongest();
+    else if (row < longest_) --longest_;
     endRemoveRows();
   }
   void setText(int row, const QString& text) {
     texts_[row] = text;
+    if (row == longest_) findLongest();
+    else if (text.size() > texts_[longest_].size()) longest_ = row;
     emit dataChanged(index(row), index(row), {Qt::DisplayRole, Qt::EditRole});
   }
+  // The row with the most characters (-1 when empty): the list's widest line, near enough.
+  int longestRow() const { return longest_; }
   void setItemData(int row, int value) {
     if (data_.isEmpty()) {
       if (value == 0) return;
@@ -916,8 +926,15 @@ class ListModel : public QAbstractListModel {
   }
 
  private:
+  void findLongest() {
+    longest_ = -1;
+    for (int r = 0; r < texts_.size(); ++r)
+      if (longest_ < 0 || texts_[r].size() > texts_[longest_].size()) longest_ = r;
+  }
+
   QStringList texts_;
   QList<int> data_;
+  int longest_ = -1;
 };
 
 }  // namespace detail
@@ -931,6 +948,19 @@ namespace {
 // A list view that, like a classic list box, selects the focused line on the first key that
 // moves through the list while nothing is selected, even when the key cannot move (Home on
 // the first line, any arrow in a one-line list).
+// Every line of a list is as high as the first, and as wide as its longest: the view measures
+// one line only (a catalogue list holds tens of thousands), and a line longer than the list is
+// reached with the horizontal scroll bar instead of being cut.
+class LongestLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* m = dynamic_cast<const detail::ListModel*>(index.model());
+    const int longest = m ? m->longestRow() : -1;
+    return QStyledItemDelegate::sizeHint(option, longest >= 0 ? m->index(longest, 0) : index);
+  }
+};
+
 class ClassicListView : public QListView {
  public:
   using QListView::QListView;
@@ -961,6 +991,7 @@ class ClassicListView : public QListView {
 void ListControl::createList(Container& parent, int left, int top, int width, int height) {
   auto* lv = new ClassicListView(parent.containerWidget());
   lv->setModel(new detail::ListModel(lv));
+  lv->setItemDelegate(new LongestLineDelegate(lv));
   lv->setSelectionMode(QAbstractItemView::SingleSelection);
   lv->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   lv->setUniformItemSizes(true);
@@ -1280,9 +1311,10 @@ void ComboBox::create(Container& parent, int left, int top, int width, int heigh
 }
 
 QWidget* ComboBox::keyWidget() {
-  auto* c = static_cast<QComboBox*>(widget());
+  // qobject_cast: focus events still arrive while the window's widgets are being destroyed.
+  auto* c = qobject_cast<QComboBox*>(widget());
   if (c && c->lineEdit()) return c->lineEdit();
-  return c;
+  return widget();
 }
 
 int ComboBox::backRole() const { return QPalette::Base; }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <functional>
 
 #include "MDIMainMenu/catalogue/RecordASong.h"
@@ -48,6 +50,7 @@
 #include "WindowTestKit.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Paths.h"
+#include "records/PlayerFiles.h"
 #include "records/Templates.h"
 
 namespace {
@@ -141,6 +144,32 @@ TEST_F(MainLayoutTest, EveryCaptionFitsItsControl) {
   check<EraseUtility>("open");
   check<PrintRecordingsMDI>("open");
   EXPECT_TRUE(misfits_.isEmpty()) << misfits_.size() << " texts do not fit:\n" << misfits_.join('\n').toStdString();
+}
+
+// Lines the windows write into their lists at their widest: the random player's error list and
+// settings, the importer's file list with a name of the catalogue's longest kind.
+TEST_F(MainLayoutTest, ListLinesFitTheirLists) {
+  RandomForm1& random = forms::get<RandomForm1>();
+  event([&] { random.show(); });
+  // The error list's longest message is wider than the list: the list scrolls to show all of it.
+  const QString restart = records::autoRestartText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
+  random.List6.AddItem("Template Not Found");
+  random.List6.AddItem(restart);
+  auto* errors = static_cast<QListView*>(random.List6.widget());
+  errors->doItemsLayout();
+  EXPECT_GE(errors->horizontalScrollBar()->maximum() + errors->viewport()->width(),
+            errors->fontMetrics().horizontalAdvance(restart));
+  misfits_ += testsupport::listMisfits(random.List4, "RandomForm1 List4");
+  EXPECT_GT(random.List4.ListCount(), 2) << "the settings are listed";
+  platform::ui::resetForTests();
+  makeDir("C:\\IMPORT");
+  for (const char* name : {"MMMMMMMM.WAV", "Artist - Title.mp3"}) writeWav(QString("C:\\IMPORT\\") + name, 10);
+  ImportWin& importer = forms::get<ImportWin>();
+  event([&] { importer.show(); });
+  importer.File2.setPath("C:\\IMPORT");
+  EXPECT_EQ(importer.File2.ListCount(), 2);
+  misfits_ += testsupport::listMisfits(importer.File2, "ImportWin File2");
+  EXPECT_TRUE(misfits_.isEmpty()) << misfits_.join('\n').toStdString();
 }
 
 }  // namespace
