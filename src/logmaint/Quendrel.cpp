@@ -31,6 +31,7 @@ using platform::vbOKOnly;
 using platform::vbQuestion;
 
 constexpr int kRowsPerPage = 53;
+constexpr int kSourceColumn = 66;
 
 QString templateDir() { return records::paths::TemplateDir(); }
 
@@ -635,8 +636,10 @@ void Quendrel::PrintLog() {
   int lines = 0;
   for (int i = std::max(low, 1); i <= high; ++i) {
     const records::PlayLogRecord r = LogRecords.entry(i);
+    // The source stands under its heading ("Source:" from column 66): an account or artist
+    // reaching that column puts the source on the next line rather than under the heading.
     p.Print({{1, print::Num(i)}, {7, r.PlayDate}, {21, r.PlayTime}, {35, r.PlayFile}, {48, r.AccountArtist},
-             {70, r.PlaySource}});
+             {kSourceColumn, r.PlaySource}});
     if (++lines == kRowsPerPage) {
       p.NewPage();
       printHeader();

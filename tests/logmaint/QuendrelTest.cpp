@@ -364,7 +364,9 @@ TEST_F(QuendrelTest, TheRangeChecksRefuseBadNumbers) {
 TEST_F(QuendrelTest, PrintAllPrintsTheHeadersAndRowsAtTheirColumns) {
   loadMonday({{"01-05-2026", "09:05:03 AM", "M12", "Miles Davis", "R"},
               {"01-05-2026", "09:09:00 AM", "S1234567890123", "ACME", "P"},
-              {"01-05-2026", "09:10:00 AM", "S2", "A very long account name", "P"}});
+              {"01-05-2026", "09:10:00 AM", "S2", "A very long account name", "P"},
+              {"01-05-2026", "09:11:00 AM", "M3", "ABCDEFGHIJKLMNOPQRST", "R"},
+              {"01-05-2026", "09:12:00 AM", "M4", "ABCDEFGHIJKLMNOPQ", "R"}});
   printAll();
   ASSERT_EQ(printer.documents.size(), 1u);
   const QStringList l = printer.lines();
@@ -374,13 +376,19 @@ TEST_F(QuendrelTest, PrintAllPrintsTheHeadersAndRowsAtTheirColumns) {
   EXPECT_EQ(l[3], " #   Date:          Time:         Filename:     Accnt/Artist:    Source:   ");
   EXPECT_EQ(l[3].size(), 75);
   EXPECT_EQ(l[4], QString(74, '-'));
-  EXPECT_EQ(l[5], " 1    01-05-2026    09:05:03 AM   M12          Miles Davis           R");
+  // The source stands under its heading, from column 66.
+  EXPECT_EQ(l[5], " 1    01-05-2026    09:05:03 AM   M12          Miles Davis       R");
+  EXPECT_EQ(l[5].indexOf(" R") + 1, l[3].indexOf("Source:"));
   // A file name reaching column 48 moves the account to column 48 of the next line; an
-  // account reaching column 70 moves the source so.
+  // account reaching column 66 (a 20-character artist) moves the source so, never under the
+  // heading beside it.
   EXPECT_EQ(l[6], " 2    01-05-2026    09:09:00 AM   S1234567890123");
-  EXPECT_EQ(l[7], QString(47, ' ') + "ACME                  P");
+  EXPECT_EQ(l[7], QString(47, ' ') + "ACME              P");
   EXPECT_EQ(l[8], " 3    01-05-2026    09:10:00 AM   S2           A very long account name");
-  EXPECT_EQ(l[9], QString(69, ' ') + "P");
+  EXPECT_EQ(l[9], QString(65, ' ') + "P");
+  EXPECT_EQ(l[10], " 4    01-05-2026    09:11:00 AM   M3           ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(l[11], QString(65, ' ') + "R");
+  EXPECT_EQ(l[12], " 5    01-05-2026    09:12:00 AM   M4           ABCDEFGHIJKLMNOPQ R");
   EXPECT_EQ(printer.sent[0].pages[0].lines[0].family, platform::print::fixedFamily());
   EXPECT_EQ(lastBox().title, "Ready to Print");
   EXPECT_EQ(lastBox().style, platform::vbOKCancel + platform::vbInformation);
@@ -912,7 +920,7 @@ TEST_F(QuendrelTest, ALogPrintedToPdfReadsBack) {
   const QStringList lines = platform::print::test::pdfLines(file);
   EXPECT_EQ(printedLine(lines, "Zedra Verification"),
             "Zedra Verification: MON.LOG  Printed on: " + today() + "    Page:  1");
-  EXPECT_EQ(printedLine(lines, "Miles"), "1    01-05-2026    09:05:03 AM   M12          Miles Davis           R");
+  EXPECT_EQ(printedLine(lines, "Miles"), "1    01-05-2026    09:05:03 AM   M12          Miles Davis       R");
 }
 
 TEST_F(QuendrelTest, ALogReachesThePrivateQueue) {
