@@ -274,7 +274,10 @@ class RandomChecker {
         platform::ui::resetForTests();
         watched_ = nullptr;  // the new window object may take the old one's address
         watch();
+        // Nobody is there: the program restarts by itself.
+        ground_.boxes.unattended = true;
         if (records::currentRestartRecord().isRandomRun()) event([this] { p().show(); });
+        ground_.boxes.unattended = false;
         break;
       }
       case TimedStart: {
