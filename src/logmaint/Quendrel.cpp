@@ -116,7 +116,8 @@ void Quendrel::build() {
   Text5.setLocked(true);
   Label3.create(*this, "", 5640, 5280, 2535, 255);
   Label3.setFontBold(true);
-  Text1.create(*this, 120, 6360, 9615, 285);
+  // Inside the window, with the same margin as on its left (the design's 9615 ran past the edge).
+  Text1.create(*this, 120, 6360, 9225, 285);
   Text1.setText(banner());
   Text1.setLocked(true);
   Text1.setFontBold(true);

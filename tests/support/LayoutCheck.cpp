@@ -199,6 +199,10 @@ class Checker {
     QWidget* w = s.control->widget();
     if (!shownIn(w, root_) || s.textRect.isEmpty()) return;
     const QRect text(w->mapTo(root_, s.textRect.topLeft()), s.textRect.size());
+    if (!root_->rect().contains(QRect(w->mapTo(root_, QPoint(0, 0)), w->size()))) {
+      misfit(s, QStringLiteral("has its box cut by the edge of the window"));
+      return;
+    }
     for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
       const QRect inner = up == root_ ? up->rect() : QRect(up->mapTo(root_, QPoint(0, 0)), up->size());
       if (!inner.contains(text)) {

@@ -8,8 +8,8 @@
 // one-line text boxes that hold a text (hidden controls too: a caption must fit wherever it
 // shows). A text misfits when it is wider than its control (a label's or a button's lines
 // need more height than the control has, or a word is cut), when a shown control lies over
-// it (a frame's caption under its own controls, a label under another), or when it runs past
-// the edge of the frame or window that holds it. A button caption may wrap only where its
+// it (a frame's caption under its own controls, a label under another), when it runs past
+// the edge of the frame or window that holds it, or when the window's edge cuts its control. A button caption may wrap only where its
 // own text breaks it (a run of two or more blanks), as the design of such captions does.
 //
 // Each misfit names the window, the mode, the control (its name as written in the code that
