@@ -77,7 +77,6 @@ class MainLayoutTest : public testsupport::WindowTest {
     records::writeTemplate("TEST.TPP", {{"M1", QString()}, {"M2", QString()}});
     records::writePikName("TEST.TPP");
     records::writeStorePik("TEST.TPP");
-    if (qEnvironmentVariableIsSet("LAYOUT_OLD")) QApplication::setFont(QFont("DejaVu Sans", 9));
   }
   void TearDown() override {
     platform::setDialogs(&boxes());
