@@ -48,6 +48,7 @@
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
 #include "LayoutCheck.h"
 #include "WindowTestKit.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -91,6 +92,7 @@ class MainLayoutTest : public testsupport::WindowTest {
     try {
       event([&] { w.show(); });
       QCoreApplication::sendPostedEvents();
+      platform::ui::test::finishLoads();  // what the window's loads fill is checked too
       misfits_ += testsupport::layoutMisfits(w, mode);
     } catch (const platform::ProgramEnded&) {
       ADD_FAILURE() << mode.toStdString() << ": the program ended";
@@ -142,6 +144,16 @@ TEST_F(MainLayoutTest, EveryCaptionFitsItsControl) {
   check<RecordTimes>("open");
   check<EraseUtility>("open");
   check<PrintRecordingsMDI>("open");
+  {
+    // The range frame open over a loaded report.
+    auto& report = forms::get<PrintRecordingsMDI>();
+    event([&] { report.show(); });
+    event([&] { report.Command8.click(); });
+    platform::ui::test::finishLoads();
+    event([&] { report.Command4.click(); });
+    misfits_ += testsupport::layoutMisfits(report, "print range");
+    platform::ui::resetForTests();
+  }
   EXPECT_TRUE(misfits_.isEmpty()) << misfits_.size() << " texts do not fit:\n" << misfits_.join('\n').toStdString();
 }
 
@@ -150,6 +162,7 @@ TEST_F(MainLayoutTest, EveryCaptionFitsItsControl) {
 TEST_F(MainLayoutTest, ListLinesFitTheirLists) {
   RandomForm1& random = forms::get<RandomForm1>();
   event([&] { random.show(); });
+  platform::ui::test::finishLoads();
   // The error list's longest message is wider than the list: the list scrolls to show all of it.
   const QString restart = records::autoRestartText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
   random.List6.AddItem("Template Not Found");
