@@ -7,6 +7,7 @@
 //
 // The MP3 is made with the `lame` command-line encoder (ten minutes, joined six times).
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -139,6 +140,19 @@ int main(int argc, char** argv) {
   std::sort(later.begin(), later.end());
   std::printf("one-hour VBR MP3, later opens (length cache), %d opens: median %.2f ms, max %.2f ms; scans %ld\n",
               opens, later[later.size() / 2], later.back(), platform::audio::mpg123Scans() - scans0);
+  // First opens of many files, each a version the cache has not seen (hard links of the
+  // ten-minute VBR file): what a player's "Open" of a new MP3 costs the window thread.
+  std::vector<double> firsts;
+  for (int i = 0; i < opens; ++i) {
+    const QString name = QStringLiteral("C:\\ZDWAVE\\NEW%1.MP3").arg(i);
+    ::link(part.c_str(), platform::fs::resolve(name).c_str());
+    firsts.push_back(timeOpen(name, &error));
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::printf("ten-minute VBR MP3 without a Xing frame, first opens of %d new files: median %.2f ms, p95 %.2f ms, "
+              "max %.2f ms\n",
+              opens, firsts[firsts.size() / 2], firsts[firsts.size() * 95 / 100], firsts.back());
+  platform::audio::LengthMeasurement::settle();
   platform::audio::LengthCache::instance().reload();
   const double fresh = timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error);
   std::printf("one-hour VBR MP3, first open of a new run (cache read from its file): %.2f ms\n", fresh);
