@@ -173,6 +173,12 @@ TEST_F(MainLayoutTest, ListLinesFitTheirLists) {
             errors->fontMetrics().horizontalAdvance(restart));
   misfits_ += testsupport::listMisfits(random.List4, "RandomForm1 List4");
   EXPECT_GT(random.List4.ListCount(), 2) << "the settings are listed";
+  // Texts the player shows later: the live-break status from its start, the start time on one line.
+  random.Text1.setText(QStringLiteral("AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume"));
+  misfits_ += testsupport::layoutMisfits(random, "live break");
+  const QWidget* startTime = random.Label2.widget();
+  EXPECT_LE(startTime->fontMetrics().horizontalAdvance(random.Label2.Caption()), startTime->width())
+      << "\"Start Time: (MANUAL)\" wraps";
   platform::ui::resetForTests();
   makeDir("C:\\IMPORT");
   for (const char* name : {"MMMMMMMM.WAV", "Artist - Title.mp3"}) writeWav(QString("C:\\IMPORT\\") + name, 10);
