@@ -236,8 +236,11 @@ void BuildTemplate1::SetUp() {
 
   holdButtons();
   read_ = {};
+  // The last opening's tables are let go by the reader, not on the window thread.
+  auto last = std::make_shared<TemplateEditor::Catalogue>(m.releaseTables());
   load_.start({.read =
-                   [](ui::LoadOutput<TemplateEditor::Catalogue>& out) {
+                   [last](ui::LoadOutput<TemplateEditor::Catalogue>& out) mutable {
+                     last.reset();
                      TemplateEditor::Catalogue c = TemplateEditor::readCatalogue(
                          [&out](int files) { out.setTotal(files); },
                          [&out] {
@@ -257,15 +260,14 @@ void BuildTemplate1::catalogueRead() {
   TemplateEditor::Catalogue read = std::move(read_);
   read_ = {};
   const HandOver h = handOver_.value_or(HandOver{});
-  const TemplateEditor::Listing& listing = read.listing;
-  const int music = TemplateEditor::countOf(listing.music);
+  const int music = read.musicCount;
   if (music < 2) {
     settingUp_ = false;
     refuse("song", "music", "Not Enough Music!");
     return;
   }
   m.takeMusic(read);
-  const int spots = TemplateEditor::countOf(listing.spots);
+  const int spots = read.spotCount;
   if (spots > 1) Text3.setText(QString::number(spots) + " Spot Files Present");
   if (spots < 2) {
     settingUp_ = false;
@@ -273,7 +275,7 @@ void BuildTemplate1::catalogueRead() {
     return;
   }
   m.takeSpots(read);
-  const int liners = TemplateEditor::countOf(listing.liners);
+  const int liners = read.linerCount;
   if (liners > 1) Text3.setText(QString::number(liners) + " Liner Files Present");
   if (liners < 2) {
     settingUp_ = false;

@@ -125,9 +125,11 @@ TemplateEditor::ListLines linesInOrder(const QList<Row>& table, Line line) {
 TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void(int files)>& listed,
                                                         const std::function<bool()>& recordRead) {
   Catalogue c;
-  c.listing = listCatalogue();
-  const Listing& l = c.listing;
-  if (countOf(l.music) < 2 || countOf(l.spots) < 2 || countOf(l.liners) < 2) {
+  const Listing l = listCatalogue();
+  c.musicCount = countOf(l.music);
+  c.spotCount = countOf(l.spots);
+  c.linerCount = countOf(l.liners);
+  if (c.musicCount < 2 || c.spotCount < 2 || c.linerCount < 2) {
     listed(0);
     return c;
   }
@@ -172,21 +174,38 @@ TemplateEditor::ListLines TemplateEditor::linesOf(const QList<LinerRow>& table) 
 }
 
 void TemplateEditor::takeMusic(Catalogue& read) {
-  MusicCount = countOf(read.listing.music);
+  MusicCount = read.musicCount;
   MusicTable = std::move(read.music);
   MusicLines = std::move(read.musicLines);
 }
 
 void TemplateEditor::takeSpots(Catalogue& read) {
-  SpotCount = countOf(read.listing.spots);
+  SpotCount = read.spotCount;
   SpotTable = std::move(read.spots);
   SpotLines = std::move(read.spotLines);
 }
 
 void TemplateEditor::takeLiners(Catalogue& read) {
-  LinerCount = countOf(read.listing.liners);
+  LinerCount = read.linerCount;
   LinerTable = std::move(read.liners);
   LinerLines = std::move(read.linerLines);
+}
+
+TemplateEditor::Catalogue TemplateEditor::releaseTables() {
+  Catalogue c;
+  c.music = std::move(MusicTable);
+  c.spots = std::move(SpotTable);
+  c.liners = std::move(LinerTable);
+  c.musicLines = std::move(MusicLines);
+  c.spotLines = std::move(SpotLines);
+  c.linerLines = std::move(LinerLines);
+  MusicTable.clear();
+  SpotTable.clear();
+  LinerTable.clear();
+  MusicLines = {};
+  SpotLines = {};
+  LinerLines = {};
+  return c;
 }
 
 void TemplateEditor::resetForSetUp() {

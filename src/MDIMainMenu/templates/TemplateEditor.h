@@ -100,24 +100,27 @@ class TemplateEditor {
   // A kind's count as the catalogue counter gives it: matches less one, plus one (1 for none).
   static int countOf(const QStringList& names) { return names.size() <= 1 ? 1 : static_cast<int>(names.size()); }
 
-  // What set-up reads of the catalogue, beside the window thread: the listing and, when
-  // every kind has two records at least (set-up refuses the catalogue otherwise), each
-  // kind's table (rows 1..count, one per name; a record that cannot be read leaves its
-  // missing columns empty) and its list lines.
+  // What set-up reads of the catalogue, beside the window thread: each kind's count and,
+  // when every kind has two records at least (set-up refuses the catalogue otherwise), each
+  // kind's table (rows 1..count, one per name listed; a record that cannot be read leaves
+  // its missing columns empty) and its list lines.
   struct Catalogue {
-    Listing listing;
+    int musicCount = 1, spotCount = 1, linerCount = 1;
     QList<MusicRow> music;
     QList<SpotRow> spots;
     QList<LinerRow> liners;
     ListLines musicLines, spotLines, linerLines;
   };
   // `recordRead` is told of each record read and answers false to stop (the read is
-  // dropped); the listing's size is told first through `listed`.
+  // dropped); the number of records listed is told first through `listed`.
   static Catalogue readCatalogue(const std::function<void(int files)>& listed, const std::function<bool()>& recordRead);
   // Each kind's table, count and lines become the editor's, as set-up takes them in turn.
   void takeMusic(Catalogue& read);
   void takeSpots(Catalogue& read);
   void takeLiners(Catalogue& read);
+  // The tables and lines of the last opening, handed over to be let go beside the window
+  // thread (a large catalogue's take tens of milliseconds to free); the counts stay.
+  Catalogue releaseTables();
 
   // Set-up's reset: no entries and no request left over from an earlier opening.
   void resetForSetUp();
