@@ -1,5 +1,7 @@
 #include "MDIMainMenu/cattools/ArtistTitle.h"
 
+#include <memory>
+
 #include "platform/fs/Fs.h"
 #include "platform/ui/QuoteGuard.h"
 #include "records/Catalogue.h"
@@ -119,6 +121,9 @@ void ArtistTitle::Form_Unload(int& /*Cancel*/) {
 
 void ArtistTitle::Rebuild() {
   List1.Clear();
+  // The last list's lines are let go by the reader: tens of thousands of records take the
+  // window thread tens of milliseconds to free.
+  auto last = std::make_shared<QList<Line>>(std::move(Lines));
   Lines.clear();
   try {
     fs::ChDrive(QStringLiteral("C"));
@@ -144,7 +149,12 @@ void ArtistTitle::Rebuild() {
       return Line{name, QStringList(kFields, QString())};
     }
   };
-  load_.start({.read = ui::readFolder<Line>(paths::DataDir(), listNames, readLine),
+  load_.start({.read =
+                   [last, read = ui::readFolder<Line>(paths::DataDir(), listNames, readLine)](
+                       ui::LoadOutput<Line>& out) mutable {
+                     last.reset();
+                     read(out);
+                   },
                .take =
                    [this](Line& line) {
                      readTexts_.append(QString::number(read_.size() + 1) + QStringLiteral("  ") + line.fileName);
