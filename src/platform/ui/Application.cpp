@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <cstdio>
 
 #include "platform/fs/Fs.h"
@@ -14,6 +15,9 @@ namespace platform::ui {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setFont(interfaceFont()); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  // Events of objects on other threads (a printout drawn beside the window thread) are no
+  // window's events: they pass straight on, away from the window thread's handler state.
+  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   bool result = false;
   detail::dispatchEvent([&] { result = QApplication::notify(receiver, event); });
   return result;
