@@ -238,15 +238,21 @@ void BuildTemplate1::SetUp() {
   read_ = {};
   // The last opening's tables are let go by the reader, not on the window thread.
   auto last = std::make_shared<TemplateEditor::Catalogue>(m.releaseTables());
+  // The records of the template's entries are read there too, for the load after set-up.
+  const QString templateName = h.readName && h.nameError == 0 ? h.name : QString();
   load_.start({.read =
-                   [last](ui::LoadOutput<TemplateEditor::Catalogue>& out) mutable {
+                   [last, templateName](ui::LoadOutput<TemplateEditor::Catalogue>& out) mutable {
                      last.reset();
+                     const auto goOn = [&out] { return !out.cancelled(); };
                      TemplateEditor::Catalogue c = TemplateEditor::readCatalogue(
                          [&out](int files) { out.setTotal(files); },
                          [&out] {
                            out.advance(1);
                            return !out.cancelled();
                          });
+                     const bool refused = c.musicCount < 2 || c.spotCount < 2 || c.linerCount < 2;
+                     if (!templateName.isEmpty() && !refused)
+                       TemplateEditor::readEntryRecords(templateName, c.entryRecords, goOn);
                      if (!out.cancelled()) out.add(std::move(c), 0);
                    },
                .take = [this](TemplateEditor::Catalogue& c) { read_ = std::move(c); },
@@ -259,6 +265,7 @@ void BuildTemplate1::catalogueRead() {
   releaseButtons();
   TemplateEditor::Catalogue read = std::move(read_);
   read_ = {};
+  entryRecords_ = std::move(read.entryRecords);
   const HandOver h = handOver_.value_or(HandOver{});
   const int music = read.musicCount;
   if (music < 2) {
@@ -302,6 +309,7 @@ void BuildTemplate1::catalogueRead() {
   if (dressed) dressMode(mode);
   // The template is loaded once the window stands (in the modes that edit a file).
   if (m.SetUpDone == 1 && isLoaded()) LoadTemplate();
+  entryRecords_.clear();
 }
 
 void BuildTemplate1::dressMode(int mode) {
@@ -476,7 +484,14 @@ void BuildTemplate1::LoadTemplate() {
       records::CatalogueRecord r;
       r.fields = QStringList(5, QString());
       try {
-        records::readCatalogueRecord(id, 5, r);
+        // As set-up's reader found it, else read now.
+        const auto found = entryRecords_.constFind(id);
+        if (found == entryRecords_.constEnd()) {
+          records::readCatalogueRecord(id, 5, r);
+        } else {
+          r.fields = found->fields;
+          if (found->error != 0) throw fs::FileError(found->error, id + ".DAT");
+        }
         line = entryLine(id, r.field(4), r.field(5), r.field(1));
       } catch (const fs::FileError& e) {
         if (e.number() == fs::FileNotFound || e.number() == fs::BadFileName) {

@@ -180,4 +180,5 @@ class BuildTemplate1 : public ui::Form {
     int nameError = 0;  // the error number reading it met, 0 none
   };
   std::optional<HandOver> handOver_;
+  QHash<QString, templates::TemplateEditor::EntryRecord> entryRecords_;  // for the load after set-up
 };

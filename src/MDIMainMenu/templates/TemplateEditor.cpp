@@ -8,6 +8,7 @@
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
+#include "records/Templates.h"
 
 namespace templates {
 
@@ -163,6 +164,33 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
   musicLines.reset();  // waits for it
   spotLines.reset();
   return c;
+}
+
+void TemplateEditor::readEntryRecords(const QString& templateName, QHash<QString, EntryRecord>& into,
+                                      const std::function<bool()>& goOn) {
+  QList<records::TemplateRecord> entries;
+  try {
+    records::readTemplateToEnd(templateName, records::TemplateRecordLimit, entries);
+  } catch (const fs::FileError&) {
+  }
+  fs::FolderReader dir(records::paths::DataDir());
+  for (const records::TemplateRecord& e : entries) {
+    const QString& id = e.EntryId;
+    if (!goOn()) return;
+    if (into.contains(id) || records::entryKindOf(id) != records::EntryKind::Catalogue ||
+        records::kindOf(id) == records::CatalogueKind::Unknown)
+      continue;
+    CatalogueRecord r;
+    r.fields = QStringList(5, QString());
+    EntryRecord got;
+    try {
+      records::readCatalogueRecord(dir, id, 5, r);
+    } catch (const fs::FileError& err) {
+      got.error = err.number();
+    }
+    got.fields = r.fields;
+    into.insert(id, got);
+  }
 }
 
 TemplateEditor::ListLines TemplateEditor::linesOf(const QList<MusicRow>& table) {

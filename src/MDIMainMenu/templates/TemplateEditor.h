@@ -2,6 +2,7 @@
 // The template editor's model, without widgets: the catalogue tables and their list
 // lines, the entries with their running total, and the state flags that outlive the
 // window. BuildTemplate1 forwards to it and shows what it holds.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -104,13 +105,26 @@ class TemplateEditor {
   // when every kind has two records at least (set-up refuses the catalogue otherwise), each
   // kind's table (rows 1..count, one per name listed; a record that cannot be read leaves
   // its missing columns empty) and its list lines.
+  // A template entry's catalogue record as the reader found it: its first five fields (empty
+  // where it has none) and the error number the read met, 0 for none.
+  struct EntryRecord {
+    QStringList fields;
+    int error = 0;
+  };
   struct Catalogue {
     int musicCount = 1, spotCount = 1, linerCount = 1;
     QList<MusicRow> music;
     QList<SpotRow> spots;
     QList<LinerRow> liners;
     ListLines musicLines, spotLines, linerLines;
+    // The records of the entries of the template the editor opens, by id (the load shows
+    // them; on a cold disk a template's two thousand records take seconds to read).
+    QHash<QString, EntryRecord> entryRecords;
   };
+  // Reads the record of each catalogue entry of a template into `into`; a template that
+  // cannot be read leaves it as it is (the load meets and reports that itself).
+  static void readEntryRecords(const QString& templateName, QHash<QString, EntryRecord>& into,
+                               const std::function<bool()>& goOn);
   // `recordRead` is told of each record read and answers false to stop (the read is
   // dropped); the number of records listed is told first through `listed`.
   static Catalogue readCatalogue(const std::function<void(int files)>& listed, const std::function<bool()>& recordRead);
