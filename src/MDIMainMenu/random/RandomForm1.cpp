@@ -359,6 +359,7 @@ void RandomForm1::LoadWindow() {
     lines.reserve(Pools.MusicPoolCount + names.liners.size() + 3);
     QStringList order = randomplayer::fillOrder(std::move(names.music));
     fs::FolderReader data(paths::DataDir());
+    data.readAhead(order);
     for (int row = 1; row <= Pools.MusicPoolCount; ++row) {
       // A name listed but gone by now leaves an empty row.
       Pools.MusicPool[row] =
@@ -392,6 +393,7 @@ void RandomForm1::LoadWindow() {
     }
     randomplayer::renewPool(Pools.LinerPool, Pools.LinerPoolCount + 3);
     fs::FolderReader data(paths::DataDir());
+    data.readAhead(regular);
     for (int row = 1; row <= Pools.LinerPoolCount; ++row) {
       if (row <= regular.size()) Pools.LinerPool[row] = randomplayer::readLinerRow(data, std::move(regular[row - 1]));
       lines << randomplayer::linerLine(Pools.LinerPool[row]);
@@ -412,6 +414,7 @@ void RandomForm1::LoadWindow() {
     randomplayer::renewPool(Pools.LegalIdPool, Pools.LegalIdPoolCount + 3);
     QStringList order = randomplayer::fillOrder(std::move(names.legalIds));
     fs::FolderReader data(paths::DataDir());
+    data.readAhead(order);
     for (int row = 1; row <= Pools.LegalIdPoolCount; ++row) {
       if (row <= order.size()) Pools.LegalIdPool[row] = randomplayer::readLinerRow(data, std::move(order[row - 1]));
       lines << randomplayer::legalIdLine(Pools.LegalIdPool[row]);

@@ -136,6 +136,7 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
   }
   listed(static_cast<int>(l.music.size() + l.spots.size() + l.liners.size()));
   fs::FolderReader dir(records::paths::DataDir());
+  dir.readAhead(l.music + l.spots + l.liners);
   // A kind's lines are made and sorted beside the reading of the next kinds.
   std::optional<fs::BackgroundTask> musicLines, spotLines;
   bool whole = readRows(

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -125,11 +126,21 @@ class FolderReader {
   QByteArray read(const QString& name);
   // The Windows path of a file of the folder: "C:\ZDDATA" + "M1.DAT" -> "C:\ZDDATA\M1.DAT".
   QString pathOf(const QString& name) const;
+  // Reads `names` ahead, in this order, on kept threads beside the caller, so that a pass
+  // over tens of thousands of files pays the system's open, read and close beside its own
+  // work on each: read() of the next of them takes its bytes once they are there (a few
+  // names passed over are dropped). Every answer stays as read() gives it: a file that could
+  // not be read ahead, a name asked out of order, and any read while a test fault is set are
+  // read by the caller itself. Holds a few thousand files' bytes at most; a later call
+  // replaces the names, and the reader's end stops the threads.
+  void readAhead(const QStringList& names);
 
  private:
+  struct Ahead;
   QString win_;  // the folder in full Windows form (as given when it does not parse)
   std::filesystem::path host_;
   int dirFd_ = -1;
+  std::shared_ptr<Ahead> ahead_;
 };
 // temp + fsync + rename + folder fsync. `beforeReplace` runs once the new contents are on
 // disk, just before they replace the file (an exception from it leaves the file as it was):

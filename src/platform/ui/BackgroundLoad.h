@@ -233,6 +233,7 @@ std::function<void(LoadOutput<Row>&)> readFolder(
     }
     out.setTotal(static_cast<int>(names.size()));
     platform::fs::FolderReader data(folder);
+    data.readAhead(names);
     for (const QString& name : names) {
       if (out.cancelled()) return;
       std::optional<Row> row = read(data, name);

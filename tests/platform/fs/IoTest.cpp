@@ -83,6 +83,70 @@ TEST_F(FsIo, AFolderReaderAnswersAsReadAllOfEachPath) {
   EXPECT_EQ(data.read("M1.DAT"), QByteArray("\"187.4\",\"M1\"\r\n"));
 }
 
+TEST_F(FsIo, AFolderReadAheadAnswersAsEachReadWouldWhateverTheCallerAsks) {
+  // More names than the threads hold at a time, files missing and torn among them, names
+  // asked out of order, passed over and never asked for, and a fault set midway.
+  fs::MkDir("C:\\ZDDATA");
+  const std::string folder = fs::resolve("C:\\ZDDATA").string();
+  QStringList names;
+  for (int i = 0; i < 5000; ++i) {
+    const QString name = QStringLiteral("M%1.DAT").arg(i);
+    names << name;
+    if (i % 997 == 5) continue;  // listed, gone by now
+    QFile f(QString::fromStdString(folder) + "/" + name);  // no sync: thousands of files
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(i % 1000 == 7 ? QByteArray("torn") : QByteArray::number(i) + "\r\n");
+  }
+  names.insert(100, "SUB\\X.DAT");
+  names.insert(200, "m300.dat");
+  const auto expect = [](fs::FolderReader& data, const QString& name) {
+    QByteArray expected, got;
+    const int expectedError = errorOf([&] { expected = fs::readAll(data.pathOf(name)); });
+    EXPECT_EQ(errorOf([&] { got = data.read(name); }), expectedError) << name.toStdString();
+    EXPECT_EQ(got, expected) << name.toStdString();
+  };
+  {
+    fs::FolderReader data{"C:\\ZDDATA"};
+    data.readAhead(names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      if (i % 50 == 3) continue;             // passed over
+      if (i == 1500) expect(data, "M4999.DAT");  // out of order
+      if (i == 3000) fs::injectFault("C:\\ZDDATA\\" + names[i + 1], fs::DiskNotReady);
+      if (i == 3010) fs::clearFaults();
+      expect(data, names[i]);
+    }
+  }
+  {
+    fs::FolderReader data{"C:\\ZDDATA"};
+    data.readAhead(names);
+    expect(data, names[0]);
+    data.readAhead({"M9.DAT", "M8.DAT"});  // replaces the names
+    expect(data, "M9.DAT");
+    expect(data, "M8.DAT");
+    data.readAhead(names);
+  }  // ends with nearly every name unread
+  // Kept threads all busy: the caller reads every name itself.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::vector<std::unique_ptr<fs::BackgroundTask>> busy;
+  for (int t = 0; t < fs::BackgroundTask::kThreads; ++t)
+    busy.push_back(std::make_unique<fs::BackgroundTask>([&] {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+    }));
+  {
+    fs::FolderReader data{"C:\\ZDDATA"};
+    data.readAhead(names);
+    for (qsizetype i = 0; i < 300; ++i) expect(data, names[i]);
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+}
+
 TEST_F(FsIo, WholeReadsOfEverySizeComeBackByteForByte) {
   // Small files are read through a stack buffer, larger ones sized first: the sizes around
   // the change and well past it, with bytes that show any piece put in the wrong place.
