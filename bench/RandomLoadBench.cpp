@@ -18,8 +18,6 @@
 // It also gives the processor time of each (also split into user and system time) and, where the machine has the counter, the
 // instructions (kernel ones too where the system lets a process count them): the least of
 // the runs, figures that other work on a shared machine disturbs less than the times.
-#include <dirent.h>
-#include <fcntl.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -38,6 +36,7 @@
 #include <vector>
 
 #include "MDIMainMenu/random/RandomForm1.h"
+#include "PlainRead.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/Dialogs.h"
 
@@ -169,26 +168,9 @@ std::vector<std::string> catalogueFiles(const std::string& data, const std::stri
   return read;
 }
 
-// One listing of the catalogue folder, then each file opened, read whole and closed.
+// The plain baseline (bench/PlainRead.h), in seconds.
 double rawRead(const std::string& data, const std::vector<std::string>& files) {
-  const double t0 = now();
-  size_t names = 0;
-  if (DIR* d = opendir(data.c_str())) {
-    while (readdir(d)) ++names;
-    closedir(d);
-  }
-  char buf[4096];
-  size_t bytes = 0;
-  for (const std::string& f : files) {
-    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes += size_t(n);
-    ::close(fd);
-  }
-  const double t = now() - t0;
-  if (names == 0 || bytes == 0) std::printf("raw read found nothing\n");
-  return t;
+  return bench::plainRead(data, files);
 }
 
 // The load alone, `times` times over (a profiler sees nothing else but the program's start);

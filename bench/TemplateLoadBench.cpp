@@ -8,9 +8,6 @@
 // no stall over 100 ms.
 //
 //   build-bench/bench/TemplateLoadBench [music] [spots] [liners] [runs]
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +21,7 @@
 #include <vector>
 
 #include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "PlainRead.h"
 #include "StallProbe.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/Dialogs.h"
@@ -88,29 +86,10 @@ QStringList makeCatalogue(int music, int spots, int liners) {
   return ids;
 }
 
-// What the editor reads, read as plainly as the system allows: one listing of the
-// catalogue folder, then each file (every record, the template, its entries' records)
-// opened, read whole and closed.
+// What the editor reads (every record, the template, its entries' records), through the
+// plain baseline (bench/PlainRead.h), in milliseconds.
 double rawRead(const std::string& folder, const std::vector<std::string>& files) {
-  QElapsedTimer t;
-  t.start();
-  size_t names = 0;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (readdir(d)) ++names;
-    closedir(d);
-  }
-  char buf[4096];
-  size_t bytes = 0;
-  for (const std::string& f : files) {
-    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes += size_t(n);
-    ::close(fd);
-  }
-  const double ms = t.nsecsElapsed() / 1e6;
-  if (names == 0 || bytes == 0) std::fprintf(stderr, "nothing read\n");
-  return ms;
+  return bench::plainRead(folder, files) * 1000.0;
 }
 
 // The editor opened as the menu opens it, with the event loop running (the catalogue is
