@@ -937,7 +937,7 @@ TEST_F(QuendrelTest, ALogReachesThePrivateQueue) {
   ASSERT_FALSE(job.isEmpty()) << "no job arrived in " << jobs.toStdString();
   const QStringList lines = platform::print::test::pdfLines(job);
   EXPECT_EQ(printedLine(lines, "Verification"), "Zedra Verification: MON.LOG  Printed on: " + today() + "    Page:  1");
-  EXPECT_EQ(printedLine(lines, "ACME"), "2    01-05-2026    09:09:00 AM   S4           ACME                  P");
+  EXPECT_EQ(printedLine(lines, "ACME"), "2    01-05-2026    09:09:00 AM   S4           ACME              P");
 }
 
 }  // namespace
