@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchAudio.h"
@@ -122,12 +123,19 @@ int main(int argc, char** argv) {
   }
   writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n1\r\n1\r\n\r\n");
 
+  const auto written = std::chrono::steady_clock::now();
   auto& p = forms::get<RandomForm1>();
   platform::ui::runHandler([&] { p.show(); });
   if (!p.isLoaded()) {
     std::printf("the load refused the catalogue\n");
     return 1;
   }
+  // A station's audio folder is at rest while it plays. The file layer trusts what it knows of
+  // a folder's names only once the folder has been unchanged for two seconds (a coarse clock
+  // could hide a later change); until then each "<id>.wav" that is really "<id>.WAV" is
+  // looked up by a pass over the 22,500 names, about 10 ms. The catalogue was written just
+  // now, so wait until it is at rest, as it is on air.
+  std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
   platform::ui::runHandler([&] { p.Start.click(); });
 
   std::map<std::string, std::vector<double>> times;
