@@ -509,6 +509,14 @@ TEST_F(QuendrelTest, SaveWritesFiveQuotedFieldsARowInTheOrderShown) {
   cut(1, 1);
   save("NEW.LOG", {vbOK}, true);
   EXPECT_EQ(lines("C:\\ZDTEMPLT\\NEW.LOG").size(), 6);
+
+  // A file this window never read, its last line without a line end (made by hand): the
+  // save replaces it whole and keeps none of it.
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\HAND.LOG", "\"01-01-2026\",\"08:00:00 AM\",\"M77\",\"OLD\",\"R\"");
+  save("HAND.LOG", {vbOK}, true);
+  const QByteArray hand = testsupport::readHostFile("C:\\ZDTEMPLT\\HAND.LOG");
+  EXPECT_FALSE(hand.contains("M77")) << hand.toStdString();
+  EXPECT_EQ(lines("C:\\ZDTEMPLT\\HAND.LOG").size(), 6);
 }
 
 TEST_F(QuendrelTest, SaveIntoADrivesRootHasNoDoubledBackslash) {

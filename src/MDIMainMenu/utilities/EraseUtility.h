@@ -116,7 +116,8 @@ class EraseUtility : public ui::Form {
   QList<records::CatalogueRecord>& rowsOf(Kind kind);
   static void readCatalogue(ui::LoadOutput<KindLoad>& out);
   void takeKind(KindLoad& kind);
-  // The view buttons as the Parts' steps leave them, all disabled while the catalogue loads.
+  // The view buttons as the window's own steps leave them (`viewOn_`); all disabled while the
+  // catalogue loads, since each needs its whole list.
   void setViewButtons(bool spots, bool music, bool liners);
   void applyViewButtons();
   bool viewOn_[3] = {false, true, true};  // "&Spots", "&Music", "&Liners"

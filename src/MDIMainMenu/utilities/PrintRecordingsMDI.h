@@ -116,7 +116,7 @@ class PrintRecordingsMDI : public ui::Form {
 
   void takeRow(LoadedRow& row);
   void finishLoad();
-  // So&rt, &Print All and Print &Range as the Parts' steps leave them (`sortOn_`, `printOn_`),
+  // So&rt, &Print All and Print &Range as the window's own steps leave them (`sortOn_`, `printOn_`),
   // all three disabled while a kind loads or a printout is laid out.
   void updateButtons();
   bool sortOn_ = false;

@@ -71,6 +71,15 @@ BackgroundTask::BackgroundTask(std::function<void()> work, std::function<void()>
   }
 }
 
+BackgroundTask::BackgroundTask(Queued, std::function<void()> work, std::function<void()> whenDone)
+    : state_(std::make_shared<State>()) {
+  state_->work = std::move(work);
+  state_->whenDone = std::move(whenDone);
+  auto* runnable = new Runnable(state_);
+  runnable->setAutoDelete(true);
+  pool().start(runnable);
+}
+
 BackgroundTask::~BackgroundTask() {
   std::unique_lock lock(state_->mutex);
   state_->finished.wait(lock, [this] { return state_->done; });

@@ -16,6 +16,12 @@ namespace platform::fs {
 class BackgroundTask {
  public:
   explicit BackgroundTask(std::function<void()> work, std::function<void()> whenDone = {});
+  // A task that must never run on the calling thread (a whole-catalogue read started from a
+  // window: on the window thread it would hold the players' clock). When every kept thread
+  // is busy it waits for the next one free; nothing may wait for such a task from a kept
+  // thread.
+  struct Queued {};
+  BackgroundTask(Queued, std::function<void()> work, std::function<void()> whenDone = {});
   BackgroundTask(const BackgroundTask&) = delete;
   BackgroundTask& operator=(const BackgroundTask&) = delete;
   // Waits for the task; what it threw is dropped (call wait() to have it).

@@ -1019,7 +1019,7 @@ std::vector<qsizetype> orderIgnoringCase(const QStringList& texts, bool exactTie
   return order;
 }
 
-void putInOrderIgnoringCase(QStringList& texts, QList<int>& data) {
+std::vector<qsizetype> putInOrderIgnoringCase(QStringList& texts, QList<int>& data) {
   const std::vector<qsizetype> order = orderIgnoringCase(texts);
   QStringList orderedTexts;
   QList<int> orderedData;
@@ -1031,6 +1031,7 @@ void putInOrderIgnoringCase(QStringList& texts, QList<int>& data) {
   }
   texts = std::move(orderedTexts);
   data = std::move(orderedData);
+  return order;
 }
 
 // ---------------------------------------------------------------------------

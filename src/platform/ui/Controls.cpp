@@ -945,9 +945,6 @@ QModelIndex ListControl::indexOf(int row) { return list()->model()->index(row, 0
 
 namespace {
 
-// A list view that, like a classic list box, selects the focused line on the first key that
-// moves through the list while nothing is selected, even when the key cannot move (Home on
-// the first line, any arrow in a one-line list).
 // Every line of a list is as high as the first, and as wide as its longest: the view measures
 // one line only (a catalogue list holds tens of thousands), and a line longer than the list is
 // reached with the horizontal scroll bar instead of being cut.
@@ -961,6 +958,9 @@ class LongestLineDelegate : public QStyledItemDelegate {
   }
 };
 
+// A list view that, like a classic list box, selects the focused line on the first key that
+// moves through the list while nothing is selected, even when the key cannot move (Home on
+// the first line, any arrow in a one-line list).
 class ClassicListView : public QListView {
  public:
   using QListView::QListView;
@@ -1220,18 +1220,11 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
     return;
   }
   // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
-  const std::vector<qsizetype> order = platform::fs::orderIgnoringCase(texts);
-  QStringList sortedTexts;
-  QList<int> sortedData;
-  sortedTexts.reserve(texts.size());
-  if (!data.isEmpty()) sortedData.reserve(data.size());
+  const std::vector<qsizetype> order = platform::fs::putInOrderIgnoringCase(texts, data);
   int newCurrent = -1;
-  for (size_t i = 0; i < order.size(); ++i) {
-    sortedTexts.append(texts[order[i]]);
-    if (!data.isEmpty()) sortedData.append(data[order[i]]);
-    if (current >= 0 && order[i] == current) newCurrent = int(i);
-  }
-  replaceItems(std::move(sortedTexts), std::move(sortedData), newCurrent);
+  for (size_t i = 0; current >= 0 && i < order.size(); ++i)
+    if (order[i] == current) newCurrent = int(i);
+  replaceItems(std::move(texts), std::move(data), newCurrent);
   newIndex_ = -1;
 }
 

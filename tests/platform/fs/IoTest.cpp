@@ -410,12 +410,22 @@ TEST_F(FsIo, BackgroundTasksReportTheirFailureAndNeverWaitForAThread) {
   }
   EXPECT_TRUE(ranHere);
   EXPECT_GE(tasks.size(), size_t(fs::BackgroundTask::kThreads)) << "every kept thread was taken first";
+  // A queued task never runs here: it waits for a kept thread, and runs once one is free.
+  std::atomic<bool> queuedRanHere{false}, queuedRan{false};
+  fs::BackgroundTask queued(fs::BackgroundTask::Queued{}, [&] {
+    queuedRanHere = std::this_thread::get_id() == caller;
+    queuedRan = true;
+  });
+  EXPECT_FALSE(queued.done()) << "no kept thread is free yet";
   {
     std::lock_guard lock(m);
     release = true;
   }
   cv.notify_all();
   for (auto& t : tasks) t->wait();
+  queued.wait();
+  EXPECT_TRUE(queuedRan);
+  EXPECT_FALSE(queuedRanHere);
 }
 
 TEST_F(FsIo, ExistenceChecksNeverThrow) {
