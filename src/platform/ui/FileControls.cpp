@@ -7,23 +7,15 @@
 #include <stdexcept>
 
 #include "platform/fs/Fs.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/ControlSupport.h"
 
 namespace platform::ui {
 
 namespace fs = platform::fs;
+using detail::invalidValue;
+using detail::listen;
 
 namespace {
-
-[[noreturn]] void invalidValue() { throw std::invalid_argument("Invalid property value"); }
-
-template <class Sender, class Signal, class F>
-void listen(Control* c, Sender* sender, Signal signal, F f) {
-  QWidget* mine = c->widget();
-  QObject::connect(sender, signal, c->context(), [c, mine, f](auto&&...) {
-    if (c->widget() == mine) f();
-  });
-}
 
 // "c: [music]" or "c:" for a drive list entry.
 QString driveEntry(QChar letter) {
