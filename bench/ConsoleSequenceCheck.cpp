@@ -1,5 +1,5 @@
 // The operator-sequence checkers: seeded random sequences of what an operator can do to a
-// running player, the invariants checked after every step (bench/ConsoleCheck.h).
+// running player, the invariants checked after every step (tests/support/ConsoleCheck.h).
 //
 //   build-bench/bench/ConsoleSequenceCheck [--steps N] [--seed S] [--player random|picklist]
 //

@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include "../RandomStarts.h"
+#include "RandomStarts.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "platform/audio/MediaPlayer.h"

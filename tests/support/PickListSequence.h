@@ -1,5 +1,5 @@
 #pragma once
-// The pick-list player's operator-sequence checker (bench/ConsoleCheck.h): seeded random
+// The pick-list player's operator-sequence checker (ConsoleCheck.h): seeded random
 // sequences of what an operator does to the window (START, Pause, Continue, Begin Next,
 // Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
 // restart of the program (the window resumes the run), the timed start, the overlap

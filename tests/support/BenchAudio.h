@@ -1,5 +1,5 @@
 #pragma once
-// Sound files the benchmarks make for themselves.
+// Sound files the benchmarks and the sequence checkers make for themselves.
 #include <sndfile.h>
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 //   if (auto why = air.observe(ground.elapsedMs(), sounding, excused)) trace.fail(*why);
 //   return trace.result(stepsRun);
 //
-// The player's own checker (bench/RandomSequence.h, bench/PickListSequence.h) knows its
-// window; everything here is generic.
+// The player's own checker (RandomSequence.h, PickListSequence.h beside this file) knows its
+// window; everything here is generic. The long-run driver is bench/ConsoleSequenceCheck.cpp.
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -50,8 +50,8 @@ struct Result {
 };
 
 // The checkers, one per player; each runs `steps` steps from `seed` in a ground of its own.
-Result runRandom(std::uint64_t seed, long steps);    // bench/RandomSequence.h
-Result runPickList(std::uint64_t seed, long steps);  // bench/PickListSequence.h
+Result runRandom(std::uint64_t seed, long steps);    // RandomSequence.h
+Result runPickList(std::uint64_t seed, long steps);  // PickListSequence.h
 
 // Seeded chance (splitmix64): the same seed gives the same sequence on every machine.
 class Chance {
