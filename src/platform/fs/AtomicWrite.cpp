@@ -1,0 +1,197 @@
+// Whole-file rewrites and copies through a temporary file renamed into place, and the
+// folder syncs that make a new name survive a power cut.
+#include "platform/fs/FsInternal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace platform::fs {
+
+namespace detail {
+
+// Writes everything; returns 0 or the errno. A short write that makes no progress is ENOSPC.
+int writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= size_t(n);
+  }
+  return 0;
+}
+
+// Makes a rename or a new file's name survive a power cut. The data itself is already on
+// disk when this runs, so a failure is told on the standard error and never reported as a
+// failed write.
+void syncFolder(const stdfs::path& folder) {
+  Fd dfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int err = dfd.get() < 0 ? errno : 0;
+  if (err == 0 && ::fsync(dfd.get()) != 0) err = errno;
+  if (err != 0 && err != EINVAL && err != EROFS) {
+    std::fprintf(stderr, "zedra: folder %s not synced (%s); its files are written\n", folder.c_str(),
+                 std::strerror(err));
+  }
+  std::function<void(const stdfs::path&)> observer;
+  {
+    std::lock_guard lock(mutex());
+    observer = state().folderSyncObserver;
+  }
+  if (observer) observer(folder);
+}
+
+}  // namespace detail
+
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+// Writes a file whole through a temporary file in the same folder, under the target's
+// lock: the target holds the old or the new contents, never part of them. `fill(fd,
+// appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
+// records appended to the target past sizeRead are handed to fill and returned.
+template <typename Fill>
+QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
+                             const std::function<void()>& beforeReplace = {}) {
+  const stdfs::path folder = t.host.parent_path();
+  if (!isDir(folder)) fail(PathNotFound, t.win);
+  removeStaleTemporaries(folder);
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  const std::string base = t.host.filename().string().substr(0, 100);
+
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    // The file being replaced, locked; none when there is no file yet.
+    Fd current(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (current.get() < 0 && errno != ENOENT) failErrno(errno, t.host, t.win);
+    struct stat old{};
+    const bool hadOld = current.get() >= 0;
+    if (hadOld) {
+      takeLock(current.get(), LOCK_EX);
+      if (!stillNamed(current.get(), t.host)) continue;
+      if (::fstat(current.get(), &old) != 0) failErrno(errno, t.host, t.win);
+      if (S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
+    }
+    QByteArray appended;
+    if (hadOld && sizeRead >= 0 && S_ISREG(old.st_mode) && old.st_size > sizeRead) {
+      appended = readRange(current.get(), off_t(sizeRead), old.st_size);
+      appended.truncate(appended.lastIndexOf('\n') + 1);  // a torn last record is not kept
+    }
+
+    stdfs::path temp;
+    Fd fd;
+    for (int tries = 0;; ++tries) {
+      temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(tempCounter++) + "-" + std::to_string(rng() % 999999 + 1));  // never a staged copy's "-0"
+      fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.get() >= 0) break;
+      if (errno != EEXIST || tries > 20) failErrno(errno, t.host, t.win);
+    }
+    bool raced = false;
+    try {
+      if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
+      int err = fill(fd.get(), appended);
+      if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+      if (err == 0) err = fd.close();
+      if (err != 0) failErrno(err, t.host, t.win);
+      if (beforeReplace) beforeReplace();
+      checkCommitFault(t.win);
+      if (hadOld) {
+        if (::rename(temp.c_str(), t.host.c_str()) != 0) failErrno(errno, t.host, t.win);
+      } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, t.host.c_str(), RENAME_NOREPLACE) != 0) {
+        // Someone made the file meanwhile: start again under its lock.
+        if (errno == EEXIST) raced = true;
+        else if ((errno != EINVAL && errno != ENOSYS) || ::rename(temp.c_str(), t.host.c_str()) != 0)
+          failErrno(errno, t.host, t.win);
+      }
+    } catch (...) {
+      fd.close();
+      ::unlink(temp.c_str());
+      throw;
+    }
+    if (raced) {
+      ::unlink(temp.c_str());
+      continue;
+    }
+    if (!hadOld) forgetFolder(folder);
+    syncFolder(folder);
+    return appended;
+  }
+  fail(PathFileAccess, t.win);
+}
+
+}  // namespace
+
+void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace) {
+  const Target t = prepare(winPath);
+  replaceAtomically(
+      t, -1, [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); },
+      beforeReplace);
+}
+
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
+                                 const std::function<QByteArray(const QByteArray& appended)>& build) {
+  const Target t = prepare(winPath);
+  return replaceAtomically(t, sizeRead, [&](int fd, const QByteArray& appended) {
+    const QByteArray contents = build(appended);
+    return writeAll(fd, contents.constData(), size_t(contents.size()));
+  });
+}
+
+QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents) {
+  return rewriteKeepingAppends(winPath, sizeRead, [&](const QByteArray& appended) { return contents + appended; });
+}
+
+void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
+  const Target from = prepare(fromWinPath);
+  const Target to = prepare(toWinPath);
+  Fd src(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (src.get() < 0) failErrno(errno, from.host, from.win);
+  struct stat sst;
+  if (::fstat(src.get(), &sst) != 0) failErrno(errno, from.host, from.win);
+  if (S_ISDIR(sst.st_mode)) fail(PathFileAccess, from.win);
+  // Copying a file onto itself is refused, as the classic runtime does, before anything is written.
+  struct stat dst;
+  if (::stat(to.host.c_str(), &dst) == 0 && dst.st_dev == sst.st_dev && dst.st_ino == sst.st_ino) {
+    fail(PermissionDenied, to.win);
+  }
+  int readErr = 0;
+  try {
+    replaceAtomically(to, -1, [&](int fd, const QByteArray&) {
+      char buf[65536];
+      for (;;) {
+        const ssize_t n = ::read(src.get(), buf, sizeof buf);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          readErr = errno;
+          return errno;
+        }
+        if (n == 0) return 0;
+        if (int err = writeAll(fd, buf, size_t(n)); err != 0) return err;
+      }
+    });
+  } catch (const FileError&) {
+    if (readErr != 0) failErrno(readErr, from.host, from.win);
+    throw;
+  }
+}
+
+void syncFolderOf(const QString& winPath) {
+  const Target t = prepare(winPath);
+  syncFolder(t.host.parent_path());
+}
+
+void syncHostFolder(const std::filesystem::path& folder) { syncFolder(folder); }
+
+}  // namespace platform::fs
