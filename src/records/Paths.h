@@ -35,6 +35,8 @@ inline QString PickListDta() { return QStringLiteral("C:\\ZEDRA\\PICKLIST.DTA");
 inline QString StorePikDta() { return QStringLiteral("C:\\ZEDRA\\STOREPIK.DTA"); }
 inline QString PickRepeatDta() { return QStringLiteral("C:\\ZEDRA\\PICKREPEAT.DTA"); }
 inline QString StartTmp() { return QStringLiteral("C:\\ZEDRA\\START.TMP"); }  // emptied when a run ends
+// The pick-list player's own copy of the lineup on air, read by its resume.
+inline QString PikRunDta() { return QStringLiteral("C:\\ZEDRA\\PIKRUN.DTA"); }
 
 // Player switches.
 inline QString PikVerLgDta() { return QStringLiteral("C:\\ZEDRA\\PIKVERLG.DTA"); }

@@ -27,12 +27,13 @@ Value bareNumber(const QString& text) {
 // Restart record
 
 int readRestartRecord(RestartRecord& into) {
-  QStringList v{into.RunFlag, into.PlayerMode, into.RestartTemplate, into.RestartEvent};
-  const int n = readValues(paths::ResetDta(), 4, v);
+  QStringList v{into.RunFlag, into.PlayerMode, into.RestartTemplate, into.RestartEvent, into.RestartHold};
+  const int n = readValues(paths::ResetDta(), 5, v);
   into.RunFlag = v[0];
   into.PlayerMode = v[1];
   into.RestartTemplate = v[2];
   into.RestartEvent = v[3];
+  into.RestartHold = v[4];
   return n;
 }
 
@@ -49,8 +50,10 @@ void writeRandomRestartRecord(const QString& stopSetTemplate) {
   writeValues(paths::ResetDta(), {Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")});
 }
 
-void writePickListRestartRecord(const QString& templateName, int event) {
-  writeValues(paths::ResetDta(), {Value("1"), Value("PICKLIST"), Value(templateName), Value::number(event)});
+void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld) {
+  Record r{Value("1"), Value("PICKLIST"), Value(templateName), Value::number(event)};
+  if (liveBreakHeld) r << Value("LIVE");
+  writeValues(paths::ResetDta(), r);
 }
 
 void writePickListRollOverRecord(const QString& templateName) {

@@ -26,16 +26,21 @@ namespace records {
 //   2     PlayerMode       "RANDOM"     "PICKLIST"             ""              "X"
 //   3     RestartTemplate  template     template or "X"        new template    "X"
 //   4     RestartEvent     ""           event number (bare)    1 (bare)        "X"
-//   5     -                -            -                      -               "X"
+//   5     RestartHold      -            "LIVE" or no line      -               "X"
+//
+// A pick-list run held in a live break names the event after the break and adds the fifth
+// line "LIVE": the resume comes back into the break instead of playing over the presenter.
+// The readers of four lines (the random player, the start-up) read the record as before.
 struct RestartRecord {
-  QString RunFlag, PlayerMode, RestartTemplate, RestartEvent;
+  QString RunFlag, PlayerMode, RestartTemplate, RestartEvent, RestartHold;
 
   // Exact comparisons: "random" or " 1" name no run.
   bool isRandomRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("RANDOM"); }
   bool isPickListRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("PICKLIST"); }
+  bool isLiveBreakHeld() const { return isPickListRun() && RestartHold == QLatin1String("LIVE"); }
 };
 
-// Reads lines 1 to 4 into `into`; lines the file lacks leave their fields as they
+// Reads lines 1 to 5 into `into`; lines the file lacks leave their fields as they
 // were (a reader keeps its previous values). Returns the number of lines read.
 // Missing file: FileError 53.
 int readRestartRecord(RestartRecord& into);
@@ -47,8 +52,8 @@ RestartRecord currentRestartRecord();
 // its midnight switch to the new day's template.
 void writeRandomRestartRecord(const QString& stopSetTemplate);
 // "1", "PICKLIST", <template or "X">, <event> bare: written by the pick-list player at
-// every event it starts.
-void writePickListRestartRecord(const QString& templateName, int event);
+// every event it starts; with "LIVE" after them while a live break holds <event>.
+void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld = false);
 // "", "", <new template>, 1 bare: the pick-list player's day roll-over.
 void writePickListRollOverRecord(const QString& templateName);
 // "0", "X", "X", "X", "X": QUIT and End Run of either player, the end of a pick-list

@@ -132,6 +132,35 @@ int readPickList(int limit, QStringList& into) {
   return static_cast<int>(into.size());
 }
 
+void writePickListRun(const PickListRun& run) {
+  TextWriter w;
+  w.value(Value::number(run.mode));
+  w.value(Value(run.templateName));
+  for (const QString& id : run.ids) w.value(Value(id));
+  w.value(Value(QString()));
+  w.save(paths::PikRunDta());
+}
+
+std::optional<PickListRun> readPickListRun() {
+  try {
+    TextReader r = TextReader::fromFile(paths::PikRunDta());
+    PickListRun run;
+    run.mode = pickModeOf(r.next());
+    run.templateName = r.next().toString();
+    QString last = r.next().toString();
+    while (!r.atEnd()) {
+      run.ids.append(last);
+      last = r.next().toString();
+    }
+    // The closing "" shows the file whole.
+    if (!last.isEmpty()) return std::nullopt;
+    if (run.mode != PickTemplateMode && run.mode != ImmediateMode && run.mode != OnAirAssistMode) return std::nullopt;
+    return run;
+  } catch (const platform::fs::FileError&) {
+    return std::nullopt;
+  }
+}
+
 void writePickMode(int mode) { writeValues(paths::PikModeDta(), {Value(QString::number(mode))}); }
 
 void writePickModeBare(int mode) { writeValues(paths::PikModeDta(), {Value::number(mode)}); }

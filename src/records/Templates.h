@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "records/TextRecord.h"
 
@@ -119,6 +120,21 @@ void writePickModeBare(int mode);
 Value readPickModeValue();
 // The mode of a value compared by value: "3" and 3 are 3; anything but 0..4 is -1.
 int pickModeOf(const Value& value);
+
+// PIKRUN.DTA: the lineup a pick-list run plays, kept by the player alone (written whole at
+// START, also the day roll-over's): its mode as a bare number, its template name quoted ("X"
+// for a list), then for a list its ids, one quoted per line, then "". The menus, the editor
+// and the chooser rewrite the hand-over files for the next opening of the player while a run
+// plays; this file is what a resume plays.
+struct PickListRun {
+  int mode = -1;           // PickTemplateMode, ImmediateMode or OnAirAssistMode
+  QString templateName;    // "X" for a list
+  QStringList ids;         // a list's ids; none for a template
+};
+void writePickListRun(const PickListRun& run);
+// The run as written; nullopt when the file is missing, unreadable, cut short or names no
+// lineup mode. Never throws.
+std::optional<PickListRun> readPickListRun();
 
 // PIKNAME.DTA: the template file name the editor opens.
 void writePikName(const QString& name);

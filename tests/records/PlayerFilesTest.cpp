@@ -57,10 +57,19 @@ TEST_F(PlayerFiles, RestartRecordReadsBackAndTellsTheRun) {
   }
   // A short record keeps what the reader held for the lines it lacks.
   writeHostFile(paths::ResetDta(), "\"1\"\r\n");
-  RestartRecord held{"0", "X", "MON.TPD", "3"};
+  RestartRecord held{"0", "X", "MON.TPD", "3", ""};
   EXPECT_EQ(readRestartRecord(held), 1);
   EXPECT_EQ(held.RunFlag, "1");
   EXPECT_EQ(held.RestartTemplate, "MON.TPD");
+
+  // A run held in a live break: the four lines as ever, and "LIVE" after them.
+  writePickListRestartRecord("MON.TPT", 12, true);
+  EXPECT_EQ(readHostFile(paths::ResetDta()), "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n12\r\n\"LIVE\"\r\n");
+  EXPECT_TRUE(currentRestartRecord().isLiveBreakHeld());
+  writePickListRestartRecord("MON.TPT", 13);
+  EXPECT_FALSE(currentRestartRecord().isLiveBreakHeld());
+  writeClearedRestartRecord();
+  EXPECT_FALSE(currentRestartRecord().isLiveBreakHeld());
 
   platform::fs::Kill(paths::ResetDta());
   EXPECT_FALSE(currentRestartRecord().isRandomRun());

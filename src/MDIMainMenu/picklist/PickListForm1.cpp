@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <limits>
 
+#include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/fs/Fs.h"
@@ -86,7 +87,7 @@ PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
   });
 }
 
-PickListForm1::~PickListForm1() = default;
+PickListForm1::~PickListForm1() { players::runOffAir(players::Player::PickList); }
 
 // ---------------------------------------------------------------------------------------
 // Design
@@ -251,7 +252,7 @@ void PickListForm1::resetRunState() {
   PauseAfterBeginNext = SwitchValue();
   CountedByBeginNext = SwitchValue();
   liveBreakTaken_ = false;
-  timeAnnounced_ = false;
+  currentEventSeconds_ = 0;
   ExpiredSkipCount = 0;
   ElapsedSeconds = 0;
 }
@@ -272,6 +273,7 @@ void PickListForm1::LineupLoad() {
 
   // The restart record. A roll-over has just written its own: it is no run to resume.
   restartTemplate_.clear();
+  resumeIntoLiveBreak_ = false;
   if (!rollOver && fs::fileExists(paths::ResetDta())) {
     records::RestartRecord r;  // lines the file lacks read empty
     int lines = 0;
@@ -282,6 +284,7 @@ void PickListForm1::LineupLoad() {
     if (r.isPickListRun() && lines >= 4) {
       FirstEvent = records::CInt(Val(r.RestartEvent));
       RestartPending = 1;
+      resumeIntoLiveBreak_ = r.isLiveBreakHeld();
     }
     if (TemplateName == "X") LineupMode = "1";
   }
@@ -380,14 +383,43 @@ void PickListForm1::LineupLoad() {
     const QString line = records::autoRestartText(platform::time::clock().now());
     List6.AddItem(line);
     appendErrorLog(u' ' + line);
+    // Held in a live break at the crash: the presenter is live, so the run comes back into
+    // the break, the event after it waiting for Continue as before.
+    if (resumeIntoLiveBreak_) LiveBreakPending = 1;
     Start_Click();
   }
+}
+
+PickListForm1::LineupSource PickListForm1::lineupSourceOfResume() {
+  if (RestartPending != 1 || NextDayLoad == 1) return LineupSource::HandOver;
+  // While a run plays, the menus, the editor and the chooser rewrite the hand-over files for
+  // the player's next opening: a resume plays what was on air, not what they hold now.
+  if (!restartTemplate_.isEmpty() && restartTemplate_ != "X") {
+    LineupMode = "0";
+    return LineupSource::OnAirTemplate;
+  }
+  const auto run = records::readPickListRun();
+  if (restartTemplate_ == "X" && run && run->templateName == "X" &&
+      (run->mode == records::ImmediateMode || run->mode == records::OnAirAssistMode)) {
+    LineupMode = QString::number(run->mode);
+    listOnAir_ = run->ids;
+    return LineupSource::OnAirList;
+  }
+  // A run record older than the player's own copy: the hand-over files as they are.
+  return LineupSource::HandOver;
 }
 
 PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
   count = 0;
   try {
-    if (NextDayLoad != 1) {
+    const LineupSource source = lineupSourceOfResume();
+    if (source == LineupSource::OnAirList) {
+      changeDirectory(paths::ZedraDir());
+      TemplateName = "X";
+      keepListIds(listOnAir_, count);
+      return LoadOutcome::Loaded;
+    }
+    if (NextDayLoad != 1 && source == LineupSource::HandOver) {
       changeDirectory(paths::ZedraDir());
       Text1.setText("Loading data for PICKLIST.DTA...");
       LineupMode = records::readPickModeValue().toString();
@@ -406,7 +438,8 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
       Text1.setText("Loading data for Next Day");
     }
     changeDirectory(paths::ZedraDir());
-    records::readStorePik(TemplateName);
+    if (source == LineupSource::OnAirTemplate) TemplateName = restartTemplate_;
+    else records::readStorePik(TemplateName);
     LineupSeconds = 0;
     LineupTotalSeconds = 0;
     Label7.setCaption(TemplateName);
@@ -420,19 +453,20 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
   return LoadOutcome::Loaded;
 }
 
+void PickListForm1::keepListIds(const QStringList& ids, int& count) {
+  count = std::min<int>(ids.size(), MaxEvents);
+  for (int k = 1; k <= count; ++k) EventIds[k] = ids.at(k - 1).isEmpty() ? emptyEntry() : ids.at(k - 1);
+}
+
 void PickListForm1::readPickList(int& count) {
   QStringList ids;
-  auto keep = [&] {
-    count = std::min<int>(ids.size(), MaxEvents);
-    for (int k = 1; k <= count; ++k) EventIds[k] = ids.at(k - 1).isEmpty() ? emptyEntry() : ids.at(k - 1);
-  };
   try {
     records::readPickList(MaxEvents, ids);
   } catch (const fs::FileError&) {
-    keep();
+    keepListIds(ids, count);
     throw;
   }
-  keep();
+  keepListIds(ids, count);
 }
 
 void PickListForm1::readTemplate(int& count) {
@@ -608,8 +642,6 @@ void PickListForm1::Start_Click() {
   TotalLineup[0].setCaption(QString::number(LineupSeconds) + " Seconds");
   TotalLineup[1].setCaption(lineupTotalText(LineupSeconds));
   TotalLineup[2].setCaption("");
-  SecondsThroughCurrent = 0;
-  SecondsBeforeCurrent = 0;
 
   Text2.setVisible(true);
   List3.setVisible(true);
@@ -619,7 +651,28 @@ void PickListForm1::Start_Click() {
   // A first event that names no event begins at the first.
   if (FirstEvent <= 0) FirstEvent = 1;
   EventIndex = FirstEvent;
+  // The lineup time before the first event (a resume's, or one chosen in the list) is not
+  // left to play.
+  SecondsBeforeCurrent = 0;
+  for (int j = 1; j < FirstEvent && j <= EventCount; ++j) SecondsBeforeCurrent += Val(EventLengths[j]);
+  SecondsThroughCurrent = SecondsBeforeCurrent;
+  currentEventSeconds_ = 0;
   PassedWithoutStart = 0;
+
+  // The lineup on air, kept for a resume: the menus may rewrite the hand-over files for the
+  // next opening while it plays. Written before the first record names this run.
+  const int mode = records::pickModeOf(records::Value(LineupMode.text()));
+  if (mode == records::PickTemplateMode || mode == records::ImmediateMode || mode == records::OnAirAssistMode) {
+    records::PickListRun run{mode, TemplateName, {}};
+    if (mode != records::PickTemplateMode)
+      for (int j = 1; j <= EventCount; ++j) run.ids << EventIds[j];
+    passOver([&] { records::writePickListRun(run); });
+  }
+  recordEvent_ = 0;
+  recordLive_ = false;
+  players::runOnAir(players::Player::PickList, [this] {
+    if (recordEvent_ >= 1) records::writePickListRestartRecord(TemplateName, recordEvent_, recordLive_);
+  });
   // The monitor runs from the start: a run opening with a time announcement or an event that
   // starts nothing still moves on.
   Timer2.setInterval(players::PickListRules.monitorMs);
@@ -734,7 +787,9 @@ PickListForm1::SpotCheck PickListForm1::checkSpot(int n) {
                                                   platform::time::clock().now().date());
   if (report.isEmpty()) return SpotCheck::Plays;
   reportError(report);
+  // Counted as played: the lineup's time goes on past it.
   ElapsedSeconds = Val(EventLengths[n]);
+  currentEventSeconds_ = ElapsedSeconds;
   if (++ExpiredSkipCount <= 150) return SpotCheck::Skip;
   ExpiredSkipCount = 0;
   Text1.setBackColor(ui::qbColor(14));
@@ -791,11 +846,11 @@ void PickListForm1::PlayNext() {
       return;
     }
     if (!unchecked) {
-      // The event that ended counts once (not again for each event passed over after it),
-      // and a time announcement not at all: the lineup's length holds none.
-      if (CountedByBeginNext != 1 && n > 1 && !timeAnnounced_) SecondsBeforeCurrent += ElapsedSeconds;
+      // The event the run moves past counts its lineup time once (not again for each event
+      // passed over after it); Begin Next has counted it already.
+      if (n > 1) SecondsBeforeCurrent += currentEventSeconds_;
+      currentEventSeconds_ = 0;
       ElapsedSeconds = 0;
-      timeAnnounced_ = false;
       if (n > EventCount) {
         const LineupEnd end = endOfLineup();
         if (end != LineupEnd::Repeat) return;
@@ -807,11 +862,10 @@ void PickListForm1::PlayNext() {
       }
       const QString id = EventIds[n];
       showRunScreen(n);
-      // Before anything can be skipped: a crash from here on resumes at this event.
-      {
-        StepTimer timed(StepNanos[RestartStep]);
-        passOver([&] { records::writePickListRestartRecord(TemplateName, n); });
-      }
+      // Before anything can be skipped: a crash from here on resumes at this event. An overlap
+      // start leaves the event before it on air until its own item plays: the record names that
+      // one until then.
+      if (!(OverlapRequested == 1 && MMControl1.Mode() == MediaPlayer::ModePlaying)) writeRestartRecord(n, false);
       if (isSpotId(id)) {
         SpotCheck check;
         {
@@ -871,7 +925,6 @@ void PickListForm1::PlayNext() {
       CurrLabel[3].setCaption(" ");
       ItemStartTime = platform::time::clock().secondsSinceMidnight();
       MMControl1.setCommand("Play");
-      timeAnnounced_ = true;
       startedSomething();
       return;
     }
@@ -913,7 +966,11 @@ void PickListForm1::PlayNext() {
       channel.setCommand("Play");
       started = platform::time::clock().now().time();
       playing = true;
-      if (overlap) OverlapRequested = 0;
+      currentEventSeconds_ = Val(EventLengths[n]);
+      if (overlap) {
+        OverlapRequested = 0;
+        writeRestartRecord(n, false);
+      }
       CurrentChannel = overlap ? 2 : 1;
       CurrLabel[2].setCaption(" Length:   " + records::CStr(channel.Length() / 1000.0));
       CurrLabel[4].setCaption("(" + channel.FileName() + ")");
@@ -956,7 +1013,17 @@ void PickListForm1::finishEvent() {
   if (List2.Text() == "0") Timer3.setInterval(0);
 }
 
+void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
+  recordEvent_ = n;
+  recordLive_ = liveBreakHeld;
+  StepTimer timed(StepNanos[RestartStep]);
+  passOver([&] { records::writePickListRestartRecord(TemplateName, n, liveBreakHeld); });
+}
+
 void PickListForm1::takeLiveBreak(int n) {
+  // The event before the break has ended: a crash from here on comes back into the break,
+  // never into that event again.
+  writeRestartRecord(n, true);
   console().showLiveBreak();
   Paused = 1;
   liveBreakTaken_ = true;
@@ -1037,7 +1104,7 @@ bool PickListForm1::rollOver() {
     RepeatSwitch = 0;
     ActivationGuard = 0;
     // A running record of the new day: a crash during the reload resumes it at its first event.
-    passOver([&] { records::writePickListRestartRecord(TemplateName, 1); });
+    writeRestartRecord(1, false);
   }
   LineupLoad();  // presses START: the new day's first event starts and is logged once
   NextDayLoad = 0;
@@ -1078,8 +1145,13 @@ void PickListForm1::EndRunAction() {
   List3.Clear();
   hide();
   ActivationGuard = 0;
-  // Closing this player must not take a random player's resume away.
-  if (!records::currentRestartRecord().isRandomRun()) passOver([] { records::writeClearedRestartRecord(); });
+  // A random run on air takes the record back; closing this player must not take a random
+  // player's resume away either.
+  players::runOffAir(players::Player::PickList);
+  passOver([] {
+    if (!players::handRecordToOtherRun(players::Player::PickList) && !records::currentRestartRecord().isRandomRun())
+      records::writeClearedRestartRecord();
+  });
   resetRunState();
   if (isLoaded()) unload();
 }
@@ -1150,7 +1222,8 @@ void PickListForm1::Timer2_Timer() {
   }
   if (Paused == 0) showElapsed();
   if (!startsWithEither(currentId(), ">T", ">t") && Paused == 0) {
-    SecondsThroughCurrent = SecondsBeforeCurrent + ElapsedSeconds;
+    // The event on air counts at most its own lineup time.
+    SecondsThroughCurrent = SecondsBeforeCurrent + std::min(ElapsedSeconds, currentEventSeconds_);
     SecondsRemaining = LineupSeconds - SecondsThroughCurrent;
     showTotals(records::Format(SecondsRemaining, "0.0"));
   }
@@ -1301,22 +1374,19 @@ void PickListForm1::BeginNextCommand_Click() {
   // A pause (the operator's, a re-queue's, a pause event's) ends first, also while a live
   // break is asked for and not begun: Continue drops that request, and the run goes on.
   if (Paused == 1 && !liveBreak) ContinueAction();
+  // The event left counts its lineup time once, as if it had played out (an item overlapped
+  // out before it was counted when the next one started; a time announcement, a pause or a
+  // live break hold none).
   CountedByBeginNext = 1;
-  const auto count = [this](MediaPlayer& mm) {
-    ElapsedSeconds = mm.Length() / 1000.0;
-    SecondsThroughCurrent = SecondsBeforeCurrent + ElapsedSeconds;
-    SecondsBeforeCurrent = SecondsBeforeCurrent + ElapsedSeconds;
-    mm.setCommand("Close");
-  };
-  if (MMControl1.Mode() != MediaPlayer::ModeNotOpen) count(MMControl1);
+  SecondsBeforeCurrent += currentEventSeconds_;
+  SecondsThroughCurrent = SecondsBeforeCurrent;
+  currentEventSeconds_ = 0;
+  if (MMControl1.Mode() != MediaPlayer::ModeNotOpen) MMControl1.setCommand("Close");
   if (MMControl2.Mode() != MediaPlayer::ModeNotOpen) {
-    count(MMControl2);
+    MMControl2.setCommand("Close");
     OverlapRequested = 0;
   }
-  if (MMControl3.Mode() != MediaPlayer::ModeNotOpen) {
-    ElapsedSeconds = MMControl3.Length() / 1000.0;
-    MMControl3.setCommand("Close");
-  }
+  if (MMControl3.Mode() != MediaPlayer::ModeNotOpen) MMControl3.setCommand("Close");
   if (liveBreak) {
     // The held event starts: the live break ends as Continue ends it, and only this start
     // plays it.

@@ -241,6 +241,12 @@ class PickListForm1 : public ui::Form {
   // The lineup files into EventIds (and a template's texts); `count` holds the events read
   // also when a file error is thrown.
   void readPickList(int& count);
+  // The ids of a list into EventIds ("" as the empty entry); `count` the events kept.
+  void keepListIds(const QStringList& ids, int& count);
+  // Where a load takes its lineup: the hand-over files, or, on a resume, the lineup on air
+  // when the run began (the record's template, or the player's own copy of its list).
+  enum class LineupSource { HandOver, OnAirTemplate, OnAirList };
+  LineupSource lineupSourceOfResume();
   void readTemplate(int& count);
   // A failure of the lineup files by its number; false when the window closed.
   bool lineupFailed(int number);
@@ -273,6 +279,9 @@ class PickListForm1 : public ui::Form {
   void logPlay(int n, const QTime& started);
   void finishEvent();
   void takeLiveBreak(int n);
+  // RESET.DTA names event n of this run (held in a live break or not); the run's record as
+  // last written, which the random player's ending hands back to while this run is on air.
+  void writeRestartRecord(int n, bool liveBreakHeld);
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
   LineupEnd endOfLineup();
@@ -295,9 +304,16 @@ class PickListForm1 : public ui::Form {
 
   bool busy_ = false;           // a handler of this window runs
   bool liveBreakTaken_ = false;  // the live break has begun (not only been asked for)
-  bool timeAnnounced_ = false;   // the event playing is a time announcement
+  // The lineup seconds of the event on air: its stated length once its item started (a time
+  // announcement, a pause or a live break hold none), added to SecondsBeforeCurrent once, when
+  // the run moves past the event, however it moves.
+  double currentEventSeconds_ = 0;
   std::unique_ptr<players::OutputWatch> outputWatch_;
   bool ending_ = false;     // EndRunAction is running
   bool loadQueued_ = false;  // a LineupLoad posted after the show
   QString restartTemplate_;  // line 3 of the restart record read by this load
+  bool resumeIntoLiveBreak_ = false;  // the record read by this load holds a live break
+  QStringList listOnAir_;    // the list a resume plays, from the player's own copy
+  int recordEvent_ = 0;      // the event RESET.DTA names for this run, as last written
+  bool recordLive_ = false;  // ... and whether a live break holds it
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
@@ -282,6 +283,8 @@ void RandomForm1::build() {
 // ---------------------------------------------------------------------------------------
 // The load
 
+RandomForm1::~RandomForm1() { players::runOffAir(players::Player::Random); }
+
 void RandomForm1::Form_Load() { LoadWindow(); }
 
 void RandomForm1::Form_Unload(int& /*Cancel*/) {
@@ -289,6 +292,12 @@ void RandomForm1::Form_Unload(int& /*Cancel*/) {
   // close box too): a window opened again waits for START or its start time.
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) p->setCommand(QStringLiteral("Close"));
   RunActive = 0;
+  // The record stays as last written for this player's resume, unless a pick-list run on
+  // air takes it: while a run plays, the record names one that plays.
+  if (players::isOnAir(players::Player::Random)) {
+    players::runOffAir(players::Player::Random);
+    passOver([] { players::handRecordToOtherRun(players::Player::Random); });
+  }
 }
 
 int RandomForm1::GetFileMuscount(const QString& pattern) {
@@ -593,7 +602,7 @@ void RandomForm1::fillSettingsList() {
 void RandomForm1::LoadStatus() {
   readRandomSettings();
 
-  records::RestartRecord held{RestartRun, RestartPlayerMode, RestartTemplate, QString()};
+  records::RestartRecord held{RestartRun, RestartPlayerMode, RestartTemplate, QString(), QString()};
   passOver([&] { records::readRestartRecord(held); });
   RestartRun = held.RunFlag;
   RestartPlayerMode = held.PlayerMode;
@@ -681,7 +690,8 @@ void RandomForm1::Command6_Click() {
 
 void RandomForm1::Command2_Click() {
   try {
-    records::writeClearedRestartRecord();
+    // A pick-list run on air keeps the record.
+    if (!players::handRecordToOtherRun(players::Player::Random)) records::writeClearedRestartRecord();
   } catch (const fs::FileError& e) {
     reportWriteFailure(paths::ResetDta(), e.number());
   }
@@ -787,6 +797,7 @@ void RandomForm1::Start_Click() {
   EventCount = FirstEventNumber;
   platform::time::random().randomize();
   RunActive = 1;
+  players::runOnAir(players::Player::Random, [this] { records::writeRandomRestartRecord(StopSetTemplate); });
   PreviousTickDate = ResumedRecordDate;
   ResumedRecordDate = QDate();
   Chooser.startRun();
@@ -1245,8 +1256,10 @@ void RandomForm1::EndRunCommand_Click() {
   if (!busy) return;
   Text1.setText(QStringLiteral("Quitting on Event #: ") + QString::number(EventCount));
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) p->setCommand(QStringLiteral("close"));
+  players::runOffAir(players::Player::Random);
   try {
-    records::writeClearedRestartRecord();
+    // A pick-list run on air takes the record back.
+    if (!players::handRecordToOtherRun(players::Player::Random)) records::writeClearedRestartRecord();
   } catch (const fs::FileError& e) {
     reportWriteFailure(paths::ResetDta(), e.number());
   }

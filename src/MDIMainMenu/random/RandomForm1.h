@@ -29,6 +29,7 @@ struct StopSetRow {
 class RandomForm1 : public ui::Form {
  public:
   RandomForm1();
+  ~RandomForm1() override;
 
   // Channels 1 to 4: items play on 1, overlapped starts on 2; 3 only takes commands,
   // 4 only shows in the channel display.

@@ -24,7 +24,9 @@ TEST_F(PickListTest, EveryWayOfClosingEmptiesTheHandOverAndClearsTheRecord) {
     const bool onAirAssist = QByteArray(c.mode) == "4";
     if (QByteArray(c.mode) == "0") handOver("MON.TPT", ids(3));
     else immediate(ids(3), onAirAssist ? "\"4\"" : "\"1\"");
-    put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n2\r\n");
+    // The run of this lineup at its second event.
+    const QByteArray onAir = QByteArray(c.mode) == "0" ? "\"MON.TPT\"" : "\"X\"";
+    put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n" + onAir + "\r\n2\r\n");
     put(paths::StartTmp(), "\"09:00 AM\"\r\n");
     auto& p = open();
     ASSERT_TRUE(p.isLoaded());

@@ -344,7 +344,6 @@ TEST_F(PlayTest, LiveBreakHoldsTheEvent) {
   playable("M2");
   auto& p = start({"M1", "M2"});
   p.LiveBreakPending = 1;
-  const QStringList record = reset();
   itemEnded();
   EXPECT_EQ(p.EventIndex, 2);
   EXPECT_EQ(p.Text1.Text(), "AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume");
@@ -353,7 +352,9 @@ TEST_F(PlayTest, LiveBreakHoldsTheEvent) {
   EXPECT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
   EXPECT_EQ(p.LastLabel[0].Caption(), " M1  Artist");
   EXPECT_EQ(p.Paused, 1);
-  EXPECT_EQ(reset(), record);
+  // M1 has ended: the record names the event held after the break, and the break.
+  EXPECT_EQ(reset(), QStringList({"\"1\"", "\"PICKLIST\"", "\"LINEUP.TPP\"", "2", "\"LIVE\""}));
+  EXPECT_EQ(dayLog().size(), 1);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
   const QByteArray mon37 = "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n37\r\n";
   const Case cases[] = {
       {"the template of the record", mon37, "0", "MON.TPT", 37, "MON.TPT"},
-      {"another template handed over: its first event", mon37, "0", "XMAS.TPP", 1, "XMAS.TPP"},
-      {"an immediate list never takes a template's run", mon37, "\"1\"", "MON.TPT", 0, "X"},
+      // The hand-over files name what the menus last handed over: the run on air resumes.
+      {"another template handed over", mon37, "0", "XMAS.TPP", 37, "MON.TPT"},
+      {"an immediate list handed over", mon37, "\"1\"", "MON.TPT", 37, "MON.TPT"},
       {"an immediate list's own run", "\"1\"\r\n\"PICKLIST\"\r\n\"X\"\r\n4\r\n", "\"4\"", "", 4, "X"},
       {"a run of the random player", "\"1\"\r\n\"RANDOM\"\r\n\"MON.TPT\"\r\n\"\"\r\n", "0", "MON.TPT", 0, "MON.TPT"},
       {"the cleared record", kCleared, "\"1\"", "", 0, "X"},
