@@ -724,6 +724,15 @@ void PickListForm1::showLastPlayed(int n) {
 void PickListForm1::showRunScreen(int n) {
   EventLbl.setCaption("Event #: " + QString::number(n) + " out of " + QString::number(EventCount));
   Text1.setText(blanks(50) + "Digital Audio Playback in Progress");
+  showNextUp(n);
+  CurrLabel[0].setCaption(" " + EventIds[n] + "  " + EventAccountArtist[n]);
+  CurrLabel[1].setCaption(" " + EventTitles[n]);
+  CurrLabel[2].setCaption(" Length:   " + EventLengths[n]);
+  CurrLabel[3].setCaption(" Elapsed: ");
+  showLastPlayed(n);
+}
+
+void PickListForm1::showNextUp(int n) {
   if (n + 2 <= EventCount) {
     showEventLabels(Next2Label[0], Next2Label[1], n + 2);
     Next2Label[2].setCaption(lengthLine(EventLengths[n + 2], false));
@@ -736,11 +745,6 @@ void PickListForm1::showRunScreen(int n) {
   } else {
     for (int i = 0; i <= 2; ++i) Next1Label[i].setCaption(" ");
   }
-  CurrLabel[0].setCaption(" " + EventIds[n] + "  " + EventAccountArtist[n]);
-  CurrLabel[1].setCaption(" " + EventTitles[n]);
-  CurrLabel[2].setCaption(" Length:   " + EventLengths[n]);
-  CurrLabel[3].setCaption(" Elapsed: ");
-  showLastPlayed(n);
 }
 
 void PickListForm1::showRemaining(const QString& lengthText) {
@@ -1025,6 +1029,11 @@ void PickListForm1::takeLiveBreak(int n) {
   // never into that event again.
   writeRestartRecord(n, true);
   console().showLiveBreak();
+  // The screen as the break began, also when a resume comes back into it: the live colour,
+  // the held event next up and the lineup time left.
+  Text1.setBackColor(ui::qbColor(14));
+  showNextUp(n - 1);
+  showTotals(records::Format(LineupSeconds - SecondsBeforeCurrent, "0.0"));
   Paused = 1;
   liveBreakTaken_ = true;
   ItemStartTime = platform::time::clock().secondsSinceMidnight();

@@ -268,6 +268,8 @@ class PickListForm1 : public ui::Form {
   void showEventLabels(ui::Label& id, ui::Label& title, int event);
   void showLastPlayed(int n);
   void showRunScreen(int n);
+  // "Next Up #1" and "#2": the events after event n.
+  void showNextUp(int n);
   void showRemaining(const QString& lengthText);
   void lowerLineupSeconds(double seconds);
   SpotCheck checkSpot(int n);

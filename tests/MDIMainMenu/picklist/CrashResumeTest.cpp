@@ -59,6 +59,9 @@ TEST_F(CrashResumeTest, APowerCutInALiveBreakComesBackIntoTheBreak) {
   EXPECT_EQ(q.Text1.Text(), liveText());
   EXPECT_EQ(q.GoLive.Caption(), "LIVE NOW!");
   EXPECT_EQ(q.CurrLabel[0].Caption(), " LIVE !");
+  EXPECT_EQ(q.Text1.BackColor(), ui::qbColor(14));
+  EXPECT_EQ(q.Next1Label[0].Caption(), " M2  Artist");
+  EXPECT_EQ(q.TotalRemain[0].Caption(), "4.0 Seconds");
   EXPECT_EQ(q.EventIndex, 2);
   play(3000);
   EXPECT_NE(q.MMControl1.Mode(), MediaPlayer::ModePlaying) << "nothing plays over the presenter";
