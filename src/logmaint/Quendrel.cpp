@@ -297,7 +297,7 @@ void Quendrel::LoadLog() {
   enableLogButtons(true);
   Text4.setVisible(true);
   Text4.setText(captionLine());
-  ui::alignCaptionLine(Text4, MSFlexGrid1);
+  ui::placeCaptionLine(Text4, MSFlexGrid1);
 
   ui::Grid& g = MSFlexGrid1;
   // The grid holds one empty data row below the rows loaded so far; records are added

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "LayoutCheck.h"
+#include "platform/ui/CaptionLine.h"
 #include "RecordingPrinter.h"
 #include "WindowTestKit.h"
 #include "logmaint/Quendrel.h"
@@ -66,36 +67,50 @@ TEST_F(QuendrelLayoutTest, TheCaptionLineStandsOverTheGridColumnsAndTheSortKeysS
   event([] { w().show(); });
   event([] { w().Command7.click(); });
   QCoreApplication::sendPostedEvents();
-  auto* line = static_cast<QLineEdit*>(w().Text4.widget());
   auto* grid = w().MSFlexGrid1.view();
-  const QFontMetrics fm = line->fontMetrics();
-  const QString text = line->text();
-  // Where each caption word starts, and the grid column it must stand over, in window pixels.
-  const int textLeft =
-      line->x() + line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line) + line->textMargins().left() + 2;
-  auto columnSpan = [&](int col) {
-    const int x0 = grid->x() + grid->frameWidth();
-    if (col == 0) return std::pair{x0, x0 + grid->verticalHeader()->width()};
-    const int left = x0 + grid->verticalHeader()->width() + grid->horizontalHeader()->sectionViewportPosition(col - 1);
-    return std::pair{left, left + grid->horizontalHeader()->sectionSize(col - 1)};
+  // Each caption word over the text of its grid column, in window x, as the grid scrolls.
+  auto check = [&](const QString& where) {
+    const QStringList words = {"#", "Date", "Time", "File", "Account/Artist", "Source"};
+    QList<testsupport::ColumnHead> heads;
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    for (int col = 0; col < words.size(); ++col) {
+      QRect cell;
+      if (col == 0) {
+        cell = QRect(grid->verticalHeader()->mapTo(grid->window(), QPoint(0, 0)), grid->verticalHeader()->size());
+      } else {
+        cell = grid->visualRect(grid->model()->index(0, col - 1));
+        cell.moveTopLeft(grid->viewport()->mapTo(grid->window(), cell.topLeft()));
+      }
+      heads.append({words[col], cell.left() + margin, cell.right() + 1});
+    }
+    // A column scrolled out of view takes its caption with it: only the columns shown count.
+    const int viewLeft = grid->viewport()->mapTo(grid->window(), QPoint(0, 0)).x();
+    QList<testsupport::ColumnHead> shown;
+    for (const auto& h : heads)
+      if (h.word == "#" || h.left >= viewLeft) shown << h;
+    misfits << testsupport::captionMisfits(w().Text4, shown, where);
   };
-  const QStringList words = {"#", "Date", "Time", "File", "Account/Artist", "Source"};
-  for (int col = 0; col < words.size(); ++col) {
-    const int at = text.indexOf(words[col]);
-    ASSERT_GE(at, 0);
-    const int x = textLeft + fm.horizontalAdvance(text.left(at));
-    const auto [left, right] = columnSpan(col);
-    EXPECT_GE(x, left) << words[col].toStdString();
-    EXPECT_LE(x + fm.horizontalAdvance(words[col]), right) << words[col].toStdString() << " ends past its column";
-  }
+  check("loaded");
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
+  check("scrolled halfway");
   // Scrolled as far right as the grid goes, no sort key shows.
   grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  check("scrolled right");
   for (int col = 6; col <= 8; ++col) {
     const int x = grid->horizontalHeader()->sectionViewportPosition(col - 1);
     const bool shown = !grid->isColumnHidden(col - 1) && grid->horizontalHeader()->sectionSize(col - 1) > 0 &&
                        x < grid->viewport()->width();
     EXPECT_FALSE(shown) << "column " << col;
   }
+  EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the grid scrolls";
+  // The words of columns scrolled out of view are not drawn over the fixed column.
+  const int scrolledLeft = grid->viewport()->mapTo(grid->window(), QPoint(0, 0)).x();
+  const int lineLeft = w().Text4.widget()->mapTo(w().widget(), QPoint(0, 0)).x();
+  for (const auto& word : ui::captionLineWords(w().Text4))
+    if (word.text != "#") {
+      EXPECT_GE(word.rect.left() + lineLeft, scrolledLeft) << word.text.toStdString();
+    }
+  EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
 }
 
 TEST_F(QuendrelLayoutTest, AStatusLongerThanItsBoxShowsItsStart) {

@@ -14,14 +14,17 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <optional>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/ui/CaptionLine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
@@ -36,6 +39,7 @@ struct Shown {
   ui::Control* control = nullptr;
   QString text;
   QRect textRect;
+  QList<QRect> pieces;  // where each word is drawn, when the words are placed apart
 };
 
 QString sourceLine(const char* file, int line) {
@@ -71,6 +75,45 @@ bool shownIn(const QWidget* w, const QWidget* root) {
   return true;
 }
 
+// The lines Qt's word wrap gives `text` in `width` pixels ("\n" ends a line too).
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+  QStringList out;
+  for (const QString& paragraph : text.split('\n')) {
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      out << paragraph.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+  }
+  return out;
+}
+
+// Whether the lines a caption is shown on start each of its parts (ui::captionParts) on a new
+// line: a run of three or more blanks ends a line where the caption shows on more than one.
+bool startsEachPart(const QString& caption, const QStringList& lines) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QStringList parts = ui::captionParts(caption);
+  if (parts.size() < 2) return true;
+  QList<qsizetype> lineStarts;  // the index of each line's first word among all the words
+  qsizetype words = 0;
+  for (const QString& l : lines) {
+    const qsizetype n = l.split(blanks, Qt::SkipEmptyParts).size();
+    if (n > 0) lineStarts << words;
+    words += n;
+  }
+  qsizetype partStart = 0;
+  for (const QString& part : parts) {
+    if (!lineStarts.contains(partStart)) return false;
+    partStart += part.split(blanks, Qt::SkipEmptyParts).size();
+  }
+  return true;
+}
+
 class Checker {
  public:
   Checker(ui::Form& form, const QString& mode) : form_(form), root_(form.widget()) {
@@ -99,21 +142,24 @@ class Checker {
   std::optional<Shown> measure(ui::Control& c) {
     QWidget* w = c.widget();
     const QFontMetrics fm = w->fontMetrics();
-    Shown s{&c, {}, {}};
+    Shown s{&c, {}, {}, {}};
     if (auto* label = qobject_cast<QLabel*>(w); label && dynamic_cast<ui::Label*>(&c)) {
-      s.text = label->text();
-      if (s.text.trimmed().isEmpty()) return std::nullopt;
+      s.text = static_cast<ui::Label&>(c).Caption();
+      const QString shown = label->text();
+      if (shown.trimmed().isEmpty()) return std::nullopt;
       const QRect area = label->contentsRect();
       const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-      const QRect need = fm.boundingRect(QRect(area.left(), area.top(), area.width(), 1 << 20), flags, s.text);
+      const QRect need = fm.boundingRect(QRect(area.left(), area.top(), area.width(), 1 << 20), flags, shown);
       s.textRect = need.intersected(QRect(area.left(), area.top(), area.width(), 1 << 20));
+      const int room = std::max(1, (area.height() + fm.leading() + 2) / fm.lineSpacing());
       if (need.width() > area.width()) {
         misfit(s, QStringLiteral("needs %1 px of width, the label has %2").arg(need.width()).arg(area.width()));
       } else {
         const int lines = std::max(1, (need.height() + fm.leading()) / fm.lineSpacing());
-        const int room = std::max(1, (area.height() + fm.leading() + 2) / fm.lineSpacing());
         if (lines > room)
           misfit(s, QStringLiteral("wraps onto %1 lines, the label holds %2").arg(lines).arg(room));
+        else if (label->wordWrap() && room >= 2 && !startsEachPart(s.text, wrappedLines(shown, label->font(), area.width())))
+          misfit(s, QStringLiteral("breaks its lines elsewhere than where its blanks end one"));
       }
       s.textRect.setHeight(std::min(s.textRect.height(), area.height()));
       return s;
@@ -144,6 +190,8 @@ class Checker {
           else if (lines.size() > layout.room)
             misfit(s, QStringLiteral("wraps onto %1 lines, the button holds %2").arg(lines.size()).arg(layout.room));
         }
+        if (layout.room >= 2 && !startsEachPart(s.text, lines))
+          misfit(s, QStringLiteral("breaks its lines elsewhere than where its blanks end one"));
         return s;
       }
       QStyleOptionButton opt;
@@ -187,6 +235,8 @@ class Checker {
                                                -frameWidth);
       const int need = fm.horizontalAdvance(s.text.trimmed());
       s.textRect = QRect(area.left(), area.top(), std::min(need, area.width()), area.height());
+      if (auto* box = dynamic_cast<ui::TextBox*>(&c))
+        for (const ui::CaptionWord& word : ui::captionLineWords(*box)) s.pieces << word.rect.intersected(edit->rect());
       if (need > area.width())
         misfit(s, QStringLiteral("needs %1 px, the text box shows %2").arg(need).arg(area.width()));
       return s;
@@ -212,11 +262,32 @@ class Checker {
       }
       if (up == root_) break;
     }
+    // A panel (a frame) opened over other controls hides their texts, each word whole or not at
+    // all, while it is open: the panel's own controls cover nothing more.
+    auto panelOver = [&](QWidget* o) -> QWidget* {
+      for (QWidget* up = o; up && up != root_; up = up->parentWidget())
+        if (qobject_cast<QGroupBox*>(up) && !up->isAncestorOf(w) && drawnOver(up, w)) return up;
+      return nullptr;
+    };
+    QList<QRect> pieces;
+    for (const QRect& p : s.pieces) pieces << QRect(w->mapTo(root_, p.topLeft()), p.size());
+    if (pieces.isEmpty()) pieces << text;
     for (ui::Control* other : form_.controls()) {
       QWidget* o = other->widget();
       if (!o || other == s.control || !shownIn(o, root_) || o->isAncestorOf(w)) continue;
       if (!w->isAncestorOf(o) && !drawnOver(o, w)) continue;
       const QRect area(o->mapTo(root_, QPoint(0, 0)), o->size());
+      if (QWidget* panel = panelOver(o)) {
+        if (panel != o) continue;
+        for (const QRect& p : pieces) {
+          const QRect part = area.intersected(p);
+          if (part.width() > 2 && part.height() > 2 && !area.contains(p)) {
+            misfit(s, "lies partly under " + controlName(*other));
+            return;
+          }
+        }
+        continue;
+      }
       const QRect overlap = area.intersected(text);
       // A pixel or two of a neighbour's border is not a cover.
       if (overlap.width() > 2 && overlap.height() > 2) {
@@ -249,6 +320,58 @@ QString controlName(const platform::ui::Control& c) {
 }
 
 QStringList layoutMisfits(platform::ui::Form& form, const QString& mode) { return Checker(form, mode).run(); }
+
+QStringList wrapMisfits(const QList<platform::ui::Label*>& labels, const QString& where) {
+  QStringList out;
+  for (ui::Label* l : labels) {
+    auto* label = qobject_cast<QLabel*>(l->widget());
+    if (!label) continue;
+    const QRect area = label->contentsRect();
+    const QStringList lines = wrappedLines(label->text(), label->font(), area.width());
+    if (lines.size() > 1)
+      out << where + ": " + controlName(*l) + ' ' + quoted(l->Caption()) +
+                 QStringLiteral(" wraps (%1 px on one line, the label has %2): ")
+                     .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                     .arg(area.width()) +
+                 quoted(lines.join(" / "));
+  }
+  return out;
+}
+
+QStringList captionMisfits(platform::ui::TextBox& line, const QList<ColumnHead>& heads, const QString& where) {
+  QStringList out;
+  QWidget* edit = line.widget();
+  if (!edit) return {where + ": the caption line is not loaded"};
+  const int shift = edit->mapTo(edit->window(), QPoint(0, 0)).x();
+  const QList<ui::CaptionWord> words = ui::captionLineWords(line);
+  int lastEnd = INT_MIN;
+  int lastRight = INT_MAX;
+  for (const ColumnHead& h : heads) {
+    auto it = std::find_if(words.begin(), words.end(), [&](const ui::CaptionWord& w) { return w.text == h.word; });
+    if (it == words.end()) {
+      out << where + ": " + quoted(h.word) + " is not in the caption line";
+      continue;
+    }
+    const int x = it->rect.left() + shift;
+    // Pushed right by the word before it, which is wider than its column.
+    const bool pushed = lastEnd > lastRight && x <= lastEnd + edit->fontMetrics().horizontalAdvance(QLatin1Char(' ')) + 1;
+    if ((x < h.left - 1 || x >= h.right) && !pushed)
+      out << where + ": " + quoted(h.word) + QStringLiteral(" stands at x %1, its column %2-%3").arg(x).arg(h.left).arg(h.right);
+    lastEnd = it->rect.right() + 1 + shift;
+    lastRight = h.right;
+  }
+  return out;
+}
+
+int listTextX(platform::ui::ListControl& list, int row, int at) {
+  auto* view = qobject_cast<QListView*>(list.widget());
+  if (!view) return 0;
+  const QModelIndex index = view->model()->index(row, 0);
+  const QRect cell = view->visualRect(index);
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const int x = cell.left() + margin + view->fontMetrics().horizontalAdvance(list.List(row).left(at));
+  return view->viewport()->mapTo(view->window(), QPoint(x, 0)).x();
+}
 
 QStringList listMisfits(platform::ui::ListControl& list, const QString& where) {
   QStringList out;

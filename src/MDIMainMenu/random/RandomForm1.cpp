@@ -125,7 +125,9 @@ void RandomForm1::build() {
   Command2.create(*this, QStringLiteral("&QUIT"), 1560, 3700, 1335, 495);
   Command4.create(*this, QStringLiteral("Set Start &Time"), 3000, 3700, 1335, 495);
   Command4.setEnabled(false);
-  Label2.create(*this, QStringLiteral("Start Time: (MANUAL)"), 4440, 3700, 1500, 495);
+  // Wide enough for "Start Time = (MANUAL)" and a set time on one line; the start-time panel
+  // reaches over all of it.
+  Label2.create(*this, QStringLiteral("Start Time: (MANUAL)"), 4395, 3700, 1620, 495);
   Label2.setWordWrap(true);
   PauseCommand.create(*this, QStringLiteral("&Pause"), 120, 4260, 1335, 495);
   ContinueCommand.create(*this, QStringLiteral("&Continue"), 1560, 4260, 1335, 495);
@@ -215,7 +217,7 @@ void RandomForm1::build() {
   Quit.create(Frame2, QStringLiteral("&Quit"), 3000, 3300, 1300, 420);
 
   // Start-time panel.
-  TimeFrame2.create(*this, QStringLiteral("Set Start Time"), 120, 3640, 5760, 3100);
+  TimeFrame2.create(*this, QStringLiteral("Set Start Time"), 120, 3640, 5895, 3100);
   TimeFrame2.setVisible(false);
   TimeLabel1.create(TimeFrame2,
                     QStringLiteral("Enter the time for startup HH:MM A/P.          Click the Done Button to Activate."),

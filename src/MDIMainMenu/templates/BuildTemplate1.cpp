@@ -296,6 +296,7 @@ void BuildTemplate1::catalogueRead() {
   List4.setVisible(false);
   List3.setVisible(true);
   Text4.setText(spotHeader());
+  ui::placeCaptionLine(Text4, List3, spotHeaderColumns());
   bool dressed = h.mode.has_value();
   int mode = -1;
   if (h.mode) {
@@ -539,18 +540,21 @@ void BuildTemplate1::showList(Kind kind) {
     case Kind::Spot:
       Label3.setCaption("Existing Files:  [Spots]");
       Text4.setText(spotHeader());
+      ui::placeCaptionLine(Text4, List3, spotHeaderColumns());
       Text3.setText(QString::number(m.SpotCount) + " Spot Files Present");
       List3.SetFocus();
       break;
     case Kind::Music:
       Label3.setCaption("Existing Files:  [Music]");
       Text4.setText(musicHeader());
+      ui::placeCaptionLine(Text4, List1, musicHeaderColumns());
       Text3.setText(QString::number(m.MusicCount) + " Music Files Present");
       List1.SetFocus();
       break;
     case Kind::Liner:
       Label3.setCaption("Existing Files:  [Liners]");
       Text4.setText(linerHeader());
+      ui::placeCaptionLine(Text4, List4, linerHeaderColumns());
       Text3.setText(QString::number(m.LinerCount) + " Liner Files Present");
       List4.SetFocus();
       break;

@@ -5,6 +5,7 @@
 
 #include "platform/fs/Background.h"
 #include "platform/fs/Fs.h"
+#include "platform/ui/CaptionLine.h"
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
@@ -24,6 +25,10 @@ QString spotHeader() {
 QString linerHeader() {
   return QStringLiteral(" I.D.   Description     Announcer Type     Len      Start    Kill   ");
 }
+
+QList<int> musicHeaderColumns() { return {0, 9, 30, 51, 59, platform::ui::kCaptionFollows}; }
+QList<int> spotHeaderColumns() { return {0, 9, 25, 41, 48, 57, 66, 68}; }
+QList<int> linerHeaderColumns() { return {0, 9, 25, 27, 35, 42, 51}; }
 
 QString fit(const QString& text, int width) { return text.left(width).leftJustified(width, u' '); }
 

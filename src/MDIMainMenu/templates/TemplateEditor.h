@@ -26,6 +26,11 @@ struct LinerRow {
 QString musicHeader();
 QString spotHeader();
 QString linerHeader();
+// Where each header's words head the columns of musicLine, spotLine and linerLine ("Yr." of
+// "From Yr." heads none).
+QList<int> musicHeaderColumns();
+QList<int> spotHeaderColumns();
+QList<int> linerHeaderColumns();
 
 // Text padded with blanks, or cut, to exactly `width` characters.
 QString fit(const QString& text, int width);

@@ -24,6 +24,11 @@ const QString kMusicHeader =
     QStringLiteral(" I.D.       Artist                 Title            Len   From Yr. Dr");
 const QString kLinerHeader =
     QStringLiteral(" I.D.     Description     Announcer Type     Len      Start    Kill   Dr");
+// Where the words of each header head the columns of CatalogueLine's lines (the words "Yr."
+// and "Dr" of the music header: "From Yr." heads one column).
+const QList<int> kSpotHeaderColumns = {0, 9, 25, 41, 48, 57, 66, 68, 70};
+const QList<int> kMusicHeaderColumns = {0, 9, 30, 51, 59, ui::kCaptionFollows, 67};
+const QList<int> kLinerHeaderColumns = {0, 9, 29, 37, 45, 52, 61, 70};
 const QString kRunTitle = QStringLiteral("Erase RECORDINGS ");
 const QString kSearchManually =
     QStringLiteral("Please Search For This File Using Windows(tm) Find and Delete Manually");
@@ -192,6 +197,7 @@ void EraseUtility::CatalogueLoad() {
   List4.setVisible(false);
   List3.setVisible(true);
   Text4.setText(kSpotHeader);
+  ui::placeCaptionLine(Text4, List3, kSpotHeaderColumns);
   // The records are read and their lines sorted beside the window thread; each kind's list
   // fills when the kind arrives, and display() ends the load.
   load_.start({.read = &EraseUtility::readCatalogue,
@@ -309,6 +315,7 @@ void EraseUtility::Command10_Click() {
   List4.setVisible(false);
   Label3.setCaption(QStringLiteral("Existing Files:  [Spots]"));
   Text4.setText(kSpotHeader);
+  ui::placeCaptionLine(Text4, List3, kSpotHeaderColumns);
   Text3.setText(QString::number(SpotCount) + QStringLiteral(" Spot Files Present"));
   setViewButtons(false, true, true);
   List3.SetFocus();
@@ -320,6 +327,7 @@ void EraseUtility::Command11_Click() {
   List4.setVisible(false);
   Label3.setCaption(QStringLiteral("Existing Files:  [Music]"));
   Text4.setText(kMusicHeader);
+  ui::placeCaptionLine(Text4, List1, kMusicHeaderColumns);
   Text3.setText(QString::number(MusicCount) + QStringLiteral(" Music Files Present"));
   setViewButtons(true, false, true);
   List1.SetFocus();
@@ -331,6 +339,7 @@ void EraseUtility::Command12_Click() {
   List3.setVisible(false);
   Label3.setCaption(QStringLiteral("Existing Files:  [Liners]"));
   Text4.setText(kLinerHeader);
+  ui::placeCaptionLine(Text4, List4, kLinerHeaderColumns);
   Text3.setText(QString::number(LinerCount) + QStringLiteral(" Liner Files Present"));
   setViewButtons(true, true, false);
   List4.SetFocus();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -76,7 +77,21 @@ class WrappingCaptionButton : public QPushButton {
 
 }  // namespace
 
-QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width) {
+QStringList captionParts(const QString& caption) {
+  static const QRegularExpression lineEnd(QStringLiteral(" {3,}"));
+  QStringList parts = caption.trimmed().split(lineEnd, Qt::SkipEmptyParts);
+  if (parts.isEmpty()) parts << QString();
+  return parts;
+}
+
+QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width, int room) {
+  if (room >= 2) {
+    if (const QStringList parts = captionParts(caption); parts.size() > 1) {
+      QStringList lines;
+      for (const QString& part : parts) lines += buttonCaptionLines(part, metrics, width);
+      return lines;
+    }
+  }
   auto fits = [&](const QString& text) { return metrics.horizontalAdvance(captionShown(text)) <= width; };
   if (fits(caption)) return {caption};
   QStringList lines;
@@ -122,7 +137,7 @@ ButtonCaptionLayout buttonCaptionLayout(QAbstractButton* button) {
   // Lines that fit the height inside the frame.
   layout.room = (button->height() - 2 + fm.leading()) / fm.lineSpacing();
   layout.area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
-  layout.lines = buttonCaptionLines(button->text(), fm, layout.area.width());
+  layout.lines = buttonCaptionLines(button->text(), fm, layout.area.width(), layout.room);
   return layout;
 }
 

@@ -188,11 +188,18 @@ class Control {
 // A button's, check box's or frame's caption as shown: "&x" shows x, "&&" shows one "&".
 QString captionShown(const QString& caption);
 
-// The lines a command button shows its caption on, for a label area `width` pixels wide:
-// the caption itself when it fits on one line; else broken at runs of spaces, each line as
-// wide as fits (a word wider than the area is broken between letters). Lines keep the "&"
-// of the access key; the spaces at a break are dropped.
-QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
+// The parts of a caption that its runs of three or more blanks between words set apart, blanks
+// at either end dropped; one part when it has no such run. Such a run is where the caption's
+// writer ended a line (the blanks filled the rest of it): a caption shown on more than one line
+// (a button or a wrapping label whose height holds two lines) starts each part on a new line.
+QStringList captionParts(const QString& caption);
+
+// The lines a command button shows its caption on, for a label area `width` pixels wide and
+// `room` lines high: one part per line when the caption has parts (captionParts) and room for
+// two lines; else the caption itself when it fits on one line; else broken at runs of spaces,
+// each line as wide as fits (a word wider than the area is broken between letters). Lines keep
+// the "&" of the access key; the spaces at a break are dropped.
+QStringList buttonCaptionLines(const QString& caption, const QFontMetrics& metrics, int width, int room = 1);
 
 // How a command button's widget lays out its caption now: the lines for its label area
 // (one when the caption fits), how many lines its height holds, and that area.
@@ -227,7 +234,8 @@ class CommandButton : public Control {
   bool widgetEvent(QObject* watched, QEvent* e) override;
 };
 
-// A label. Shows its caption as plain text ("&" stays visible as in a window title).
+// A label. Shows its caption as plain text ("&" stays visible as in a window title); a wrapping
+// label whose height holds two lines starts each of the caption's parts on a new line.
 class Label : public Control {
  public:
   using Control::Control;

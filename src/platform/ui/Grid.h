@@ -108,9 +108,4 @@ class Grid : public Control {
   int numbered_ = 0;
 };
 
-// A caption line above a grid (a text box of words parted by blanks, word k heading column
-// k from the fixed column on): widens or narrows its blanks so that each word starts inside
-// its column and, where room allows, ends there too. The text itself stays as it is.
-void alignCaptionLine(TextBox& line, Grid& grid);
-
 }  // namespace platform::ui

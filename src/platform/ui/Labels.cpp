@@ -10,23 +10,65 @@ namespace platform::ui {
 // ---------------------------------------------------------------------------------------
 // Label
 
+namespace {
+
+// The widget of a label: keeps the caption as written and shows it with each of its parts on a
+// line of its own while it wraps and its height holds two lines (its size or font can change).
+class PartedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QString caption() const { return caption_; }
+  void setCaption(const QString& caption) {
+    caption_ = caption;
+    showParts();
+  }
+  void showParts() {
+    QString shown = caption_;
+    const QFontMetrics fm = fontMetrics();
+    const bool twoLines = (contentsRect().height() + fm.leading()) / fm.lineSpacing() >= 2;
+    if (wordWrap() && twoLines) {
+      if (const QStringList parts = captionParts(caption_); parts.size() > 1) shown = parts.join('\n');
+    }
+    if (text() != shown) setText(shown);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    showParts();
+  }
+  void changeEvent(QEvent* e) override {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange) showParts();
+  }
+
+ private:
+  QString caption_;
+};
+
+}  // namespace
+
 void Label::create(Container& parent, const QString& caption, int left, int top, int width, int height,
                        std::source_location at) {
   createdAt(at);
-  auto* l = new QLabel(parent.containerWidget());
+  auto* l = new PartedLabel(parent.containerWidget());
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  l->setText(caption);
+  l->setCaption(caption);
   attach(parent, l, left, top, width, height);
 }
-QString Label::Caption() { return as<QLabel>()->text(); }
-void Label::setCaption(const QString& caption) { as<QLabel>()->setText(caption); }
+QString Label::Caption() { return as<PartedLabel>()->caption(); }
+void Label::setCaption(const QString& caption) { as<PartedLabel>()->setCaption(caption); }
 void Label::setAlignment(int alignment) {
   Qt::Alignment h = alignment == RightJustify ? Qt::AlignRight : alignment == Center ? Qt::AlignHCenter : Qt::AlignLeft;
   as<QLabel>()->setAlignment(h | Qt::AlignTop);
 }
-void Label::setWordWrap(bool wrap) { as<QLabel>()->setWordWrap(wrap); }
+void Label::setWordWrap(bool wrap) {
+  auto* l = as<PartedLabel>();
+  l->setWordWrap(wrap);
+  l->showParts();
+}
 bool Label::widgetEvent(QObject* watched, QEvent* e) {
   if (watched != widget()) return false;
   if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a window needs: forms, controls, timers, dialogs, colours, ending the program.
 // Window code writes `ui::TextBox`, `forms::get<RandomForm1>()`, `platform::dialogs()`.
+#include "platform/ui/CaptionLine.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"

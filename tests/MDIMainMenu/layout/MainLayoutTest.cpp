@@ -47,6 +47,7 @@
 #include "MDIMainMenu/utilities/EraseUtility.h"
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
 #include "LayoutCheck.h"
+#include "platform/ui/CaptionLine.h"
 #include "WindowTestKit.h"
 #include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Dialogs.h"
@@ -155,6 +156,137 @@ TEST_F(MainLayoutTest, EveryCaptionFitsItsControl) {
     platform::ui::resetForTests();
   }
   EXPECT_TRUE(misfits_.isEmpty()) << misfits_.size() << " texts do not fit:\n" << misfits_.join('\n').toStdString();
+}
+
+// The states the windows reach after they open: the players' start-time panel open, a time
+// chosen and set, a run under way; the template editor in each mode with its template loaded,
+// in each view and with each panel open; the erase utility in each view.
+TEST_F(MainLayoutTest, EveryStateAWindowReachesFits) {
+  for (const char* id : {"M1", "M2"}) writeWav(QString("C:\\ZDWAVE\\") + id + ".wav", 2000);
+  // The start-time panel of either player, as the operator goes through it.
+  auto startTime = [&](platform::ui::Form& w, const QString& name, auto& p) {
+    event([&] { p.Command4.click(); });
+    misfits_ += testsupport::layoutMisfits(w, name + " start time panel");
+    event([&] {
+      p.TimeList1.setListIndex(2);
+      p.TimeList2.setListIndex(5);
+      p.TimeList3.setListIndex(1);
+    });
+    misfits_ += testsupport::layoutMisfits(w, name + " time chosen");
+    misfits_ += testsupport::wrapMisfits({&p.TimeLabel6}, name + " time chosen");
+    event([&] { p.TimeCommand1.click(); });
+    EXPECT_EQ(p.Label2.Caption(), "Start Time = 03:05 PM");
+    misfits_ += testsupport::layoutMisfits(w, name + " start time set");
+    misfits_ += testsupport::wrapMisfits({&p.Label2}, name + " start time set");
+    event([&] { p.Command4.click(); });
+    event([&] { p.TimeCommand2.click(); });
+    misfits_ += testsupport::layoutMisfits(w, name + " start time cancelled");
+    misfits_ += testsupport::wrapMisfits({&p.Label2}, name + " start time cancelled");
+    event([&] { p.Start.click(); });
+    QCoreApplication::sendPostedEvents();
+    misfits_ += testsupport::layoutMisfits(w, name + " run");
+  };
+  {
+    auto& random = forms::get<RandomForm1>();
+    event([&] { random.show(); });
+    platform::ui::test::finishLoads();
+    misfits_ += testsupport::wrapMisfits({&random.Label2}, "random idle");
+    startTime(random, "random", random);
+    platform::ui::resetForTests();
+  }
+  {
+    records::writePickModeBare(0);
+    auto& pick = forms::get<PickListForm1>();
+    event([&] { pick.show(); });
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    startTime(pick, "pick-list", pick);
+    platform::ui::resetForTests();
+  }
+  for (int mode = 0; mode <= 4; ++mode) {
+    records::writePickMode(mode);
+    auto& editor = forms::get<BuildTemplate1>();
+    event([&] { editor.show(); });
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    const QString name = QStringLiteral("mode %1").arg(mode);
+    for (platform::ui::CommandButton* view : {&editor.Command11, &editor.Command12, &editor.Command10}) {
+      event([&] { view->click(); });
+      misfits_ += testsupport::layoutMisfits(editor, name + ' ' + view->Caption().remove('&'));
+    }
+    for (platform::ui::CommandButton* panel : {&editor.Command13, &editor.localbreak, &editor.Command6}) {
+      event([&] { panel->click(); });
+      misfits_ += testsupport::layoutMisfits(editor, name + ' ' + panel->Caption().remove('&').simplified());
+    }
+    platform::ui::resetForTests();
+  }
+  {
+    auto& erase = forms::get<EraseUtility>();
+    event([&] { erase.show(); });
+    platform::ui::test::finishLoads();
+    for (platform::ui::CommandButton* view : {&erase.Command11, &erase.Command12, &erase.Command10}) {
+      event([&] { view->click(); });
+      misfits_ += testsupport::layoutMisfits(erase, view->Caption().remove('&'));
+    }
+    platform::ui::resetForTests();
+  }
+  EXPECT_TRUE(misfits_.isEmpty()) << misfits_.size() << " texts do not fit:\n" << misfits_.join('\n').toStdString();
+}
+
+// The caption line of the catalogue lists: each heading stands over the text of its column,
+// also with the list scrolled right.
+TEST_F(MainLayoutTest, CaptionLinesStandOverTheirColumns) {
+  // The longest fields of each kind, so that the lines reach their last column.
+  writeRecord("M3", {"187.5", "M3", "C", QString(20, 'A'), QString(20, 'T'), "A", "06-15-01", "1999"});
+  // Word k of a caption heads the column that starts where `starts[k]` says, in the first line
+  // (the record M1, S1 or LA); a word without a start heads no column.
+  auto check = [&](platform::ui::TextBox& line, platform::ui::ListControl& list, const QString& where,
+                   const QList<std::pair<QString, int>>& starts) {
+    auto* view = static_cast<QListView*>(list.widget());
+    for (int scroll : {0, 1}) {
+      view->doItemsLayout();
+      if (scroll) view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+      QList<testsupport::ColumnHead> heads;
+      for (qsizetype k = 0; k < starts.size(); ++k) {
+        const int next = k + 1 < starts.size() ? starts[k + 1].second : list.List(0).size() + 20;
+        heads.append({starts[k].first, testsupport::listTextX(list, 0, starts[k].second),
+                      testsupport::listTextX(list, 0, next)});
+      }
+      misfits_ += testsupport::captionMisfits(line, heads, where + (scroll ? " scrolled" : ""));
+    }
+    view->horizontalScrollBar()->setValue(0);
+  };
+  auto& erase = forms::get<EraseUtility>();
+  event([&] { erase.show(); });
+  platform::ui::test::finishLoads();
+  event([&] { erase.Command11.click(); });
+  ASSERT_GT(erase.List1.ListCount(), 0);
+  check(erase.Text4, erase.List1, "erase music",
+        {{"I.D.", 0}, {"Artist", 9}, {"Title", 30}, {"Len", 51}, {"From", 59}, {"Dr", 67}});
+  event([&] { erase.Command10.click(); });
+  check(erase.Text4, erase.List3, "erase spots",
+        {{"I.D.", 0}, {"Account", 9}, {"Title", 25}, {"Len", 41}, {"Start", 48}, {"Kill", 57}, {"P", 66}, {"A", 68}, {"Dr", 70}});
+  event([&] { erase.Command12.click(); });
+  check(erase.Text4, erase.List4, "erase liners",
+        {{"I.D.", 0}, {"Description", 9}, {"Announcer", 29}, {"Type", 37}, {"Len", 45}, {"Start", 52}, {"Kill", 61}, {"Dr", 70}});
+  platform::ui::resetForTests();
+
+  records::writePickMode(0);
+  auto& editor = forms::get<BuildTemplate1>();
+  event([&] { editor.show(); });
+  QCoreApplication::sendPostedEvents();
+  platform::ui::test::finishLoads();
+  event([&] { editor.Command11.click(); });
+  ASSERT_GT(editor.List1.ListCount(), 0);
+  check(editor.Text4, editor.List1, "editor music", {{"I.D.", 0}, {"Artist", 9}, {"Title", 30}, {"Len", 51}, {"From", 59}});
+  event([&] { editor.Command10.click(); });
+  check(editor.Text4, editor.List3, "editor spots",
+        {{"I.D.", 0}, {"Account", 9}, {"Title", 25}, {"Len", 41}, {"Start", 48}, {"Kill", 57}, {"P", 66}, {"A", 68}});
+  event([&] { editor.Command12.click(); });
+  check(editor.Text4, editor.List4, "editor liners",
+        {{"I.D.", 0}, {"Description", 9}, {"Announcer", 25}, {"Type", 27}, {"Len", 35}, {"Start", 42}, {"Kill", 51}});
+  platform::ui::resetForTests();
+  EXPECT_TRUE(misfits_.isEmpty()) << misfits_.join('\n').toStdString();
 }
 
 // Lines the windows write into their lists at their widest: the random player's error list and

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include "TestSupport.h"
@@ -42,6 +43,61 @@ TEST(ButtonCaptionLinesTest, WrapsAtSpacesOnlyWhenTheCaptionDoesNotFit) {
   for (const Case& c : cases)
     EXPECT_EQ(ui::buttonCaptionLines(c.caption, fm, fm.horizontalAdvance(QString(c.columns, 'M'))), c.lines)
         << c.caption.toStdString() << " in " << c.columns << " columns";
+}
+
+// A run of three or more blanks between words ends a line wherever a caption shows on two.
+TEST(ButtonCaptionLinesTest, ARunOfBlanksEndsALineWhenTheButtonHoldsTwo) {
+  const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFontMetrics fm(mono);
+  struct Case {
+    QString caption;
+    int columns;
+    int room;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"Clear         &File", 40, 2, {"Clear", "&File"}},
+      {"Clear         &File", 40, 1, {"Clear         &File"}},  // one line high: as it is
+      {"   Re-&Queue           Current", 40, 3, {"Re-&Queue", "Current"}},
+      {"&Add to  the List", 40, 2, {"&Add to  the List"}},  // two blanks end no line
+      {"A   Bcdefgh", 4, 2, {"A", "Bcde", "fgh"}},          // a part too wide still wraps
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::buttonCaptionLines(c.caption, fm, fm.horizontalAdvance(QString(c.columns, 'M')), c.room), c.lines)
+        << c.caption.toStdString() << " in " << c.columns << " columns, " << c.room << " lines";
+  EXPECT_EQ(ui::captionParts("  Enter HH:MM.          Click Done.  "), QStringList({"Enter HH:MM.", "Click Done."}));
+  EXPECT_EQ(ui::captionParts("One.  Two."), QStringList({"One.  Two."}));
+}
+
+class PartsForm : public ui::Form {
+ public:
+  ui::Label TwoLines{this};
+  ui::Label OneLine{this};
+
+ protected:
+  void build() override {
+    setSize(6000, 3000);
+    TwoLines.create(*this, "Enter the time.          Click Done.", 120, 120, 5000, 480);
+    OneLine.create(*this, "Enter the time.          Click Done.", 120, 1200, 5000, 255);
+  }
+};
+
+class LabelPartsTest : public testsupport::ZedraTest {};
+
+TEST_F(LabelPartsTest, AWrappingLabelTwoLinesHighShowsEachPartOnALineOfItsOwn) {
+  auto& f = forms::get<PartsForm>();
+  f.show();
+  auto shown = [](ui::Label& l) { return static_cast<QLabel*>(l.widget())->text(); };
+  EXPECT_EQ(shown(f.TwoLines), "Enter the time.\nClick Done.");
+  EXPECT_EQ(shown(f.OneLine), "Enter the time.          Click Done.");
+  EXPECT_EQ(f.TwoLines.Caption(), "Enter the time.          Click Done.") << "the caption stays as written";
+  f.TwoLines.setWordWrap(false);
+  EXPECT_EQ(shown(f.TwoLines), f.TwoLines.Caption());
+  f.TwoLines.setWordWrap(true);
+  f.OneLine.move(120, 1200, 5000, 480);  // made higher: now it has the room
+  EXPECT_EQ(shown(f.OneLine), "Enter the time.\nClick Done.");
+  f.TwoLines.setCaption("No parts here");
+  EXPECT_EQ(shown(f.TwoLines), "No parts here");
 }
 
 class WrapForm : public ui::Form {

@@ -1,0 +1,239 @@
+#include "platform/ui/CaptionLine.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Grid.h"
+
+namespace platform::ui {
+
+namespace {
+
+// The words of a caption and where each starts in it.
+QList<std::pair<QString, qsizetype>> wordsOf(const QString& caption) {
+  static const QRegularExpression word(QStringLiteral("\\S+"));
+  QList<std::pair<QString, qsizetype>> out;
+  for (auto it = word.globalMatch(caption); it.hasNext();) {
+    const auto m = it.next();
+    out.append({m.captured(), m.capturedStart()});
+  }
+  return out;
+}
+
+// Where a column's text starts, and where the scrolled part of its list begins (a heading is
+// not drawn left of that: over the fixed column), both in the line edit's coordinates.
+struct ColumnEdge {
+  int left = 0;
+  int clip = 0;
+};
+constexpr int kFollows = INT_MIN;
+
+// The left edge of a line edit's text, in its own coordinates.
+int textLeftOf(const QLineEdit* edit) {
+  return edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + edit->textMargins().left() + 2;
+}
+
+// How far an item view draws a cell's or line's text from its left edge.
+int itemTextMargin(const QAbstractItemView* view) {
+  return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
+// The headings of a placed caption line, drawn over the line edit's own text (which stays as
+// the text box's text) at their columns.
+class CaptionLinePainter : public QWidget {
+ public:
+  CaptionLinePainter(QLineEdit* edit, std::function<QList<ColumnEdge>()> columns)
+      : QWidget(edit), edit_(edit), columns_(std::move(columns)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
+    fitToEdit();
+    show();
+  }
+
+  void setColumns(std::function<QList<ColumnEdge>()> columns) {
+    columns_ = std::move(columns);
+    update();
+  }
+  // Follows a scroll bar or a header of the list below.
+  template <class Sender, class Signal>
+  void follow(Sender* sender, Signal signal) {
+    connections_ << connect(sender, signal, this, [this] { update(); });
+  }
+  void dropFollowers() {
+    for (const auto& c : connections_) disconnect(c);
+    connections_.clear();
+  }
+
+  // Each word and where it is drawn, in the line edit's coordinates.
+  QList<CaptionWord> words() const {
+    QList<CaptionWord> out;
+    if (!edit_) return out;
+    const QString text = edit_->text();
+    const QFontMetrics fm = edit_->fontMetrics();
+    const QList<ColumnEdge> columns = columns_ ? columns_() : QList<ColumnEdge>();
+    const int top = (edit_->height() - fm.height()) / 2;
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    int lastEnd = textLeftOf(edit_);
+    qsizetype lastAt = 0;
+    int clip = INT_MIN;
+    for (const auto& [word, at] : wordsOf(text)) {
+      const qsizetype k = out.size();
+      // A word without a column of its own keeps its distance from the word before it.
+      int x = lastEnd + fm.horizontalAdvance(text.mid(lastAt, at - lastAt));
+      if (k < columns.size() && columns[k].left != kFollows) {
+        x = columns[k].left;
+        clip = columns[k].clip;
+        if (k > 0) x = std::max(x, lastEnd + blank);
+      }
+      const int width = fm.horizontalAdvance(word);
+      lastEnd = x + width;
+      lastAt = at + word.size();
+      QRect r(x, top, width, fm.height());
+      if (r.left() < clip) r.setLeft(clip);
+      out.append({word, r});
+    }
+    return out;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == edit_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange)) fitToEdit();
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!edit_) return;
+    QPainter p(this);
+    const QPalette& pal = edit_->palette();
+    p.fillRect(rect(), pal.color(QPalette::Base));
+    p.setFont(edit_->font());
+    p.setPen(pal.color(QPalette::Text));
+    const QFontMetrics fm = edit_->fontMetrics();
+    for (const CaptionWord& w : words()) {
+      const QRect r = w.rect.translated(-pos());
+      if (r.width() <= 0) continue;
+      p.save();
+      p.setClipRect(r.adjusted(0, -fm.descent(), 0, fm.descent()));
+      // Drawn from where the whole word starts: a clipped word shows its end.
+      const int full = fm.horizontalAdvance(w.text);
+      p.drawText(QPoint(r.right() + 1 - full, r.top() + fm.ascent()), w.text);
+      p.restore();
+    }
+  }
+
+ private:
+  void fitToEdit() {
+    if (!edit_) return;
+    const int frame = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
+    setGeometry(edit_->rect().adjusted(frame, frame, -frame, -frame));
+    update();
+  }
+
+  QPointer<QLineEdit> edit_;
+  std::function<QList<ColumnEdge>()> columns_;
+  QList<QMetaObject::Connection> connections_;
+};
+
+CaptionLinePainter* painterOf(QLineEdit* edit) { return edit->findChild<CaptionLinePainter*>(); }
+
+CaptionLinePainter* placeOver(TextBox& line, std::function<QList<ColumnEdge>()> columns) {
+  auto* edit = qobject_cast<QLineEdit*>(line.widget());
+  if (!edit) return nullptr;
+  CaptionLinePainter* painter = painterOf(edit);
+  if (painter) {
+    painter->dropFollowers();
+    painter->setColumns(std::move(columns));
+  } else {
+    painter = new CaptionLinePainter(edit, std::move(columns));
+  }
+  return painter;
+}
+
+}  // namespace
+
+void placeCaptionLine(TextBox& line, Grid& grid) {
+  QTableView* v = grid.view();
+  QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(line.widget());
+  if (!v || !edit) return;
+  QPointer<QTableView> view = v;
+  auto columns = [view, edit]() {
+    QList<ColumnEdge> out;
+    if (!view || !edit) return out;
+    // From the grid's coordinates to the line edit's.
+    const int shift = view->mapTo(view->window(), QPoint(0, 0)).x() - edit->mapTo(edit->window(), QPoint(0, 0)).x();
+    const int margin = itemTextMargin(view);
+    const int fixedLeft = shift + view->frameWidth();
+    QHeaderView* rows = view->verticalHeader();
+    int scrolledLeft = fixedLeft;
+    if (!rows->isHidden() && rows->width() > 0) {
+      out.append({fixedLeft + margin, INT_MIN});
+      scrolledLeft = fixedLeft + rows->width();
+    }
+    QHeaderView* cols = view->horizontalHeader();
+    for (int c = 0; c < cols->count(); ++c) {
+      if (view->isColumnHidden(c) || cols->sectionSize(c) == 0) continue;
+      out.append({scrolledLeft + cols->sectionViewportPosition(c) + margin, scrolledLeft});
+    }
+    return out;
+  };
+  CaptionLinePainter* painter = placeOver(line, columns);
+  if (!painter) return;
+  painter->follow(v->horizontalScrollBar(), &QScrollBar::valueChanged);
+  painter->follow(v->horizontalHeader(), &QHeaderView::sectionResized);
+  painter->follow(v->horizontalHeader(), &QHeaderView::geometriesChanged);
+}
+
+void placeCaptionLine(TextBox& line, ListControl& list, QList<int> columns) {
+  QPointer<QListView> view = qobject_cast<QListView*>(list.widget());
+  QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(line.widget());
+  if (!view || !edit) return;
+  auto edges = [view, edit, columns]() {
+    QList<ColumnEdge> out;
+    if (!view || !edit) return out;
+    const QWidget* port = view->viewport();
+    const int left = port->mapTo(port->window(), QPoint(0, 0)).x() - edit->mapTo(edit->window(), QPoint(0, 0)).x();
+    const int textLeft = left + itemTextMargin(view) - view->horizontalScrollBar()->value();
+    const QFontMetrics fm = view->fontMetrics();  // fixed pitch: a column is so many blanks in
+    for (int c : columns)
+      out.append({c < 0 ? kFollows : textLeft + fm.horizontalAdvance(QString(c, QLatin1Char(' '))), left});
+    return out;
+  };
+  CaptionLinePainter* painter = placeOver(line, edges);
+  if (!painter) return;
+  painter->follow(view->horizontalScrollBar(), &QScrollBar::valueChanged);
+}
+
+QList<CaptionWord> captionLineWords(TextBox& line) {
+  auto* edit = qobject_cast<QLineEdit*>(line.widget());
+  if (!edit) return {};
+  if (CaptionLinePainter* painter = painterOf(edit)) return painter->words();
+  // Not placed: where the line edit draws its text (set by code, it shows its start).
+  QList<CaptionWord> out;
+  const QString text = edit->text();
+  const QFontMetrics fm = edit->fontMetrics();
+  const int left = textLeftOf(edit);
+  const int top = (edit->height() - fm.height()) / 2;
+  static const QRegularExpression word(QStringLiteral("\\S+"));
+  for (auto it = word.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    out.append({m.captured(), QRect(left + fm.horizontalAdvance(text.left(m.capturedStart())), top,
+                                    fm.horizontalAdvance(m.captured()), fm.height())});
+  }
+  return out;
+}
+
+}  // namespace platform::ui
