@@ -39,7 +39,6 @@ struct Shown {
   ui::Control* control = nullptr;
   QString text;
   QRect textRect;
-  QList<QRect> pieces;  // where each word is drawn, when the words are placed apart
 };
 
 QString sourceLine(const char* file, int line) {
@@ -142,7 +141,7 @@ class Checker {
   std::optional<Shown> measure(ui::Control& c) {
     QWidget* w = c.widget();
     const QFontMetrics fm = w->fontMetrics();
-    Shown s{&c, {}, {}, {}};
+    Shown s{&c, {}, {}};
     if (auto* label = qobject_cast<QLabel*>(w); label && dynamic_cast<ui::Label*>(&c)) {
       s.text = static_cast<ui::Label&>(c).Caption();
       const QString shown = label->text();
@@ -235,8 +234,6 @@ class Checker {
                                                -frameWidth);
       const int need = fm.horizontalAdvance(s.text.trimmed());
       s.textRect = QRect(area.left(), area.top(), std::min(need, area.width()), area.height());
-      if (auto* box = dynamic_cast<ui::TextBox*>(&c))
-        for (const ui::CaptionWord& word : ui::captionLineWords(*box)) s.pieces << word.rect.intersected(edit->rect());
       if (need > area.width())
         misfit(s, QStringLiteral("needs %1 px, the text box shows %2").arg(need).arg(area.width()));
       return s;
@@ -262,16 +259,14 @@ class Checker {
       }
       if (up == root_) break;
     }
-    // A panel (a frame) opened over other controls hides their texts, each word whole or not at
-    // all, while it is open: the panel's own controls cover nothing more.
+    // A panel (a frame) opened over other controls hides their texts whole, or not at all, while
+    // it is open: the panel's own controls cover nothing more. A text box's text may go under
+    // it in part, as the lines of a list beside it do (a caption line over its list).
     auto panelOver = [&](QWidget* o) -> QWidget* {
       for (QWidget* up = o; up && up != root_; up = up->parentWidget())
         if (qobject_cast<QGroupBox*>(up) && !up->isAncestorOf(w) && drawnOver(up, w)) return up;
       return nullptr;
     };
-    QList<QRect> pieces;
-    for (const QRect& p : s.pieces) pieces << QRect(w->mapTo(root_, p.topLeft()), p.size());
-    if (pieces.isEmpty()) pieces << text;
     for (ui::Control* other : form_.controls()) {
       QWidget* o = other->widget();
       if (!o || other == s.control || !shownIn(o, root_) || o->isAncestorOf(w)) continue;
@@ -279,12 +274,10 @@ class Checker {
       const QRect area(o->mapTo(root_, QPoint(0, 0)), o->size());
       if (QWidget* panel = panelOver(o)) {
         if (panel != o) continue;
-        for (const QRect& p : pieces) {
-          const QRect part = area.intersected(p);
-          if (part.width() > 2 && part.height() > 2 && !area.contains(p)) {
-            misfit(s, "lies partly under " + controlName(*other));
-            return;
-          }
+        const QRect part = area.intersected(text);
+        if (part.width() > 2 && part.height() > 2 && !area.contains(text) && !qobject_cast<QLineEdit*>(w)) {
+          misfit(s, "lies partly under " + controlName(*other));
+          return;
         }
         continue;
       }

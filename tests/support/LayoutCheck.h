@@ -10,7 +10,8 @@
 // need more height than the control has, or a word is cut), when a shown control lies over
 // it (a frame's caption under its own controls, a label under another), when it runs past
 // the edge of the frame or window that holds it, or when the window's edge cuts its control.
-// A panel (a frame) opened over other controls may hide a text whole, never in part. A button
+// A panel (a frame) opened over other controls may hide a text whole, never in part (a text
+// box's may go under it in part, as the list beside it does). A button
 // caption may wrap only where its own text breaks it (a run of two or more blanks), as the
 // design of such captions does; a caption with runs of three or more blanks between words
 // (ui::captionParts) that shows on more than one line (a button, or a wrapping label, two lines

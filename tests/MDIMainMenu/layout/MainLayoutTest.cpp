@@ -214,9 +214,13 @@ TEST_F(MainLayoutTest, EveryStateAWindowReachesFits) {
       event([&] { view->click(); });
       misfits_ += testsupport::layoutMisfits(editor, name + ' ' + view->Caption().remove('&'));
     }
-    for (platform::ui::CommandButton* panel : {&editor.Command13, &editor.localbreak, &editor.Command6}) {
-      event([&] { panel->click(); });
-      misfits_ += testsupport::layoutMisfits(editor, name + ' ' + panel->Caption().remove('&').simplified());
+    for (platform::ui::CommandButton* view : {&editor.Command11, &editor.Command12, &editor.Command10}) {
+      event([&] { view->click(); });
+      for (platform::ui::CommandButton* panel : {&editor.Command13, &editor.localbreak, &editor.Command6}) {
+        event([&] { panel->click(); });
+        misfits_ += testsupport::layoutMisfits(
+            editor, name + ' ' + view->Caption().remove('&') + ' ' + panel->Caption().remove('&').simplified());
+      }
     }
     platform::ui::resetForTests();
   }
