@@ -2,85 +2,125 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
-namespace platform::audio {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-PeakLimiter::PeakLimiter(int rate) : release_(1.0 - std::exp(-1000.0 / (kReleaseMs * rate))) { reset(); }
+namespace platform::audio {
+namespace {
+
+// Whether any of `count` samples is past the threshold (or not a number).
+bool anyPast(const float* s, int count, float threshold) {
+  std::uint32_t limit = 0;
+  std::memcpy(&limit, &threshold, sizeof limit);
+  int i = 0;
+#if defined(__SSE2__)
+  // The magnitudes compared as integers: for floats without their sign, the order of the
+  // bits is the order of the values, and a NaN's bits are above every number's.
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i most = _mm_set1_epi32(static_cast<int>(limit));
+  __m128i past = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), magnitude);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4)), magnitude);
+    past = _mm_or_si128(past, _mm_or_si128(_mm_cmpgt_epi32(a, most), _mm_cmpgt_epi32(b, most)));
+  }
+  if (_mm_movemask_epi8(past) != 0) return true;
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, s + i, sizeof bits);
+    if ((bits & 0x7fffffffu) > limit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PeakLimiter::PeakLimiter(int rate) : keep_(static_cast<float>(std::exp(-1000.0 / (kReleaseMs * rate)))) { reset(); }
 
 void PeakLimiter::reset() {
-  std::fill(std::begin(delay_), std::end(delay_), 0.0f);
-  std::fill(std::begin(box_), std::end(box_), static_cast<std::int32_t>(kUnit));
-  at_ = 0;
+  std::fill(std::begin(line_), std::end(line_), 0.0f);
+  std::fill(std::begin(box_), std::end(box_), 0);
   frame_ = 0;
   headFirst_ = 0;
   headCount_ = 0;
-  envelope_ = 1.0;
-  boxSum_ = kBoxFull;
+  distance_ = 0.0f;
+  boxShort_ = 0;
   gain_ = 1.0f;
 }
 
 void PeakLimiter::process(float* samples, int frames) {
-  if (frames <= 0) return;
-  const int n = frames * 2;
-  float peak = 0.0f;
-  for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
-  if (peak > kThreshold || !idle()) {
-    limit(samples, frames);
-    return;
+  for (int at = 0; at < frames; at += kPiece) piece(samples + static_cast<size_t>(at) * 2, std::min(kPiece, frames - at));
+}
+
+void PeakLimiter::piece(float* samples, int frames) {
+  const size_t count = static_cast<size_t>(frames) * 2;
+  float* in = line_ + kLookAhead * 2;
+  std::memcpy(in, samples, count * sizeof(float));
+  if (idle() && !anyPast(samples, static_cast<int>(count), kThreshold)) {
+    // Off: the piece only passes through the delay.
+    std::memcpy(samples, line_, count * sizeof(float));
+    gain_ = 1.0f;
+  } else {
+    for (int f = 0; f < frames; ++f) peaks_[f] = std::max(std::fabs(in[2 * f]), std::fabs(in[2 * f + 1]));
+    gains(frames);
+    for (int f = 0; f < frames; ++f) {
+      samples[2 * f] = line_[2 * f] * gains_[f];
+      samples[2 * f + 1] = line_[2 * f + 1] * gains_[f];
+    }
+    gain_ = gains_[frames - 1];
   }
-  // Off: the block only passes through the delay.
-  for (int f = 0; f < frames; ++f) {
-    float* d = delay_ + at_ * 2;
-    float* s = samples + f * 2;
-    std::swap(d[0], s[0]);
-    std::swap(d[1], s[1]);
-    at_ = (at_ + 1) & kMask;
-  }
+  std::memmove(line_, line_ + count, static_cast<size_t>(kLookAhead) * 2 * sizeof(float));
   frame_ += frames;
 }
 
-void PeakLimiter::limit(float* samples, int frames) {
+void PeakLimiter::gains(int frames) {
   // Below this distance from 1 the envelope is 1: the sum passes unchanged again.
-  constexpr double kSnap = 1e-4;
+  constexpr float kSnap = 1e-4f;
   constexpr int kHeadMask = kHeads - 1;
+  constexpr std::int64_t kBoxFull = kUnit * kLookAhead;
   constexpr double kToGain = 1.0 / static_cast<double>(kBoxFull);
-  for (int f = 0; f < frames; ++f, ++frame_) {
-    float* s = samples + f * 2;
-    const float left = s[0];
-    const float right = s[1];
-    const float peak = std::max(std::fabs(left), std::fabs(right));
+  constexpr auto kUnits = static_cast<float>(kUnit);
+  float distance = distance_;
+  // The least distance the window allows (that of its smallest need).
+  float least = headCount_ > 0 ? 1.0f - headGain_[headFirst_] : 0.0f;
+  for (int f = 0; f < frames; ++f) {
+    const std::int64_t frame = frame_ + f;
+    const float peak = peaks_[f];
     if (peak > kThreshold) {
       // The gain this frame needs; larger needs behind it can no longer be the minimum.
       const float need = kThreshold / peak;
       while (headCount_ > 0 && headGain_[(headFirst_ + headCount_ - 1) & kHeadMask] >= need) --headCount_;
       const int slot = (headFirst_ + headCount_) & kHeadMask;
-      headFrame_[slot] = frame_;
+      headFrame_[slot] = frame;
       headGain_[slot] = need;
       ++headCount_;
+      least = 1.0f - headGain_[headFirst_];
     }
     // The window is this frame and the kLookAhead before it (the one about to come out).
-    while (headCount_ > 0 && headFrame_[headFirst_] < frame_ - kLookAhead) {
-      headFirst_ = (headFirst_ + 1) & kHeadMask;
-      --headCount_;
+    if (headCount_ > 0 && headFrame_[headFirst_] < frame - kLookAhead) {
+      do {
+        headFirst_ = (headFirst_ + 1) & kHeadMask;
+        --headCount_;
+      } while (headCount_ > 0 && headFrame_[headFirst_] < frame - kLookAhead);
+      least = headCount_ > 0 ? 1.0f - headGain_[headFirst_] : 0.0f;
     }
-    const double least = headCount_ > 0 ? headGain_[headFirst_] : 1.0;
-    envelope_ += (1.0 - envelope_) * release_;
-    if (1.0 - envelope_ < kSnap) envelope_ = 1.0;
-    envelope_ = std::min(envelope_, least);
+    distance *= keep_;
+    if (distance < kSnap) distance = 0.0f;
+    distance = std::max(distance, least);
     // The gain is the mean of the envelope over the frames in the delay: every one of them
     // is at most what the frame coming out needs, and the mean moves in straight lines.
-    const auto unit = static_cast<std::int32_t>(envelope_ * static_cast<double>(kUnit));
-    boxSum_ += unit - box_[at_];
-    box_[at_] = unit;
-    gain_ = static_cast<float>(static_cast<double>(boxSum_) * kToGain);
-    float* d = delay_ + at_ * 2;
-    s[0] = d[0] * gain_;
-    s[1] = d[1] * gain_;
-    d[0] = left;
-    d[1] = right;
-    at_ = (at_ + 1) & kMask;
+    const std::int32_t shortBy = distance > 0.0f ? static_cast<std::int32_t>(distance * kUnits) + 1 : 0;
+    std::int32_t& slot = box_[frame & kMask];
+    boxShort_ += shortBy - slot;
+    slot = shortBy;
+    gains_[f] = static_cast<float>(static_cast<double>(kBoxFull - boxShort_) * kToGain);
   }
+  distance_ = distance;
 }
 
 }  // namespace platform::audio

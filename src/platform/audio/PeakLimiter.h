@@ -11,8 +11,12 @@
 // taken into the sum (the sample clock), and what is heard of them comes out kLookAhead
 // frames (2.9 ms) later, as the device's own buffer already delays it.
 //
-// Real-time safe: fixed buffers, no lock, no allocation; O(1) a frame, and a quiet block
-// costs one pass to find its peak and one to move it through the delay.
+// Real-time safe: fixed buffers, no lock, no allocation. It runs on every block the
+// device takes, so it works in passes over a piece of the block that the processor does
+// several samples at a time: the peaks, then the gain of each frame (the only pass done
+// a frame at a time, and only while the limiter works), then the delay and the gain. A
+// quiet block costs about what a clamp of the sum did: one pass to find its peak and
+// copies through the delay.
 #include <cstdint>
 
 namespace platform::audio {
@@ -32,16 +36,22 @@ class PeakLimiter {
   void reset();
 
  private:
-  bool idle() const { return headCount_ == 0 && envelope_ == 1.0 && boxSum_ == kBoxFull; }
-  void limit(float* samples, int frames);
-
+  static constexpr int kPiece = 256;  // frames taken in one set of passes
   static constexpr std::int64_t kUnit = std::int64_t{1} << 24;  // a gain of 1 in the box
-  static constexpr std::int64_t kBoxFull = kUnit * kLookAhead;
   static constexpr int kMask = kLookAhead - 1;
 
-  double release_;  // the part of the way back to 1 made in one frame
-  float delay_[kLookAhead * 2] = {};
-  int at_ = 0;            // the slot of the delay (and of the box) that comes out next
+  bool idle() const { return headCount_ == 0 && distance_ == 0.0f && boxShort_ == 0; }
+  void piece(float* samples, int frames);
+  // Works out gains_[0..frames) for the frames coming out of the delay, whose newest
+  // frames have the peaks peaks_[0..frames).
+  void gains(int frames);
+
+  float keep_;  // the part of the way back to 1 left after one frame of release
+  // The last kLookAhead frames taken in, oldest first, followed by room for a piece: a
+  // piece goes in behind them and comes out of the front.
+  float line_[(kLookAhead + kPiece) * 2] = {};
+  float peaks_[kPiece] = {};
+  float gains_[kPiece] = {};
   std::int64_t frame_ = 0;  // frames taken in so far
   // The gains the frames still in the delay need, smallest first, as a ring of
   // (frame, gain): each later one is larger, so the first is the window's minimum.
@@ -50,11 +60,13 @@ class PeakLimiter {
   float headGain_[kHeads] = {};
   int headFirst_ = 0;
   int headCount_ = 0;
-  double envelope_ = 1.0;
-  // The envelope's last kLookAhead values in units of 1/kUnit (rounded down), and their
-  // sum: kept in integers so that a full box is exactly a gain of 1.
-  std::int32_t box_[kLookAhead];
-  std::int64_t boxSum_ = kBoxFull;
+  // The envelope, kept as its distance below 1 (exact near 1, where the release ends).
+  float distance_ = 0.0f;
+  // The envelope's distance below 1 for the last kLookAhead frames in units of 1/kUnit
+  // (rounded up: the gain errs low), by frame number, and their sum: kept in integers so
+  // that an empty box is exactly a gain of 1.
+  std::int32_t box_[kLookAhead] = {};
+  std::int64_t boxShort_ = 0;
   float gain_ = 1.0f;
 };
 
