@@ -1,7 +1,10 @@
 // The log program on a day log of a million lines: writes MON.LOG in the players' format
 // (varied dates, times, ids and artists), times `LC_ALL=C sort` of it (byte order, the
-// grid's comparison), then the real window (offscreen) loading it by "&Monday" and sorting
-// it by "&File Name", and prints the peak resident memory with the log loaded.
+// grid's comparison) run on its own, as by hand (the best of three), and the same with
+// `--parallel=1` (one thread, as the program sorts), then the real window (offscreen)
+// loading it by "&Monday" and sorting it by "&File Name", and prints the peak resident
+// memory with the log loaded. Processor times are the whole process's (the window's helper
+// threads read the log), with the number of threads that took part.
 // Goal: load + sort <= 2 x the sort command.
 //
 //   build-bench/bench/QuendrelBench [lines] [--show <file.png>]
@@ -13,36 +16,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <string>
 
+#include "ProcessCost.h"
 #include "logmaint/Quendrel.h"
 #include "platform/fs/Fs.h"
 #include "records/PlayerFiles.h"
 #include "records/TextRecord.h"
 
 namespace {
-
-// CPU time of this thread and of the waited-for children: on a machine shared with other
-// work, these say more than the wall clock, which the goal is stated in.
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double childrenCpuMs() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  auto ms = [](const timeval& v) { return v.tv_sec * 1e3 + v.tv_usec / 1e3; };
-  return ms(u.ru_utime) + ms(u.ru_stime);
-}
 
 double peakMb() {
   rusage u{};
@@ -109,34 +97,44 @@ int main(int argc, char** argv) {
   }
   const double fileMb = platform::fs::FileLen("C:\\ZDTEMPLT\\MON.LOG") / 1048576.0;
 
-  QElapsedTimer t;
-  QProcess sort;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "C");
-  sort.setProcessEnvironment(env);
-  sort.setStandardOutputFile(QProcess::nullDevice());
-  const double childBefore = childrenCpuMs();
-  t.start();
-  sort.start("sort", {file});
-  sort.waitForFinished(-1);
-  const double sortCmd = t.nsecsElapsed() / 1e6;
-  const double sortCmdCpu = childrenCpuMs() - childBefore;
+  // The sort command alone, the best of three: the first run also finds the file.
+  bench::ChildCost sortCmd{false, 1e300, 1e300};
+  bench::ChildCost sortOne{false, 1e300, 1e300};
+  for (int run = 0; run < 3; ++run) {
+    for (const bool one : {false, true}) {
+      std::vector<std::string> args = {"sort"};
+      if (one) args.push_back("--parallel=1");
+      args.push_back(file.toStdString());
+      const bench::ChildCost c = bench::runAlone(args, {"LC_ALL=C"});
+      if (!c.ok) {
+        std::printf("the sort command failed\n");
+        return 1;
+      }
+      bench::ChildCost& best = one ? sortOne : sortCmd;
+      best = {true, std::min(best.wall, c.wall), std::min(best.cpu, c.cpu)};
+    }
+  }
   const double rssBefore = peakMb();
 
   Quendrel& w = forms::get<Quendrel>();
   w.show();
-  double cpu = threadCpuMs();
+  QElapsedTimer t;
+  bench::ThreadUse loadThreads;
+  double cpu = bench::processCpu();
   t.start();
   w.Command7.click();
   const double load = t.nsecsElapsed() / 1e6;
-  const double loadCpu = threadCpuMs() - cpu;
+  const double loadCpu = (bench::processCpu() - cpu) * 1e3;
+  const int loadUsed = loadThreads.used();
   const double rssLoaded = peakMb();
-  cpu = threadCpuMs();
+  bench::ThreadUse sortThreads;
+  cpu = bench::processCpu();
   t.start();
   w.Command1.click();
   w.Command15.click();
   const double sorted = t.nsecsElapsed() / 1e6;
-  const double sortedCpu = threadCpuMs() - cpu;
+  const double sortedCpu = (bench::processCpu() - cpu) * 1e3;
+  const int sortUsed = sortThreads.used();
 
   // The grid's order is the byte order of its file-name keys.
   bool ordered = w.RowCount == lines;
@@ -145,11 +143,15 @@ int main(int argc, char** argv) {
     ordered = store.text(r - 1, Quendrel::kFileKeyCol).toUtf8() <= store.text(r, Quendrel::kFileKeyCol).toUtf8();
 
   std::printf("lines                     %d (%.0f MB)\n", lines, fileMb);
-  std::printf("                             wall ms   cpu ms\n");
-  std::printf("LC_ALL=C sort             %9.0f %8.0f (all its threads)\n", sortCmd, sortCmdCpu);
-  std::printf("load by &Monday           %9.0f %8.0f\n", load, loadCpu);
-  std::printf("sort by &File Name        %9.0f %8.0f\n", sorted, sortedCpu);
-  std::printf("(load + sort) / sort      %9.2f   (goal <= 2)\n", (load + sorted) / sortCmd);
+  std::printf("                             wall ms   cpu ms (every thread)\n");
+  std::printf("LC_ALL=C sort             %9.0f %8.0f (alone, best of three)\n", sortCmd.wall * 1e3, sortCmd.cpu * 1e3);
+  std::printf("  the same, --parallel=1  %9.0f %8.0f\n", sortOne.wall * 1e3, sortOne.cpu * 1e3);
+  std::printf("load by &Monday           %9.0f %8.0f (%d thread%s)\n", load, loadCpu, loadUsed, loadUsed == 1 ? "" : "s");
+  std::printf("sort by &File Name        %9.0f %8.0f (%d thread%s)\n", sorted, sortedCpu, sortUsed,
+              sortUsed == 1 ? "" : "s");
+  std::printf("(load + sort) / sort      %9.2f   (goal <= 2); against --parallel=1: %.2f; cpu: %.2f\n",
+              (load + sorted) / (sortCmd.wall * 1e3), (load + sorted) / (sortOne.wall * 1e3),
+              (loadCpu + sortedCpu) / (sortCmd.cpu * 1e3));
   std::printf("row store                 %9.0f MB\n", store.bytes() / 1048576.0);
   std::printf("peak RSS before the load  %9.0f MB\n", rssBefore);
   std::printf("peak RSS, log loaded      %9.0f MB\n", rssLoaded);

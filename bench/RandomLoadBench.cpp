@@ -15,19 +15,18 @@
 //
 // Goals: the first load <= 1.5 x raw read; peak RSS <= 150 MB with the catalogue loaded.
 //
-// It also gives the processor time of each (also split into user and system time) and, where the machine has the counter, the
-// instructions (kernel ones too where the system lets a process count them): the least of
-// the runs, figures that other work on a shared machine disturbs less than the times.
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
+// It also gives the processor time of each (also split into user and system time) and, where
+// the machine has the counter, the instructions (kernel ones too where the system lets a
+// process count them): the least of the runs, figures that other work on a shared machine
+// disturbs less than the times. Both are the whole process's, every thread's (the load reads
+// the catalogue on read-ahead threads beside the window thread), with the number of threads
+// that took part. Then the raw read and a load once more with the whole process pinned to two
+// cores, as on a small station PC.
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +36,7 @@
 
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "PlainRead.h"
+#include "ProcessCost.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/Dialogs.h"
 
@@ -45,67 +45,6 @@ namespace {
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// Processor time of this thread, user and system.
-double cpuNow() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// User and system time of this thread: a change in the program's own work shows in the
-// first, one in its calls into the system in the second.
-struct UserSystem {
-  double user = 0, system = 0;
-};
-UserSystem userSystemNow() {
-  rusage ru{};
-  getrusage(RUSAGE_THREAD, &ru);
-  return {double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) / 1e6,
-          double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6};
-}
-
-// Instructions retired by this thread between start() and stop(); unavailable where the
-// system allows no counting (then it reports -1).
-class InstructionCounter {
- public:
-  InstructionCounter() {
-    for (const bool withKernel : {true, false}) {
-      perf_event_attr attr{};
-      attr.type = PERF_TYPE_HARDWARE;
-      attr.size = sizeof attr;
-      attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-      attr.disabled = 1;
-      attr.exclude_kernel = withKernel ? 0 : 1;
-      attr.exclude_hv = 1;
-      fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-      if (fd_ >= 0) {
-        kernel_ = withKernel;
-        break;
-      }
-    }
-  }
-  ~InstructionCounter() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void start() {
-    if (fd_ < 0) return;
-    ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
-    ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
-  }
-  long long stop() {
-    if (fd_ < 0) return -1;
-    ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
-    long long n = -1;
-    if (::read(fd_, &n, sizeof n) != sizeof n) return -1;
-    return n;
-  }
-  bool countsKernel() const { return kernel_; }
-
- private:
-  int fd_ = -1;
-  bool kernel_ = false;
-};
 
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -177,13 +116,13 @@ double rawRead(const std::string& data, const std::vector<std::string>& files) {
 // prints the total and the least processor time of one load.
 int loadOnly(int times) {
   auto& player = forms::get<RandomForm1>();
-  const double c0 = cpuNow(), t0 = now();
-  const UserSystem u0 = userSystemNow();
+  const double c0 = bench::processCpu(), t0 = now();
+  const bench::UserSystem u0 = bench::processUserSystem();
   double least = 1e9;
   for (int run = 0; run < times; ++run) {
-    const double c = cpuNow();
+    const double c = bench::processCpu();
     player.load();
-    least = std::min(least, cpuNow() - c);
+    least = std::min(least, bench::processCpu() - c);
     if (!player.isLoaded()) {
       std::printf("the load refused the catalogue\n");
       return 1;
@@ -192,15 +131,16 @@ int loadOnly(int times) {
     platform::ui::processPendingUnloads();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  const UserSystem u1 = userSystemNow();
+  const bench::UserSystem u1 = bench::processUserSystem();
   std::printf("%d loads: %.3f s, processor time %.3f s (user %.3f s, system %.3f s); least of one load %.3f s\n",
-              times, now() - t0, cpuNow() - c0, u1.user - u0.user, u1.system - u0.system, least);
+              times, now() - t0, bench::processCpu() - c0, u1.user - u0.user, u1.system - u0.system, least);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::InstructionCounter counter;  // before any thread starts
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
   QString keptRoot;
@@ -234,66 +174,100 @@ int main(int argc, char** argv) {
 
   rawRead(data, files);  // warm the cache
   double raw = 1e9, load = 1e9;
-  InstructionCounter counter;
   long long rawInstructions = -1, loadInstructions = -1;
   const auto fewest = [](long long& best, long long n) {
     if (n >= 0 && (best < 0 || n < best)) best = n;
   };
   double rawCpu = 1e9, loadCpu = 1e9;
-  UserSystem rawSplit{1e9, 1e9}, loadSplit{1e9, 1e9};
-  const auto least = [](UserSystem& best, UserSystem from) {
-    const UserSystem to = userSystemNow();
+  bench::UserSystem rawSplit{1e9, 1e9}, loadSplit{1e9, 1e9};
+  const auto least = [](bench::UserSystem& best, bench::UserSystem from) {
+    const bench::UserSystem to = bench::processUserSystem();
     best.user = std::min(best.user, to.user - from.user);
     best.system = std::min(best.system, to.system - from.system);
   };
+  int rawThreads = 0, loadThreads = 0;
   for (int run = 0; run < 3; ++run) {
-    const double c0 = cpuNow();
-    const UserSystem u0 = userSystemNow();
+    const bench::ThreadUse used;
+    const double c0 = bench::processCpu();
+    const bench::UserSystem u0 = bench::processUserSystem();
     counter.start();
     raw = std::min(raw, rawRead(data, files));
-    least(rawSplit, u0);
     fewest(rawInstructions, counter.stop());
-    rawCpu = std::min(rawCpu, cpuNow() - c0);
+    least(rawSplit, u0);
+    rawCpu = std::min(rawCpu, bench::processCpu() - c0);
+    rawThreads = std::max(rawThreads, used.used());
   }
 
   auto& player = forms::get<RandomForm1>();
+  const auto unload = [&] {
+    player.unload();
+    platform::ui::processPendingUnloads();
+    // What the program's event loop does next: the unloaded window's widgets go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
   std::vector<double> loadTimes;  // the first is what an operator waits for
   for (int run = 0; run < 3; ++run) {
-    const double t0 = now(), c0 = cpuNow();
-    const UserSystem u0 = userSystemNow();
+    const bench::ThreadUse used;
+    const double t0 = now(), c0 = bench::processCpu();
+    const bench::UserSystem u0 = bench::processUserSystem();
     counter.start();
     player.load();
-    least(loadSplit, u0);
     fewest(loadInstructions, counter.stop());
-    loadCpu = std::min(loadCpu, cpuNow() - c0);
+    least(loadSplit, u0);
+    loadCpu = std::min(loadCpu, bench::processCpu() - c0);
     loadTimes.push_back(now() - t0);
     load = std::min(load, loadTimes.back());
+    loadThreads = std::max(loadThreads, used.used());
     if (!player.isLoaded()) {
       std::printf("the load refused the catalogue\n");
       return 1;
     }
-    if (run < 2) {
-      player.unload();
-      platform::ui::processPendingUnloads();
-      // What the program's event loop does next: the unloaded window's widgets go.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    if (run < 2) unload();
   }
   const auto& p = player.Pools;
   std::printf("pools: music %d, liners %d, legal ids %d, rotation %d; random-material lines %d\n", p.MusicPoolCount,
               p.LinerPoolCount, p.LegalIdPoolCount, p.RotationPoolCount, player.List3.ListCount());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
+  const double peakRss = ru.ru_maxrss / 1024.0;
+
+  // The same pinned to two cores: the raw read, then a load (the loaded window goes first).
+  unload();
+  double pinnedRaw = 0, pinnedLoad = 0, pinnedRawCpu = 0, pinnedLoadCpu = 0;
+  int pinnedCores = 0, pinnedThreads = 0;
+  {
+    const bench::PinnedCores pinned(2);
+    pinnedCores = pinned.cores();
+    double c0 = bench::processCpu();
+    pinnedRaw = rawRead(data, files);
+    pinnedRawCpu = bench::processCpu() - c0;
+    const bench::ThreadUse used;
+    const double t0 = now();
+    c0 = bench::processCpu();
+    player.load();
+    pinnedLoad = now() - t0;
+    pinnedLoadCpu = bench::processCpu() - c0;
+    pinnedThreads = used.used();
+    if (!player.isLoaded()) {
+      std::printf("the load refused the catalogue\n");
+      return 1;
+    }
+  }
+
   std::printf("raw read %.3f s; first load %.3f s, ratio %.2f (goal <= 1.5); best load %.3f s, ratio %.2f\n", raw,
               loadTimes.front(), loadTimes.front() / raw, load, load / raw);
   std::printf("loads: %.3f s, %.3f s, %.3f s\n", loadTimes[0], loadTimes[1], loadTimes[2]);
-  std::printf("processor time: raw read %.3f s, load %.3f s, ratio %.2f\n", rawCpu, loadCpu, loadCpu / rawCpu);
+  std::printf("processor time, every thread: raw read %.3f s (%d thread%s), load %.3f s (%d threads), ratio %.2f\n",
+              rawCpu, rawThreads, rawThreads == 1 ? "" : "s", loadCpu, loadThreads, loadCpu / rawCpu);
   std::printf("  user: raw read %.3f s, load %.3f s; system: raw read %.3f s, load %.3f s\n", rawSplit.user,
               loadSplit.user, rawSplit.system, loadSplit.system);
   if (rawInstructions > 0 && loadInstructions > 0)
-    std::printf("instructions (%s): raw read %.1f M, load %.1f M, ratio %.2f\n",
-                counter.countsKernel() ? "user and kernel" : "user only", rawInstructions / 1e6,
-                loadInstructions / 1e6, double(loadInstructions) / double(rawInstructions));
-  std::printf("peak RSS %.1f MB (goal <= 150)\n", ru.ru_maxrss / 1024.0);
+    std::printf("instructions, every thread (%s): raw read %.1f M, load %.1f M, ratio %.2f\n", counter.scope(),
+                rawInstructions / 1e6, loadInstructions / 1e6, double(loadInstructions) / double(rawInstructions));
+  std::printf("pinned to %d cores: raw read %.3f s, load %.3f s (%d threads), ratio %.2f; processor time %.3f s "
+              "and %.3f s, ratio %.2f\n",
+              pinnedCores, pinnedRaw, pinnedLoad, pinnedThreads, pinnedLoad / pinnedRaw, pinnedRawCpu, pinnedLoadCpu,
+              pinnedLoadCpu / pinnedRawCpu);
+  std::printf("peak RSS %.1f MB (goal <= 150)\n", peakRss);
   return 0;
 }

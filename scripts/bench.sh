@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the benchmarks need (the MP3 encoder they make test files with), builds
-# them for release in their own build folder and runs each program under bench/ in turn,
-# printing its figures. Each program runs with its own short default.
+# Installs what the benchmarks need (the MP3 encoder they make test files with, the MP3
+# decoder the mix benchmark compares with), builds them for release in their own build
+# folder and runs each program under bench/ in turn, printing its figures. Each program
+# runs with its own short default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

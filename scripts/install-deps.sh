@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libsdl2-dev libsndfile1-dev libmpg123-dev libsoxr-dev
-  libgtest-dev libmp3lame-dev lame
+  libgtest-dev libmp3lame-dev lame mpg123
   cups-daemon cups-client poppler-utils
   fonts-dejavu-core fonts-dejavu-extra fontconfig
   xvfb xauth
