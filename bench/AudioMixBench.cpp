@@ -1,17 +1,24 @@
 // Offline mix through the real engine: two overlapping MP3 channels and two WAV
 // channels (one at 48 kHz, so the resampler works too) for ten minutes of audio.
-// Prints the real-time factor and the CPU time per second of audio (the reader
-// threads' decoding and rate conversion included), then the cost of one WAV channel
-// at 44.1 kHz against one at 48 kHz (each the best of three runs, each run timed over
-// at least one second of CPU: a channel alone costs too little for one pass to measure).
+// Prints the real-time factor and the processor time per second of audio of the whole
+// process (the reader threads' decoding and rate conversion included) beside the floor:
+// the same audio decoded by the `mpg123` command to 32-bit float and the WAV files read
+// whole, as plainly as the system allows. The mix and the floor are taken in turn, three
+// times each, and the least of each is compared (goal: the mix <= 1.1x the floor). Then
+// the cost of one WAV channel at 44.1 kHz against one at 48 kHz (each the best of three
+// runs, each run timed over at least one second of CPU: a channel alone costs too little
+// for one pass to measure), and the same for an MP3 channel beside `mpg123` on its file.
 //
 //   build-bench/bench/AudioMixBench [minutes] [channels]
+//   build-bench/bench/AudioMixBench [minutes] [channels] --mix-only   (one mix: for a profiler)
+//   build-bench/bench/AudioMixBench [minutes] [channels] --floor-only (one floor: the same)
 //
 // `channels` picks the channels that play, e.g. "12" for the two MP3s alone
 // (default "1234"; "5" is an MP3 at 48 kHz).
 //
 // MP3 files are made with the `lame` command-line encoder.
-#include <time.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,9 +27,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "BenchAudio.h"
+#include "ProcessCost.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
@@ -31,12 +41,6 @@ using platform::audio::AudioEngine;
 using platform::audio::MediaPlayer;
 
 namespace {
-
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 // A few minutes of something music-like: chords that change, with a little noise.
 bool writeMusic(const std::string& path, int rate, double seconds, double seed) {
@@ -57,12 +61,42 @@ bool lame(const QStringList& args) {
   return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Processor seconds (user and system) that `mpg123` takes to decode the file `times`
+// times over to 32-bit float, its output thrown away; -1 when it cannot run.
+double mpg123Seconds(const std::string& file, int times) {
+  std::vector<std::string> args = {"mpg123", "-q", "-e", "f32", "-O", "/dev/null"};
+  for (int i = 0; i < times; ++i) args.push_back(file);
+  const bench::ChildCost cost = bench::runAlone(args);
+  return cost.ok ? cost.cpu : -1;
+}
+
+// Reads the file whole `times` times over, as plainly as the system allows.
+void readWhole(const std::string& file, int times) {
+  static char buf[1 << 16];
+  for (int i = 0; i < times; ++i) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::read(fd, buf, sizeof buf) > 0) {
+    }
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::InstructionCounter counter;  // before any thread starts
   QCoreApplication app(argc, argv);
-  const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
-  const QString playing = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("1234");
+  std::vector<const char*> plain;
+  bool mixOnly = false;
+  bool floorOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mix-only") == 0) mixOnly = true;
+    else if (std::strcmp(argv[i], "--floor-only") == 0) floorOnly = true;
+    else plain.push_back(argv[i]);
+  }
+  const double minutes = plain.size() > 0 ? std::atof(plain[0]) : 10.0;
+  const QString playing = plain.size() > 1 ? QString::fromLatin1(plain[1]) : QStringLiteral("1234");
 
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -93,6 +127,18 @@ int main(int argc, char** argv) {
   engine.useManualRendering();
   const char* files[5] = {"C:\\ZDWAVE\\M1.MP3", "C:\\ZDWAVE\\M2.MP3", "C:\\ZDWAVE\\W1.WAV", "C:\\ZDWAVE\\W2.WAV",
                           "C:\\ZDWAVE\\M3.MP3"};
+  const bool isMp3[5] = {true, true, false, false, true};
+
+  // In the full mix the second MP3 channel overlaps the first from a minute in, as a
+  // player's overlap would; every channel restarts whenever it ends. A channel timed
+  // alone plays from the start.
+  const double overlapSeconds = 60;
+  const auto overlapped = [](const QString& which) { return which.size() > 1 && which.contains(QChar('2')); };
+  // Seconds of audio channel i plays in a mix of `seconds` on the given channels.
+  const auto playedSeconds = [&](const QString& which, int i, double seconds) {
+    if (!which.contains(QChar('1' + i))) return 0.0;
+    return i == 1 && overlapped(which) ? std::max(0.0, seconds - overlapSeconds) : seconds;
+  };
 
   // Mixes `seconds` of audio on the given channels; returns the CPU seconds of the
   // whole process (the reader threads' decoding and converting included).
@@ -110,64 +156,122 @@ int main(int argc, char** argv) {
       }
       channels[i].setCommand("Play");
     }
-    // In the full mix the second MP3 channel overlaps the first from a minute in, as a
-    // player's overlap would; every channel restarts whenever it ends. A channel timed
-    // alone plays from the start.
-    const bool overlap = which.size() > 1 && which.contains(QChar('2'));
+    const bool overlap = overlapped(which);
     if (overlap) channels[1].setCommand("Pause");
     const long total = static_cast<long>(seconds * AudioEngine::kRate);
+    const long overlapAt = static_cast<long>(overlapSeconds * AudioEngine::kRate);
     const int block = 1024;
     std::vector<float> out(block * 2);
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = bench::processCpu();
     for (long done = 0; done < total; done += block) {
       engine.render(out.data(), block);
       checksum += out[0];
-      if (overlap && done == 60L * AudioEngine::kRate / block * block) channels[1].setCommand("Play");
+      if (overlap && done == overlapAt / block * block) channels[1].setCommand("Play");
       for (auto& c : channels) {  // a channel that is not open stays at 524
         if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
       }
     }
-    return cpuSeconds() - cpu0;
+    return bench::processCpu() - cpu0;
+  };
+
+  // The floor of the same mix: the seconds each channel plays, each MP3 decoded by
+  // `mpg123` (whole plays of the file, scaled to the seconds played) and each WAV file
+  // read whole (the same). Processor seconds of this process and its children.
+  auto floorOf = [&](const QString& which, double seconds) -> double {
+    double cpu = 0;
+    for (int i = 0; i < 5; ++i) {
+      const double played = playedSeconds(which, i, seconds);
+      if (played <= 0) continue;
+      const int plays = static_cast<int>(std::ceil(played / itemSeconds));
+      const double scale = played / (plays * itemSeconds);
+      if (isMp3[i]) {
+        const double decoded = mpg123Seconds(host(files[i]), plays);
+        if (decoded < 0) {
+          std::fprintf(stderr, "the mpg123 command is needed for the floor\n");
+          std::exit(1);
+        }
+        cpu += decoded * scale;
+      } else {
+        const double c0 = bench::processCpu();
+        readWhole(host(files[i]), plays);
+        cpu += (bench::processCpu() - c0) * scale;
+      }
+    }
+    return cpu;
   };
 
   const double audioSeconds = minutes * 60;
-  const double cpu = run(playing, audioSeconds);
-  std::printf("mixed %.0f s of audio on channels %s (1, 2: MP3; 3: WAV; 4: WAV at 48 kHz) in %.2f s of CPU\n",
-              audioSeconds, qPrintable(playing), cpu);
-  std::printf("real-time factor: %.0fx   CPU per second of audio: %.2f ms   (checksum %.3f)\n", audioSeconds / cpu,
-              cpu * 1000 / audioSeconds, checksum);
+  if (mixOnly || floorOnly) {
+    const double cpu = mixOnly ? run(playing, audioSeconds) : floorOf(playing, audioSeconds);
+    std::printf("%s of %.0f s of audio on channels %s: %.3f s of CPU\n", mixOnly ? "mix" : "floor", audioSeconds,
+                qPrintable(playing), cpu);
+    return 0;
+  }
 
-  // One WAV channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
+  // The mix and its floor in turn, three times each: the least of each, so that a busy
+  // moment of the machine decides neither. The first mix also measures the MP3 files.
+  double mixCpu = 1e300;
+  double floorCpu = 1e300;
+  long long mixInstructions = -1;
+  long long floorInstructions = -1;
+  const auto fewest = [](long long& best, long long n) {
+    if (n >= 0 && (best < 0 || n < best)) best = n;
+  };
+  for (int i = 0; i < 3; ++i) {
+    counter.start();
+    mixCpu = std::min(mixCpu, run(playing, audioSeconds));
+    fewest(mixInstructions, counter.stop());
+    counter.start();
+    floorCpu = std::min(floorCpu, floorOf(playing, audioSeconds));
+    fewest(floorInstructions, counter.stop());
+  }
+  std::printf("mixed %.0f s of audio on channels %s (1, 2: MP3; 3: WAV; 4: WAV at 48 kHz) in %.3f s of CPU\n",
+              audioSeconds, qPrintable(playing), mixCpu);
+  std::printf("real-time factor: %.0fx   CPU per second of audio: %.3f ms   (checksum %.3f)\n", audioSeconds / mixCpu,
+              mixCpu * 1000 / audioSeconds, checksum);
+  std::printf("floor (mpg123 -e f32 on the MP3s, the WAV files read): %.3f s of CPU; the mix costs %.2fx (goal <= 1.1)\n",
+              floorCpu, mixCpu / floorCpu);
+  if (mixInstructions > 0 && floorInstructions > 0)
+    std::printf("instructions (%s): mix %.1f M, floor %.1f M, ratio %.2f\n", counter.scope(), mixInstructions / 1e6,
+                floorInstructions / 1e6, double(mixInstructions) / double(floorInstructions));
+
+  // One channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
   // Each figure is the best of three runs, taken in turn, so that a busy moment of the
   // machine does not decide the ratio; each run plays the channel again and again until
   // it has taken at least a second of CPU. Figures are CPU seconds per second of audio.
-  const double alone = std::min(audioSeconds, 180.0);
-  auto timed = [&](const char* which) {
+  const double alone = std::min(audioSeconds, itemSeconds);
+  auto timed = [&](const char* which, bool floor) {
     double cpu = 0;
     double audio = 0;
     while (cpu < 1.0) {
-      cpu += run(QString::fromLatin1(which), alone);
+      const QString w = QString::fromLatin1(which);
+      cpu += floor ? floorOf(w, alone) : run(w, alone);
       audio += alone;
     }
     return cpu / audio;
   };
-  auto best = [&](const char* a, const char* b, double& cpuA, double& cpuB) {
+  auto best = [&](const char* a, const char* b, bool floor, double& cpuA, double& cpuB) {
     cpuA = cpuB = 1e300;
     for (int i = 0; i < 3; ++i) {
-      cpuA = std::min(cpuA, timed(a));
-      cpuB = std::min(cpuB, timed(b));
+      cpuA = std::min(cpuA, timed(a, floor));
+      cpuB = std::min(cpuB, timed(b, floor));
     }
   };
   double cpu441 = 0;
   double cpu48 = 0;
-  best("3", "4", cpu441, cpu48);
+  best("3", "4", false, cpu441, cpu48);
   std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               cpu441 * 1000, cpu48 * 1000, cpu48 / cpu441);
-  // The same for a 192 kbit/s MP3 channel.
+  // The same for a 192 kbit/s MP3 channel, and `mpg123` on the same file.
   double mp3441 = 0;
   double mp348 = 0;
-  best("2", "5", mp3441, mp348);
+  best("2", "5", false, mp3441, mp348);
+  double plain441 = 0;
+  double plain48 = 0;
+  best("2", "5", true, plain441, plain48);
   std::printf("one MP3 channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               mp3441 * 1000, mp348 * 1000, mp348 / mp3441);
+  std::printf("  mpg123 -e f32 on the same files: 44.1 kHz %.3f ms (the channel costs %.2fx), 48 kHz %.3f ms (%.2fx)\n",
+              plain441 * 1000, mp3441 / plain441, plain48 * 1000, mp348 / plain48);
   return 0;
 }
