@@ -43,7 +43,7 @@ qint64 nowMs() {
 
 namespace {
 
-constexpr int kStepFrames = 4096;            // engine frames converted per reader step
+constexpr int kStepFrames = 16384;           // engine frames converted per reader step
 constexpr qint64 kOwnPiece = 1024;           // source frames our converter takes at once
 constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
 constexpr auto kAwaitLimit = std::chrono::seconds(20);
@@ -53,6 +53,24 @@ constexpr auto kAwaitLimit = std::chrono::seconds(20);
 inline float tame(float v) {
   if (v != v) return 0.0f;
   return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+}
+
+// tame() over `count` samples, written to `out` (which may be `in`). Without branches, so
+// that the processor does several samples at a time.
+inline void tameInto(const float* in, qint64 count, float* out) {
+  for (qint64 i = 0; i < count; ++i) {
+    const float v = in[i];
+    const float high = v > 1.0f ? 1.0f : v;
+    const float within = high < -1.0f ? -1.0f : high;
+    out[i] = v == v ? within : 0.0f;
+  }
+}
+
+// A 16-bit sample as a float (sample / 32768, as a float read of the file gives).
+inline float floatOf(std::int16_t v) { return static_cast<float>(v) * (1.0f / 32768); }
+
+inline void floatsOf(const std::int16_t* in, qint64 count, float* out) {
+  for (qint64 i = 0; i < count; ++i) out[i] = floatOf(in[i]);
 }
 
 // Engine frames of `frames` source frames at `rate`, rounded to the nearest.
@@ -130,10 +148,11 @@ void Voice::readerLoop() {
     { std::lock_guard lock(wakeMutex_); }
     filled_.notify_all();
   };
-  // Puts converted frames in the ring, waiting for room; false when the voice was
-  // closed or rewound meanwhile.
-  auto push = [&](const float* data, qint64 frames) {
-    while (frames > 0) {
+  // Puts `frames` converted frames in the ring, waiting for room: `write(to, from, n)`
+  // writes frames from..from+n of them at `to`, so that a conversion writes straight into
+  // the ring. False when the voice was closed or rewound meanwhile.
+  auto pushWith = [&](qint64 frames, const auto& write) {
+    for (qint64 from = 0; from < frames;) {
       const qint64 room = space();
       if (room <= 0) {
         if (abandoned()) return false;
@@ -141,18 +160,20 @@ void Voice::readerLoop() {
         wake_.wait_for(lock, kReaderPollMs);
         continue;
       }
-      const qint64 n = std::min(room, frames);
+      const qint64 n = std::min(room, frames - from);
       const qint64 w = written_.load(std::memory_order_relaxed);
       const qint64 at = w % capacity_;
       const qint64 first = std::min(n, capacity_ - at);
-      std::copy(data, data + first * 2, ring_.get() + at * 2);
-      std::copy(data + first * 2, data + n * 2, ring_.get());
+      write(ring_.get() + at * 2, from, first);
+      if (n > first) write(ring_.get(), from + first, n - first);
       written_.store(w + n, std::memory_order_release);
-      data += n * 2;
-      frames -= n;
+      from += n;
       announce();
     }
     return true;
+  };
+  auto push = [&](const float* data, qint64 frames) {
+    return pushWith(frames, [data](float* to, qint64 from, qint64 n) { std::copy_n(data + from * 2, n * 2, to); });
   };
   auto startPart = [&](int rate) {
     if (r.soxr) soxr_delete(r.soxr);
@@ -174,13 +195,12 @@ void Voice::readerLoop() {
   // Puts frames in the ring, never past `limit` frames of the part. The converter's
   // output is made safe in place (its filter can overshoot full scale); samples that
   // come `tamed` already go in as they are.
-  auto putOut = [&](float* data, qint64 frames, qint64 limit, bool tamed) {
+  auto putOut = [&](const float* data, qint64 frames, qint64 limit, bool tamed) {
     frames = std::min(frames, limit - r.partOut);
     if (frames <= 0) return true;
-    if (!tamed)
-      for (qint64 i = 0; i < frames * 2; ++i) data[i] = tame(data[i]);
     r.partOut += frames;
-    return push(data, frames);
+    if (tamed) return push(data, frames);
+    return pushWith(frames, [data](float* to, qint64 from, qint64 n) { tameInto(data + from * 2, n * 2, to); });
   };
   // Takes what our own converter has ready, up to `limit` frames of the part; it comes
   // made safe already.
@@ -217,12 +237,15 @@ void Voice::readerLoop() {
     r.partIn += frames;
     return convertOwn(frames, converted(r.partIn, r.rate), [&](qint64 at, long n) { r.own->push(in + at * ch, n, ch); });
   };
-  // Converts `frames` stereo source frames of the current part (made safe already).
-  auto feed = [&](float* in, qint64 frames) {
+  // Converts `frames` stereo source frames of the current part; made safe here unless
+  // `tamed` already.
+  auto feed = [&](float* in, qint64 frames, bool tamed) {
     r.partIn += frames;
     const qint64 limit = converted(r.partIn, r.rate);
+    // At the engine's rate they are made safe on their way into the ring.
+    if (!r.own && !r.soxr) return putOut(in, frames, r.partIn, tamed);
+    if (!tamed) tameInto(in, frames * 2, in);
     if (r.own) return convertOwn(frames, limit, [&](qint64 at, long n) { r.own->push(in + at * 2, n); });
-    if (!r.soxr) return putOut(in, frames, r.partIn, true);
     std::vector<float>& conv = r.conv;
     conv.resize(std::max(conv.size(), static_cast<size_t>(kStepFrames) * 2 * 2));
     while (frames > 0) {
@@ -271,7 +294,10 @@ void Voice::readerLoop() {
     // A 16-bit file that our converter takes goes to it as it is: 16-bit samples are
     // finite and within full scale, and a float round trip would cost more than the
     // conversion itself. (Such a file never changes format.)
-    const bool whole16 = r.own && d.hasPcm16() && (d.channels() == 1 || d.channels() == 2);
+    // The same for one at the engine's rate: its samples become floats on their way into
+    // the ring.
+    const bool whole16 =
+        (r.own || d.rate() == AudioEngine::kRate) && d.hasPcm16() && (d.channels() == 1 || d.channels() == 2);
     long n = 0;
     if (whole16) {
       r.decoded16.resize(static_cast<size_t>(want) * d.channels());
@@ -298,15 +324,26 @@ void Voice::readerLoop() {
         feed16(r.decoded16.data(), n, ch);
         return;
       }
+      if (d.rate() == AudioEngine::kRate) {
+        const std::int16_t* in = r.decoded16.data();
+        r.partIn += n;
+        r.partOut += n;
+        if (ch == 2) {
+          pushWith(n, [in](float* to, qint64 from, qint64 count) { floatsOf(in + from * 2, count * 2, to); });
+          return;
+        }
+        pushWith(n, [in](float* to, qint64 from, qint64 count) {
+          for (qint64 i = 0; i < count; ++i) to[2 * i] = to[2 * i + 1] = floatOf(in[from + i]);
+        });
+        return;
+      }
       // The format changed after all: the float way.
       r.decoded.resize(static_cast<size_t>(n) * ch);
-      for (size_t i = 0; i < r.decoded.size(); ++i) r.decoded[i] = r.decoded16[i] * (1.0f / 32768);
+      floatsOf(r.decoded16.data(), n * ch, r.decoded.data());
     }
     if (ch == 2) {
-      // Already stereo: made safe where it was decoded, and converted or buffered from there.
-      float* samples = r.decoded.data();
-      for (long i = 0; i < n * 2; ++i) samples[i] = tame(samples[i]);
-      feed(samples, n);
+      // Already stereo: made safe and converted, or made safe on its way into the ring.
+      feed(r.decoded.data(), n, false);
       return;
     }
     r.stereo.resize(static_cast<size_t>(n) * 2);
@@ -321,7 +358,7 @@ void Voice::readerLoop() {
         dst[2 * i + 1] = tame(src[static_cast<size_t>(i) * ch + 1]);
       }
     }
-    feed(dst, n);
+    feed(dst, n, true);
   };
 
   startPart(r.decoder->rate());
