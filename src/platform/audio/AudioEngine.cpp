@@ -467,7 +467,7 @@ void Voice::awaitData(int frames) {
   }
 }
 
-void Voice::mixInto(float* out, int frames) {
+bool Voice::mixInto(float* out, int frames, bool first) {
   // A rewind the reader has not carried out yet: nothing of the old place plays.
   const bool rewinding = seekWanted_.load(std::memory_order_acquire) != seekMixed_;
   // Loaded in this order, the end and the frame count belong to the place the mixer
@@ -477,31 +477,39 @@ void Voice::mixInto(float* out, int frames) {
   if (rewinding || seekDone_.load(std::memory_order_acquire) != seekMixed_) {
     underruns_.fetch_add(1, std::memory_order_relaxed);
     engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
-    return;
+    return false;
   }
   const qint64 c = consumed_.load(std::memory_order_relaxed);
   const qint64 n = std::min<qint64>(w - c, frames);
   const qint64 at = c % capacity_;
-  const qint64 first = std::min(n, capacity_ - at);
+  const qint64 before = std::min(n, capacity_ - at);  // frames before the ring wraps
   const float* a = ring_.get() + at * 2;
-  for (qint64 i = 0; i < first * 2; ++i) out[i] += a[i];
   const float* b = ring_.get();
-  for (qint64 i = 0; i < (n - first) * 2; ++i) out[first * 2 + i] += b[i];
+  if (first) {
+    // The block's first voice: no silence to add to, and no pass to make it.
+    std::copy_n(a, before * 2, out);
+    std::copy_n(b, (n - before) * 2, out + before * 2);
+    std::fill(out + n * 2, out + static_cast<qint64>(frames) * 2, 0.0f);
+  } else {
+    for (qint64 i = 0; i < before * 2; ++i) out[i] += a[i];
+    for (qint64 i = 0; i < (n - before) * 2; ++i) out[before * 2 + i] += b[i];
+  }
   consumed_.store(c + n, std::memory_order_release);
   framesMixed_.fetch_add(n, std::memory_order_relaxed);
-  if (n == frames) return;
+  if (n == frames) return true;
   if (end >= 0 && c + n >= end) {
     State playing = State::Playing;
     if (state_.compare_exchange_strong(playing, State::Ended)) {
       endNotice_ = true;
       engine_->endsPending_ = true;
     }
-    return;
+    return true;
   }
   // The reader is behind (a slow or stalled disk): this voice is silent for the rest
   // of the block, the others play on.
   underruns_.fetch_add(1, std::memory_order_relaxed);
   engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 // ---- AudioEngine ----------------------------------------------------------------
@@ -603,16 +611,17 @@ void AudioEngine::reclaim() {
 
 void AudioEngine::mix(float* out, int frames) {
   mixing_.store(true);
-  std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
   const bool wait = waitForReaders_;
+  bool filled = false;
   for (auto& slot : slots_) {
     Voice* v = slot.load();
     if (!v) continue;
     v->followSeek();
     if (v->state_.load() != Voice::State::Playing) continue;
     if (wait) v->awaitData(frames);
-    v->mixInto(out, frames);
+    if (v->mixInto(out, frames, !filled)) filled = true;
   }
+  if (!filled) std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
   // Overlapped items may sum past full scale: limited, never clipped.
   limiter_.process(out, frames);
   mixes_.fetch_add(1);

@@ -89,7 +89,9 @@ class Voice {
   void wakeReader();
   // Mixer side (the device thread, or the window thread when rendering by hand).
   void followSeek();
-  void mixInto(float* out, int frames);
+  // Adds this voice's next `frames` frames to `out`; with `first`, writes them in place of
+  // what is there (silence where it has none). False when it wrote nothing (`out` untouched).
+  bool mixInto(float* out, int frames, bool first);
   // Waits (bounded) until the reader has what a block of `frames` needs.
   void awaitData(int frames);
 
