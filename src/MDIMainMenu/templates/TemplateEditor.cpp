@@ -6,6 +6,7 @@
 #include "platform/fs/Background.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/CaptionLine.h"
+#include "platform/ui/ListOrder.h"
 #include "records/Catalogue.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
@@ -122,7 +123,7 @@ TemplateEditor::ListLines linesInOrder(const QList<Row>& table, Line line) {
     l.texts.append(line(table[row], row));
     l.rows.append(row);
   }
-  fs::putInOrderIgnoringCase(l.texts, l.rows);
+  platform::ui::putInOrderIgnoringCase(l.texts, l.rows);
   return l;
 }
 

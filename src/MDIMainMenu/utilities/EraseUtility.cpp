@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "platform/fs/Fs.h"
+#include "platform/ui/ListOrder.h"
 #include "records/Numbers.h"
 #include "records/Paths.h"
 #include "records/ToolFiles.h"
@@ -254,7 +255,7 @@ void EraseUtility::readCatalogue(ui::LoadOutput<KindLoad>& out) {
       k.lines.append(CatalogueLine(k.kind, k.rows[p - 1], p));
       k.positions.append(p);
     }
-    fs::putInOrderIgnoringCase(k.lines, k.positions);
+    platform::ui::putInOrderIgnoringCase(k.lines, k.positions);
     out.add(std::move(k), 0);
   }
 }

@@ -95,11 +95,6 @@ bool matchesPattern(QStringView pattern, QStringView name);
 // The order that sorts texts ignoring case, as listings and sorted lists show them: equal
 // texts keep the order they came in or, with `exactTies`, go by their exact spelling.
 std::vector<qsizetype> orderIgnoringCase(const QStringList& texts, bool exactTies = false);
-// Texts and the number kept beside each (a list line and its item data) put in that order:
-// a long sorted list's lines worked out beside the window thread, for
-// ListBox::setItemsInOrder; a sorted list's own AddItems too. Gives the order it used (the
-// old place of each line in turn). Data, when any, is one number per text.
-std::vector<qsizetype> putInOrderIgnoringCase(QStringList& texts, QList<int>& data);
 
 // Whole-file reads and writes. Files shared between processes are coordinated by an
 // advisory lock (flock) on the file: appends and rewrites take it exclusively, so a

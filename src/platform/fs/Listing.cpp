@@ -287,20 +287,6 @@ std::vector<qsizetype> orderIgnoringCase(const QStringList& texts, bool exactTie
   return order;
 }
 
-std::vector<qsizetype> putInOrderIgnoringCase(QStringList& texts, QList<int>& data) {
-  const std::vector<qsizetype> order = orderIgnoringCase(texts);
-  QStringList orderedTexts;
-  QList<int> orderedData;
-  orderedTexts.reserve(texts.size());
-  orderedData.reserve(data.size());
-  for (const qsizetype at : order) {
-    orderedTexts.append(std::move(texts[at]));
-    if (at < data.size()) orderedData.append(data[at]);
-  }
-  texts = std::move(orderedTexts);
-  data = std::move(orderedData);
-  return order;
-}
 
 QStringList listFiles(const QString& winDir, const QString& patterns) {
   return matchingFiles(prepareFolder(winDir), patterns);

@@ -418,7 +418,7 @@ class ListBox : public ListControl {
   // order AddItem one by one would give, sorting once; no events. NewIndex is -1 after.
   void AddItems(const QStringList& items, const QList<int>& itemData = {});
   // Replaces every item with items already in the list's order (a sorted list's order is
-  // platform::fs::orderIgnoringCase's, worked out beside the window thread for a long list),
+  // putInOrderIgnoringCase's (ListOrder.h), worked out beside the window thread for a long list),
   // each with its ItemData; no sorting, no events. NewIndex and ListIndex are -1 after.
   void setItemsInOrder(QStringList items, QList<int> itemData = {});
   void RemoveItem(int index);

@@ -10,6 +10,7 @@
 
 #include "platform/fs/Fs.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/ListOrder.h"
 
 namespace platform::ui {
 
@@ -368,12 +369,27 @@ void ListBox::AddItems(const QStringList& items, const QList<int>& itemData) {
     return;
   }
   // Stable: equal texts keep the order they came in, as AddItem puts an item after its equals.
-  const std::vector<qsizetype> order = platform::fs::putInOrderIgnoringCase(texts, data);
+  const std::vector<qsizetype> order = putInOrderIgnoringCase(texts, data);
   int newCurrent = -1;
   for (size_t i = 0; current >= 0 && i < order.size(); ++i)
     if (order[i] == current) newCurrent = int(i);
   replaceItems(std::move(texts), std::move(data), newCurrent);
   newIndex_ = -1;
+}
+
+std::vector<qsizetype> putInOrderIgnoringCase(QStringList& texts, QList<int>& data) {
+  const std::vector<qsizetype> order = platform::fs::orderIgnoringCase(texts);
+  QStringList orderedTexts;
+  QList<int> orderedData;
+  orderedTexts.reserve(texts.size());
+  orderedData.reserve(data.size());
+  for (const qsizetype at : order) {
+    orderedTexts.append(std::move(texts[at]));
+    if (at < data.size()) orderedData.append(data[at]);
+  }
+  texts = std::move(orderedTexts);
+  data = std::move(orderedData);
+  return order;
 }
 
 void ListBox::setItemsInOrder(QStringList items, QList<int> itemData) {
