@@ -122,7 +122,7 @@ inline std::unique_ptr<ScriptedDialogs>& scripted() {
 inline void resetUi() {
   if (scripted()) scripted()->verifyAllShown();
   platform::ui::resetForTests();
-  platform::ui::test::waitForReaders();  // no reader of a closed window reads the next test's files
+  platform::ui::waitForReaders();  // no reader of a closed window reads the next test's files
   platform::clearEndProgramFinalisers();
   platform::setEndProgramThrows(true);
   platform::ui::setModalRunner([](platform::ui::Form&) {});

@@ -122,7 +122,7 @@ void LoadCore::start(std::shared_ptr<LoadChannel> channel, std::function<void()>
     // No reader may still be reading while the program's statics go.
     atProgramExit([] {
       for (const auto& j : liveJobs()) j->cancel();
-      test::waitForReaders();
+      waitForReaders();
     });
     return true;
   }();
@@ -268,6 +268,12 @@ bool WindowBatches::running() const { return core_ && !core_->finished; }
 
 int jobsRunning() { return static_cast<int>(liveJobs().size()); }
 
+void waitForReaders() {
+  for (const auto& j : liveJobs()) j->waitReader();
+  for (auto& t : retiredReaders()) t->wait();
+  retiredReaders().clear();
+}
+
 namespace test {
 
 void finishLoads() {
@@ -287,12 +293,6 @@ void takeLoadRows(int rows) {
     j->waitReader();
     dispatch([&] { j->pump(-1, rows); });
   }
-}
-
-void waitForReaders() {
-  for (const auto& j : liveJobs()) j->waitReader();
-  for (auto& t : retiredReaders()) t->wait();
-  retiredReaders().clear();
 }
 
 }  // namespace test

@@ -263,13 +263,15 @@ class WindowBatches {
 // How many loads and window-thread batch jobs run now (a benchmark waits for none).
 int jobsRunning();
 
+// Waits for the reader of every load, cancelled ones' too: at the program's exit (no reader
+// may still be reading while the statics go) and between tests.
+void waitForReaders();
+
 namespace test {
 // Waits for every reader and runs what is left of every load and batch job at once.
 void finishLoads();
 // Waits for every reader and hands over at most `rows` rows (or steps) of each running job.
 void takeLoadRows(int rows);
-// Waits for the readers of cancelled loads too (between tests).
-void waitForReaders();
 }  // namespace test
 
 }  // namespace platform::ui

@@ -34,7 +34,7 @@ class BackgroundLoadTest : public testsupport::ZedraTest {
   // Runs the window thread's queued calls until the loads have ended, without the helpers.
   static void runQueued() {
     for (int i = 0; i < 1000; ++i) {
-      ui::test::waitForReaders();
+      ui::waitForReaders();
       QCoreApplication::sendPostedEvents();
     }
   }
@@ -62,7 +62,7 @@ TEST_F(BackgroundLoadTest, ARestartedOrCancelledLoadHandsOverNothingMore) {
   Seen first, second;
   ui::BackgroundLoad<QString> load;
   load.start(job(first, "A", 300));
-  ui::test::waitForReaders();  // A's rows and its queued call are waiting
+  ui::waitForReaders();  // A's rows and its queued call are waiting
   load.start(job(second, "B", 3));
   runQueued();
   ui::test::finishLoads();
