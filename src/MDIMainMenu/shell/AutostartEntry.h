@@ -19,18 +19,39 @@ QString zdmainProgram();
 // The Exec value that starts `program` with no arguments, quoted as the desktop entry
 // rules ask when the path holds a blank or a reserved character.
 QString execLine(const QString& program);
+// The program an Exec value starts (its first word, unquoted): the inverse of execLine.
+QString programOfExec(const QString& exec);
 
 // The whole entry for `program`.
 QByteArray entryText(const QString& program);
 
 bool entryExists();
 
+// What the entry found in the autostart folder starts.
+struct Entry {
+  enum State {
+    Missing,         // no entry
+    ThisZdmain,      // it starts the zdmain that zdmainProgram() names
+    ZdmainGone,      // it starts a zdmain that does not exist (a clone since deleted)
+    OtherZdmain,     // it starts another zdmain that exists (a trial build, an older install)
+    OtherProgram,    // the operator's entry for another program, which exists
+    OtherProgramGone // the operator's entry for another program, which does not exist
+  };
+  State state = Missing;
+  QString program;  // what its Exec line starts, as found (empty when it has none)
+  // True when "Enabled" writes the entry: none is there, or it starts a zdmain that is not
+  // this one. An entry for another program is the operator's and stays.
+  bool rewrite() const { return state == Missing || state == ZdmainGone || state == OtherZdmain; }
+};
+Entry inspect();
+
 struct Written {
-  bool wrote = false;  // false: an entry was there already, or the write failed
+  bool wrote = false;  // false: the entry was right already, is the operator's, or the write failed
+  QString replaced;    // the program the entry started before it was written again; empty for a new one
   QString error;       // why it could not be written
 };
-// Writes the entry for zdmainProgram() unless one exists; an existing entry is the
-// operator's and stays as it is.
-Written writeEntryIfMissing();
+// Makes the entry start zdmainProgram() when inspect() says "Enabled" should: a new entry,
+// or the Exec line of an entry that starts another zdmain (the rest of it stays as it is).
+Written writeEntryIfNeeded();
 
 }  // namespace autostart

@@ -1,5 +1,8 @@
 // About, the manual, the error log, the automatic-restart switch and the station text.
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,12 +65,34 @@ TEST_F(ShellTest, AutostartShowsAndWritesTheSwitch) {
   w.Option2.setValue(true);
   w.Command1_Click();
   EXPECT_EQ(file(paths::ResetOnDta()), "\"0\"\r\n");
+  // One paragraph: the box wraps it to its width.
   QString text = w.Text1.Text();
   text.replace("\r\n", "\n");
-  EXPECT_TRUE(text.startsWith("When 'enabled' is selected, Pick-List and Random modes \nwill start")) << text.toStdString();
-  EXPECT_TRUE(text.contains("after power failure.  Otherwise, automatic start will occur \n"
-                            "the next time the program is started.\n"));
+  EXPECT_TRUE(text.startsWith("When 'enabled' is selected, Pick-List and Random modes will start automatically if "
+                              "the program terminates abnormally (such as in a power failure).  zdmain should be in "
+                              "the desktop's autostart folder if automatic restart is to occur after power failure.  "
+                              "Otherwise, automatic start will occur the next time the program is started.\n\n"))
+      << text.toStdString();
 }
+
+namespace {
+void makeZdmainAt(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\n");
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// Puts a folder first on PATH for the life of the object.
+struct PathFirst {
+  explicit PathFirst(const QString& folder) : saved(qgetenv("PATH")) {
+    qputenv("PATH", folder.toUtf8() + ":" + saved);
+  }
+  ~PathFirst() { qputenv("PATH", saved); }
+  QByteArray saved;
+};
+}  // namespace
 
 // "Enabled" makes the program start at login: the entry names the zdmain found on PATH
 // (the test program is not zdmain and has none beside it), quoted where its path needs it.
@@ -75,25 +100,14 @@ TEST_F(ShellTest, AutostartEnabledWritesTheDesktopEntryOnce) {
   QTemporaryDir bin(QDir::tempPath() + "/zedra bin $x-XXXXXX");
   ASSERT_TRUE(bin.isValid());
   const QString program = bin.path() + "/zdmain";
-  {
-    QFile f(program);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-  }
-  const QByteArray oldPath = qgetenv("PATH");
-  qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
-  struct RestorePath {
-    QByteArray path;
-    ~RestorePath() { qputenv("PATH", path); }
-  } restore{oldPath};
+  makeZdmainAt(program);
+  const PathFirst onPath(bin.path());
 
   startSetUp();
   choose("AutoRestart");
   auto& w = forms::get<Autostart>();
   const QString shown = QString(w.Text1.Text()).replace("\r\n", "\n");
-  EXPECT_TRUE(shown.contains("desktop's autostart folder if automatic restart is to occur \n")) << shown.toStdString();
-  EXPECT_TRUE(shown.contains("Autostart folder: " + autostart::folderForPeople() + "\n"));
+  EXPECT_TRUE(shown.contains("\n\nAutostart folder: " + autostart::folderForPeople() + "\n")) << shown.toStdString();
   EXPECT_TRUE(w.Text1.Text().contains("zdmain has no autostart entry yet"));
   EXPECT_FALSE(autostart::entryExists());
 
@@ -134,11 +148,107 @@ TEST_F(ShellTest, AutostartEnabledWritesTheDesktopEntryOnce) {
   EXPECT_TRUE(entry.readAll().endsWith("X-Edited=true\n"));
 }
 
+// An entry left by a trial from a clone since deleted, or by another zdmain, starts the wrong
+// program or none: the window says so and "Enabled" points it at this zdmain, keeping the
+// rest of the entry. An entry for another program is the operator's and stays.
+TEST_F(ShellTest, AutostartEntryForAnotherZdmainIsNamedAndRewritten) {
+  QTemporaryDir bin(QDir::tempPath() + "/zedra bin $x-XXXXXX");
+  QTemporaryDir other(QDir::tempPath() + "/zedra-other-XXXXXX");
+  ASSERT_TRUE(bin.isValid() && other.isValid());
+  const QString self = bin.path() + "/zdmain";
+  makeZdmainAt(self);
+  makeZdmainAt(other.path() + "/zdmain");
+  const PathFirst onPath(bin.path());
+  ASSERT_EQ(autostart::zdmainProgram(), self);
+
+  const QString gone = other.path() + "/deleted clone/build/zdmain";
+  const QString script = other.path() + "/start-radio.sh";
+  struct Case {
+    QString exec;
+    QString says;     // what the window's state line starts with
+    bool rewritten;   // "Enabled" and "Done" point the entry at this zdmain
+    QString started;  // the program the entry started, as the box names it
+  };
+  const Case cases[] = {
+      {"\"" + gone + "\"", "zdmain does not start at login: its entry " + autostart::entryPath() + " starts " + gone +
+                               ", which does not exist. 'Enabled' and 'Done' make it start this zdmain (" + self + ").",
+       true, gone},
+      {other.path() + "/zdmain --quiet",
+       "The autostart entry " + autostart::entryPath() + " starts another zdmain, " + other.path() +
+           "/zdmain, not this one (" + self + "). 'Enabled' and 'Done' make it start this one.",
+       true, other.path() + "/zdmain"},
+      {autostart::execLine(self), "zdmain starts at login: its entry is " + autostart::entryPath(), false, {}},
+      {"zdmain", "zdmain starts at login: its entry is " + autostart::entryPath(), false, {}},
+      {"/bin/sh -c \"sleep 9; " + self + "\"",
+       "The autostart entry " + autostart::entryPath() + " starts another program, /bin/sh; it is left as it is.",
+       false, {}},
+      {script, "The autostart entry " + autostart::entryPath() + " starts " + script +
+                   ", which does not exist; it is left as it is.",
+       false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec.toStdString());
+    restartProgram();
+    startSetUp();
+    ASSERT_TRUE(QDir().mkpath(autostart::folder()));
+    const QByteArray before = "[Desktop Entry]\nType=Application\nName=Radio\nExec=" + c.exec.toUtf8() +
+                              "\nX-GNOME-Autostart-Delay=5\n\n[Desktop Action Quiet]\nExec=" + other.path().toUtf8() +
+                              "/zdmain\n";
+    {
+      QFile entry(autostart::entryPath());
+      ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+      entry.write(before);
+    }
+    choose("AutoRestart");
+    auto& w = forms::get<Autostart>();
+    const QString shown = QString(w.Text1.Text()).replace("\r\n", "\n");
+    EXPECT_TRUE(shown.contains("\n" + c.says + "\n")) << shown.toStdString();
+    // All of it in view, without a scroll bar.
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QPlainTextEdit*>(w.Text1.widget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+
+    w.Option1.setValue(true);
+    if (c.rewritten) dialogs().expectMsgBox(platform::vbOK);
+    w.Command1_Click();
+    QFile entry(autostart::entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray after = entry.readAll();
+    entry.close();
+    if (!c.rewritten) {
+      EXPECT_EQ(after, before);
+      EXPECT_TRUE(dialogs().transcript().empty());
+      continue;
+    }
+    // Only the main Exec line changes.
+    QByteArray expected = before;
+    expected.replace("Exec=" + c.exec.toUtf8() + "\n", "Exec=" + autostart::execLine(self).toUtf8() + "\n");
+    EXPECT_EQ(after, expected);
+    ASSERT_EQ(dialogs().transcript().size(), 1u);
+    EXPECT_EQ(dialogs().transcript()[0].text, "zdmain will now start when you log in.\nIts autostart entry is " +
+                                                  autostart::entryPath() + "\nIt started " + c.started +
+                                                  "; it now starts " + self + ".");
+    choose("AutoRestart");
+    EXPECT_TRUE(w.Text1.Text().contains("zdmain starts at login: its entry is " + autostart::entryPath()));
+    w.Command1_Click();
+  }
+}
+
 TEST(AutostartExec, PlainPathsStayBareOthersAreQuoted) {
   EXPECT_EQ(autostart::execLine("/usr/local/bin/zdmain"), "/usr/local/bin/zdmain");
   EXPECT_EQ(autostart::execLine("/opt/my radio/zdmain"), "\"/opt/my radio/zdmain\"");
   EXPECT_EQ(autostart::execLine("/opt/a\"b/zdmain"), "\"/opt/a\\\\\"b/zdmain\"");
   EXPECT_EQ(autostart::execLine("/opt/100%/zdmain"), "\"/opt/100%%/zdmain\"");
+  // What an Exec value starts: the inverse, and the first word of a line written by hand.
+  for (const char* program : {"/usr/local/bin/zdmain", "/opt/my radio/zdmain", "/opt/a\"b/zdmain", "/opt/100%/zdmain",
+                              "/opt/$HOME/`x`/zdmain", "/opt/back\\slash/zdmain"})
+    EXPECT_EQ(autostart::programOfExec(autostart::execLine(program)), program) << program;
+  EXPECT_EQ(autostart::programOfExec("zdmain --quiet %U"), "zdmain");
+  EXPECT_EQ(autostart::programOfExec("  \"/opt/my radio/zdmain\" %f"), "/opt/my radio/zdmain");
+  EXPECT_EQ(autostart::programOfExec("\"/opt/my\\sradio/zdmain\""), "/opt/my radio/zdmain");
+  EXPECT_EQ(autostart::programOfExec(""), "");
 }
 
 TEST_F(ShellTest, CustomInformationEditsTheStationTextAndTheCaption) {
