@@ -1,6 +1,9 @@
 #include "platform/ui/Application.h"
 
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QThread>
 #include <cstdio>
 
@@ -9,10 +12,29 @@
 #include "platform/ui/EndProgram.h"
 #include "platform/ui/Form.h"
 #include "records/TextRecord.h"
+#include "ProgramIconSvg.h"
 
 namespace platform::ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setFont(interfaceFont()); }
+QIcon programIcon() {
+  // Drawn at each size a title bar, a task bar or a window switcher asks for.
+  QSvgRenderer svg(QByteArray::fromRawData(kProgramIconSvg, sizeof kProgramIconSvg - 1));
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setFont(interfaceFont());
+  setWindowIcon(programIcon());
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   // Events of objects on other threads (a printout drawn beside the window thread) are no

@@ -8,9 +8,14 @@
 //     return app.run([] { forms::get<MDIFormMainMenu>().show(); });
 //   }
 #include <QApplication>
+#include <QIcon>
 #include <functional>
 
 namespace platform::ui {
+
+// The program's own icon (share/icons/zedra.svg): the application object gives it to every
+// window and message box of the program.
+QIcon programIcon();
 
 class Application : public QApplication {
  public:

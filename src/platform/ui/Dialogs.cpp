@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QList>
 #include <QMessageBox>
@@ -65,6 +68,17 @@ QMessageBox::StandardButton buttonOf(int answer) {
 }
 }  // namespace
 
+int titleBarWidth(const QString& title) {
+  // The window manager draws the title in a font of its own, mostly bold and larger than the
+  // windows' text: the desktop's title font, taken at 11 points at least. Beside it stand the
+  // window's icon and up to three buttons, with the frame's borders.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  if (font.pointSizeF() < 11) font.setPointSizeF(11);
+  font.setBold(true);
+  constexpr int kIconButtonsAndBorders = 140;
+  return QFontMetrics(font).horizontalAdvance(title) + kIconButtonsAndBorders;
+}
+
 Dialogs& dialogs() {
   static QtDialogs qt;
   return installed ? *installed : qt;
@@ -92,6 +106,11 @@ int QtDialogs::showMsgBox(const QString& text, int style, const QString& title) 
   const int esc = escapeAnswerOf(style);
   box.setEscapeButton(buttons[answers.indexOf(esc)]);
   box.setWindowModality(Qt::ApplicationModal);
+  // A message box sizes itself by its text and buttons: a short text under a long title would
+  // have the title cut.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                  0, 1, grid->columnCount());
   box.exec();
   const int i = buttons.indexOf(box.clickedButton());
   return i >= 0 ? answers[i] : esc;
@@ -104,6 +123,11 @@ QString QtDialogs::showInputBox(const QString& prompt, const QString& title, con
   dlg.setTextValue(defaultText);
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowModality(Qt::ApplicationModal);
+  // Its layout keeps its own size constraint: the title's width goes in as a spacer (asking
+  // its size hint makes the layout).
+  (void)dlg.sizeHint();
+  if (QLayout* layout = dlg.layout())
+    layout->addItem(new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
   if (dlg.exec() != QDialog::Accepted) return QString();
   return dlg.textValue();
 }

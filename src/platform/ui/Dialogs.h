@@ -60,6 +60,10 @@ class Dialogs {
   virtual QString showInputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
 };
 
+// How wide a window must be for a window manager to show `title` whole in its title bar,
+// beside the bar's icon and buttons. Message and input boxes are at least that wide.
+int titleBarWidth(const QString& title);
+
 // The program's dialogs (QtDialogs unless a test installed others).
 Dialogs& dialogs();
 // Installs dialogs; the caller keeps ownership. nullptr restores the Qt dialogs.

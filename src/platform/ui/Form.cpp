@@ -111,6 +111,9 @@ struct Form::Impl {
   std::vector<WindowTimer*> timers;
   QEventLoop* modalLoop = nullptr;
   QColor back;
+  // Whether the window has a place of its own (centre(), move()); one without is placed
+  // when it is first shown.
+  bool placed = false;
 
   Impl(Form* f, FormKind k) : self(f), kind(k) {}
 
@@ -163,6 +166,8 @@ struct Form::Impl {
   void hideWindow();
   void teardownNow();  // tests and destruction: no handlers, delete at once
   void fitSubWindow();
+  void placeOnScreen(QWidget* over);
+  void placeInArea();
 };
 
 namespace detail {
@@ -205,6 +210,9 @@ void Form::Impl::createRoot() {
   if (kind == FormKind::MdiFrame) {
     auto* mw = new QMainWindow();
     auto* area = new QMdiArea(mw);
+    // A child larger than the main window, or left partly outside it, stays reachable.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mw->setCentralWidget(area);
     mdi = area;
     w = mw;
@@ -214,6 +222,7 @@ void Form::Impl::createRoot() {
   }
   sub = nullptr;
   back = QColor();
+  placed = false;
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   root = w;
   auto* ev = new detail::FormEvents(self, w);
@@ -235,6 +244,77 @@ void Form::Impl::fitSubWindow() {
   sub->resize(root->width() + 2 * frame, root->height() + title + frame);
 }
 
+namespace {
+
+// What the window manager adds around a window's client area (title bar, borders), as far as
+// it is known before the window shows: the window's own, else that of a window of ours on
+// screen (the window manager gives them all the same), else none.
+QMargins frameMarginsOf(QWidget* w) {
+  auto margins = [](QWidget* x) {
+    const QRect f = x->frameGeometry();
+    const QRect c = x->geometry();
+    return QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+  };
+  if (w->isVisible()) return margins(w);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != w && top->isVisible() && top->isWindow() && top->windowType() == Qt::Window) {
+      const QMargins m = margins(top);
+      if (!m.isNull()) return m;
+    }
+  return {};
+}
+
+// The top-left corner that puts a frame of this size centred over `over` and wholly inside
+// `room`; one larger than the room keeps its top-left corner (its title bar) in it.
+QPoint centredInside(const QSize& frame, const QRect& over, const QRect& room) {
+  QPoint p = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  p.setX(std::max(room.left(), std::min(p.x(), room.right() + 1 - frame.width())));
+  p.setY(std::max(room.top(), std::min(p.y(), room.bottom() + 1 - frame.height())));
+  return p;
+}
+
+// Gives a window another owner where it stands. QWidget::pos() of a window is its frame's
+// place, and so is move(): the frame, not the client area, keeps its place on the screen.
+void reparentWindow(QWidget* w, QWidget* parent) {
+  const bool keepPlace = w->testAttribute(Qt::WA_Moved) || w->isVisible();
+  const QPoint framePos = w->pos();
+  const QSize size = w->size();
+  w->setParent(parent, w->windowFlags() | Qt::Window);
+  w->resize(size);
+  if (keepPlace) w->move(framePos);
+}
+
+}  // namespace
+
+// A window shown without a place of its own opens centred over `over` (its owner), or on the
+// screen, with its whole frame on the screen: under a window manager the title bar stays
+// where the operator can take hold of it.
+void Form::Impl::placeOnScreen(QWidget* over) {
+  QScreen* screen = over ? over->screen() : root->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QRect target = over && over->isVisible() ? over->frameGeometry() : room;
+  const QMargins m = frameMarginsOf(root);
+  const QSize frame = root->size().grownBy(m);
+  root->move(centredInside(frame, target, room));
+  placed = true;
+}
+
+// An MDI child lies inside the MDI area's view where it fits, and with its title bar in
+// view where it does not: the area's scroll bars reach the rest. Showing a child that lies
+// outside the view (the main window made smaller since) brings it into view.
+void Form::Impl::placeInArea() {
+  if (!sub || !sub->mdiArea()) return;
+  const QRect view = sub->mdiArea()->viewport()->rect();
+  const QRect now = sub->geometry();
+  if (view.contains(now)) return;
+  QPoint p = now.topLeft();
+  p.setX(std::max(view.left(), std::min(p.x(), view.right() + 1 - now.width())));
+  p.setY(std::max(view.top(), std::min(p.y(), view.bottom() + 1 - now.height())));
+  sub->move(p);
+}
+
 void Form::Impl::display(Form* owner, bool keepOwner) {
   if (kind == FormKind::MdiChild) {
     Form* frame = forms::mainForm();
@@ -251,6 +331,7 @@ void Form::Impl::display(Form* owner, bool keepOwner) {
         }
         sub->show();
         root->show();
+        placeInArea();
         fd.mdi->setActiveSubWindow(sub);
         noteActivated(self);
         return;
@@ -261,12 +342,9 @@ void Form::Impl::display(Form* owner, bool keepOwner) {
   if (!keepOwner) {
     QWidget* want = (owner && owner != self) ? of(owner).root.data() : nullptr;
     if (want && want->window()) want = want->window();
-    if (root->parentWidget() != want) {
-      const QRect geo = root->geometry();
-      root->setParent(want, root->windowFlags() | Qt::Window);
-      root->setGeometry(geo);
-    }
+    if (root->parentWidget() != want) reparentWindow(root, want);
   }
+  if (!placed && root->isHidden()) placeOnScreen(root->parentWidget() ? root->parentWidget()->window() : nullptr);
   root->show();
   root->raise();
   root->activateWindow();
@@ -546,6 +624,7 @@ void Form::move(int left, int top, int width, int height) {
   QWidget* w = geometryWidget(d_->root, d_->sub);
   if (!w) return;
   w->move(px(left), px(top));
+  d_->placed = true;
   if (width >= 0 && height >= 0) {
     d_->root->resize(px(width), px(height));
     d_->fitSubWindow();
@@ -564,13 +643,11 @@ void Form::centre() {
   if (!d_->root) return;
   if (d_->sub && d_->sub->mdiArea()) {
     const QRect area = d_->sub->mdiArea()->viewport()->rect();
-    d_->sub->move(area.center() - d_->sub->rect().center());
+    d_->sub->move(centredInside(d_->sub->size(), area, area));
+    d_->placed = true;
     return;
   }
-  if (QScreen* s = d_->root->screen() ? d_->root->screen() : QGuiApplication::primaryScreen()) {
-    const QRect avail = s->availableGeometry();
-    d_->root->move(avail.center() - d_->root->rect().center());
-  }
+  d_->placeOnScreen(nullptr);
 }
 
 void Form::Refresh() {
@@ -722,9 +799,7 @@ void processPendingUnloads() {
         QWidget* parent = other->parentWidget();
         if (parent && other->isWindow() && (parent == p.root || p.root->isAncestorOf(parent))) {
           const bool shown = !other->isHidden();
-          const QRect geo = other->geometry();
-          other->setParent(nullptr, other->windowFlags());
-          other->setGeometry(geo);
+          reparentWindow(other, nullptr);
           if (shown) other->show();
         }
       }

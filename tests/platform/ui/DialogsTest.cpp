@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "UiTesting.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -101,6 +104,38 @@ TEST_F(DialogsTest, QtMessageBoxesShowTheClassicStyles) {
     });
     EXPECT_EQ(d.MsgBox("first\nsecond", c.style, ""), c.answer);
   }
+}
+
+// The program's icon, drawn from its SVG: a dark blue square with a red dot in its middle.
+bool isProgramIcon(const QIcon& icon) {
+  const QImage image = icon.pixmap(QSize(64, 64)).toImage();
+  return !image.isNull() && image.pixelColor(32, 6) == QColor("#1d3557") && image.pixelColor(32, 26) == QColor("#e63946");
+}
+
+// A short text under a long title: the box is as wide as the title needs, and it carries the
+// program's icon, as every window does.
+TEST_F(DialogsTest, QtBoxesAreWideEnoughForTheirTitleAndShowTheProgramsIcon) {
+  EXPECT_TRUE(isProgramIcon(ui::programIcon()));
+  EXPECT_TRUE(isProgramIcon(QApplication::windowIcon()));
+  QtDialogs qt;
+  Dialogs& d = qt;
+  for (const QString& title : {QStringLiteral("Updating Data File"), QStringLiteral("Zedra"),
+                               QStringLiteral("A title much longer than the text of its message box")}) {
+    SCOPED_TRACE(title.toStdString());
+    onNextBox([title](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      EXPECT_GE(w->width(), platform::titleBarWidth(title));
+      EXPECT_TRUE(isProgramIcon(w->windowIcon()));
+      qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    d.MsgBox("Done.", vbOKOnly + vbInformation, title);
+  }
+  EXPECT_GT(platform::titleBarWidth("Updating Data File"), platform::titleBarWidth("Zedra"));
+  onNextBox([](QWidget* w) {
+    EXPECT_GE(w->width(), platform::titleBarWidth("Enter the name of the station's new template"));
+    qobject_cast<QInputDialog*>(w)->reject();
+  });
+  d.InputBox("Name:", "Enter the name of the station's new template", "");
 }
 
 TEST_F(DialogsTest, QtInputBoxGivesTheTextOrEmptyOnCancel) {

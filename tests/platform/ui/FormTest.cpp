@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "TestSupport.h"
@@ -361,6 +363,106 @@ TEST_F(FormTest, MdiChildrenShowInsideTheFrameAndActivateWhenSwitchedTo) {
   EXPECT_FALSE(c2.isLoaded());
   EXPECT_EQ(frame.unloads, 1);
   ui::processPendingUnloads();
+}
+
+class BigForm : public ui::Form {
+ protected:
+  void build() override {
+    setCaption("Larger than the screen");
+    setSize(30000, 30000);
+  }
+};
+
+class CentredForm : public ui::Form {
+ protected:
+  void build() override {
+    setCaption("Centred");
+    setSize(6000, 3000);
+  }
+  void Form_Load() override { centre(); }
+};
+
+// The frame, title bar and all, is what is placed: a window without a place of its own opens
+// centred over its owner, one placed by code keeps that place when it gets its owner, and
+// none has its title bar off the screen.
+TEST_F(FormTest, WindowsOpenWithTheirWholeFrameOnTheScreen) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect room = screen->availableGeometry();
+  auto& frame = forms::get<Frame>();
+  frame.setSize(9000, 6000);
+  frame.show();
+  settle();
+  const QRect main = frame.widget()->frameGeometry();
+  EXPECT_TRUE(room.contains(main)) << main.x() << "," << main.y();
+  const QMargins margins(frame.widget()->geometry().left() - main.left(), frame.widget()->geometry().top() - main.top(),
+                         0, 0);
+  ASSERT_GT(margins.top(), 0) << "the test needs a platform that draws frames";
+
+  auto& owned = forms::get<StateForm>();
+  owned.show();
+  settle();
+  const QRect placed = owned.widget()->frameGeometry();
+  EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y();
+  EXPECT_LE((placed.center() - main.center()).manhattanLength(), 4);
+
+  auto& centred = forms::get<CentredForm>();
+  centred.show();
+  settle();
+  const QRect c = centred.widget()->frameGeometry();
+  EXPECT_TRUE(room.contains(c));
+  EXPECT_LE((c.center() - room.center()).manhattanLength(), 4);
+
+  auto& moved = forms::get<OtherForm>();
+  moved.setSize(3000, 2000);
+  moved.move(300, 450);
+  moved.show();
+  settle();
+  EXPECT_EQ(moved.widget()->frameGeometry().topLeft(), QPoint(20, 30));
+  EXPECT_EQ(moved.Left(), 300);
+
+  auto& big = forms::get<BigForm>();
+  big.show();
+  settle();
+  EXPECT_EQ(big.widget()->frameGeometry().topLeft(), room.topLeft());
+}
+
+// A child larger than the frame, or left outside it, is reachable: it opens with its title
+// bar in the area's view, the area scrolls to the rest, and showing a child brings it into view.
+TEST_F(FormTest, MdiChildrenStayReachableInASmallFrame) {
+  auto& frame = forms::get<Frame>();
+  frame.setSize(4500, 3000);  // 300 x 200
+  frame.show();
+  settle();
+  QMdiArea* area = frame.mdiArea();
+  EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  auto& c1 = forms::get<Child1>();  // 200 x 133 and a frame
+  c1.show();
+  settle();
+  QMdiSubWindow* sub = area->subWindowList().first();
+  const QRect view = area->viewport()->rect();
+  EXPECT_TRUE(view.contains(sub->geometry()))
+      << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " in " << view.width() << "x"
+      << view.height();
+
+  // Moved outside the view (the frame made smaller, the operator dragging it): showing it
+  // again brings it back.
+  sub->move(view.right() - 10, view.bottom() - 10);
+  settle();
+  EXPECT_TRUE(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
+  c1.show();
+  settle();
+  EXPECT_TRUE(view.contains(sub->geometry())) << sub->x() << "," << sub->y();
+
+  // Larger than the view: its title bar is in view, and the scroll bars reach the rest.
+  c1.setSize(9000, 9000);
+  sub->move(-50, -50);
+  c1.show();
+  settle();
+  EXPECT_EQ(sub->pos(), QPoint(0, 0));
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FormTest, AFormThatHidesItselfWhileLoadingStaysHiddenAfterShow) {
