@@ -297,8 +297,11 @@ bool MDIFormMainMenu::writeHandOver(const QString& path, const QString& value) {
     records::writeValues(path, {records::Value(value)});
     return true;
   } catch (const fs::FileError& e) {
+    // Its folder missing means drive C was never prepared (a set-up cancelled half-way).
+    const QString hint = e.number() == 76 ? QStringLiteral("\nRun the set-up first: Help > Prepare This P.C. for Use.")
+                                          : QString();
     dialogs().MsgBox("The file " + path + " could not be written (error " + QString::number(e.number()) + ": " +
-                         fs::errorText(e.number()) + ").",
+                         fs::errorText(e.number()) + ")." + hint,
                      platform::vbOKOnly + platform::vbExclamation, QString());
     return false;
   }

@@ -29,15 +29,15 @@ QList<QProcess*>& running() {
   static QList<QProcess*> list;
   return list;
 }
-QString displayName(const QString& program);
+QString failureText(const QString& program, const QStringList& hostArgs, const QString& why);
 
 // A program that ends at once with an error failed as surely as one that could not start:
 // the same box, shown when its end is seen (the window thread never waits for it).
-void watch(QProcess* p, const QString& program, bool report) {
+void watch(QProcess* p, const QString& program, const QStringList& hostArgs, bool report) {
   running().append(p);
   QElapsedTimer clock;
   clock.start();
-  QObject::connect(p, &QProcess::finished, p, [p, program, report, clock](int code, QProcess::ExitStatus status) {
+  QObject::connect(p, &QProcess::finished, p, [p, program, hostArgs, report, clock](int code, QProcess::ExitStatus status) {
     const bool atOnce = clock.elapsed() < kQuickExitMs;
     running().removeAll(p);
     p->deleteLater();
@@ -45,8 +45,8 @@ void watch(QProcess* p, const QString& program, bool report) {
     const QString why = status == QProcess::NormalExit
                             ? QStringLiteral("It ended at once with exit status %1.").arg(code)
                             : QStringLiteral("It ended at once (it crashed).");
-    platform::dialogs().MsgBox(displayName(program) + " could not be started.\n" + why,
-                               platform::vbOKOnly + platform::vbExclamation, QString());
+    platform::dialogs().MsgBox(failureText(program, hostArgs, why), platform::vbOKOnly + platform::vbExclamation,
+                               QString());
   });
 }
 
@@ -193,7 +193,7 @@ Started DesktopLauncher::start(const QString& program, const QStringList& args, 
     return {false, 0, "The system could not start " + c.executable + "."};
   }
   const qint64 pid = p->processId();
-  watch(p, program, shellStarting);
+  watch(p, program, c.args, shellStarting);
   return {true, pid, {}};
 }
 
@@ -223,6 +223,19 @@ QString displayName(const QString& program) {
     if (same(program, path)) return QString::fromUtf8(name) + " (" + program + ")";
   return "The program " + program;
 }
+
+// The documents go to the desktop's viewer for text files (xdg-open): when it gives up, or is
+// not there, what the station lacks is that viewer, and the box says how to set one up.
+QString failureText(const QString& program, const QStringList& hostArgs, const QString& why) {
+  if (!same(program, programs::TextViewer())) return displayName(program) + " could not be started.\n" + why;
+  return QStringLiteral(
+             "No text viewer is set up on this computer to open %1.\n"
+             "To set one up, install a text editor and make it the program for text files, in the desktop's "
+             "settings (Default Applications) or in a terminal, for example:\n"
+             "    sudo apt-get install xdg-utils mousepad\n"
+             "    xdg-mime default mousepad.desktop text/plain")
+      .arg(hostArgs.value(0));
+}
 }  // namespace
 
 Started Shell(const QString& program, const QStringList& args, int windowStyle) {
@@ -235,9 +248,12 @@ Started Shell(const QString& program, const QStringList& args, int windowStyle) 
     throw;
   }
   shellStarting = false;
-  if (!s.ok)
-    platform::dialogs().MsgBox(displayName(program) + " could not be started.\n" + s.error,
-                               platform::vbOKOnly + platform::vbExclamation, QString());
+  if (!s.ok) {
+    QStringList hostArgs;
+    for (const QString& a : args) hostArgs << hostArgument(a);
+    platform::dialogs().MsgBox(failureText(program, hostArgs, s.error), platform::vbOKOnly + platform::vbExclamation,
+                               QString());
+  }
   return s;
 }
 

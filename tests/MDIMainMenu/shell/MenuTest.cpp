@@ -1,5 +1,6 @@
 // The menu tree, how each item opens its window, its hand-over files, the directories it
 // changes and the outside programs it starts.
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMainWindow>
@@ -226,6 +227,18 @@ TEST_F(ShellTest, ItemsWriteTheirHandOverFilesBeforeOpening) {
   choose("OnAirAssist");
   EXPECT_FALSE(forms::get<BuildTemplate1>().isLoaded());
   EXPECT_TRUE(dialogs().transcript().back().text.startsWith("The file C:\\ZEDRA\\PIKMODE.DTA could not be written"));
+
+  // A set-up cancelled before drive C's folders were made: the box says what to run.
+  platform::fs::clearFaults();
+  restartProgram();
+  startSetUp();
+  ASSERT_TRUE(QDir(testsupport::hostPath("C:\\ZEDRA")).removeRecursively());
+  dialogs().expectMsgBox(platform::vbOK);
+  choose("OnAirAssist");
+  EXPECT_FALSE(forms::get<BuildTemplate1>().isLoaded());
+  EXPECT_EQ(dialogs().transcript().back().text,
+            "The file C:\\ZEDRA\\PIKMODE.DTA could not be written (error 76: Path not found).\n"
+            "Run the set-up first: Help > Prepare This P.C. for Use.");
 }
 
 TEST_F(ShellTest, ImportFileDeletesTheImportRequestFirst) {

@@ -179,6 +179,34 @@ TEST_F(LauncherTest, AProgramThatEndsAtOnceWithAnErrorGetsTheSameBox) {
   EXPECT_EQ(platform::ui::test::dialogs().transcript().size(), 1u);
 }
 
+// The manual and the error log go to the desktop's viewer for text files. When none is set
+// up (xdg-open gives up at once, or is not there), the box says so and how to set one up,
+// naming the file in its place on this computer.
+TEST_F(LauncherTest, ADocumentWithNoTextViewerSaysHowToSetOneUp) {
+  launch::setLauncher(nullptr);
+  const QString log = testsupport::hostPath("C:\\ZEDRA\\ZDERROR.LOG");
+  const QString expected =
+      "No text viewer is set up on this computer to open " + log +
+      ".\nTo set one up, install a text editor and make it the program for text files, in the desktop's settings "
+      "(Default Applications) or in a terminal, for example:\n"
+      "    sudo apt-get install xdg-utils mousepad\n"
+      "    xdg-mime default mousepad.desktop text/plain";
+  for (int status : {3, 4}) {
+    SCOPED_TRACE(status);
+    makeProgram(bin.path() + "/xdg-open", status);
+    platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+    EXPECT_TRUE(launch::Shell("C:\\Program Files\\Accessories\\wordpad.exe", {"C:\\ZEDRA\\ZDERROR.LOG"}).ok);
+    EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
+    ASSERT_FALSE(platform::ui::test::dialogs().transcript().empty());
+    EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text, expected);
+  }
+  QFile::remove(bin.path() + "/xdg-open");
+  platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+  EXPECT_FALSE(launch::Shell(launch::programs::TextViewer(), {"C:\\ZEDRA\\ZDERROR.LOG"}).ok);
+  EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text, expected);
+  EXPECT_EQ(platform::ui::test::dialogs().transcript().size(), 3u);
+}
+
 TEST_F(LauncherTest, KeySenderTypesOnlyIntoAFoundWindow) {
   EXPECT_EQ(launch::DesktopKeySender::keyNames("mu{ENTER}"), (QStringList{"m", "u", "Return"}));
   EXPECT_EQ(launch::DesktopKeySender::keyNames("a~{TAB}"), (QStringList{"a", "Return", "Tab"}));
