@@ -3,8 +3,10 @@
 # undefined-behaviour sanitizers, and runs every test. The audio tests also run
 # under ThreadSanitizer from a second build folder (a race report fails the run),
 # before the main run, so that ctest's summary closes the output.
+#   JOBS=n limits the builds and the test run to n parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
 
 scripts/install-deps.sh
 
@@ -12,7 +14,7 @@ scripts/install-deps.sh
 # compiler cache, and the two builds are most of the run's time on a small machine.
 BUILD_DIR=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEDRA_WERROR=ON -DZEDRA_SANITIZE=ON -DZEDRA_UNITY=ON
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"$JOBS"
 
 # What `cmake --install` lays out: both programs, and desktop entries that pass the validator.
 INSTALL_CHECK=$(mktemp -d)
@@ -43,7 +45,7 @@ ROOT=$PWD
 # and all the others together, run clean).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
-cmake --build "$TSAN_DIR" -j"$(nproc)" --target test_audio
+cmake --build "$TSAN_DIR" -j"$JOBS" --target test_audio
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
 for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
@@ -52,4 +54,4 @@ done
 
 cd "$BUILD_DIR"
 # The printing tests print to a private print queue that lives only while ctest runs.
-"$ROOT/scripts/print-queue.sh" run -- ctest --output-on-failure -j"$(nproc)" --timeout 300
+"$ROOT/scripts/print-queue.sh" run -- ctest --output-on-failure -j"$JOBS" --timeout 300

@@ -1,0 +1,22 @@
+# Installs the build in BUILD_DIR under prefixes holding a character the desktop entry rules
+# reserve: each install must fail and leave the prefix empty.
+set(root "${BUILD_DIR}/install-prefix-check")
+file(REMOVE_RECURSE "${root}")
+foreach(name "on air" "radio&tv" "k$9" "quote'd")
+  set(prefix "${root}/${name}")
+  file(MAKE_DIRECTORY "${prefix}")
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(GLOB_RECURSE left LIST_DIRECTORIES true "${prefix}/*")
+  if(result EQUAL 0)
+    message(FATAL_ERROR "The install into '${prefix}' did not fail")
+  endif()
+  if(NOT err MATCHES "Install prefix not usable in a desktop entry")
+    message(FATAL_ERROR "The install into '${prefix}' failed for another reason: ${err}")
+  endif()
+  if(left)
+    message(FATAL_ERROR "The refused install into '${prefix}' left: ${left}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${root}")
+message(STATUS "Every reserved prefix was refused with nothing installed")
