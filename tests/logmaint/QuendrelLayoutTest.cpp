@@ -89,6 +89,7 @@ TEST_F(QuendrelLayoutTest, TheCaptionLineStandsOverTheGridColumnsAndTheSortKeysS
     for (const auto& h : heads)
       if (h.word == "#" || h.left >= viewLeft) shown << h;
     misfits << testsupport::captionMisfits(w().Text4, shown, where);
+    misfits << testsupport::layoutMisfits(w(), where);
   };
   check("loaded");
   grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
