@@ -10,8 +10,9 @@
 // they overlap). The overlap rules' own gaps: where the next item overlaps, it starts once
 // the overlap plus one second is left, as the overlap timer or the monitor sees it on one of
 // its one-second ticks (by the position, or by the whole seconds of the clock): between
-// -3000 and -2000 ms with the bench's 2 s overlap; where it does not, the monitor finds the
-// end within one tick (up to +210 ms). A held window thread adds its hold.
+// -3000 and -2000 ms with the bench's 2 s overlap, and later by as much as a tick is late;
+// where it does not, the monitor finds the end within one tick (up to +210 ms). A held
+// window thread adds its hold.
 //
 //   build-bench/bench/WindowStallBench [--songs N]   (70,000 by default)
 //
@@ -240,7 +241,8 @@ int main(int argc, char** argv) {
   };
   const auto idle = [] { return platform::ui::jobsRunning() == 0; };
 
-  std::printf("overlap %d s: the rules' own gaps are %d to %d ms (overlapping) or up to %+d ms (one monitor tick)\n",
+  std::printf("overlap %d s: the rules' own gaps are %d to %d ms and a late tick (overlapping) or up to %+d ms (one "
+              "monitor tick)\n",
               kOverlapMs / 1000, -kOverlapMs - 1000, -kOverlapMs, kMonitorMs);
   measure("(no window: the player alone)", [] {}, [] { return true; }, [] {});
 
