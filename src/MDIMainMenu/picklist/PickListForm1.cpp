@@ -1213,6 +1213,10 @@ void PickListForm1::Timer1_Timer() {
 void PickListForm1::Timer2_Timer() {
   players::Busy busy(busy_);
   if (!busy) return;
+  monitorTick();
+}
+
+void PickListForm1::monitorTick() {
   MMControl1.setNotify(true);
   players::showChannels(Label6, channels());
   if (PauseAfterBeginNext == 1) {
@@ -1429,9 +1433,12 @@ void PickListForm1::GoLive_Click() { LiveBreakPending = console().toggleGoLive(L
 void PickListForm1::MMControl_Done(int channel) {
   players::Busy busy(busy_);
   if (!busy || !isLoaded() || channel == 4) return;
-  if (LiveBreakPending == 1 || RequeuePending == 1 || heldByPauseEvent()) return;
-  if (channel != 3 && Paused == 1) return;
-  ContinueAction();
+  // An item has played to its end: the monitor moves on now, not up to a tick later, so that
+  // the record never names an ended item (a power cut then would play and log it again).
+  const bool itemEnded = (channel == 1 || channel == 2) && Timer2.Interval() != 0;
+  const bool held = LiveBreakPending == 1 || RequeuePending == 1 || heldByPauseEvent();
+  if (!held && !(channel != 3 && Paused == 1)) ContinueAction();
+  if (itemEnded && isLoaded()) monitorTick();
 }
 
 void PickListForm1::MMControl_PlayClick(int channel) {

@@ -298,6 +298,8 @@ class PickListForm1 : public ui::Form {
   QString nextId() const;     // "" past the last event: nothing stale is looked at
   void showElapsed();
   void showTotals(const QString& secondsText);
+  // One tick of the monitor: Timer2's, and the end of an item on channel 1 or 2.
+  void monitorTick();
   void monitorEndRules();
   // Whether the tick may go on after a rule moved the run: it has not ended, stopped or paused.
   bool runGoesOn();

@@ -80,6 +80,21 @@ TEST_F(CrashResumeTest, APowerCutInALiveBreakComesBackIntoTheBreak) {
   EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
 }
 
+// M1 has just played to its end, before the monitor's next tick: the record already names M2,
+// so a power cut then never plays or logs M1 again.
+TEST_F(CrashResumeTest, APowerCutRightAfterAnItemEndedResumesTheNextOne) {
+  for (const char* id : {"M1", "M2"}) item(id, 1.0);
+  auto& p = run({"M1", "M2"});
+  ASSERT_TRUE(playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1100));
+  QCoreApplication::sendPostedEvents();  // the end of M1 reaches the window
+  EXPECT_EQ(reset(), runRecord("LINEUP.TPP", 2));
+
+  powerCutAndRestart();
+  EXPECT_TRUE(plays(player().MMControl1, "M2"));
+  play(2000);
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M2"}));  // M2 had begun: it plays again
+}
+
 // While a run plays, the menus and the editor rewrite the hand-over files for the player's
 // next opening; a power cut then resumes the lineup on air, at its event.
 TEST_F(CrashResumeTest, APowerCutResumesTheLineupOnAirWhateverWasHandedOverSince) {
