@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +35,7 @@
 
 #include "CrashCheck.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Dialogs.h"
@@ -290,6 +293,99 @@ inline std::optional<QString> timeProblem(const QString& caption, const QString&
   if (upTo && *v > *upTo) return QStringLiteral("time shown past %1 s: \"%2\"").arg(*upTo).arg(caption);
   return std::nullopt;
 }
+
+// The elapsed time shown against the channel of the item started last: while it plays, the
+// time shown is the channel's position; while the operator's pause holds it, the position
+// plus the time paused so far. Within `toleranceSec`: the monitor shows the time of its last
+// tick (a fifth of a second at most) and the checker looks every slice. After anything that
+// moves the item's clock (a start, a step of the operator) the comparison waits `settleMs`,
+// long enough for a tick to show the new time.
+class ElapsedWatch {
+ public:
+  explicit ElapsedWatch(double toleranceSec = 0.4, qint64 settleMs = 300)
+      : toleranceSec_(toleranceSec), settleMs_(settleMs) {}
+  // An item started on `channel`, or the operator did something: wait for a tick.
+  void started(qint64 nowMs, const platform::audio::MediaPlayer* channel) {
+    channel_ = channel;
+    file_ = channel ? channel->FileName() : QString();
+    pausedSince_.reset();
+    unsettle(nowMs);
+  }
+  void unsettle(qint64 nowMs) { settledAt_ = nowMs + settleMs_; }
+  void forget() { channel_ = nullptr; }
+  // A step of the operator that starts or ends a pause (Pause, Continue, Begin Next,
+  // Re-Queue): the next pause seen is counted from its first sight.
+  void pauseMoved() { pausedSince_.reset(); }
+  // `screenPaused`: the status line says the operator's pause (or the Begin Next pause) holds;
+  // `requeued`: a Re-Queue sent the item back, so that its elapsed time starts again only at
+  // Continue (the pause shows the time before it).
+  std::optional<QString> observe(qint64 nowMs, const QString& caption, bool screenPaused, bool requeued) {
+    using platform::audio::MediaPlayer;
+    if (!channel_ || channel_->FileName() != file_) {
+      pausedSince_.reset();
+      return std::nullopt;
+    }
+    const int mode = channel_->Mode();
+    const bool playing = mode == MediaPlayer::ModePlaying && !screenPaused;
+    const bool paused = mode == MediaPlayer::ModePaused && screenPaused;
+    if (!paused) pausedSince_.reset();
+    if (!playing && !paused) return std::nullopt;
+    if (paused && !pausedSince_) pausedSince_ = nowMs;
+    if (nowMs < settledAt_ || (paused && requeued)) return std::nullopt;
+    const auto shown = secondsAfter(caption, QStringLiteral("Elapsed:"));
+    if (!shown) return std::nullopt;
+    const double position = channel_->Position() / 1000.0;
+    const double heldFor = paused ? (nowMs - *pausedSince_) / 1000.0 : 0.0;
+    const double expected = position + heldFor;
+    if (std::abs(*shown - expected) <= toleranceSec_) return std::nullopt;
+    return QStringLiteral("elapsed time shown %1 s, the item on air is at %2 s%3")
+        .arg(*shown, 0, 'f', 1)
+        .arg(position, 0, 'f', 2)
+        .arg(paused ? QStringLiteral(" and paused for %1 s").arg(heldFor, 0, 'f', 2) : QString());
+  }
+
+ private:
+  double toleranceSec_;
+  qint64 settleMs_;
+  const platform::audio::MediaPlayer* channel_ = nullptr;
+  QString file_;
+  qint64 settledAt_ = 0;
+  std::optional<qint64> pausedSince_;
+};
+
+// An enabled Begin Next that is clicked starts an item or ends the run within a tick of the
+// monitor, unless the screen then says why not (a pause event, the live break, the Begin Next
+// pause). The checker lets `withinMs` pass after the click before its next step.
+class BeginNextWatch {
+ public:
+  explicit BeginNextWatch(qint64 withinMs = 300) : withinMs_(withinMs) {}
+  void clicked(qint64 nowMs, long starts) {
+    pending_ = true;
+    at_ = nowMs;
+    starts_ = starts;
+  }
+  // Time still to pass before the next step may come.
+  qint64 remainingMs(qint64 nowMs) const { return pending_ ? std::max<qint64>(0, at_ + withinMs_ - nowMs) : 0; }
+  // `starts`: items started so far; `excused`: the run ended or the screen says why nothing started.
+  std::optional<QString> observe(qint64 nowMs, long starts, bool excused) {
+    if (!pending_) return std::nullopt;
+    if (starts > starts_ || excused) {
+      pending_ = false;
+      return std::nullopt;
+    }
+    if (nowMs - at_ < withinMs_) return std::nullopt;
+    pending_ = false;
+    return QStringLiteral("Begin Next was clicked %1 ms ago and nothing started, the run did not end and the screen "
+                          "says no reason")
+        .arg(nowMs - at_);
+  }
+
+ private:
+  qint64 withinMs_;
+  bool pending_ = false;
+  qint64 at_ = 0;
+  long starts_ = 0;
+};
 
 // The day log of `day` as the players wrote it: the ids of the lines of `source` dated
 // `day` (the weekday's file also holds earlier weeks), in order.

@@ -3,18 +3,25 @@
 // sequences of what an operator does to the window (START, Pause, Continue, Begin Next,
 // Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
 // restart of the program (the window resumes the run), the timed start, the overlap
-// setting and its Save, the 'Begin Next' Pause box), with time passing
-// between them on the manual clock and the engine rendered in step. The lineups mix songs,
-// spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time
-// announcements, an item whose audio is missing and an id with no record.
+// setting and its Save, the 'Begin Next' Pause box, the Repeat box, and the main menu's
+// entries and the template chooser that rewrite the hand-over files while a run plays), with
+// time passing between them on the manual clock and the engine rendered in step. The lineups
+// mix songs, spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time
+// announcements, an item whose audio is missing and an id with no record; a quarter are day
+// templates (MON.TPT to SUN.TPT, Wednesday's missing) that roll over into the next day's.
+// Odd seeds start before midnight.
 //
 // After every step: no dead air (a channel plays within 2 s unless the status line says
-// paused, live, stopped or quitting, or no run is on screen); the elapsed time is never
-// negative nor longer than the window has been open, the remaining time never above the
-// lineup's length nor below it by more than the time spent held (paused, live, on a pause
-// event) and a little per item; every started song and spot has its one day-log line, in
-// order; RESET.DTA names the run on air (and its template) and no run when none is; no box
-// while the station runs alone; an armed start time presses START when its minute comes.
+// paused, live, stopped or quitting, or no run is on screen); nothing plays from a closed
+// window; the elapsed time shown follows the position of the item started last (plus the time
+// paused), and is never negative nor longer than the window has been open; an enabled Begin
+// Next starts an item or ends the run within a tick unless the screen says why not; the
+// remaining time never above the lineup's length nor below it by more than the time spent
+// held (paused, live, on a pause event) and a little per item; every started song and spot
+// has its one day-log line, in order; RESET.DTA names the run on air (and its template) and no
+// run when none is; no box while the station runs alone; an armed start time presses START
+// when its minute comes. After a crash: the run on air is resumed with its lineup, from the
+// event on air (or the next one), starting no event that had ended.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +32,10 @@
 #include "ConsoleCheck.h"
 #include "records/DateText.h"
 #include "MDIMainMenu/picklist/PickListForm1.h"
+#include "MDIMainMenu/picklist/PickPlayTemplate.h"
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
+#include "MDIMainMenu/templates/BuildTemplate.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/audio/MediaPlayer.h"
 #include "records/Templates.h"
 #include "records/TextRecord.h"
@@ -79,10 +90,32 @@ inline bool layOutCatalogue() {
   return true;
 }
 
+// The pool a lineup draws from, by weight.
+inline QString poolEntry(Chance& chance) {
+  static const char* pool[] = {"M1", "M2", "M3", "M4", "M5", "S1", "S2", "L1", "M8", "M9", ">PAUSE<", ">pause<", ">TIME<"};
+  return QString::fromLatin1(pool[chance.weighted({10, 10, 10, 10, 6, 6, 6, 3, 2, 2, 3, 2, 3})]);
+}
+
+// The day templates MON.TPT to SUN.TPT, short lineups that roll over to the next day's at
+// their end; Wednesday's is missing (the roll-over passes on to Thursday's).
+inline void writeDayTemplates(Chance& chance) {
+  for (int day = 1; day <= 7; ++day) {
+    if (day == 3) continue;
+    QList<records::TemplateRecord> entries;
+    const int count = chance.between(1, 5);
+    for (int i = 0; i < count; ++i) entries.append({poolEntry(chance), QStringLiteral("Entry")});
+    records::writeTemplate(records::paths::dayTemplateName(day, QStringLiteral(".TPT")), entries);
+  }
+}
+
 class Checker {
  public:
+  // Odd seeds start three minutes before midnight: the day's log changes under a run, and the
+  // day templates roll over into the next day.
   Checker(std::uint64_t seed, long steps)
-      : ground_(seed, QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0))), trace_("picklist", seed), chance_(seed),
+      : ground_(seed, QDateTime(QDate(2026, 1, 5), seed % 2 ? QTime(23, 57, 0) : QTime(10, 0, 0))),
+        trace_("picklist", seed),
+        chance_(seed),
         steps_(steps) {}
 
   Result run() {
@@ -90,6 +123,7 @@ class Checker {
       trace_.fail("the catalogue's audio could not be written");
       return trace_.result(0);
     }
+    writeDayTemplates(chance_);
     ground_.boxes.onUnattended = [this](const QString& why) { trace_.fail(why); };
     watchStarts();
     long n = 0;
@@ -109,13 +143,24 @@ class Checker {
 
   void act(const QString& name, const std::function<void()>& fn) {
     trace_.step(number_, name, ground_.clock.now());
+    lastActMs_ = ground_.elapsedMs();
     ground_.boxes.unattended = false;
+    // The operator's steps may move the item's clock; waiting does not.
+    if (!name.startsWith(QLatin1String("wait"))) elapsed_.unsettle(ground_.elapsedMs());
+    for (const char* pauses : {"Pause", "Continue", "Begin Next", "Re-Queue"})
+      if (name == QLatin1String(pauses)) elapsed_.pauseMoved();
     platform::ui::runHandler(fn);
     QCoreApplication::sendPostedEvents();
   }
 
+  QString status() { return loaded() ? p().Text1.Text() : QString(); }
+  bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
+
   void stepOnce(long n) {
     number_ = n;
+    // A Begin Next gets its tick before anything else happens.
+    if (const qint64 wait = beginNext_.remainingMs(ground_.elapsedMs())) passTime(wait);
+    if (trace_.failed()) return;
     struct Choice {
       const char* name;
       int weight;
@@ -142,15 +187,34 @@ class Checker {
       choices.append({"wait long", armed ? 12 : 1, [this] { passTime(chance_.between(3000, 15000)); }});
     } else {
       button("Pause", w.PauseCommand, 3);
-      button("Continue", w.ContinueCommand, 3);
-      button("Begin Next", w.BeginNextCommand, 3);
-      button("Re-Queue", w.RequeueCommand, 2);
+      if (usable(w.ContinueCommand))
+        choices.append({"Continue", 3, [this] {
+                          p().ContinueCommand.click();
+                          requeued_ = false;
+                        }});
+      if (usable(w.BeginNextCommand))
+        choices.append({"Begin Next", 3, [this] {
+                          const long before = totalStarts_;
+                          p().BeginNextCommand.click();
+                          requeued_ = false;
+                          beginNext_.clicked(ground_.elapsedMs(), before);
+                        }});
+      if (usable(w.RequeueCommand))
+        choices.append({"Re-Queue", 2, [this] {
+                          p().RequeueCommand.click();
+                          requeued_ = true;
+                        }});
       button("Go Live", w.GoLive, 2);
       button("End Run", w.EndRunCommand, 1);
       choices.append({"wait long", 2, [this] { passTime(chance_.between(2000, 8000)); }});
     }
     choices.append({"crash and restart", 1, [this] { crashAndRestart(); }});
+    choices.append({"a menu or editor writes the hand-over files", 1, [this] { menuHandOver(); }});
     if (loaded()) {
+      choices.append({"Repeat", 1, [this] {
+                        p().Check1.setValue(p().Check1.Value() == 1 ? 0 : 1);
+                        noteStep(p().Check1.Caption());
+                      }});
       choices.append({"close box", 1, [this] {
                         QCloseEvent close;
                         QCoreApplication::sendEvent(p().widget(), &close);
@@ -162,6 +226,7 @@ class Checker {
     for (const Choice& c : choices) weights << c.weight;
     const Choice& c = choices[chance_.weighted(weights)];
     act(QString::fromLatin1(c.name), c.fn);
+    observeBeginNext();
     check();
     passTime(chance_.between(0, 1500));
   }
@@ -172,12 +237,15 @@ class Checker {
   void reopen() {
     QStringList ids;
     const int count = chance_.between(1, 10);
-    for (int i = 0; i < count; ++i) {
-      const int k = chance_.weighted({10, 10, 10, 10, 6, 6, 6, 3, 2, 2, 3, 2, 3});
-      static const char* pool[] = {"M1", "M2", "M3", "M4", "M5", "S1", "S2", "L1", "M8", "M9", ">PAUSE<", ">pause<", ">TIME<"};
-      ids << QString::fromLatin1(pool[k]);
-    }
-    if (chance_.oneIn(3)) {
+    for (int i = 0; i < count; ++i) ids << poolEntry(chance_);
+    if (chance_.oneIn(4)) {
+      // A day template, mostly today's.
+      const QDate day = ground_.clock.now().date().addDays(chance_.oneIn(3) ? chance_.between(1, 6) : 0);
+      templateName_ = records::paths::dayTemplateName(day.dayOfWeek(), QStringLiteral(".TPT"));
+      records::writePickModeBare(records::PickTemplateMode);
+      records::writeStorePik(templateName_);
+      ids = QStringList{QStringLiteral("(day template)")};
+    } else if (chance_.oneIn(3)) {
       records::writePickMode(records::ImmediateMode);
       records::writePickList(ids);
       templateName_ = QStringLiteral("X");
@@ -195,6 +263,39 @@ class Checker {
     startsThisRun_ = 0;
     armedText_.clear();
     p().show();
+  }
+
+  // What the main menu's entries and the template choosers write before they open, while the
+  // player may be on air: PIKMODE.DTA, PIKNAME.DTA, STOREPIK.DTA. The windows they open are
+  // closed again; a run on air plays on, and a crash resumes that run, not what was written.
+  void menuHandOver() {
+    auto& menu = ui::forms::get<MDIFormMainMenu>();
+    const int which = chance_.below(6);
+    static const char* const names[] = {"Immediate Playback", "On-Air Assist", "Edit Template (Pick-List)",
+                                        "Edit Template (Satellite/Random)", "Edit Spot/PSA File",
+                                        "Run Template, choosing a day template"};
+    noteStep(QString::fromLatin1(names[which]));
+    switch (which) {
+      case 0: menu.ImmediatePickList_Click(); break;
+      case 1: menu.OnAirAssist_Click(); break;
+      case 2: menu.EditTemplate_Click(); break;
+      case 3: menu.EditSatTemplate_Click(); break;
+      case 4: menu.EditSpotPSAFile_Click(); break;
+      default: {
+        menu.RunTemplate_Click();
+        auto& chooser = ui::forms::get<PickPlayTemplate>();
+        // An open player keeps its lineup and is only brought forward.
+        if (chooser.isLoaded() && loaded() && chooser.File2.ListCount() > 0) {
+          chooser.File2.setListIndex(chance_.below(chooser.File2.ListCount()));
+          chooser.File2_DblClick();
+        }
+        break;
+      }
+    }
+    QCoreApplication::sendPostedEvents();
+    for (ui::Form* f : std::initializer_list<ui::Form*>{&ui::forms::get<BuildTemplate1>(), &ui::forms::get<BuildTemplate>(),
+                                                        &ui::forms::get<PickPlayTemplate>()})
+      if (f->isLoaded()) f->unload();
   }
 
   void armTimedStart() {
@@ -221,22 +322,56 @@ class Checker {
     const QStringList lineup = onAir ? lineupOf(p()) : QStringList();
     // On its last event the resumed run may end at once (an item that cannot play).
     const bool lastEvent = onAir && p().EventIndex >= p().EventCount;
+    // The events on air: those whose items still sound (both during an overlap), else the
+    // event that holds the run (a pause event, a live break). The resume starts at one of
+    // them or the next: an event before them had ended.
+    int firstOnAir = onAir ? p().EventIndex : 0, lastOnAir = firstOnAir;
+    if (onAir) {
+      bool sounding = false;
+      for (int k = 0; k < 2; ++k) {
+        MediaPlayer* ch = k == 0 ? &p().MMControl1 : &p().MMControl2;
+        const int mode = ch->Mode();
+        if ((mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) || ch->FileName() != startedFile_[k])
+          continue;
+        firstOnAir = sounding ? std::min(firstOnAir, startedEvent_[k]) : startedEvent_[k];
+        lastOnAir = sounding ? std::max(lastOnAir, startedEvent_[k]) : startedEvent_[k];
+        sounding = true;
+      }
+      noteStep(QStringLiteral("on air: events %1 to %2 of %3").arg(firstOnAir).arg(lastOnAir).arg(p().EventCount));
+    }
     platform::ui::resetForTests();
     watched_ = nullptr;  // the new window object may take the old one's address
+    elapsed_.forget();
     watchStarts();
     armedText_.clear();
     openedAtMs_ = ground_.elapsedMs();
     heldMs_ = 0;
     startsThisRun_ = 0;
-    if (records::currentRestartRecord().isPickListRun()) {
+    const records::RestartRecord record = records::currentRestartRecord();
+    resumedAt_ = 0;
+    if (record.isPickListRun()) {
       ground_.boxes.unattended = true;
       p().show();
       QCoreApplication::sendPostedEvents();
       ground_.boxes.unattended = false;
-      noteStep(loaded() ? "resumed at event " + QString::number(p().EventIndex) : QString("not resumed"));
+      noteStep(loaded() ? QStringLiteral("resumed from event %1, first start at event %2")
+                                .arg(record.RestartEvent)
+                                .arg(resumedAt_)
+                          : QString("not resumed"));
     }
     if (onAir && !(lastEvent && !loaded()) && (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup))
       trace_.fail("the run on air (" + name + ") was not resumed as it played");
+    else if (onAir && runScreen()) {
+      const int from = record.RestartEvent.toInt();
+      if (from < firstOnAir || from > lastOnAir + 1)
+        trace_.fail(QStringLiteral("the resume started from event %1; events %2 to %3 were on air at the crash")
+                        .arg(record.RestartEvent)
+                        .arg(firstOnAir)
+                        .arg(lastOnAir));
+      else if (resumedAt_ > 0 && resumedAt_ < firstOnAir)
+        trace_.fail(QStringLiteral("the resume started event %1 again, which had ended before the crash").arg(resumedAt_));
+    }
+    resumedAt_ = -1;
   }
 
   static QStringList lineupOf(PickListForm1& w) {
@@ -251,14 +386,22 @@ class Checker {
     auto& w = p();
     if (&w == watched_) return;
     watched_ = &w;
-    for (MediaPlayer* channel : {&w.MMControl1, &w.MMControl2}) {
+    for (int k = 0; k < 2; ++k) {
+      MediaPlayer* channel = k == 0 ? &w.MMControl1 : &w.MMControl2;
       auto before = std::make_shared<int>(MediaPlayer::ModeNotOpen);
-      QObject::connect(channel, &MediaPlayer::modeChanged, channel, [this, channel, before](int mode) {
+      QObject::connect(channel, &MediaPlayer::modeChanged, channel, [this, channel, before, k](int mode) {
         const int was = *before;
         *before = mode;
         if (mode != MediaPlayer::ModePlaying || was != MediaPlayer::ModeStopped || channel->Position() > 100) return;
         const QString file = channel->FileName();
         ++startsThisRun_;
+        ++totalStarts_;
+        requeued_ = false;
+        startedFile_[k] = file;
+        startedEvent_[k] = p().EventIndex;
+        // The first item a resume starts is the event it resumed at.
+        if (!resumedAt_) resumedAt_ = p().EventIndex;
+        elapsed_.started(ground_.elapsedMs(), channel);
         if (file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
         const QString id = file.mid(file.lastIndexOf(u'\\') + 1).section(u'.', 0, 0);
         if (!records::isPlayLogged(id)) return;
@@ -278,6 +421,8 @@ class Checker {
       QCoreApplication::sendPostedEvents();
       if (held) heldMs_ += 50;
       observeAir();
+      observeElapsed();
+      observeBeginNext();
       checkTimedStart();
     }
     ground_.boxes.unattended = false;
@@ -296,9 +441,55 @@ class Checker {
       }
     }
     if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused())) {
-      trace_.note("status: \"" + (loaded() ? p().Text1.Text().trimmed() : QString("(closed)")) + "\"");
-      trace_.fail(*why);
+      trace_.fail(*why + state());
     }
+  }
+
+  void observeElapsed() {
+    if (!loaded()) {
+      // A closed window's run is off the air: nothing of it sounds with no console to stop it.
+      for (MediaPlayer* ch : {&p().MMControl1, &p().MMControl2})
+        if (ch->Mode() == MediaPlayer::ModePlaying) trace_.fail("the window is closed and a channel still plays");
+      return;
+    }
+    if (auto why = elapsed_.observe(ground_.elapsedMs(), p().CurrLabel[3].Caption(), says("PAUSED"), requeued_))
+      trace_.fail(*why + state());
+  }
+
+  void observeBeginNext() {
+    const bool excused = !runScreen() || says("Press <Begin Next>") || says("LIVE") || says("Playback Stopped") ||
+                         says("Endless Loop Aborted") || says("Quitting") ||
+                         (p().Check3.Value() == 1 && says("PAUSED"));
+    if (auto why = beginNext_.observe(ground_.elapsedMs(), totalStarts_, excused)) trace_.fail(*why + state());
+  }
+
+  // What the window holds, for a failure's report.
+  QString state() {
+    auto& w = p();
+    if (!w.isLoaded()) return QStringLiteral(" (window closed)");
+    return QStringLiteral(" (status \"%1\"; event %2 of %3 \"%4\"; channels %5 %6 at %7 of %8 / %9 %10 at %11 of %12; "
+                          "current channel %13, overlap %14, paused %15, live %16; item start %17, tick %18)")
+        .arg(status().trimmed())
+        .arg(w.EventIndex)
+        .arg(w.EventCount)
+        .arg(currentIdOf(w))
+        .arg(w.MMControl1.Mode())
+        .arg(w.MMControl1.FileName())
+        .arg(w.MMControl1.Position())
+        .arg(w.MMControl1.Length())
+        .arg(w.MMControl2.Mode())
+        .arg(w.MMControl2.FileName())
+        .arg(w.MMControl2.Position())
+        .arg(w.MMControl2.Length())
+        .arg(w.CurrentChannel.text())
+        .arg(w.OverlapRequested.text())
+        .arg(w.Paused.text())
+        .arg(w.LiveBreakPending.text())
+        .arg(w.ItemStartTime, 0, 'f', 2)
+        .arg(w.TickTime, 0, 'f', 2);
+  }
+  static QString currentIdOf(PickListForm1& w) {
+    return w.EventIndex >= 1 && w.EventIndex <= w.EventCount ? w.EventIds[w.EventIndex] : QString();
   }
 
   bool excused() {
@@ -327,14 +518,22 @@ class Checker {
       auto& w = p();
       const double openSeconds = (ground_.elapsedMs() - openedAtMs_) / 1000.0 + 1;
       if (auto why = timeProblem(w.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"), openSeconds)) trace_.fail(*why);
-      if (runScreen()) {
+      // The monitor shows the remaining time at its ticks: a step that rolled the lineup over
+      // to the next day's shows the new figure at the next tick.
+      if (runScreen() && ground_.elapsedMs() - lastActMs_ >= 250) {
         const double slack = heldMs_ / 1000.0 + 0.3 * startsThisRun_ + 2;
         const auto left = secondsAfter(w.TotalRemain[0].Caption(), QString());
         if (left && (*left > w.LineupTotalSeconds + 0.05 || *left < -slack))
           trace_.fail(QStringLiteral("remaining time \"%1\" outside %2 .. %3 s")
                           .arg(w.TotalRemain[0].Caption())
                           .arg(-slack)
-                          .arg(w.LineupTotalSeconds));
+                          .arg(w.LineupTotalSeconds) +
+                      QStringLiteral(" (template %1, lineup seconds %2, before current %3, through %4)")
+                          .arg(w.TemplateName)
+                          .arg(w.LineupSeconds)
+                          .arg(w.SecondsBeforeCurrent)
+                          .arg(w.SecondsThroughCurrent) +
+                      state());
       }
     }
     // The day log against the items started.
@@ -364,12 +563,20 @@ class Checker {
   long steps_;
   long number_ = 0;
   AirWatch air_;
+  ElapsedWatch elapsed_;
+  BeginNextWatch beginNext_;
+  long totalStarts_ = 0;     // items started, time announcements too
+  bool requeued_ = false;    // a Re-Queue holds the item at its start until Continue
+  QString startedFile_[2];   // what channels 1 and 2 last started, and for which event
+  int startedEvent_[2] = {0, 0};
+  int resumedAt_ = -1;       // 0 while a resume has started nothing yet; the event of its first start
   DayLogReader log_{u'P'};
   QStringList started_;
   QList<QDate> dates_;
   PickListForm1* watched_ = nullptr;  // the window object whose starts are watched
   qint64 lastPos_[2] = {-1, -1};
   qint64 openedAtMs_ = 0, heldMs_ = 0;
+  qint64 lastActMs_ = 0;
   int startsThisRun_ = 0;
   int lineups_ = 0;
   QString templateName_;

@@ -13,10 +13,14 @@
 // Verification Log box, the settings list and the text editor. Odd seeds start at 23:50.
 //
 // Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
-// 2 s unless the screen says paused, live or ended; the elapsed time shown is never
-// negative, nor past the longest item on the channels while one plays; no item starts while a box is open. After every step: every started item has
-// its one day-log line, in order; RESET.DTA names the run while one is on air and none after
-// End Run or QUIT; no box came during time passing.
+// 2 s unless the screen says paused, live or ended (no run on screen), never by the window's
+// own flags; nothing plays from a closed window; the elapsed time shown follows the position of
+// the item started last (plus the time paused), is never negative, nor past the longest item
+// on the channels while one plays; an enabled Begin Next starts an item or ends the run within
+// a tick unless the screen says why not (a stop-set pause, live, the Begin Next pause); no item
+// starts while a box is open. After every step: every started item has its one day-log line,
+// in order; RESET.DTA names the run while one is on screen and none after End Run or QUIT; no
+// box came during time passing. After a crash: the run on air is on air again.
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
@@ -145,6 +149,9 @@ class RandomChecker {
     watch();
     long done = 0;
     for (long step = 1; step <= steps && !trace_.failed(); ++step) {
+      // A Begin Next gets its tick before anything else happens.
+      if (const qint64 wait = beginNext_.remainingMs(ground_.elapsedMs())) pass(wait);
+      if (trace_.failed()) break;
       const int act = pickAct();
       trace_.step(step, QString::fromLatin1(actName(act)), ground_.clock.now());
       perform(act);
@@ -157,7 +164,11 @@ class RandomChecker {
  private:
   RandomForm1& p() { return platform::ui::forms::get<RandomForm1>(); }
   bool loaded() { return p().isLoaded(); }
-  bool onAir() { return loaded() && p().RunActive == 1; }
+  // The screen shows a run: its console (End Run) is up. What the checks excuse goes by the
+  // screen, never by the window's own flags.
+  bool runScreen() { return loaded() && p().EndRunCommand.Visible(); }
+  QString status() { return loaded() ? p().Text1.Text() : QString(); }
+  bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
   bool usable(platform::ui::Control& c) { return loaded() && c.Visible() && c.Enabled(); }
   void event(const std::function<void()>& fn) { platform::ui::runHandler(fn); }
   void click(platform::ui::CommandButton& b) { event([&] { b.click(); }); }
@@ -169,6 +180,9 @@ class RandomChecker {
     watched_ = form;
     bench::watchRandomStarts(*form, [this, form](int, const MediaPlayer& channel) {
       if (form != watched_) return;
+      ++starts_;
+      requeued_ = false;
+      elapsed_.started(ground_.elapsedMs(), &channel);
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
       if (channel.FileName().startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
       const QString id = form->ChosenItem.RecordId;
@@ -224,12 +238,12 @@ class RandomChecker {
     for (qint64 t = 0; t < ms && !trace_.failed(); t += kSliceMs) {
       // A start time armed on a window with no run: when its timer goes idle (its minute
       // came), a run is on air.
-      const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !onAir();
+      const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !runScreen();
       engine.render(buffer_.data(), static_cast<int>(buffer_.size() / 2));
       ground_.clock.advance(kSliceMs);
       QCoreApplication::processEvents();
       watch();
-      if (armed && loaded() && p().Timer1.Interval() == 0 && !onAir())
+      if (armed && loaded() && p().Timer1.Interval() == 0 && !runScreen())
         trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
       checkSlice();
     }
@@ -249,14 +263,30 @@ class RandomChecker {
       pass(chance_.between(200, 4000));
       boxOpen_ = false;
     };
+    // The operator's steps may move the item's clock; time passing alone does not.
+    if (act != Pass && act != PassLong) elapsed_.unsettle(ground_.elapsedMs());
+    if (act == Pause || act == Continue || act == BeginNext || act == Requeue) elapsed_.pauseMoved();
     switch (act) {
       case Pass: passAlone(chance_.between(50, 400)); break;
       case PassLong: passAlone(chance_.between(1500, 10000)); break;
       case StartButton: click(p().Start); break;
       case Pause: click(p().PauseCommand); break;
-      case Continue: click(p().ContinueCommand); break;
-      case BeginNext: click(p().BeginNextCommand); break;
-      case Requeue: click(p().RequeueCommand); break;
+      case Continue:
+        click(p().ContinueCommand);
+        requeued_ = false;
+        break;
+      case BeginNext: {
+        const long before = starts_;
+        click(p().BeginNextCommand);
+        requeued_ = false;
+        beginNext_.clicked(ground_.elapsedMs(), before);
+        observeBeginNext();
+        break;
+      }
+      case Requeue:
+        click(p().RequeueCommand);
+        requeued_ = true;
+        break;
       case GoLive: click(p().GoLive); break;
       case EndRun:
         click(p().EndRunCommand);
@@ -271,13 +301,18 @@ class RandomChecker {
       case Restart: {
         // The program stops at once and starts again: the main window opens the player when
         // the restart record names its run.
+        const bool wasOnAir = runScreen();
         platform::ui::resetForTests();
         watched_ = nullptr;  // the new window object may take the old one's address
+        elapsed_.forget();
         watch();
         // Nobody is there: the program restarts by itself.
         ground_.boxes.unattended = true;
         if (records::currentRestartRecord().isRandomRun()) event([this] { p().show(); });
         ground_.boxes.unattended = false;
+        trace_.note(runScreen() ? QStringLiteral("resumed") : QStringLiteral("not resumed"));
+        // The run that was on air is the one on air again.
+        if (wasOnAir && !runScreen()) trace_.fail(QStringLiteral("the random run on air was not resumed") + state());
         break;
       }
       case TimedStart: {
@@ -386,14 +421,18 @@ class RandomChecker {
       if (pos >= 0 && pos != lastPos_[i]) sounding = true;
       lastPos_[i] = pos;
     }
-    bool excused = !isLoaded || f.RunActive == 0;
-    if (!excused) {
-      const QString status = f.Text1.Text();
-      excused = status.contains(QLatin1String("PAUSED"), Qt::CaseInsensitive) ||
-                status.contains(QLatin1String("LIVE BREAK"), Qt::CaseInsensitive) ||
-                status.startsWith(QLatin1String("Quitting"));
-    }
+    // Silence is excused by what the screen says only: no run shown, paused, live, ended.
+    const bool excused = !runScreen() || says("PAUSED") || says("LIVE BREAK") || status().startsWith(QLatin1String("Quitting"));
     if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) trace_.fail(*why + state());
+    // A closed window's run is off the air: nothing of it sounds with no console to stop it.
+    if (!isLoaded)
+      for (int i = 0; i < 2; ++i)
+        if (channels[i]->Mode() == MediaPlayer::ModePlaying)
+          trace_.fail(QStringLiteral("the window is closed and its channel %1 still plays").arg(i + 1));
+    if (isLoaded)
+      if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), says("PAUSED"), requeued_))
+        trace_.fail(*why + state());
+    observeBeginNext();
     if (isLoaded) {
       // While an item plays, the time shown is within the longest item on the channels. The
       // time shown while paused counts the pause, and a tick shows the time before it starts
@@ -407,6 +446,12 @@ class RandomChecker {
         upTo = std::max(f.MMControl1.Length(), f.MMControl2.Length()) / 1000.0 + 1.5;
       if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"), upTo)) trace_.fail(*why + state());
     }
+  }
+
+  void observeBeginNext() {
+    const bool excused = !runScreen() || says("Press <Begin Next>") || says("LIVE") || says("Quitting") ||
+                         (p().Check3.Value() == 1 && says("PAUSED"));
+    if (auto why = beginNext_.observe(ground_.elapsedMs(), starts_, excused)) trace_.fail(*why + state());
   }
 
   // What the window holds, for a failure's report.
@@ -449,13 +494,17 @@ class RandomChecker {
     QStringList logged = logs_.ids;
     if (auto why = dayLogProblem(started_, logged)) trace_.fail(*why);
     if (loaded())
-      if (auto why = restartRecordProblem(onAir(), QStringLiteral("RANDOM"))) trace_.fail(*why);
+      if (auto why = restartRecordProblem(runScreen(), QStringLiteral("RANDOM"))) trace_.fail(*why);
   }
 
   Ground ground_;
   Trace trace_;
   Chance chance_;
   AirWatch air_;
+  ElapsedWatch elapsed_;
+  BeginNextWatch beginNext_;
+  long starts_ = 0;       // items started, time announcements too
+  bool requeued_ = false;  // a Re-Queue holds the item at its start until Continue
   DayLogReader logs_{u'R'};
   QStringList started_;
   QList<QDate> dates_;
