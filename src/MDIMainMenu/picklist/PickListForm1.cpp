@@ -252,6 +252,7 @@ void PickListForm1::resetRunState() {
   PauseAfterBeginNext = SwitchValue();
   CountedByBeginNext = SwitchValue();
   liveBreakTaken_ = false;
+  stoppedForNothing_ = false;
   currentEventSeconds_ = 0;
   ExpiredSkipCount = 0;
   ElapsedSeconds = 0;
@@ -656,6 +657,10 @@ void PickListForm1::Start_Click() {
   SecondsBeforeCurrent = 0;
   for (int j = 1; j < FirstEvent && j <= EventCount; ++j) SecondsBeforeCurrent += Val(EventLengths[j]);
   SecondsThroughCurrent = SecondsBeforeCurrent;
+  // What is left is shown from the start, not from the first tick: a day roll-over's START
+  // would show the last day's figure until then (and on, when the new item is paused at once).
+  SecondsRemaining = LineupSeconds - SecondsThroughCurrent;
+  showTotals(records::Format(SecondsRemaining, "0.0"));
   currentEventSeconds_ = 0;
   PassedWithoutStart = 0;
 
@@ -812,6 +817,10 @@ bool PickListForm1::passedWithoutStart(int n) {
 void PickListForm1::startedSomething() {
   PassedWithoutStart = 0;
   RollOversWithoutStart = 0;
+  if (stoppedForNothing_) {
+    stoppedForNothing_ = false;
+    for (ui::CommandButton* b : {&PauseCommand, &RequeueCommand, &GoLive}) b->setEnabled(true);
+  }
 }
 
 void PickListForm1::stopNothingPlayable(int n) {
@@ -825,6 +834,10 @@ void PickListForm1::stopNothingPlayable(int n) {
   Timer3.setInterval(0);
   Text1.setBackColor(ui::qbColor(14));
   Text1.setText("Nothing Playable in Lineup: Playback Stopped. Press END RUN now!");
+  // Nothing plays to pause, re-queue or go live after, and their status lines would hide that
+  // the station is silent. Begin Next tries again; what it starts gives them back.
+  for (ui::CommandButton* b : {&PauseCommand, &RequeueCommand, &GoLive}) b->setEnabled(false);
+  stoppedForNothing_ = true;
   reportError("Nothing Playable: Run Stopped at Event #: " + QString::number(n));
   PassedWithoutStart = 0;
   RollOversWithoutStart = 0;
@@ -903,10 +916,10 @@ void PickListForm1::PlayNext() {
       Paused = 1;
       // Held as a pause is: nothing plays to pause, re-queue or go live after (a live break
       // asked for here would replace the status line and hold the station silent).
+      startedSomething();
       PauseCommand.setEnabled(false);
       RequeueCommand.setEnabled(false);
       GoLive.setEnabled(false);
-      startedSomething();
       finishEvent();
       startPauseClock();
       return;
@@ -941,7 +954,13 @@ void PickListForm1::PlayNext() {
       if (EventDrives[n].isEmpty()) {
         // No record at load, or an empty entry: the monitor finds the channels closed and moves
         // on. The event takes no time: the clock of an item long gone must not count for it.
-        ItemStartTime = platform::time::clock().secondsSinceMidnight();
+        // Reached while an item still plays (an overlap from channel 1, a hand-back from
+        // channel 2), that item is on air and keeps its clock.
+        if (!overlap && MMControl2.Mode() != MediaPlayer::ModePlaying)
+          ItemStartTime = platform::time::clock().secondsSinceMidnight();
+        // The monitor moves on from here, also when a stop for nothing playable had halted it
+        // and Begin Next tries again.
+        Timer2.setInterval(players::PickListRules.monitorMs);
         passedWithoutStart(n);
         return;
       }

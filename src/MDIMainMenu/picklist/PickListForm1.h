@@ -308,6 +308,7 @@ class PickListForm1 : public ui::Form {
 
   bool busy_ = false;           // a handler of this window runs
   bool liveBreakTaken_ = false;  // the live break has begun (not only been asked for)
+  bool stoppedForNothing_ = false;  // the run stopped with nothing playable: its console is held
   // The lineup seconds of the event on air: its stated length once its item started (a time
   // announcement, a pause or a live break hold none), added to SecondsBeforeCurrent once, when
   // the run moves past the event, however it moves.

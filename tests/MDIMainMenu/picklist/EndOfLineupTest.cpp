@@ -172,6 +172,39 @@ TEST_F(EndTest, LongStretchOfMissingAudioIsPassedWithoutNesting) {
   }
 }
 
+TEST_F(EndTest, DayRollOverShowsTheNewDaysRemainingTimeAtOnce) {
+  // Begin Next past the last event rolls over to Tuesday's shorter lineup: the time left is
+  // Tuesday's from its START, not Monday's until the next tick (the 'Begin Next' pause would
+  // hold that stale figure on screen).
+  playable("M1");
+  playable("M2");
+  dayTemplate("TUE.TPT", {"M1"});
+  auto& p = start("MON.TPT", {"M1", "M2"});
+  event([&] { p.Timer2_Timer(); });
+  ASSERT_EQ(p.TotalRemain[0].Caption(), "4.0 Seconds");
+  event([&] { p.BeginNextCommand.click(); });
+  event([&] { p.BeginNextCommand.click(); });
+  ASSERT_EQ(p.TemplateName, "TUE.TPT");
+  EXPECT_EQ(p.TotalRemain[0].Caption(), "2.0 Seconds");
+}
+
+TEST_F(EndTest, ARunStoppedForNothingPlayableKeepsSayingSoUntilSomethingPlays) {
+  // Pause, Re-Queue and Go Live would replace the line that says the station is silent.
+  put(paths::PickRepeatDta(), "1\r\n");
+  song("M1", "2.0");  // a record, no audio
+  auto& p = start("ONE.TPP", {"M1"});
+  const QString stopped = "Nothing Playable in Lineup: Playback Stopped. Press END RUN now!";
+  ASSERT_EQ(p.Text1.Text(), stopped);
+  for (ui::CommandButton* b : {&p.PauseCommand, &p.RequeueCommand, &p.GoLive}) EXPECT_FALSE(b->Enabled());
+  EXPECT_TRUE(p.BeginNextCommand.Enabled());
+  EXPECT_TRUE(p.EndRunCommand.Enabled());
+  // Begin Next tries again; once the audio is there the item plays and the console is whole.
+  writeWav("D:\\ZDWAVE\\M1.wav", 500);
+  event([&] { p.BeginNextCommand.click(); });
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  for (ui::CommandButton* b : {&p.PauseCommand, &p.RequeueCommand, &p.GoLive}) EXPECT_TRUE(b->Enabled());
+}
+
 TEST_F(EndTest, SkippedSpotLeavesItsRestartRecord) {
   // The spot is skipped for its date; with nothing else to play the run stops and the record
   // still names the spot: it was written before the skip.

@@ -103,6 +103,49 @@ TEST_F(MonitorTest, NoEarlyStartBeforeASpotATimeAPauseOrTheSameId) {
   }
 }
 
+TEST_F(MonitorTest, AnEventWithoutARecordReachedEarlyLeavesTheItemOnAirItsClock) {
+  // The overlap (from channel 1) or the hand-back (from channel 2) reaches M2, which has no
+  // record: nothing starts, and the item still playing shows its own elapsed time, not the
+  // time since M2 was tried.
+  struct Case {
+    const char* what;
+    QStringList lineup;
+    int channel;  // where the item on air plays
+  };
+  const Case cases[] = {{"overlap", {"M1", "M2", "M3"}, 1}, {"hand-back", {"M1", "M3", "M2"}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    item("M1", 4.0);
+    item("M3", 5.0);
+    item("M4", 2.0);
+    auto& p = run(c.lineup, "2");
+    const int noRecord = static_cast<int>(c.lineup.indexOf("M2")) + 1;
+    ASSERT_TRUE(playUntil([&] { return p.EventIndex == noRecord; }, 8000));
+    MediaPlayer& onAir = c.channel == 1 ? p.MMControl1 : p.MMControl2;
+    ASSERT_EQ(onAir.Mode(), MediaPlayer::ModePlaying);
+    play(400);
+    const double shown = p.CurrLabel[3].Caption().section(':', 1).trimmed().toDouble();
+    EXPECT_NEAR(shown, position(onAir), 0.3);
+    // The item ends and the run moves on past M2 (here to its end).
+    ASSERT_TRUE(playUntil([&] { return !p.isLoaded() || p.EventIndex > noRecord; }, 6000));
+  }
+}
+
+TEST_F(MonitorTest, BeginNextAfterAStopForNothingPlayableMovesOnAgain) {
+  // The run stopped (nothing playable) and its monitor with it; Begin Next onto an entry
+  // without a record must still move on, to the item whose audio is there by now.
+  put(paths::PickRepeatDta(), "1\r\n");
+  song("M1", "2.0");  // a record, no audio
+  auto& p = run({"M1", "M9"});
+  ASSERT_TRUE(playUntil([&] { return p.Timer2.Interval() == 0; }, 5000));
+  ASSERT_EQ(p.Text1.Text(), "Nothing Playable in Lineup: Playback Stopped. Press END RUN now!");
+  writeWav("D:\\ZDWAVE\\M1.wav", 2000);
+  event([&] { p.BeginNextCommand.click(); });  // to M9, which has no record
+  ASSERT_TRUE(playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 1000));
+  EXPECT_EQ(idOf(p.MMControl1), "M1");
+}
+
 TEST_F(MonitorTest, TheLastItemOnChannelTwoPlaysOut) {
   item("M1", 6);
   item("M2", 5);
