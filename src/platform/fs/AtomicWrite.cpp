@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace platform::fs {
 
@@ -31,6 +32,16 @@ int writeAll(int fd, const char* data, size_t size) {
     size -= size_t(n);
   }
   return 0;
+}
+
+stdfs::path openTemporary(const stdfs::path& folder, const std::function<std::string()>& nextName, Fd& fd,
+                          const stdfs::path& host, const QString& win) {
+  for (int tries = 0;; ++tries) {
+    stdfs::path temp = folder / nextName();
+    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() >= 0) return temp;
+    if (errno != EEXIST || tries > 100) failErrno(errno, host, win);
+  }
 }
 
 // Makes a rename or a new file's name survive a power cut. The data itself is already on
@@ -58,6 +69,13 @@ namespace {
 
 std::atomic<unsigned> tempCounter{0};
 
+// "<mark><base>-<pid>-<counter>-<random>", never a staged copy's "-0".
+std::string temporaryName(const std::string& base) {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return kTempMark + base + "-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++) + "-" +
+         std::to_string(rng() % 999999 + 1);
+}
+
 // Writes a file whole through a temporary file in the same folder, under the target's
 // lock: the target holds the old or the new contents, never part of them. `fill(fd,
 // appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
@@ -68,7 +86,6 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
   const stdfs::path folder = t.host.parent_path();
   if (!isDir(folder)) fail(PathNotFound, t.win);
   removeStaleTemporaries(folder);
-  static thread_local std::mt19937 rng{std::random_device{}()};
   const std::string base = t.host.filename().string().substr(0, 100);
 
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -89,15 +106,8 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
       appended.truncate(appended.lastIndexOf('\n') + 1);  // a torn last record is not kept
     }
 
-    stdfs::path temp;
     Fd fd;
-    for (int tries = 0;; ++tries) {
-      temp = folder / (kTempMark + base + "-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(tempCounter++) + "-" + std::to_string(rng() % 999999 + 1));  // never a staged copy's "-0"
-      fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.get() >= 0) break;
-      if (errno != EEXIST || tries > 20) failErrno(errno, t.host, t.win);
-    }
+    const stdfs::path temp = openTemporary(folder, [&] { return temporaryName(base); }, fd, t.host, t.win);
     bool raced = false;
     try {
       if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
@@ -132,6 +142,47 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
 }
 
 }  // namespace
+
+bool createNew(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeCommit) {
+  const Target t = prepare(winPath);
+  const stdfs::path folder = t.host.parent_path();
+  if (!isDir(folder)) fail(PathNotFound, t.win);
+  // The target resolves to a file of its name in any case that is there already.
+  if (lexists(t.host)) return false;
+  const std::string name = t.host.filename().string();
+  Fd fd;
+  const stdfs::path temp = openTemporary(folder, [&] { return temporaryName(name.substr(0, 100)); }, fd, t.host, t.win);
+  struct stat made {};
+  try {
+    int err = writeAll(fd.get(), contents.constData(), size_t(contents.size()));
+    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+    if (err == 0 && ::fstat(fd.get(), &made) != 0) err = errno;
+    if (err == 0) err = fd.close();
+    if (err != 0) failErrno(err, t.host, t.win);
+    if (beforeCommit) beforeCommit();
+    checkCommitFault(t.win);
+  } catch (...) {
+    fd.close();
+    ::unlink(temp.c_str());
+    throw;
+  }
+  // Never over a file of the name: a rename that fails when the name is taken.
+  if (const int err = renameNoReplace(temp, t.host); err != 0) {
+    ::unlink(temp.c_str());
+    if (err == EEXIST) return false;
+    failErrno(err, t.host, t.win);
+  }
+  // One made meanwhile under another spelling of the name is not shadowed by this one.
+  const std::vector<std::string> spellings = allSpellings(folder, QString::fromStdString(name));
+  if (spellings.size() > 1) {
+    struct stat now {};
+    if (::lstat(t.host.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+      ::unlink(t.host.c_str());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
 
 void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace) {
   const Target t = prepare(winPath);

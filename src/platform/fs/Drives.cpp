@@ -58,6 +58,7 @@ stdfs::path driveFolder(QChar letter) {
 }
 
 void initialise() {
+  noteProcessStart(false);
   std::error_code ec;
   const stdfs::path c = driveFolder(QLatin1Char('C'));
   stdfs::create_directories(c, ec);
@@ -79,6 +80,7 @@ void resetForTests() {
     s.root = readRootFromEnvironment();
     s.rootLoaded = true;
   }
+  noteProcessStart(true);
   initialise();
 }
 

@@ -64,6 +64,54 @@ void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync)
   if (sync == FolderSync::Now) syncFolder(to.host.parent_path());
 }
 
+bool NameIfFree(const QString& oldWinPath, const QString& newWinPath) {
+  const Target from = prepare(oldWinPath);
+  const Target to = prepare(newWinPath);
+  struct stat st;
+  if (::stat(from.host.c_str(), &st) != 0) failErrno(errno, from.host, from.win);
+  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, from.win);
+  // The new name resolves to a file of that name in any case that is there already.
+  if (lexists(to.host)) return false;
+  if (const int err = renameNoReplace(from.host, to.host); err != 0) {
+    if (err == EEXIST) return false;
+    failErrno(err, to.host, to.win);
+  }
+  // A file made meanwhile under another spelling of the name keeps it alone.
+  if (allSpellings(to.host.parent_path(), QString::fromStdString(to.host.filename().string())).size() > 1) {
+    if (renameNoReplace(to.host, from.host) != 0) failErrno(EEXIST, to.host, to.win);
+    return false;
+  }
+  return true;
+}
+
+QStringList spellingsOf(const QString& winPath) {
+  const Target t = prepare(winPath);
+  QStringList out;
+  if (t.parsed.parts.isEmpty() || !isDir(t.host.parent_path())) return out;
+  for (const std::string& name : allSpellings(t.host.parent_path(), t.parsed.parts.back())) out << QString::fromStdString(name);
+  return out;
+}
+
+void prepareNameIndex(const QString& winFolder) {
+  try {
+    const Target t = prepare(winFolder);
+    (void)spellingsInIndex(t.host, std::string());
+  } catch (const FileError&) {
+    // The first look-up reads the folder itself.
+  }
+}
+
+std::optional<FileIdentity> identityOf(const QString& winPath) {
+  try {
+    const Target t = prepare(winPath);
+    struct stat st;
+    if (::stat(t.host.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
 namespace {
 
 // The status of an ordinary file; a folder is refused with 75.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,13 @@ QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
                                  const std::function<QByteArray(const QByteArray& appended)>& build);
 QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents);
 
+// A new file, never written over another: the contents go to disk under a temporary name
+// as writeAtomic's do, `beforeCommit` runs, and the file takes its name only if no file of
+// that name is there in any case, checked by a rename that cannot replace one. False
+// (nothing left behind) when one is there, also one made under another spelling while this
+// ran; FileError for every other failure.
+bool createNew(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeCommit = {});
+
 void Kill(const QString& winPath);                          // delete a file (or every match of * ?); 53 missing
 void MkDir(const QString& winPath);                         // 75 when it exists, 76 parent missing
 void RmDir(const QString& winPath);                         // also removes crashed rewrites' temporaries
@@ -188,6 +196,30 @@ QDateTime FileDateTime(const QString& winPath);
 // overlap other work).
 enum class FolderSync { Now, ByCaller };
 void Name(const QString& oldWinPath, const QString& newWinPath, FolderSync sync = FolderSync::Now);
+// The same rename, but only where no file has the new name in any case: false (the file
+// keeps its old name) when one does, also one made under another spelling meanwhile. The
+// folder is left to the caller (syncFolderOf). 53 missing source.
+bool NameIfFree(const QString& oldWinPath, const QString& newWinPath);
+// Every name in the path's folder that equals its last part ignoring case, sorted by exact
+// name; empty when there is none (or the folder is not there).
+QStringList spellingsOf(const QString& winPath);
+// Reads a folder's names into the index that look-ups ignoring case use, now, so that the
+// first look-up in a large folder (made on the window thread) does not. Failures are
+// passed over.
+void prepareNameIndex(const QString& winFolder);
+// Which file a path names (it follows a link): the same file under any name, until it is
+// removed. Nothing when there is none or the path cannot be resolved.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(const QString& winPath);
+// Sees to what crashes left in a folder now, as the first copy into it would: the
+// temporaries of processes that ended, or that began after the temporary was written (a
+// temporary older than this process is stale whatever process id it carries).
+void cleanUpFolder(const QString& winFolder);
+
 // Syncs the folder that holds a file, so that a rename or a new name in it survives a power
 // cut. A failure is told on the standard error only: the files themselves are written.
 void syncFolderOf(const QString& winPath);
@@ -226,6 +258,9 @@ void clearFaults();
 // at close would); appendDurable fails after its write and cuts the record back off.
 // 0 removes the hook. clearFaults() clears these too.
 void injectCommitFault(const QString& winPath, int number);
+// Test hook: how many times a folder's names have been read whole to find a name ignoring
+// case (each is a pass over a folder that may hold a hundred thousand names).
+long folderPasses();
 // Test hook: called with each folder just synced (a rename made durable); an empty function
 // removes it, as resetForTests() does.
 void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);

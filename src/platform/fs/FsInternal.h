@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -97,18 +98,6 @@ stdfs::path exactPath(const Parsed& p);
 // Host path of parsed components: existing components matched exactly, then ignoring case.
 stdfs::path resolveParsed(const Parsed& p, const QString& winPath);
 
-// Case-insensitive look-ups in large folders: an audio folder holds a file or two per
-// catalogue id, and a player asks for names that do not exist (".wav" of an MP3 item) at
-// every item. A folder's names are indexed once and the index is reused while the folder's
-// modification time is unchanged. A folder changed in the last two seconds is read afresh,
-// so that a coarse clock never hides a file created since.
-struct FolderIndex {
-  timespec mtime{};
-  std::unordered_map<std::string, std::string> byFolded;  // ASCII-folded name -> smallest exact name
-};
-std::mutex& indexMutex();
-std::unordered_map<std::string, FolderIndex>& folderIndexes();
-
 // Calls `visit` with each name of a folder but "." and ".."; false when the folder could
 // not be read to its end. Plain readdir: a look-up in a folder of thousands of files
 // builds no path object per entry.
@@ -128,6 +117,19 @@ bool forEachName(const stdfs::path& folder, Visit&& visit) {
   ::closedir(d);
   return complete;
 }
+
+// Every exact spelling of `name` in a host folder, sorted (the name index of NameIndex.cpp
+// for ASCII names, else a pass over the folder).
+std::vector<std::string> allSpellings(const stdfs::path& folder, const QString& name);
+
+// NameIndex.cpp
+// Every exact spelling of an ASCII host name in a folder, sorted, from the folder's name
+// index; nothing when the folder cannot be indexed now (the caller reads it whole).
+std::optional<std::vector<std::string>> spellingsInIndex(const stdfs::path& folder, const std::string& hostName);
+// This layer changed a folder's names: an index that does not follow the folder by itself goes.
+void forgetIndexOf(const stdfs::path& folder);
+// Counts a pass over a whole folder made to find a name.
+void countFolderPass();
 
 // Parses, checks injected faults and resolves: the start of every operation.
 struct Target {
@@ -169,6 +171,11 @@ class Fd {
 };
 // Writes everything; returns 0 or the errno. A short write that makes no progress is ENOSPC.
 int writeAll(int fd, const char* data, size_t size);
+// Creates a new temporary file in a folder under the first of the names `nextName` gives
+// that no file has (a name a stale file still holds is passed over for the next); errors
+// are reported against host / win.
+stdfs::path openTemporary(const stdfs::path& folder, const std::function<std::string()>& nextName, Fd& fd,
+                          const stdfs::path& host, const QString& win);
 // Makes a rename or a new file's name survive a power cut (a failure is told on the standard error).
 void syncFolder(const stdfs::path& folder);
 
@@ -184,6 +191,12 @@ QByteArray readRange(int fd, off_t from, off_t to);
 // Removes (or, for a whole staged copy of an item with no file, puts in place) the
 // temporary files that processes which no longer run left in a folder.
 void removeStaleTemporaries(const stdfs::path& folder);
+// Renames without replacing a file of the new name: 0 or an errno (EEXIST when one is there).
+int renameNoReplace(const stdfs::path& from, const stdfs::path& to);
+// The start of this process, as the clock that stamps file times tells it: a temporary
+// stamped before it is stale whatever process id it carries. `again` takes it anew (a
+// test's next start), and the names this process makes count from 0 again.
+void noteProcessStart(bool again);
 
 // Listing.cpp
 // Forgets what is known of a folder's names after this layer changed them.

@@ -110,8 +110,7 @@ void forgetFolder(const stdfs::path& folder) {
     std::lock_guard lock(listingMutex());
     listings().erase(folder.string());
   }
-  std::lock_guard lock(indexMutex());
-  folderIndexes().erase(folder.string());
+  forgetIndexOf(folder);
 }
 
 }  // namespace detail

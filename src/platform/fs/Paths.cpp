@@ -124,56 +124,14 @@ std::string foldAscii(std::string s) {
   return s;
 }
 
-std::mutex& indexMutex() {
-  static std::mutex m;
-  return m;
-}
-std::unordered_map<std::string, FolderIndex>& folderIndexes() {
-  static std::unordered_map<std::string, FolderIndex> m;
-  return m;
-}
-
-}  // namespace detail
-
-namespace {
-
-// The indexed answer for an ASCII name; nullopt when the folder is not indexable now.
-std::optional<std::optional<std::string>> findInIndex(const stdfs::path& folder, const std::string& hostName) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec - st.st_mtim.tv_sec < 2) return std::nullopt;
-  std::lock_guard lock(indexMutex());
-  FolderIndex& index = folderIndexes()[folder.string()];
-  if (index.mtime.tv_sec != st.st_mtim.tv_sec || index.mtime.tv_nsec != st.st_mtim.tv_nsec ||
-      index.byFolded.empty()) {
-    index.byFolded.clear();
-    const bool complete = forEachName(folder, [&](const char* name) {
-      std::string entry(name);
-      auto [slot, added] = index.byFolded.try_emplace(foldAscii(entry), entry);
-      if (!added && entry < slot->second) slot->second = std::move(entry);
-    });
-    if (!complete) {
-      index.byFolded.clear();
-      return std::nullopt;
-    }
-    index.mtime = st.st_mtim;
-  }
-  const auto found = index.byFolded.find(foldAscii(hostName));
-  if (found == index.byFolded.end()) return std::optional<std::string>();
-  return std::optional<std::string>(found->second);
-}
-
-// The name in a folder that equals `name` ignoring case; the smallest by exact
-// name when several do, so that the choice never depends on directory order.
-std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QString& name) {
+std::vector<std::string> allSpellings(const stdfs::path& folder, const QString& name) {
   const std::string hostName = toHost(name);
   const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
   if (ascii) {
-    if (auto indexed = findInIndex(folder, hostName)) return *indexed;
+    if (auto indexed = spellingsInIndex(folder, hostName)) return std::move(*indexed);
   }
-  std::optional<std::string> best;
+  std::vector<std::string> found;
+  countFolderPass();
   forEachName(folder, [&](const char* entry) {
     if (ascii) {
       // Large audio folders: a plain byte comparison settles the common case.
@@ -181,9 +139,22 @@ std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QSt
     } else if (QString::fromUtf8(entry).compare(name, Qt::CaseInsensitive) != 0) {
       return;
     }
-    if (!best || entry < *best) best = std::string(entry);
+    found.emplace_back(entry);
   });
-  return best;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace detail
+
+namespace {
+
+// The name in a folder that equals `name` ignoring case; the smallest by exact
+// name when several do, so that the choice never depends on directory order.
+std::optional<std::string> findIgnoringCase(const stdfs::path& folder, const QString& name) {
+  std::vector<std::string> all = allSpellings(folder, name);
+  if (all.empty()) return std::nullopt;
+  return std::move(all.front());
 }
 
 }  // namespace

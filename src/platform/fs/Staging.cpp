@@ -12,8 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,13 +47,46 @@ pid_t temporaryOwner(const std::string& name) {
 
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// Renames without replacing a file of the new name: 0 or an errno (EEXIST when one is
-// there). File systems without the flag get a look first.
-int renameNoReplace(const stdfs::path& from, const stdfs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (lexists(to)) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+std::atomic<long long> g_processStart{0};  // seconds since the epoch
+
+// When a running process began, in seconds since the epoch (to about a second); 0 when
+// the system does not tell.
+double startOfProcess(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t name = line.rfind(')');
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name + 1));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int n = 3; fields >> field; ++n) {  // the fields after the name count from 3
+    if (n == 22) {
+      ticks = std::strtoull(field.c_str(), nullptr, 10);
+      break;
+    }
+  }
+  std::ifstream system("/proc/stat");
+  unsigned long long boot = 0;
+  while (std::getline(system, line))
+    if (line.rfind("btime ", 0) == 0) boot = std::strtoull(line.c_str() + 6, nullptr, 10);
+  const long perSecond = ::sysconf(_SC_CLK_TCK);
+  if (ticks == 0 || boot == 0 || perSecond <= 0) return 0;
+  return double(boot) + double(ticks) / double(perSecond);
+}
+
+// A temporary of a process that has ended, or of one that has begun since it was written:
+// this process after a restart that got the id again (a station that logs in by itself), or
+// any other that got it. Two seconds of slack: file times and process starts are coarse.
+bool isStale(const stdfs::path& folder, const std::string& name) {
+  const pid_t owner = temporaryOwner(name);
+  if (owner <= 0) return false;
+  struct stat st {};
+  if (::lstat((folder / name).c_str(), &st) != 0) return false;
+  if (owner == ::getpid()) return st.st_mtim.tv_sec + 2 < g_processStart.load();
+  if (!processRuns(owner)) return true;
+  const double began = startOfProcess(owner);
+  return began > 0 && double(st.st_mtim.tv_sec) + 2 < began;
 }
 
 // A whole staged copy (stagingName) ends in "-0"; a rewrite's temporary file or a copy
@@ -74,17 +111,24 @@ std::string foldedStem(std::string_view name) {
 
 namespace detail {
 
+int renameNoReplace(const stdfs::path& from, const stdfs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag get a look first.
+  if (lexists(to)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 // Removes the temporary files that processes which no longer run left in a folder (a
-// rewrite killed before its rename). Those of running processes are being written. A
-// whole staged copy whose item has no file at all (a crash came between its measurement
-// and its rename into place) is put in place instead: it is the only audio the item has.
+// rewrite killed before its rename), and those older than the process that has their id
+// now. Those of running processes are being written. A whole staged copy whose item has no
+// file at all (a crash came between its measurement and its rename into place) is put in
+// place instead: it is the only audio the item has.
 void removeStaleTemporaries(const stdfs::path& folder) {
   std::vector<std::string> stale;
   forEachName(folder, [&](const char* name) {
     if (std::strncmp(name, kTempMark, sizeof kTempMark - 1) != 0) return;  // nearly every name
-    const pid_t owner = temporaryOwner(name);
-    if (owner <= 0 || owner == ::getpid() || processRuns(owner)) return;
-    stale.emplace_back(name);
+    if (isStale(folder, name)) stale.emplace_back(name);
   });
   if (stale.empty()) return;
   std::unordered_map<std::string, bool> items;  // folded stem of each staged copy's base: has a file
@@ -125,6 +169,23 @@ void removeStaleTemporaries(const stdfs::path& folder) {
 namespace {
 
 std::atomic<unsigned> stagingCounter{0};
+
+}  // namespace
+
+namespace detail {
+
+void noteProcessStart(bool again) {
+  if (g_processStart.load() != 0 && !again) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  g_processStart = now.tv_sec;
+  stagingCounter = 0;
+}
+
+}  // namespace detail
+
+namespace {
+
 // "<mark><base>-<pid>-<counter>-<last>": the last field tells a whole staged copy ("0").
 QString markedName(const QString& base, char last) {
   return QString::fromLatin1(kTempMark) + base.left(100) +
@@ -138,6 +199,12 @@ QString stagingName(const QString& base) { return markedName(base, '0'); }
 QString scratchName(const QString& base) { return markedName(base, 's'); }
 
 bool isStagingName(std::string_view hostFileName) { return hostFileName.starts_with(kTempMark); }
+
+void cleanUpFolder(const QString& winFolder) {
+  const Target t = prepare(winFolder);
+  if (!isDir(t.host)) fail(PathNotFound, t.win);
+  removeStaleTemporaries(t.host);
+}
 
 void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
                    const std::function<void(const std::filesystem::path& copy)>& meanwhile) {
@@ -167,9 +234,9 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
   // The copy is written under a name of its own and takes the staging name only once it is
   // whole on disk: a crash inside the copy leaves a file the clean-up removes, never one it
   // would put in place.
-  const stdfs::path partial = folder / toHost(markedName(QStringLiteral("copy"), 'p'));
-  Fd dst(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (dst.get() < 0) failErrno(errno, to.host, to.win);
+  Fd dst;
+  const stdfs::path partial = openTemporary(
+      folder, [] { return toHost(markedName(QStringLiteral("copy"), 'p')); }, dst, to.host, to.win);
   int err = 0;
   bool readFailed = false;
   char buf[65536];

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "FsFixture.h"
 #include "platform/fs/Background.h"
@@ -468,6 +471,53 @@ TEST_F(FsIo, ResolveAndCheckFaultAreSafeFromAnotherThread) {
   }
   audio.join();
   EXPECT_EQ(fs::CurDir(), "C:\\ZDWAVE");
+}
+
+using FsNew = FsTest;
+
+// A new file never takes the place of another of its name in any case, even one made while
+// it was being written: the call says so and leaves the other as it is.
+TEST_F(FsNew, ANewFileOrNameNeverGoesOverAnotherInAnyCase) {
+  fs::MkDir("C:\\ZDDATA");
+  const stdfs::path data = fs::resolve("C:\\ZDDATA");
+  EXPECT_TRUE(fs::createNew("C:\\ZDDATA\\M1.DAT", "ours"));
+  EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\M1.DAT", "again"));
+  EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\m1.dat", "again"));
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("ours"));
+  const struct {
+    const char* theirs;
+  } meanwhile[] = {{"M2.DAT"}, {"m2.dat"}};
+  for (const auto& c : meanwhile) {
+    SCOPED_TRACE(c.theirs);
+    EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\M2.DAT", "ours", [&] {
+      std::FILE* f = std::fopen((data / c.theirs).c_str(), "w");
+      std::fputs("theirs", f);
+      std::fclose(f);
+    }));
+    EXPECT_EQ(hostEntries(data), (std::vector<std::string>{"M1.DAT", c.theirs}));
+    EXPECT_EQ(testsupport::readHostFile(QStringLiteral("C:\\ZDDATA\\") + c.theirs), QByteArray("theirs"));
+    stdfs::remove(data / c.theirs);
+  }
+  // A failure before the name is taken leaves nothing.
+  EXPECT_EQ(errorOf([] { fs::createNew("C:\\ZDDATA\\M3.DAT", "x", [] { throw fs::FileError(fs::DiskFull, "x"); }); }),
+            fs::DiskFull);
+  EXPECT_EQ(hostEntries(data), std::vector<std::string>{"M1.DAT"});
+
+  // A rename that takes no name of another file, in any case.
+  fs::MkDir("C:\\ZDWAVE");
+  const QString staged = "C:\\ZDWAVE\\" + fs::scratchName("M1.wav");
+  fs::writeAtomic(staged, "new");
+  const auto identity = fs::identityOf(staged);
+  ASSERT_TRUE(identity.has_value());
+  fs::writeAtomic("C:\\ZDWAVE\\M1.WAV", "theirs");
+  EXPECT_FALSE(fs::NameIfFree(staged, "C:\\ZDWAVE\\M1.WAV"));
+  EXPECT_FALSE(fs::NameIfFree(staged, "C:\\ZDWAVE\\m1.wav"));
+  EXPECT_TRUE(fs::NameIfFree(staged, "C:\\ZDWAVE\\M2.wav"));
+  EXPECT_EQ(fs::identityOf("C:\\ZDWAVE\\M2.wav"), identity);
+  EXPECT_NE(fs::identityOf("C:\\ZDWAVE\\M1.WAV"), identity);
+  EXPECT_FALSE(fs::identityOf(staged).has_value());
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\M1.WAV"), QByteArray("theirs"));
+  EXPECT_EQ(errorOf([&] { fs::NameIfFree(staged, "C:\\ZDWAVE\\M3.wav"); }), fs::FileNotFound);
 }
 
 }  // namespace

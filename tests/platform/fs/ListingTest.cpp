@@ -1,5 +1,6 @@
 // Directory listings: patterns, order, files only; Dir()-style lookups.
 #include <cstdio>
+#include <string>
 
 #include "FsFixture.h"
 
@@ -84,6 +85,55 @@ TEST_F(FsListing, LeftoverTemporaryFilesAreNotListed) {
   testsupport::writeHostFile("C:\\ZEDRA\\.~zedra-RESET.DTA-1-2-3", "half");
   EXPECT_EQ(fs::listFiles("C:\\ZEDRA", "*"), QStringList{"RESET.DTA"});
   EXPECT_EQ(fs::dir("C:\\ZEDRA\\*"), QStringList{"RESET.DTA"});
+}
+
+using FsNameIndex = FsTest;
+
+// A folder's names are read whole once. This program's own creates, renames and deletes,
+// and another program's, keep what is known of them: a name is found ignoring case at once
+// after each, with no second pass over a folder that is changing all the time (an import
+// into the audio folder the players read).
+TEST_F(FsNameIndex, TheIndexFollowsEveryChangeWithoutReadingTheFolderAgain) {
+  fs::MkDir("C:\\ZDWAVE");
+  const stdfs::path wave = fs::resolve("C:\\ZDWAVE");
+  for (int i = 1; i <= 40; ++i) {
+    std::FILE* made = std::fopen((wave / ("M" + std::to_string(i) + ".WAV")).c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+  }
+  const auto found = [](const char* win) { return fs::resolve(QString::fromLatin1(win)).filename().string(); };
+  EXPECT_EQ(found("C:\\ZDWAVE\\m1.wav"), "M1.WAV");
+  const long passes = fs::folderPasses();
+
+  // Its own.
+  fs::writeAtomic("C:\\ZDWAVE\\New.WAV", "x");
+  EXPECT_EQ(found("C:\\ZDWAVE\\new.wav"), "New.WAV");
+  fs::Name("C:\\ZDWAVE\\New.WAV", "C:\\ZDWAVE\\Moved.WAV");
+  EXPECT_EQ(found("C:\\ZDWAVE\\moved.wav"), "Moved.WAV");
+  EXPECT_EQ(found("C:\\ZDWAVE\\new.wav"), "new.wav");  // gone: the name as asked
+  fs::Kill("C:\\ZDWAVE\\M2.WAV");
+  EXPECT_EQ(found("C:\\ZDWAVE\\m2.wav"), "m2.wav");
+  EXPECT_TRUE(fs::createNew("C:\\ZDWAVE\\Made.MP3", "x"));
+  EXPECT_EQ(found("C:\\ZDWAVE\\made.mp3"), "Made.MP3");
+
+  // Another program's.
+  std::FILE* f = std::fopen((wave / "Out.MP3").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(found("C:\\ZDWAVE\\out.mp3"), "Out.MP3");
+  ASSERT_EQ(std::rename((wave / "M3.WAV").c_str(), (wave / "X3.WAV").c_str()), 0);
+  EXPECT_EQ(found("C:\\ZDWAVE\\x3.wav"), "X3.WAV");
+  EXPECT_EQ(found("C:\\ZDWAVE\\m3.wav"), "m3.wav");
+  ASSERT_EQ(std::remove((wave / "M4.WAV").c_str()), 0);
+  EXPECT_EQ(found("C:\\ZDWAVE\\m4.wav"), "m4.wav");
+
+  // Every spelling of a name, in order.
+  f = std::fopen((wave / "m5.wav").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(fs::spellingsOf("C:\\ZDWAVE\\M5.Wav"), (QStringList{"M5.WAV", "m5.wav"}));
+  EXPECT_EQ(fs::spellingsOf("C:\\ZDWAVE\\M99.WAV"), QStringList{});
+  EXPECT_EQ(fs::folderPasses(), passes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <map>
@@ -275,6 +276,49 @@ TEST_F(FsShared, AppendsOfOneProcessSurviveTheRewritesOfAnother) {
   EXPECT_GT(rewrites, 1);
   RecordProperty("rewrites", rewrites);
   RecordProperty("linesHandedBack", handedBack);
+}
+
+using FsStale = FsTest;
+
+// A start after a crash often gets the process id of the run that crashed (a station that
+// logs in by itself), and counts its names from 0 again: a temporary written before this
+// process began is stale whatever id it carries, and a copy whose name is still taken
+// passes on to the next one.
+TEST_F(FsStale, TemporariesOlderThanTheProcessGoWhateverIdTheyCarry) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::MkDir("C:\\ZDWAVE");
+  const stdfs::path zedra = fs::resolve("C:\\ZEDRA"), wave = fs::resolve("C:\\ZDWAVE");
+  // Stamped `secondsAgo` before now (0: as written).
+  const auto written = [&](const stdfs::path& path, long secondsAgo) {
+    writeHost(path, "left");
+    if (secondsAgo == 0) return;
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  const std::string own = std::to_string(::getpid()), parent = std::to_string(::getppid());
+  // This process's own id, from before it began; a running process's, from before that one
+  // began (a day after the epoch); the same process's, being written now.
+  written(zedra / (".~zedra-RESET.DTA-" + own + "-0-77"), 60);
+  written(wave / (".~zedra-copy-" + own + "-1-p"), 60);
+  written(zedra / (".~zedra-SETS.DTA-" + parent + "-4-12"), time(nullptr) - 86400);
+  written(zedra / (".~zedra-RESET.DTA-" + parent + "-3-12"), 0);
+
+  fs::resetForTests();  // the next start
+  EXPECT_EQ(hostEntries(zedra), (std::vector<std::string>{".~zedra-RESET.DTA-" + parent + "-3-12"}));
+  fs::cleanUpFolder("C:\\ZDWAVE");
+  EXPECT_EQ(hostEntries(wave), std::vector<std::string>{});
+
+  // Names this run would take next, held by files made since it began.
+  fs::MkDir("C:\\MUSIC");
+  fs::writeAtomic("C:\\MUSIC\\SONG.wav", "song");
+  const QString staged = "C:\\ZDWAVE\\" + fs::stagingName("S1.wav");
+  for (int n = 0; n < 4; ++n) written(wave / (".~zedra-copy-" + own + "-" + std::to_string(n) + "-p"), 0);
+  fs::copyToStaging("C:\\MUSIC\\SONG.wav", staged);
+  EXPECT_EQ(fs::readAll(staged), QByteArray("song"));
+  EXPECT_EQ(hostEntries(wave).size(), 5u);
 }
 
 }  // namespace
