@@ -90,6 +90,11 @@ void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form, const 
   platform::fs::writeAtomic(path, TextWriter().values(catalogueValues(record, form)).bytes(), beforeReplace);
 }
 
+bool createCatalogueRecord(const CatalogueRecord& record, RecordForm form, const std::function<void()>& beforeCommit) {
+  const QString path = catalogueRecordPath(record.RecordId());
+  return platform::fs::createNew(path, TextWriter().values(catalogueValues(record, form)).bytes(), beforeCommit);
+}
+
 int readCatalogueFile(const QString& winPath, int n, CatalogueRecord& into, PastEnd pastEnd) {
   return readValues(winPath, n, into.fields, pastEnd);
 }

@@ -99,6 +99,11 @@ Record catalogueValues(const CatalogueRecord& record, RecordForm form);
 // one (see platform::fs::writeAtomic).
 void writeCatalogueRecord(const CatalogueRecord& record, RecordForm form,
                           const std::function<void()>& beforeReplace = {});
+// Writes a new record, never over one: false (nothing written) when C:\ZDDATA holds a file
+// of that name in any case, even one made while this ran. `beforeCommit` as
+// platform::fs::createNew's.
+bool createCatalogueRecord(const CatalogueRecord& record, RecordForm form,
+                           const std::function<void()>& beforeCommit = {});
 
 // Reads the first n values of C:\ZDDATA\<id>.DAT into into.fields[0..n-1];
 // returns how many were read. Values the file lacks leave their fields as they

@@ -47,4 +47,32 @@ void rewriteImportedLength(const QString& dataFileName, const QString& newLength
   writeValues(path, values);
 }
 
+namespace {
+QString importMarkPath() { return paths::ZedraDir() + QStringLiteral("\\.zedra-import"); }
+}  // namespace
+
+void writeImportMark(const ImportMark& mark) {
+  writeValues(importMarkPath(), {Value::text(mark.dataFileName), Value::text(mark.drive), Value::text(mark.extension)});
+}
+
+void removeImportMark() {
+  try {
+    platform::fs::Kill(importMarkPath());
+  } catch (const platform::fs::FileError&) {
+    // None there: nothing to remove.
+  }
+}
+
+std::optional<ImportMark> leftoverImportMark() {
+  if (!platform::fs::fileExists(importMarkPath())) return std::nullopt;
+  ImportMark mark;
+  try {
+    TextReader::fromFile(importMarkPath()).read({&mark.dataFileName, &mark.drive, &mark.extension});
+  } catch (const platform::fs::FileError&) {
+    return std::nullopt;
+  }
+  if (mark.dataFileName.isEmpty() || mark.drive.size() != 1) return std::nullopt;
+  return mark;
+}
+
 }  // namespace records

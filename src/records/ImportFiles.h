@@ -3,6 +3,7 @@
 // (C:\ZEDRA\IMPATH.DTA), the fast importer's settings (C:\ZEDRA\FASTIMP.DTA), and the
 // rewrite of a record's length after its audio was imported.
 #include <QString>
+#include <optional>
 
 namespace records {
 
@@ -30,5 +31,19 @@ int importedRecordLines(const QString& dataFileName);
 // new length, each line quoted: lines past the count are dropped. Nothing for other names.
 // FileError on failure (nothing is written then).
 void rewriteImportedLength(const QString& dataFileName, const QString& newLength);
+
+// The one-file import under way: which record, which drive's audio folder and which
+// extension it brings. Written durably before the copy starts and removed once the record
+// holds the new length, so that one a crash leaves names the item whose length may no
+// longer match its audio (C:\ZEDRA\.zedra-import, hidden from listings).
+struct ImportMark {
+  QString dataFileName;  // "S12.DAT"
+  QString drive;         // "D"
+  QString extension;     // the source's last four characters, ".mp3"
+};
+void writeImportMark(const ImportMark& mark);
+void removeImportMark();  // a missing mark is no error
+// The mark left behind, if any (an unreadable one counts as none).
+std::optional<ImportMark> leftoverImportMark();
 
 }  // namespace records

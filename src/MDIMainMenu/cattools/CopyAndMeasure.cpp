@@ -6,6 +6,9 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
+#include <algorithm>
 #include <utility>
 
 #include "platform/audio/Decoder.h"
@@ -14,6 +17,8 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/EndProgram.h"
 #include "records/Catalogue.h"
+#include "records/ImportFiles.h"
+#include "records/Paths.h"
 
 namespace cattools {
 
@@ -56,6 +61,11 @@ void removeQuietly(const QString& winPath) {
   }
 }
 
+std::function<void(const char*)>& stepHook() {
+  static std::function<void(const char*)> hook;
+  return hook;
+}
+
 // Renames the measured copy over the id's audio of its extension (one step: the item keeps
 // its old audio until the new one is there), syncs the folder, then deletes the id's audio
 // of the other extension. The copy is removed when it cannot be put in place. The copy's
@@ -77,19 +87,39 @@ void replaceAudio(const QString& folder, const QString& id, const QString& exten
   }
   // A sync that fails is reported as any folder sync: the file itself is written.
   fs::syncFolderOf(target);
+  importStep("in place");
   const bool isMp3 = extension.compare(QStringLiteral(".MP3"), Qt::CaseInsensitive) == 0;
   const QString other =
       folder + QLatin1Char('\\') + id.toUpper() + (isMp3 ? QStringLiteral(".WAV") : QStringLiteral(".MP3"));
-  if (!fs::fileExists(other)) return;
-  removeQuietly(other);
-  fs::syncFolderOf(other);
+  if (fs::fileExists(other)) {
+    removeQuietly(other);
+    fs::syncFolderOf(other);
+  }
+  importStep("other extension gone");
+}
+
+// A file of an audio folder by its exact name, and which file it was when seen.
+struct SeenAudio {
+  QString path;
+  fs::FileIdentity identity;
+};
+
+// Every file of the folder that is the id's .WAV or .MP3 in any case.
+std::vector<SeenAudio> audioOf(const QString& folder, const QString& id) {
+  std::vector<SeenAudio> out;
+  for (const QString& ext : {QStringLiteral(".WAV"), QStringLiteral(".MP3")}) {
+    for (const QString& name : fs::spellingsOf(folder + QLatin1Char('\\') + id + ext)) {
+      const QString path = folder + QLatin1Char('\\') + name;
+      if (const auto identity = fs::identityOf(path)) out.push_back({path, *identity});
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 struct AudioReplacement::Waiting {
   QString folder;     // D:\ZDWAVE
-  QString id;
   QString extension;  // the source's last four characters
   QString staging;
   std::filesystem::path measuredAt;
@@ -101,28 +131,130 @@ AudioReplacement::~AudioReplacement() {
   if (waiting_) removeQuietly(waiting_->staging);
 }
 
-void AudioReplacement::retarget(const QString& id) {
-  if (waiting_) waiting_->id = id;
-}
-
-void AudioReplacement::start() {
-  if (!waiting_) return;
-  task_ = std::make_unique<fs::BackgroundTask>([w = std::shared_ptr<Waiting>(std::move(waiting_))] {
-    replaceAudio(w->folder, w->id, w->extension, w->staging, w->measuredAt);
-  });
-}
-
-void AudioReplacement::finish() {
-  if (task_) std::exchange(task_, nullptr)->wait();
+bool AudioReplacement::claim(const QString& id,
+                             const std::function<bool(const std::function<void()>& beforeCommit)>& createRecord) {
+  if (!waiting_) return false;
+  Waiting& w = *waiting_;
+  const QString target = w.folder + QLatin1Char('\\') + id + w.extension;
+  // No record has the id: its audio now is what an earlier item left, replaced as any old
+  // audio of an id is. Audio of the id that comes after this is another window's.
+  const std::vector<SeenAudio> before = audioOf(w.folder, id);
+  const auto wasThere = [&](const SeenAudio& a) {
+    return std::any_of(before.begin(), before.end(), [&](const SeenAudio& b) { return b.identity == a.identity; });
+  };
+  importStep("id checked");
+  const std::optional<fs::FileIdentity> ours = fs::identityOf(w.staging);
+  if (!ours) throw fs::FileError(fs::FileNotFound, w.staging);
+  if (!fs::NameIfFree(w.staging, target)) {
+    // Only an earlier item's file under the name: replaced in one step.
+    const std::vector<SeenAudio> named = audioOf(w.folder, id);
+    if (!std::all_of(named.begin(), named.end(), wasThere)) return false;
+    fs::Name(w.staging, target, fs::FolderSync::ByCaller);
+  }
+  // The copy's measurement follows it from name to name.
+  const auto measurementTo = [&](const QString& winPath) {
+    try {
+      const std::filesystem::path now = fs::resolve(winPath);
+      platform::audio::LengthCache::instance().renamed(w.measuredAt, now);
+      w.measuredAt = now;
+    } catch (const fs::FileError&) {
+      // Only a measurement not remembered.
+    }
+  };
+  measurementTo(target);
+  // Gives the copy its own name back, unless another window's file has replaced it.
+  const auto takeBack = [&] {
+    if (fs::identityOf(target) != ours) return;
+    fs::Name(target, w.staging, fs::FolderSync::ByCaller);
+    measurementTo(w.staging);
+  };
+  bool created = false;
+  try {
+    for (const SeenAudio& a : audioOf(w.folder, id)) {
+      if (a.identity != *ours && !wasThere(a)) {
+        takeBack();
+        return false;
+      }
+    }
+    // The audio's folder is synced while the record is written: the record names the audio
+    // only once the audio's name is durable.
+    fs::BackgroundTask syncer([&] { fs::syncFolderOf(target); });
+    created = createRecord([&] {
+      syncer.wait();
+      importStep("audio placed");
+    });
+    syncer.wait();
+  } catch (...) {
+    // The copy goes with the failure: no record names it.
+    try {
+      takeBack();
+    } catch (const fs::FileError&) {
+    }
+    throw;
+  }
+  if (!created) {
+    takeBack();
+    return false;
+  }
+  waiting_.reset();
+  // The item is this one now: the audio its id had before goes.
+  bool removed = false;
+  for (const SeenAudio& a : before) {
+    if (a.identity != *ours && fs::identityOf(a.path) == a.identity) {
+      removeQuietly(a.path);
+      removed = true;
+    }
+  }
+  if (removed) fs::syncFolderOf(target);
+  return true;
 }
 
 struct ReplacementStarter {
   static void hold(AudioReplacement& r, AudioReplacement::Waiting w) {
-    r.finish();
     if (r.waiting_) removeQuietly(r.waiting_->staging);
     r.waiting_ = std::make_unique<AudioReplacement::Waiting>(std::move(w));
   }
 };
+
+void repairInterruptedImport() {
+  const std::optional<records::ImportMark> mark = records::leftoverImportMark();
+  if (!mark) return;
+  const QString dataFile = mark->dataFileName;
+  const QString id = dataFile.left(dataFile.size() - 4);
+  const QString folder = mark->drive.toUpper() + QStringLiteral(":\\ZDWAVE");
+  try {
+    // A copy the crash left staged is put in place or removed as at any start.
+    fs::cleanUpFolder(folder);
+    const QString target = folder + QLatin1Char('\\') + id + mark->extension;
+    const bool isMp3 = mark->extension.compare(QStringLiteral(".MP3"), Qt::CaseInsensitive) == 0;
+    const QString other =
+        folder + QLatin1Char('\\') + id.toUpper() + (isMp3 ? QStringLiteral(".WAV") : QStringLiteral(".MP3"));
+    // Both there: the import's copy came, the deletion of the old audio did not.
+    if (fs::fileExists(target) && fs::fileExists(other)) {
+      removeQuietly(other);
+      fs::syncFolderOf(other);
+    }
+    const QString audio = fs::fileExists(target) ? target : fs::fileExists(other) ? other : QString();
+    if (!audio.isEmpty() && records::importedRecordLines(dataFile) > 0) {
+      const platform::audio::OpenResult opened = platform::audio::openDecoder(fs::resolve(audio));
+      if (opened.decoder) {
+        const QString length = records::measuredLengthText(static_cast<double>(opened.decoder->lengthMs()) / 1000.0);
+        records::CatalogueRecord record;
+        records::readCatalogueFile(records::paths::DataDir() + QLatin1Char('\\') + dataFile, 1, record);
+        if (records::measuredLengthText(record.lengthValue()) != length) records::rewriteImportedLength(dataFile, length);
+      }
+    }
+  } catch (const fs::FileError&) {
+    // The record or its audio cannot be reached now: left as they are.
+  }
+  records::removeImportMark();
+}
+
+void setImportStepHook(std::function<void(const char* step)> hook) { stepHook() = std::move(hook); }
+
+void importStep(const char* step) {
+  if (stepHook()) stepHook()(step);
+}
 
 void setImportWaits(int afterDeleteMs, int afterCopyMs) {
   g_afterDeleteMs = afterDeleteMs;
@@ -181,13 +313,19 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
 
   // Paths are resolved here: the worker must not depend on the current drive or folder.
   const QString sourceFull = fs::fullPath(source);
-  const QString staging =
-      folder + QLatin1Char('\\') + (replacement ? fs::scratchName(result.target) : fs::stagingName(result.target));
+  const auto nextStagingName = [&] {
+    return folder + QLatin1Char('\\') + (replacement ? fs::scratchName(result.target) : fs::stagingName(result.target));
+  };
+  QString staging = nextStagingName();
   std::filesystem::path measuredAt;
   runOffWindowThread([&] {
     // Measuring here, while the copy's data goes to disk, remembers an MP3's scanned
     // length, so the player's open below does not scan on the window thread.
+    // A name a stale copy still holds (one left by an earlier run of the same process id)
+    // is passed over for the next.
+    for (int tries = 0; tries < 100 && fs::exists(staging); ++tries) staging = nextStagingName();
     fs::copyToStaging(sourceFull, staging, [&](const std::filesystem::path& copy) {
+      importStep("copying");
       measuredAt = copy;
       (void)platform::audio::openDecoder(copy);
     });
@@ -195,6 +333,7 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     const std::filesystem::path stagingHost = fs::resolve(staging);
     platform::audio::LengthCache::instance().renamed(measuredAt, stagingHost);
     measuredAt = stagingHost;
+    importStep("staged");
   });
 
   try {
@@ -211,12 +350,13 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     result.lengthText = records::measuredLengthText(static_cast<double>(w.MMControl1.ExactLength()) / 1000.0);
     w.MMControl1.setCommand(QStringLiteral("Close"));
     w.MMControl1.setFileName(target);
+    importStep("measured");
   } catch (...) {
     removeQuietly(staging);
     throw;
   }
   if (replacement) {
-    ReplacementStarter::hold(*replacement, {folder, I, N.right(4), staging, measuredAt});
+    ReplacementStarter::hold(*replacement, {folder, N.right(4), staging, measuredAt});
   } else {
     runOffWindowThread([&] { replaceAudio(folder, I, N.right(4), staging, measuredAt); });
   }

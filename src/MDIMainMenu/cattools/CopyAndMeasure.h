@@ -30,29 +30,29 @@ struct CopyResult {
   QString lengthText;  // seconds, "0.0" picture; empty when not measured
 };
 
-// The last step of a fast import: the measured copy waits under its name until the caller
-// has made sure of the record id (retarget() moves it to another id), then start() puts it
-// in place on a thread of its own (the copy renamed over the id's audio of its extension,
-// the folder synced, then the id's audio of the other extension deleted) while the record
-// that names it is written. finish() waits for it and throws its failure
-// (platform::fs::FileError; the copy is then removed); the record may appear only after
-// finish(). Destruction waits too, dropping a failure the caller did not ask for (it met a
-// failure of its own first), and removes a copy that was never started.
+// The last step of a fast import: the measured copy waits under its name until claim()
+// makes it a new item's audio. Destruction removes a copy never claimed.
 class AudioReplacement {
  public:
   AudioReplacement();
   AudioReplacement(const AudioReplacement&) = delete;
   AudioReplacement& operator=(const AudioReplacement&) = delete;
   ~AudioReplacement();
-  void retarget(const QString& id);
-  void start();
-  void finish();
+  // Makes the copy the audio of the new item `id` and has `createRecord` write the item's
+  // record, never over another (it returns false when one is there; its `beforeCommit`
+  // is to run just before the record takes its name). The copy is renamed into place
+  // without replacing any file of its name in any case, its folder synced before the record
+  // appears; audio of the id that was there before the claim belonged to no record and is
+  // deleted once the record is written. False, with the copy back under its own name and
+  // nothing else touched, when the id was taken meanwhile: a record of it, or audio of it
+  // that came after the claim began (another window's item). Runs off the window thread;
+  // FileError as the file layer throws it (the copy is then removed).
+  bool claim(const QString& id, const std::function<bool(const std::function<void()>& beforeCommit)>& createRecord);
 
  private:
   friend struct ReplacementStarter;
   struct Waiting;
   std::unique_ptr<Waiting> waiting_;
-  std::unique_ptr<platform::fs::BackgroundTask> task_;
 };
 
 // D drive letter, I record id, P source folder, N source file name. A failure of the copy
@@ -78,6 +78,19 @@ bool isUsableName(const QString& name);
 
 // The waits after the deletions and after the copy, ms (1000 and 2000). Benchmarks set 0.
 void setImportWaits(int afterDeleteMs, int afterCopyMs);
+
+// The start-up's repair of a one-file import a crash interrupted (records::ImportMark): the
+// leftovers in the record's audio folder are seen to, the audio of the other extension is
+// deleted when the import's own audio is in place, and the record's length becomes that of
+// the audio the item has now. Failures are passed over; the mark goes.
+void repairInterruptedImport();
+
+// Tests: called with the name of each step of an import as it is reached, on the thread
+// doing the step ("marked", "copying", "staged", "measured", "in place", "other extension
+// gone", "length written" for the one-file importer; "id checked", "audio placed" in a
+// fast import's claim). An empty function removes it.
+void setImportStepHook(std::function<void(const char* step)> hook);
+void importStep(const char* step);
 
 // True while a step runs: the importer windows ignore their own controls and close box.
 bool importBusy();

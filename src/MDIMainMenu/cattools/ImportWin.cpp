@@ -251,9 +251,16 @@ void ImportWin::Command1_Click() {
   }
 
   try {
+    // Until the record holds the new length, a mark names the item, so that the start after
+    // a crash gives the record the length of the audio it has then.
+    cattools::runOffWindowThread([&] {
+      cattools::passOver([&] { records::writeImportMark({dataFile, TargetDrive, SourceName.right(4)}); });
+    });
+    cattools::importStep("marked");
     const cattools::CopyResult copied =
         cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, TargetId, folder, SourceName);
     if (!copied.measured) {
+      cattools::runOffWindowThread([] { records::removeImportMark(); });
       dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio.\nNothing was changed."),
                        platform::vbOKOnly + platform::vbCritical, QStringLiteral("Import Failed"));
       SetUpDone = false;
@@ -261,7 +268,13 @@ void ImportWin::Command1_Click() {
       return;
     }
     NewLength = copied.lengthText;
-    auto rewriteLength = [&] { cattools::runOffWindowThread([&] { records::rewriteImportedLength(dataFile, NewLength); }); };
+    auto rewriteLength = [&] {
+      cattools::runOffWindowThread([&] {
+        records::rewriteImportedLength(dataFile, NewLength);
+        cattools::importStep("length written");
+        records::removeImportMark();
+      });
+    };
     try {
       dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
                        platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));

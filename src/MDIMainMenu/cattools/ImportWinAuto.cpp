@@ -257,9 +257,15 @@ void ImportWinAuto::FastImportRun() {
   // The catalogue is listed once per run; each id written is added to it, and each id is
   // looked for in the folder again before it is used (another window may make records
   // meanwhile).
+  // A catalogue of a hundred thousand names is listed beside the window thread, and the
+  // names of the folders the run looks ids up in are read there too.
   QSet<QString> taken;
-  passOver([&] {
-    for (const QString& name : fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT"))) taken.insert(name.toLower());
+  cattools::runOffWindowThread([&] {
+    passOver([&] {
+      for (const QString& name : fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT"))) taken.insert(name.toLower());
+    });
+    fs::prepareNameIndex(paths::DataDir());
+    fs::prepareNameIndex(TargetDrive + QStringLiteral(":\\ZDWAVE"));
   });
   const bool alphabetic = Option1.Value();
   const QString folder = Dir1.Path();
@@ -319,8 +325,7 @@ void ImportWinAuto::FastImportRun() {
       Text3.setEnabled(false);
       Text4.setEnabled(false);
 
-      // The record goes to disk while the new audio is put in place, and replaces the old
-      // one only once the audio is durably there.
+      // The measured copy waits under a name of its own until its id is made sure of.
       cattools::AudioReplacement audio;
       const cattools::CopyResult copied =
           cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
@@ -329,37 +334,42 @@ void ImportWinAuto::FastImportRun() {
         continue;
       }
       // The id is made sure of when its record is written: a record made meanwhile in
-      // another window (the music entry screen works during a run) keeps its id and audio.
-      const QString id = freeId(SourceName, alphabetic, taken);
-      if (id.isEmpty()) {
-        seriesExhausted(alphabetic);
-        return;
-      }
-      if (id != NewId) {
-        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) {
-          skipped << SourceName;
-          continue;
-        }
-        NewId = id;
-        audio.retarget(NewId);
-        Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
-                          TargetDrive + QStringLiteral("..."));
-      }
+      // another window (the music entry screen works during a run), or audio of the id that
+      // came meanwhile, keeps its id, and this file goes on to the next free one.
       NewLength = copied.lengthText;
-      records::CatalogueRecord record;
-      record.fields = QStringList{NewLength,
-                                  NewId,
-                                  TargetDrive,
-                                  Text2.Text().left(20),
-                                  Text3.Text().left(20),
-                                  QString(),
-                                  records::dateMmDdYy(platform::time::clock().now().date()),
-                                  Text4.Text().left(4)};
-      audio.start();
-      cattools::runOffWindowThread([&] {
-        records::writeCatalogueRecord(record, records::RecordForm::EntryScreen, [&] { audio.finish(); });
-      });
-      taken.insert(NewId.toLower() + QStringLiteral(".dat"));
+      bool claimed = false;
+      while (!claimed) {
+        const QString id = freeId(SourceName, alphabetic, taken);
+        if (id.isEmpty()) {
+          seriesExhausted(alphabetic);
+          return;
+        }
+        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) break;
+        if (id != NewId) {
+          NewId = id;
+          Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
+                            TargetDrive + QStringLiteral("..."));
+        }
+        records::CatalogueRecord record;
+        record.fields = QStringList{NewLength,
+                                    NewId,
+                                    TargetDrive,
+                                    Text2.Text().left(20),
+                                    Text3.Text().left(20),
+                                    QString(),
+                                    records::dateMmDdYy(platform::time::clock().now().date()),
+                                    Text4.Text().left(4)};
+        cattools::runOffWindowThread([&] {
+          claimed = audio.claim(NewId, [&](const std::function<void()>& beforeCommit) {
+            return records::createCatalogueRecord(record, records::RecordForm::EntryScreen, beforeCommit);
+          });
+        });
+        taken.insert(NewId.toLower() + QStringLiteral(".dat"));
+      }
+      if (!claimed) {
+        skipped << SourceName;
+        continue;
+      }
       if (Check1.Value() == 1)
         dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
                          platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));

@@ -1,5 +1,7 @@
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 
+#include "MDIMainMenu/cattools/CopyAndMeasure.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 
 #include "MDIMainMenu/cattools/ArtistTitle.h"
 #include "MDIMainMenu/cattools/AutoTime.h"
+#include "MDIMainMenu/cattools/CopyAndMeasure.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/templates/CopySatTemp.h"
@@ -228,6 +231,8 @@ void MDIFormMainMenu::Form_Load() {
   widget()->installEventFilter(new CloseFilter(this, widget()));
   // A crash or power cut during an append may have left a log ending in part of a record.
   records::cutTornLogTails();
+  // A one-file import a crash cut short: the record gets the length of the audio it has.
+  cattools::repairInterruptedImport();
 
   setCaption(shell::captionPrefix() + readSettings(paths::CustomDta(), 1).at(0));
 

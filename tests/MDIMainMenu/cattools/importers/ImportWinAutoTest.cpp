@@ -1,6 +1,7 @@
 // The fast song importer: its settings file, the id series, runs with and without asking,
 // the names it refuses, its failures, and the program going on while it copies and waits.
 #include <QFile>
+#include <filesystem>
 
 #include "ImportFixture.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
@@ -344,6 +345,75 @@ TEST_F(ImportWinAutoTest, AnIdTakenByAnotherWindowDuringTheRunIsLeftAlone) {
   EXPECT_EQ(recordValues("M2").mid(0, 4), (QStringList{"1.0", "M2", "C", "one.wav"}));
   EXPECT_EQ(recordValues("M3").mid(0, 4), (QStringList{"2.0", "M3", "C", "two.wav"}));
   EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.WAV", "M2.wav", "M3.wav"}));
+}
+
+// Another window saves the id the importer is about to take, with its own audio, at each
+// moment inside the importer's write: that record and audio stay as they were (nothing
+// deleted, no second spelling of the audio beside it), and the file takes the next id.
+TEST_F(ImportWinAutoTest, ARecordSavedInsideTheWriteKeepsItsIdAndAudio) {
+  const struct {
+    const char* step;
+    const char* source;
+    const char* theirAudio;
+    const char* ours;
+  } cases[] = {
+      {"id checked", "one.mp3", "M1.WAV", "M2.mp3"},   {"audio placed", "one.mp3", "M1.WAV", "M2.mp3"},
+      {"id checked", "one.wav", "M1.WAV", "M2.wav"},   {"audio placed", "one.wav", "M1.WAV", "M2.wav"},
+      {"id checked", "one.wav", "M1.MP3", "M2.wav"},   {"audio placed", "one.mp3", "m1.MP3", "M2.mp3"},
+  };
+  const QStringList theirs{"20.0", "M1", "C", "THEIR ARTIST", "THEIR TITLE", "", "01-05-26", "1999"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.source + " " + c.theirAudio);
+    for (const QString& dir : {QStringLiteral("C:\\ZDDATA"), QStringLiteral("C:\\ZDWAVE"), QStringLiteral("D:\\MUSIC")})
+      for (const QString& f : allHostNames(dir)) removeFile(dir + "\\" + f);
+    const QString source = QString::fromLatin1(c.source);
+    if (source.endsWith(".mp3")) writeMp3("D:\\MUSIC\\" + source, 50);
+    else writeWav("D:\\MUSIC\\" + source, 1000);
+    const QString theirAudio = QStringLiteral("C:\\ZDWAVE\\") + c.theirAudio;
+    QByteArray theirBytes;
+    bool saved = false;
+    cattools::setImportStepHook([&](const char* step) {
+      if (saved || QLatin1String(step) != QLatin1String(c.step)) return;
+      saved = true;
+      writeRecord("M1", theirs);
+      // Made under its own spelling, as another program makes it beside a file of ours.
+      const QString made = QStringLiteral("C:\\THEIRS") + theirAudio.right(4);
+      if (theirAudio.endsWith("MP3")) writeMp3(made, 30);
+      else writeWav(made, 700);
+      std::filesystem::rename(fs::resolve(made), fs::resolve("C:\\ZDWAVE") / c.theirAudio);
+      theirBytes = testsupport::readHostFile(theirAudio);
+    });
+    openOn(false, false);
+    select({c.source});
+    boxes().expectMsgBox(vbOK);
+    run();
+    cattools::setImportStepHook({});
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(lastBox().text, "Done Importing!");
+    EXPECT_EQ(recordValues("M1"), theirs);
+    EXPECT_EQ(testsupport::readHostFile(theirAudio), theirBytes);
+    EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{QString::fromLatin1(c.theirAudio), QString::fromLatin1(c.ours)}));
+    EXPECT_EQ(recordValues("M2").mid(1, 3), (QStringList{"M2", "C", source}));
+    EXPECT_EQ(filesIn("C:\\ZDDATA"), (QStringList{"M1.DAT", "M2.DAT"}));
+    w().unload();
+    boxes().clear();
+  }
+}
+
+// Audio an earlier item left under a free id (no record names it) is the id's old audio:
+// the import replaces it, in either spelling, as it replaces any old audio of its id.
+TEST_F(ImportWinAutoTest, AudioNoRecordNamesIsReplaced) {
+  writeWav("C:\\ZDWAVE\\m1.WAV", 700);
+  writeMp3("C:\\ZDWAVE\\M1.mp3", 30);
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  openOn(false, false);
+  select({"one.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"m1.WAV"});  // the name it had, as any replaced audio keeps it
+  EXPECT_EQ(readWave("C:\\ZDWAVE\\M1.wav").frames, readWave("D:\\MUSIC\\one.wav").frames);
+  EXPECT_EQ(recordValues("M1").value(0), "1.0");
 }
 
 // Clicking back into the window during a run without asking does not make it ask.

@@ -1,6 +1,10 @@
 // The one-file importer: its set-up with and without a preset record, choosing a record and
 // the remembered folder, the import with its rewrite by kind, and every way it fails.
+#include <chrono>
+#include <filesystem>
+
 #include "ImportFixture.h"
+#include "platform/audio/MediaPlayer.h"
 #include "MDIMainMenu/catalogue/RecordASong.h"
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "MDIMainMenu/cattools/ImportWin.h"
@@ -337,6 +341,70 @@ TEST_F(ImportWinTest, TheItemKeepsPlayableAudioWhicheverStepFails) {
   fs::initialise();  // the next start
   EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"S2.wav"});
   EXPECT_TRUE(plays("C:\\ZDWAVE\\S2.wav"));
+}
+
+// A crash at each step of an import (what the files are at that moment), then the next
+// start with the same process id and its names counted from 0 again: the record's length is
+// that of the audio the item has (the old with the old, the new with the new), nothing the
+// crash left is in the way, and the next import into the record works.
+TEST_F(ImportWinTest, ACrashAtAnyStepLeavesTheLengthOfTheAudioInPlace) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path drives = fs::dataRoot() / "drives";
+  const stdfs::path saved = fs::dataRoot() / "at-crash";
+  const auto lengthOf = [](const QString& winPath) {
+    platform::audio::MediaPlayer player;
+    player.setFileName(winPath);
+    player.setCommand("Open");
+    const QString text = records::measuredLengthText(static_cast<double>(player.ExactLength()) / 1000.0);
+    player.setCommand("Close");
+    return text;
+  };
+  for (const char* step :
+       {"marked", "copying", "staged", "measured", "in place", "other extension gone", "length written"}) {
+    SCOPED_TRACE(step);
+    writeRecord("S1", {"0.7", "S1", "D", "ACCOUNT", "TITLE", "01-01-26", "", "P", "A", "30"});
+    for (const QString& f : allHostNames("D:\\ZDWAVE")) stdfs::remove(testsupport::hostPath("D:\\ZDWAVE\\" + f).toStdString());
+    writeWav("D:\\ZDWAVE\\S1.WAV", 700);
+    writeMp3("D:\\MUSIC\\song.mp3", 100);
+    records::writeImportRequest({"S1", "D", ""});
+    bool crashed = false;
+    cattools::setImportStepHook([&](const char* now) {
+      if (crashed || QLatin1String(now) != QLatin1String(step)) return;
+      crashed = true;
+      stdfs::remove_all(saved);
+      stdfs::copy(drives, saved, stdfs::copy_options::recursive);
+    });
+    open();
+    chooseSource("D:\\MUSIC", "song.mp3");
+    importNow();
+    cattools::setImportStepHook({});
+    ASSERT_TRUE(crashed);
+    boxes().clear();
+
+    // The next start, on what the crash left (written before it began).
+    stdfs::remove_all(drives);
+    stdfs::copy(saved, drives, stdfs::copy_options::recursive);
+    const auto before = stdfs::file_time_type::clock::now() - std::chrono::seconds(10);
+    for (const auto& e : stdfs::recursive_directory_iterator(drives)) stdfs::last_write_time(e.path(), before);
+    fs::resetForTests();
+    cattools::repairInterruptedImport();
+    const QStringList audio = allHostNames("D:\\ZDWAVE");
+    ASSERT_EQ(audio.size(), 1) << audio.join(", ").toStdString();
+    EXPECT_EQ(recordValues("S1").value(0), lengthOf("D:\\ZDWAVE\\" + audio[0]));
+    EXPECT_EQ(recordValues("S1").size(), 10);
+    EXPECT_FALSE(records::leftoverImportMark().has_value());
+
+    writeWav("D:\\MUSIC\\again.wav", 1300);
+    open();
+    chooseSource("D:\\MUSIC", "again.wav");
+    importNow();
+    EXPECT_EQ(lastBox().title, "Updating Data File");
+    const QStringList now = allHostNames("D:\\ZDWAVE");
+    ASSERT_EQ(now.size(), 1) << now.join(", ").toStdString();
+    EXPECT_EQ(now[0].toLower(), "s1.wav");
+    EXPECT_EQ(recordValues("S1").value(0), "1.3");
+    boxes().clear();
+  }
 }
 
 // File > Exit while the copy is measured: the program ends at the length box, and the
