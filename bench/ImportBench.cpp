@@ -6,6 +6,8 @@
 // on drive D, then times
 //   (a) a plain copy of each into C:\ZDWAVE, synced as the importer's copies are (data,
 //       rename, folder), plus a length scan of each copy (remembered as any measurement is);
+//   (a') the same with each file's record written and synced after it (the importer's floor:
+//       every file it makes, made durable when it is made);
 //   (b) the fast importer (offscreen, no asking, numeric ids, waits at 0) importing them all,
 //       while a MediaPlayer plays through the real engine and a 190 ms window timer ticks.
 // Both start from the same state: the sources read once into the page cache, nothing
@@ -295,13 +297,20 @@ void settle(const QStringList& sources) {
 }
 
 // (a): the plain copy, synced as the importer syncs its copies, and a length scan of each.
-double plainCopy(const QStringList& sources) {
+// With `records`, (a'): each file's record is written and synced after it as well, every
+// file the importer makes on disk when it is made: the importer's real floor.
+double plainCopy(const QStringList& sources, bool withRecords = false) {
   const auto start = Clock::now();
   for (int i = 0; i < sources.size(); ++i) {
     const QString to = QStringLiteral("C:\\ZDWAVE\\P%1%2").arg(i).arg(sources[i].right(4));
     fs::FileCopy("D:\\MUSIC\\" + sources[i], to);
     auto opened = audio::openDecoder(fs::resolve(to));
     if (!opened.decoder) std::printf("  scan failed: %s\n", qPrintable(opened.message));
+    if (withRecords) {
+      records::CatalogueRecord record;
+      record.fields = QStringList{"2.0", QStringLiteral("P%1").arg(i), "C", sources[i].left(20), "", "", "12-14-26", "2026"};
+      records::writeCatalogueRecord(record, records::RecordForm::EntryScreen);
+    }
   }
   return msSince(start);
 }
@@ -373,6 +382,7 @@ int main(int argc, char** argv) {
   // (a) and (b) in turn; (b) with the waits at 0.
   cattools::setImportWaits(0, 0);
   double plainMs = 0;
+  double floorMs = 0;
   RunFigures fast;
   for (int round = 1; round <= rounds; ++round) {
     settle(sources);
@@ -380,10 +390,16 @@ int main(int argc, char** argv) {
     std::printf("(a) plain copy + scan: %.0f ms\n", a);
     clearImported();
     settle(sources);
+    const double a2 = plainCopy(sources, true);
+    std::printf("(a') plain copy + scan + synced record: %.0f ms\n", a2);
+    clearImported();
+    settle(sources);
     const RunFigures b = importAll(output, boxes, "D:\\ZDWAVE\\ONAIR.WAV", false);
     report("(b) fast importer", b, a);
+    std::printf("  (%.2f x the copy with its record)\n", b.ms / a2);
     clearImported();
     if (round == 1 || a < plainMs) plainMs = a;
+    if (round == 1 || a2 < floorMs) floorMs = a2;
     if (round == 1 || b.ms < fast.ms) fast.ms = b.ms;
     fast.records = b.records;
     fast.timerGapMs = std::max(fast.timerGapMs, b.timerGapMs);
@@ -392,9 +408,10 @@ int main(int argc, char** argv) {
     fast.mixes += b.mixes;
   }
   if (rounds > 1) {
-    std::printf("best of %d: (a) %.0f ms, (b) %.0f ms: %.2f x (goal <= 1.3); longest timer gap %.0f ms, "
-                "longest mixer gap %.1f ms over all rounds\n",
-                rounds, plainMs, fast.ms, fast.ms / plainMs, fast.timerGapMs, fast.mixGapMs);
+    std::printf("best of %d: (a) %.0f ms, (a') %.0f ms, (b) %.0f ms: %.2f x (a) (goal <= 1.3), %.2f x (a'); "
+                "longest timer gap %.0f ms, longest mixer gap %.1f ms over all rounds\n",
+                rounds, plainMs, floorMs, fast.ms, fast.ms / plainMs, fast.ms / floorMs, fast.timerGapMs,
+                fast.mixGapMs);
   }
 
   // The same with the real waits over a few files.

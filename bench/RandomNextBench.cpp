@@ -7,12 +7,17 @@
 // The real window (offscreen), the engine rendered by hand; internal breaks and liners on.
 // Each event is timed from the monitor's decision (channel 1 closed, PlayNext called) to
 // "Play" returning on the starting channel. Prints median, 95th percentile and maximum by
-// kind and audio type, and the median day-log append.
+// kind and audio type, and the median day-log append. Then the same events again while an
+// import writes into the on-air drive beside them: a thread copies a short WAV into
+// D:\ZDWAVE and writes its record into C:\ZDDATA as the fast importer does (staged copy,
+// rename without replacing, folder synced, record created), one file after another, so that
+// both folders change all the time.
 //
 //   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
 //   (the full check: RandomNextBench 70000 5000)
 //
-// Goal: median <= 5 ms; for MP3 items also the 95th percentile <= 10 ms.
+// Goal: median <= 5 ms; for MP3 items also the 95th percentile <= 10 ms; with the import
+// writing, median <= 5 ms and 95th percentile <= 10 ms over all events.
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -32,6 +38,7 @@
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
 
 namespace {
 
@@ -130,32 +137,70 @@ int main(int argc, char** argv) {
     std::printf("the load refused the catalogue\n");
     return 1;
   }
-  // A station's audio folder is at rest while it plays. The file layer trusts what it knows of
-  // a folder's names only once the folder has been unchanged for two seconds (a coarse clock
-  // could hide a later change); until then each "<id>.wav" that is really "<id>.WAV" is
-  // looked up by a pass over the 22,500 names, about 10 ms. The catalogue was written just
-  // now, so wait until it is at rest, as it is on air.
+  // The first figures are those of a station whose audio folder is at rest, as the
+  // benchmark has always measured them: the catalogue was written just now, so wait two
+  // seconds (a folder on a file system that tells of no changes is trusted only then).
   std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
   platform::ui::runHandler([&] { p.Start.click(); });
 
-  std::map<std::string, std::vector<double>> times;
-  std::vector<double> all;
-  for (int e = 0; e < events; ++e) {
-    platform::audio::AudioEngine::instance().render(441);
-    const double t0 = now();
-    platform::ui::runHandler([&] {
-      p.MMControl1.setCommand("close");
-      p.PlayNext();
-    });
-    const double ms = (now() - t0) * 1000;
-    const QString id = p.ChosenItem.RecordId;
-    const std::string kind = id.startsWith("LL") ? "legal id" : id.startsWith('L') ? "liner" : id.startsWith('S') ? "spot" : "song";
-    const std::string type = p.MMControl1.FileName().endsWith(".mp3") ? "mp3" : "wav";
-    times[kind + " " + type].push_back(ms);
-    all.push_back(ms);
-  }
-  for (const auto& [what, ms] : times) report(what.c_str(), ms);
-  report("all", all);
+  // Events timed as the monitor makes them; `label` heads the figures.
+  const auto timeEvents = [&](const char* label) {
+    std::printf("%s\n", label);
+    std::map<std::string, std::vector<double>> times;
+    std::vector<double> all;
+    for (int e = 0; e < events; ++e) {
+      platform::audio::AudioEngine::instance().render(441);
+      const double t0 = now();
+      platform::ui::runHandler([&] {
+        p.MMControl1.setCommand("close");
+        p.PlayNext();
+      });
+      const double ms = (now() - t0) * 1000;
+      const QString id = p.ChosenItem.RecordId;
+      const std::string kind = id.startsWith("LL") ? "legal id" : id.startsWith('L') ? "liner" : id.startsWith('S') ? "spot" : "song";
+      const std::string type = p.MMControl1.FileName().endsWith(".mp3") ? "mp3" : "wav";
+      times[kind + " " + type].push_back(ms);
+      all.push_back(ms);
+    }
+    for (const auto& [what, ms] : times) report(what.c_str(), ms);
+    report("all", all);
+  };
+  timeEvents("catalogue folders at rest:");
+
+  // The import beside the player: each file staged, renamed into the on-air drive's audio
+  // folder without replacing, the folder synced, then its record created.
+  const std::string importSource = home.path().toStdString() + "/import.wav";
+  bench::writeStereoWav(importSource, 44100, 2, [](double t, float& l, float& r) {
+    l = r = 0.1f * float(std::sin(t * 440.0));
+  });
+  std::atomic<bool> importing{true};
+  std::atomic<int> imported{0};
+  std::thread importer([&] {
+    namespace fs = platform::fs;
+    const QString source = QStringLiteral("C:\\IMPORT.WAV");
+    std::filesystem::copy_file(importSource, fs::resolve(source), std::filesystem::copy_options::overwrite_existing);
+    for (int n = 1; importing; ++n) {
+      const QString id = QStringLiteral("MI%1").arg(n);
+      const QString target = QStringLiteral("D:\\ZDWAVE\\") + id + QStringLiteral(".wav");
+      const QString staged = QStringLiteral("D:\\ZDWAVE\\") + fs::scratchName(id + QStringLiteral(".wav"));
+      try {
+        fs::copyToStaging(source, staged);
+        if (!fs::NameIfFree(staged, target)) continue;
+        fs::syncFolderOf(target);
+        records::CatalogueRecord record;
+        record.fields = QStringList{"2.0", id, "D", "Imported " + id, "", "", "12-14-26", "2026"};
+        records::createCatalogueRecord(record, records::RecordForm::EntryScreen);
+        ++imported;
+      } catch (const fs::FileError& e) {
+        std::printf("import: %s\n", e.what());
+        return;
+      }
+    }
+  });
+  timeEvents("with an import writing into D:\\ZDWAVE and C:\\ZDDATA:");
+  importing = false;
+  importer.join();
+  std::printf("(%d files imported meanwhile)\n", imported.load());
 
   std::vector<double> appends;
   for (int i = 0; i < 200; ++i) {

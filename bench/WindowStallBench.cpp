@@ -4,7 +4,8 @@
 // in real time (offscreen, SDL's dummy driver, overlap 2 s), then each window opened in turn
 // and left to load: the recordings report's music and spots (the music also printed to PDF),
 // the erase utility, the artist/title editor and the template editor on a 2,000-entry
-// template. For each it prints the longest window-thread stall (the gap between the ticks of
+// template, and the fast importer bringing 100 files into the on-air drive's audio folder
+// (C:\ZDWAVE, the waits at 0 so that its file work never pauses). For each it prints the longest window-thread stall (the gap between the ticks of
 // a 10 ms probe timer), how long the window took to be ready, and the gaps between the items
 // that ended meanwhile, each start against the latest end of the items before it (negative:
 // they overlap). The overlap rules' own gaps: where the next item overlaps, it starts once
@@ -14,9 +15,14 @@
 // where it does not, the monitor finds the end within one tick (up to +210 ms). A held
 // window thread adds its hold.
 //
-//   build-bench/bench/WindowStallBench [--songs N]   (70,000 by default)
+//   build-bench/bench/WindowStallBench [--songs N] [--overlap S] [--import-only MS]
+//   (70,000 songs and an overlap of 2 s by default)
+// --import-only: the player alone for MS ms, then only the fast importer, with its real
+// waits; with QT_QPA_PLATFORM and SDL_AUDIODRIVER set (xvfb-run, SDL's disk driver) it runs
+// in a real window and its audio can be measured from the driver's file.
 //
-// Goal: every stall <= 100 ms; no gap between items beyond the overlap rules' own.
+// Goal: every stall <= 100 ms (<= 50 ms while the fast importer runs); no gap between items
+// beyond the overlap rules' own.
 #include <unistd.h>
 
 #include <QApplication>
@@ -36,6 +42,8 @@
 #include "RandomStarts.h"
 #include "StallProbe.h"
 #include "MDIMainMenu/cattools/ArtistTitle.h"
+#include "MDIMainMenu/cattools/CopyAndMeasure.h"
+#include "MDIMainMenu/cattools/ImportWinAuto.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/utilities/EraseUtility.h"
@@ -44,6 +52,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Dialogs.h"
+#include "records/ImportFiles.h"
 #include "records/PlayerFiles.h"
 #include "records/Templates.h"
 
@@ -52,7 +61,7 @@ using platform::audio::MediaPlayer;
 
 namespace {
 
-constexpr int kOverlapMs = 2000;
+int g_overlapMs = 2000;
 constexpr int kMonitorMs = 210;
 constexpr int kSlackMs = 40;  // the dummy device's buffers and the timers' own lateness
 
@@ -127,10 +136,14 @@ int pdfCount(const QString& folder) {
 
 int main(int argc, char** argv) {
   int songs = 70000;
-  for (int i = 1; i + 1 < argc; ++i)
+  int importOnlyAfterMs = -1;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--songs") songs = std::max(10, QByteArray(argv[i + 1]).toInt());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("SDL_AUDIODRIVER", "dummy");
+    if (QByteArray(argv[i]) == "--overlap") g_overlapMs = std::max(0, QByteArray(argv[i + 1]).toInt()) * 1000;
+    if (QByteArray(argv[i]) == "--import-only") importOnlyAfterMs = std::max(0, QByteArray(argv[i + 1]).toInt());
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
   QTemporaryDir home;
   const QString pdfFolder = home.path() + "/pdf";
   qputenv("ZEDRA_PRINT_TO_PDF", pdfFolder.toLocal8Bit());
@@ -171,7 +184,7 @@ int main(int argc, char** argv) {
     linkAudio(id, shortItem);
   }
   writeFile("C:\\ZEDRA\\RANDDATA.DTA", "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");
-  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(kOverlapMs / 1000));
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(g_overlapMs / 1000));
   records::writeSwitch(records::PlayerSwitch::SpotDateCheck, "0");
   records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
   QList<records::TemplateRecord> entries;
@@ -202,7 +215,7 @@ int main(int argc, char** argv) {
   bench::StallProbe probe;
   bool allMet = true;
   const auto measure = [&](const char* what, const std::function<void()>& open, const std::function<bool()>& ready,
-                           const std::function<void()>& close) {
+                           const std::function<void()>& close, double stallGoalMs = 100) {
     runFor(500);
     const size_t firstStart = starts.size();
     probe.reset();
@@ -225,7 +238,7 @@ int main(int argc, char** argv) {
       ++ended;
     }
     const bool gapOk = ended == 0 || worst <= kMonitorMs + kSlackMs;
-    const bool met = done && stall <= 100 && gapOk;
+    const bool met = done && stall <= stallGoalMs && gapOk;
     allMet = allMet && met;
     if (ended)
       std::printf("%-44s longest stall %4.0f ms  ready in %6lld ms  %2d items ended, largest gap %+5lld ms%s\n", what,
@@ -243,40 +256,68 @@ int main(int argc, char** argv) {
 
   std::printf("overlap %d s: the rules' own gaps are %d to %d ms and a late tick (overlapping) or up to %+d ms (one "
               "monitor tick)\n",
-              kOverlapMs / 1000, -kOverlapMs - 1000, -kOverlapMs, kMonitorMs);
+              g_overlapMs / 1000, -g_overlapMs - 1000, -g_overlapMs, kMonitorMs);
   measure("(no window: the player alone)", [] {}, [] { return true; }, [] {});
 
-  auto& report = forms::get<PrintRecordingsMDI>();
+  if (importOnlyAfterMs >= 0) {
+    measure("(the player alone, longer)", [&] { runFor(importOnlyAfterMs); }, [] { return true; }, [] {});
+  } else {
+    auto& report = forms::get<PrintRecordingsMDI>();
+    measure(
+        "recordings report: Music",
+        [&] {
+          report.show();
+          report.Command8.click();
+        },
+        [&] { return idle() && report.Text5.Text() == "Music Loaded"; }, [] {});
+    const int pdfsBefore = pdfCount(pdfFolder);
+    measure(
+        "recordings report: Print All to PDF (music)", [&] { report.Command3.click(); },
+        [&] { return idle() && pdfCount(pdfFolder) > pdfsBefore; }, [] {});
+    measure("recordings report: R&estart", [&] { report.Command21.click(); }, [] { return true; }, [] {});
+    measure(
+        "recordings report: Spots", [&] { report.Command7.click(); },
+        [&] { return idle() && report.Text5.Text() == "Spots Loaded"; }, [&] { report.Command2.click(); });
+
+    auto& erase = forms::get<EraseUtility>();
+    measure(
+        "erase utility", [&] { erase.show(); }, [&] { return erase.ListsLoaded == 1 && idle(); },
+        [&] { erase.Command9.click(); });
+
+    auto& artist = forms::get<ArtistTitle>();
+    measure(
+        "artist/title editor", [&] { artist.load(); }, [&] { return artist.isLoaded() && idle(); },
+        [&] { artist.unload(); });
+
+    auto& editor = forms::get<BuildTemplate1>();
+    measure(
+        "template editor (2,000 entries)", [&] { editor.showFree(); }, [&] { return editor.isLoaded() && idle(); },
+        [&] { editor.Command9_Click(); });
+  }
+
+  // The fast importer: 100 files of 2 s from C:\MUSIC into C:\ZDWAVE, no asking, numeric ids.
+  fs::MkDir("C:\\MUSIC");
+  for (int i = 0; i < 100; ++i)
+    tone(bench::crash::host("C:\\MUSIC") + QString("/import%1.wav").arg(i, 3, 10, QChar('0')), 2.0);
+  records::writeFastImportSettings({"c:", "C:\\MUSIC", "c:", "0", ""});
+  // Alone with the player the importer keeps its real waits (three seconds a file), as on a
+  // station; beside the other windows it runs without them, its file work never pausing.
+  if (importOnlyAfterMs < 0) cattools::setImportWaits(0, 0);
+  auto& importer = forms::get<ImportWinAuto>();
+  std::printf("(the importer opens %lld ms after the player's start)\n", static_cast<long long>(wall.elapsed()));
+  std::fflush(stdout);
   measure(
-      "recordings report: Music",
+      "fast importer: opening", [&] { importer.showFree(); }, [&] { return importer.isVisible(); }, [] {});
+  measure(
+      "fast importer: 100 files into C:\\ZDWAVE",
       [&] {
-        report.show();
-        report.Command8.click();
+        importer.Dir1.setPath("C:\\MUSIC");
+        importer.File2.setListIndex(0);
+        for (int i = 0; i < importer.File2.ListCount(); ++i) importer.File2.setSelected(i, true);
+        importer.Command1_Click();
       },
-      [&] { return idle() && report.Text5.Text() == "Music Loaded"; }, [] {});
-  const int pdfsBefore = pdfCount(pdfFolder);
-  measure(
-      "recordings report: Print All to PDF (music)", [&] { report.Command3.click(); },
-      [&] { return idle() && pdfCount(pdfFolder) > pdfsBefore; }, [] {});
-  measure("recordings report: R&estart", [&] { report.Command21.click(); }, [] { return true; }, [] {});
-  measure(
-      "recordings report: Spots", [&] { report.Command7.click(); },
-      [&] { return idle() && report.Text5.Text() == "Spots Loaded"; }, [&] { report.Command2.click(); });
-
-  auto& erase = forms::get<EraseUtility>();
-  measure(
-      "erase utility", [&] { erase.show(); }, [&] { return erase.ListsLoaded == 1 && idle(); },
-      [&] { erase.Command9.click(); });
-
-  auto& artist = forms::get<ArtistTitle>();
-  measure(
-      "artist/title editor", [&] { artist.load(); }, [&] { return artist.isLoaded() && idle(); },
-      [&] { artist.unload(); });
-
-  auto& editor = forms::get<BuildTemplate1>();
-  measure(
-      "template editor (2,000 entries)", [&] { editor.showFree(); }, [&] { return editor.isLoaded() && idle(); },
-      [&] { editor.Command9_Click(); });
+      [&] { return idle(); }, [&] { importer.unload(); }, 50);
+  std::printf("  %lld records imported\n", static_cast<long long>(fs::listFiles("C:\\ZDDATA", "M*.DAT").size()) - songs);
 
   platform::ui::runHandler([&] { player.Command2.click(); });
   std::printf("underruns %lld\n", static_cast<long long>(platform::audio::AudioEngine::instance().underruns()));
