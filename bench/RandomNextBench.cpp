@@ -10,8 +10,8 @@
 // kind and audio type, and the median day-log append. Then the same events again while an
 // import writes into the on-air drive beside them: a thread copies a short WAV into
 // D:\ZDWAVE and writes its record into C:\ZDDATA as the fast importer does (staged copy,
-// rename without replacing, folder synced, record created), one file after another, so that
-// both folders change all the time.
+// rename without replacing, folder synced, record created) at the fast importer's pace (its
+// second before the copy and two after it), so that both folders change every few seconds.
 //
 //   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
 //   (the full check: RandomNextBench 70000 5000)
@@ -179,12 +179,18 @@ int main(int argc, char** argv) {
     namespace fs = platform::fs;
     const QString source = QStringLiteral("C:\\IMPORT.WAV");
     std::filesystem::copy_file(importSource, fs::resolve(source), std::filesystem::copy_options::overwrite_existing);
+    // Waits as the importer waits, cut short when the events are over.
+    const auto wait = [&](int ms) {
+      for (int waited = 0; waited < ms && importing; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
     for (int n = 1; importing; ++n) {
       const QString id = QStringLiteral("MI%1").arg(n);
+      wait(1000);
       const QString target = QStringLiteral("D:\\ZDWAVE\\") + id + QStringLiteral(".wav");
       const QString staged = QStringLiteral("D:\\ZDWAVE\\") + fs::scratchName(id + QStringLiteral(".wav"));
       try {
         fs::copyToStaging(source, staged);
+        wait(2000);
         if (!fs::NameIfFree(staged, target)) continue;
         fs::syncFolderOf(target);
         records::CatalogueRecord record;

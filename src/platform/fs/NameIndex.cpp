@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,9 @@ namespace {
 struct NameIndex {
   int watch = -1;  // the kernel's watch; -1: the time rule applies
   timespec mtime{};
+  // Being read: the notices that come meanwhile wait here, to be applied over what is read.
+  bool reading = false;
+  std::vector<std::pair<bool, std::string>> noticed;  // (added, name)
   std::unordered_map<std::string, std::vector<std::string>> byFolded;  // folded -> exact names, sorted
   void add(std::string name) {
     auto& names = byFolded[foldAscii(name)];
@@ -53,6 +57,7 @@ using FolderKey = std::pair<dev_t, ino_t>;
 
 struct Indexes {
   std::mutex mutex;
+  std::condition_variable read;  // a folder's names have been read
   int notices = -2;  // the inotify descriptor; -1 when none could be had, -2 not tried yet
   std::map<FolderKey, NameIndex> byFolder;
   std::unordered_map<int, FolderKey> folderOfWatch;
@@ -101,6 +106,7 @@ void takeNotices(Indexes& x) {
           if (index.watch >= 0) ::inotify_rm_watch(x.notices, index.watch);
         x.byFolder.clear();
         x.folderOfWatch.clear();
+        x.read.notify_all();
         continue;
       }
       const auto folder = x.folderOfWatch.find(e->wd);
@@ -108,30 +114,60 @@ void takeNotices(Indexes& x) {
       if (e->mask & IN_IGNORED) {  // the folder is gone, or its watch was removed
         x.byFolder.erase(folder->second);
         x.folderOfWatch.erase(folder);
+        x.read.notify_all();
         continue;
       }
       const auto index = x.byFolder.find(folder->second);
       if (index == x.byFolder.end() || e->len == 0) continue;
-      if (e->mask & (IN_CREATE | IN_MOVED_TO)) index->second.add(e->name);
-      else if (e->mask & (IN_DELETE | IN_MOVED_FROM)) index->second.remove(e->name);
+      const bool added = e->mask & (IN_CREATE | IN_MOVED_TO);
+      if (!added && !(e->mask & (IN_DELETE | IN_MOVED_FROM))) continue;
+      if (index->second.reading) index->second.noticed.emplace_back(added, e->name);
+      else if (added) index->second.add(e->name);
+      else index->second.remove(e->name);
     }
   }
 }
 
-// Reads a folder's names into its index: a whole pass over it (the caller holds the mutex).
-bool build(Indexes& x, const stdfs::path& folder, const FolderKey& key, NameIndex& index) {
+// Reads a folder's names into its index: a whole pass over it, made without the lock so
+// that look-ups in other folders go on meanwhile (one in this folder waits for it). The
+// notices that come during the pass are applied over it. Called and returns with `lock`
+// held; false when the folder could not be read (its index is gone then).
+bool build(Indexes& x, std::unique_lock<std::mutex>& lock, const stdfs::path& folder, const FolderKey& key) {
+  NameIndex* index = &x.byFolder[key];
   if (x.notices == -2) x.notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (x.notices >= 0 && index.watch < 0 && toldOfEveryChange(folder)) {
-    index.watch = ::inotify_add_watch(x.notices, folder.c_str(),
-                                      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
-    if (index.watch >= 0) x.folderOfWatch[index.watch] = key;
+  if (x.notices >= 0 && index->watch < 0 && toldOfEveryChange(folder)) {
+    index->watch = ::inotify_add_watch(x.notices, folder.c_str(),
+                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+    if (index->watch >= 0) x.folderOfWatch[index->watch] = key;
   }
-  index.byFolded.clear();
+  index->reading = true;
+  index->noticed.clear();
+  lock.unlock();
+  NameIndex names;
   countFolderPass();
-  const bool complete = forEachName(folder, [&](const char* name) { index.add(name); });
-  // What changed during the pass was told as well and is applied over it.
+  const bool complete = forEachName(folder, [&](const char* name) { names.add(name); });
+  lock.lock();
   takeNotices(x);
-  return complete;
+  const auto found = x.byFolder.find(key);
+  if (found == x.byFolder.end()) {  // dropped meanwhile (its folder went, or notices were lost)
+    x.read.notify_all();
+    return false;
+  }
+  index = &found->second;
+  if (!complete) {
+    x.byFolder.erase(found);  // a watch made stays without an index: its notices are passed over
+    x.read.notify_all();
+    return false;
+  }
+  for (auto& [added, name] : index->noticed) {
+    if (added) names.add(std::move(name));
+    else names.remove(name);
+  }
+  index->byFolded = std::move(names.byFolded);
+  index->noticed.clear();
+  index->reading = false;
+  x.read.notify_all();
+  return true;
 }
 
 }  // namespace
@@ -147,28 +183,32 @@ void countFolderPass() { ++g_folderPasses; }
 std::optional<std::vector<std::string>> spellingsInIndex(const stdfs::path& folder, const std::string& hostName) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  Indexes& x = indexes();
-  std::lock_guard lock(x.mutex);
-  takeNotices(x);
   const FolderKey key{st.st_dev, st.st_ino};
-  auto [slot, made] = x.byFolder.try_emplace(key);
-  NameIndex& index = slot->second;
+  Indexes& x = indexes();
+  std::unique_lock lock(x.mutex);
+  takeNotices(x);
+  // A pass under way over this folder is waited for.
+  x.read.wait(lock, [&] {
+    const auto it = x.byFolder.find(key);
+    return it == x.byFolder.end() || !it->second.reading;
+  });
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const bool fresh = now.tv_sec - st.st_mtim.tv_sec < 2;
-  const bool sameTime = index.mtime.tv_sec == st.st_mtim.tv_sec && index.mtime.tv_nsec == st.st_mtim.tv_nsec;
-  if (made || (index.watch < 0 && !sameTime && !fresh)) {
-    if (!build(x, folder, key, index)) {
-      x.byFolder.erase(slot);  // a watch made stays without an index: its notices are passed over
-      return std::nullopt;
-    }
-    index.mtime = st.st_mtim;
+  auto it = x.byFolder.find(key);
+  const bool sameTime = it != x.byFolder.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+                        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
+  if (it == x.byFolder.end() || (it->second.watch < 0 && !sameTime && !fresh)) {
+    if (!build(x, lock, folder, key)) return std::nullopt;
+    it = x.byFolder.find(key);
+    if (it == x.byFolder.end()) return std::nullopt;
+    it->second.mtime = st.st_mtim;
   }
+  const NameIndex& index = it->second;
   // Without notices, a folder changed in the last two seconds may change again within the
   // same tick of its clock: its index is not trusted yet.
   if (index.watch < 0 && (fresh || index.mtime.tv_sec != st.st_mtim.tv_sec || index.mtime.tv_nsec != st.st_mtim.tv_nsec))
     return std::nullopt;
-  // Made with a watch: its notices keep it.
   const auto found = index.byFolded.find(foldAscii(hostName));
   if (found == index.byFolded.end()) return std::vector<std::string>();
   return found->second;
@@ -180,8 +220,9 @@ void forgetIndexOf(const stdfs::path& folder) {
   Indexes& x = indexes();
   std::lock_guard lock(x.mutex);
   const auto it = x.byFolder.find({st.st_dev, st.st_ino});
-  // A watched folder's index follows its changes by itself.
-  if (it != x.byFolder.end() && it->second.watch < 0) x.byFolder.erase(it);
+  // A watched folder's index follows its changes by itself; one being read is read afresh
+  // when next asked, once its pass is over.
+  if (it != x.byFolder.end() && it->second.watch < 0 && !it->second.reading) x.byFolder.erase(it);
 }
 
 }  // namespace detail
