@@ -421,8 +421,9 @@ class Checker {
       QCoreApplication::sendPostedEvents();
       if (held) heldMs_ += 50;
       observeAir();
-      observeElapsed();
+      // Begin Next first: a click that did nothing also leaves the clock it should have moved.
       observeBeginNext();
+      if (!trace_.failed()) observeElapsed();
       checkTimedStart();
     }
     ground_.boxes.unattended = false;

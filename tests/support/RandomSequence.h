@@ -29,6 +29,7 @@
 #include "ConsoleCheck.h"
 #include "CrashCheck.h"
 #include "RandomStarts.h"
+#include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/random/RandomSetup.h"
 #include "platform/audio/AudioEngine.h"
@@ -119,7 +120,7 @@ inline bool writeRandomWorld(Chance& chance) {
 enum Act {
   Pass, PassLong, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
   Restart, TimedStart, Overlap, BeginNextPauseBox, ChooseTemplate, TemplateQuit, TemplateRefresh, SettingsEditor,
-  RefreshSettings, CatalogueChange, OtherPlayer, PlayLogBox, DisplaySwitches, ActCount
+  RefreshSettings, CatalogueChange, OtherPlayer, PlayLogBox, DisplaySwitches, BothOnAir, ActCount
 };
 
 inline const char* actName(int a) {
@@ -128,7 +129,8 @@ inline const char* actName(int a) {
       "End Run", "QUIT", "close box", "open the window", "crash and restart", "timed start", "overlap",
       "Begin Next pause box", "choose a template", "template frame Quit", "template frame Refresh",
       "settings editor", "Refresh Settings", "catalogue change", "the pick-list player runs and stops",
-      "Verification Log box", "settings list and text editor"};
+      "Verification Log box", "settings list and text editor",
+      "the pick-list player starts or ends a run beside this one"};
   return names[a];
 }
 
@@ -222,6 +224,7 @@ class RandomChecker {
       if (usable(f.Command5)) w[RefreshSettings] = 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
       w[DisplaySwitches] = 1;
+      w[BothOnAir] = 2;
     } else {
       w[Reopen] = 10;
       w[Restart] = 1;
@@ -302,17 +305,26 @@ class RandomChecker {
         // The program stops at once and starts again: the main window opens the player when
         // the restart record names its run.
         const bool wasOnAir = runScreen();
+        const bool pickWasOnAir = pickOnAir();
         platform::ui::resetForTests();
         watched_ = nullptr;  // the new window object may take the old one's address
         elapsed_.forget();
         watch();
         // Nobody is there: the program restarts by itself.
         ground_.boxes.unattended = true;
-        if (records::currentRestartRecord().isRandomRun()) event([this] { p().show(); });
+        const records::RestartRecord record = records::currentRestartRecord();
+        if (record.isRandomRun()) event([this] { p().show(); });
+        if (record.isPickListRun()) {
+          event([this] { pick().show(); });
+          QCoreApplication::sendPostedEvents();
+        }
         ground_.boxes.unattended = false;
         trace_.note(runScreen() ? QStringLiteral("resumed") : QStringLiteral("not resumed"));
-        // The run that was on air is the one on air again.
-        if (wasOnAir && !runScreen()) trace_.fail(QStringLiteral("the random run on air was not resumed") + state());
+        // The run that was on air is the one on air again; of two, the record names one.
+        if (wasOnAir && !pickWasOnAir && !runScreen())
+          trace_.fail(QStringLiteral("the random run on air was not resumed") + state());
+        if (wasOnAir && pickWasOnAir && !runScreen() && !pickOnAir())
+          trace_.fail(QStringLiteral("neither of the two runs on air was resumed") + state());
         break;
       }
       case TimedStart: {
@@ -379,14 +391,38 @@ class RandomChecker {
         break;
       }
       case DisplaySwitches: click(chance_.oneIn(2) ? p().Command3 : p().Command1); break;
+      case BothOnAir: pickListBeside(); break;
       case OtherPlayer:
         // Its stop writes the cleared restart record: the random window opens without a resume.
-        records::writeClearedRestartRecord();
+        // A pick-list run started beside this one is ended for real.
+        if (pickOnAir()) pickListBeside();
+        else records::writeClearedRestartRecord();
         break;
       default: break;
     }
     ground_.boxes.whileOpen = nullptr;
     watch();
+  }
+
+  // The pick-list player on air beside this run: a short list of songs started, or the run
+  // it plays ended (End Run, QUIT). Whichever run ends, the other plays on and keeps the record.
+  PickListForm1& pick() { return platform::ui::forms::get<PickListForm1>(); }
+  bool pickOnAir() { return pick().isLoaded() && pick().EndRunCommand.Visible(); }
+  void pickListBeside() {
+    if (pickOnAir()) {
+      const bool quit = chance_.oneIn(3);
+      trace_.note(quit ? QStringLiteral("pick-list QUIT") : QStringLiteral("pick-list End Run"));
+      event([this, quit] { (quit ? pick().Command2 : pick().EndRunCommand).click(); });
+      return;
+    }
+    QStringList ids;
+    for (int i = chance_.between(1, 4); i > 0; --i) ids << QStringLiteral("M%1").arg(chance_.between(1, 11));
+    trace_.note(QStringLiteral("pick-list START: ") + ids.join(u' '));
+    records::writePickMode(records::ImmediateMode);
+    records::writePickList(ids);
+    event([this] { pick().show(); });
+    QCoreApplication::sendPostedEvents();
+    if (pick().isLoaded() && pick().Start.Visible()) event([this] { pick().Start.click(); });
   }
 
   void settingsEditor() {
@@ -429,10 +465,11 @@ class RandomChecker {
       for (int i = 0; i < 2; ++i)
         if (channels[i]->Mode() == MediaPlayer::ModePlaying)
           trace_.fail(QStringLiteral("the window is closed and its channel %1 still plays").arg(i + 1));
-    if (isLoaded)
+    // Begin Next first: a click that did nothing also leaves the clock it should have moved.
+    observeBeginNext();
+    if (isLoaded && !trace_.failed())
       if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), says("PAUSED"), requeued_))
         trace_.fail(*why + state());
-    observeBeginNext();
     if (isLoaded) {
       // While an item plays, the time shown is within the longest item on the channels. The
       // time shown while paused counts the pause, and a tick shows the time before it starts
@@ -493,8 +530,18 @@ class RandomChecker {
     logs_.readNew(dates_);
     QStringList logged = logs_.ids;
     if (auto why = dayLogProblem(started_, logged)) trace_.fail(*why);
-    if (loaded())
-      if (auto why = restartRecordProblem(runScreen(), QStringLiteral("RANDOM"))) trace_.fail(*why);
+    // While a run is on air RESET.DTA names one that is; with none, none of this player.
+    const bool randomOnAir = runScreen(), pickListOnAir = pickOnAir();
+    if (randomOnAir && pickListOnAir) {
+      const records::RestartRecord r = records::currentRestartRecord();
+      if (!r.isRandomRun() && !r.isPickListRun())
+        trace_.fail(QStringLiteral("both players are on air and RESET.DTA names neither: \"%1\", \"%2\"")
+                        .arg(r.RunFlag, r.PlayerMode));
+    } else if (pickListOnAir) {
+      if (auto why = restartRecordProblem(true, QStringLiteral("PICKLIST"))) trace_.fail(*why);
+    } else if (loaded()) {
+      if (auto why = restartRecordProblem(randomOnAir, QStringLiteral("RANDOM"))) trace_.fail(*why);
+    }
   }
 
   Ground ground_;
