@@ -295,11 +295,12 @@ int main(int argc, char** argv) {
         [&] { editor.Command9_Click(); });
   }
 
-  // The fast importer: 100 files of 2 s from C:\MUSIC into C:\ZDWAVE, no asking, numeric ids.
+  // The fast importer: 100 files of 2 s from C:\MUSIC into C:\ZDWAVE, no asking, alphabetic
+  // ids ("Mimp1" on: the numeric series M1 to M9999 is taken by the catalogue's songs).
   fs::MkDir("C:\\MUSIC");
   for (int i = 0; i < 100; ++i)
     tone(bench::crash::host("C:\\MUSIC") + QString("/import%1.wav").arg(i, 3, 10, QChar('0')), 2.0);
-  records::writeFastImportSettings({"c:", "C:\\MUSIC", "c:", "0", ""});
+  records::writeFastImportSettings({"c:", "C:\\MUSIC", "c:", "0", "1"});
   // Alone with the player the importer keeps its real waits (three seconds a file), as on a
   // station; beside the other windows it runs without them, its file work never pausing.
   if (importOnlyAfterMs < 0) cattools::setImportWaits(0, 0);
@@ -317,7 +318,7 @@ int main(int argc, char** argv) {
         importer.Command1_Click();
       },
       [&] { return idle(); }, [&] { importer.unload(); }, 50);
-  std::printf("  %lld records imported\n", static_cast<long long>(fs::listFiles("C:\\ZDDATA", "M*.DAT").size()) - songs);
+  std::printf("  %lld records imported\n", static_cast<long long>(fs::listFiles("C:\\ZDDATA", "Mimp*.DAT").size()));
 
   platform::ui::runHandler([&] { player.Command2.click(); });
   std::printf("underruns %lld\n", static_cast<long long>(platform::audio::AudioEngine::instance().underruns()));
