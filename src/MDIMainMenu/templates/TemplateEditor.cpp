@@ -143,7 +143,8 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
   listed(static_cast<int>(l.music.size() + l.spots.size() + l.liners.size()));
   fs::FolderReader dir(records::paths::DataDir());
   dir.readAhead(l.music + l.spots + l.liners);
-  // A kind's lines are made and sorted beside the reading of the next kinds.
+  // A kind's lines are made and sorted beside the reading of the next kinds; with no kept
+  // thread free, by this reader itself before it reads on (it waits for them at the end).
   std::optional<fs::BackgroundTask> musicLines, spotLines;
   bool whole = readRows(
       dir, l.music, 8, c.music,
@@ -151,7 +152,7 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
         return MusicRow{name, r.field(2), r.field(3), r.field(4), r.field(5), r.field(1), r.field(7), r.field(8)};
       },
       recordRead);
-  if (whole) musicLines.emplace([&c] { c.musicLines = linesOf(c.music); });
+  if (whole) musicLines.emplace(fs::BackgroundTask::HereIfBusy{}, [&c] { c.musicLines = linesOf(c.music); });
   whole = whole && readRows(
                        dir, l.spots, 9, c.spots,
                        [](const QString&, const CatalogueRecord& r) {
@@ -159,7 +160,7 @@ TemplateEditor::Catalogue TemplateEditor::readCatalogue(const std::function<void
                                         r.field(6), r.field(7), r.field(8), r.field(9)};
                        },
                        recordRead);
-  if (whole) spotLines.emplace([&c] { c.spotLines = linesOf(c.spots); });
+  if (whole) spotLines.emplace(fs::BackgroundTask::HereIfBusy{}, [&c] { c.spotLines = linesOf(c.spots); });
   whole = whole && readRows(
                        dir, l.liners, 9, c.liners,
                        [](const QString&, const CatalogueRecord& r) {

@@ -115,7 +115,7 @@ std::unique_ptr<Decoder> openMpg123(int fd, const std::optional<FileVersion>& ve
                                     const std::vector<unsigned char>* beside = nullptr, qint64 audioBytes = 0);
 
 // MeasuringThreads.cpp
-// Runs a measurement on a measuring thread: newest first.
+// Runs a measurement beside the caller, on a kept background thread: newest first.
 void measureBeside(std::function<void()> job);
 
 }  // namespace platform::audio::detail

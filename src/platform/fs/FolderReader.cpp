@@ -174,7 +174,8 @@ void FolderReader::readAhead(const QStringList& names) {
   a->threadsLeft = Ahead::kThreads;
   ahead_ = a;
   for (int t = 0; t < Ahead::kThreads; ++t)
-    a->threads.push_back(std::make_unique<BackgroundTask>([a, fd = dirFd_] { a->run(fd); }));
+    a->threads.push_back(
+        std::make_unique<BackgroundTask>(BackgroundTask::HereIfBusy{}, [a, fd = dirFd_] { a->run(fd); }));
 }
 
 QByteArray FolderReader::read(const QString& name) {

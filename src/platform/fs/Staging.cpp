@@ -251,12 +251,13 @@ void copyToStaging(const QString& fromWinPath, const QString& stagingWinPath,
     if (n == 0) break;
     if ((err = writeAll(dst.get(), buf, size_t(n))) != 0) break;
   }
-  // The written data goes to disk on a thread of its own while `meanwhile` works on the
-  // copy (it reads what was written); the copy is done once both are.
+  // The written data goes to disk on a kept thread while `meanwhile` works on the copy (it
+  // reads what was written); the copy is done once both are. With no kept thread free the
+  // sync runs here first: this thread waits for it anyway.
   std::exception_ptr meanwhileError;
   if (err == 0 && meanwhile) {
     int syncErr = 0;
-    BackgroundTask syncer([&] {
+    BackgroundTask syncer(BackgroundTask::HereIfBusy{}, [&] {
       if (::fsync(dst.get()) != 0) syncErr = errno;
     });
     try {

@@ -138,9 +138,9 @@ void LoadCore::start(std::shared_ptr<LoadChannel> channel, std::function<void()>
   };
   registerRunning();
   auto ch = channel_;
-  // Queued, never run here: with every kept thread busy (another load's read-ahead, a
-  // printout) the read would otherwise run inside the click that started it.
-  task_ = std::make_unique<fs::BackgroundTask>(fs::BackgroundTask::Queued{}, [ch, readWork = std::move(readWork)] {
+  // Never run here: with every kept thread busy (another load's read-ahead, a printout) it
+  // waits for the next one free rather than reading inside the click that started it.
+  task_ = std::make_unique<fs::BackgroundTask>([ch, readWork = std::move(readWork)] {
     std::exception_ptr e;
     try {
       readWork();
