@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and the address and
-# undefined-behaviour sanitizers, and runs every test. The audio tests also run
-# under ThreadSanitizer from a second build folder (a race report fails the run),
-# before the main run, so that ctest's summary closes the output.
+# undefined-behaviour sanitizers, and runs every test. The tests of the threads beside the
+# window thread also run under ThreadSanitizer from a second build folder (a race report
+# fails the run), before the main run, so that ctest's summary closes the output.
 #   JOBS=n limits the builds and the test run to n parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,27 +29,34 @@ test -f "$INSTALL_CHECK/share/icons/hicolor/scalable/apps/zedra.svg"
 rm -rf "$INSTALL_CHECK"
 echo "install check: both programs and their desktop entries installed and valid"
 
-export QT_QPA_PLATFORM=offscreen
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+source scripts/test-env.sh
 ROOT=$PWD
 
-# The audio engine's reader threads, the recorder's writer thread, the device callback
-# and the window thread, under ThreadSanitizer: any race report fails the run. The
-# ten-minute click tracks are left to the main run (they test timing, not threads, and
-# are slow here). The test that kills a recording child process runs in a process of
-# its own: after it, ThreadSanitizer loses track of the window thread's locks and
-# reports accesses that both threads make under the recorder's mutex (each test alone,
-# and all the others together, run clean).
+# The threads beside the window thread, under ThreadSanitizer: any race report fails the
+# run. The audio engine's reader threads, the recorder's writer thread and the device
+# callback (test_audio); the kept background threads of the file layer's tasks and
+# read-ahead (test_fs); catalogue loads handed to the window thread in batches (test_ui);
+# printouts drawn beside it (test_print); and the windows that use all of these, the
+# template editor's (test_templates). The ten-minute click tracks are left to the main run
+# (they test timing, not threads, and are slow here). The test that kills a recording
+# child process runs in a process of its own: Qt starts a child through a clone that
+# shares the parent's memory until the child runs its program, and after it
+# ThreadSanitizer loses track of the window thread's locks (each test alone, and all the
+# others together, run clean); the tests' own children are started with posix_spawn.
 TSAN_DIR=${TSAN_DIR:-build-tsan}
+TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
-cmake --build "$TSAN_DIR" -j"$JOBS" --target test_audio
+cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
-for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
+tsan_run() {
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
-    "$TSAN_DIR/tests/test_audio" --gtest_filter="$filter" --gtest_brief=1
+    "$ROOT/scripts/print-queue.sh" run -- "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
+}
+for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
+  tsan_run test_audio --gtest_filter="$filter"
+done
+for program in "${TSAN_TESTS[@]:1}"; do
+  tsan_run "$program"
 done
 
 cd "$BUILD_DIR"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/fs/Fs.h"
+#include "platform/fs/HandOff.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Dialogs.h"
@@ -761,8 +762,23 @@ void dispatch(const std::function<void()>& fn) {
   runHandler(fn);
 }
 
+namespace {
+// Stands for Qt's queue of posted events, whose lock orders every post before the
+// deliveries after it.
+char g_postedCalls;
+}  // namespace
+
 void post(QObject* context, std::function<void()> fn) {
-  QMetaObject::invokeMethod(context, [fn = std::move(fn)] { dispatch(fn); }, Qt::QueuedConnection);
+  // Posted from a reader, a recorder or a printout: the call runs after all the poster did.
+  fs::handedOver(&g_postedCalls);
+  fs::UnrecordedAccesses copiedIntoQtsQueue;
+  QMetaObject::invokeMethod(
+      context,
+      [fn = std::move(fn)] {
+        fs::takenOver(&g_postedCalls);
+        dispatch(fn);
+      },
+      Qt::QueuedConnection);
 }
 
 namespace detail {
