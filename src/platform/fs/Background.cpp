@@ -110,7 +110,9 @@ struct BackgroundTask::State {
     }
     {
       std::lock_guard lock(mutex);
-      error = e;
+      // Moved, not copied: this thread keeps no hold on what was thrown once it has handed it
+      // over, so the waiter that rethrows it is the only one to let it go.
+      error = std::move(e);
       done = true;
     }
     finished.notify_all();
