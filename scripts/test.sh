@@ -37,24 +37,23 @@ ROOT=$PWD
 # callback (test_audio); the kept background threads of the file layer's tasks and
 # read-ahead (test_fs); catalogue loads handed to the window thread in batches (test_ui);
 # printouts drawn beside it (test_print); and the windows that use all of these, the
-# template editor's (test_templates). The ten-minute click tracks are left to the main run
-# (they test timing, not threads, and are slow here). The test that kills a recording
-# child process runs in a process of its own: Qt starts a child through a clone that
-# shares the parent's memory until the child runs its program, and after it
-# ThreadSanitizer loses track of the window thread's locks (each test alone, and all the
-# others together, run clean); the tests' own children are started with posix_spawn.
+# template editor's (test_templates). Under the private print queue, so that the printing
+# tests that need one run too. The ten-minute click tracks are left to the main run (they
+# test timing, not threads, and are slow here). The test that kills a recording child
+# process runs in a process of its own: after the audio tests before it, ThreadSanitizer
+# takes the measuring thread's read of a file it was handed for a race with the window
+# thread's opening of that file (the test alone, and all the others together, run clean).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
 TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
-KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
 tsan_run() {
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
     "$ROOT/scripts/print-queue.sh" run -- "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
-for filter in "-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST" "$KILL_TEST"; do
-  tsan_run test_audio --gtest_filter="$filter"
-done
+KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
+tsan_run test_audio --gtest_filter="-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST"
+tsan_run test_audio --gtest_filter="$KILL_TEST"
 for program in "${TSAN_TESTS[@]:1}"; do
   tsan_run "$program"
 done

@@ -8,10 +8,7 @@
 //   EXPECT_EQ(printer.documents[0][1].at(0), QString(80, '^'));   // page 2, first line
 //
 // name "" is a machine without a default printer; failure makes the printer refuse the job.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,10 +17,9 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <cerrno>
-#include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/print/Printer.h"
 
 namespace platform::print::test {
@@ -79,34 +75,13 @@ class RecordingPrinter : public Backend {
 
 // The pages of a PDF as pdftotext reads them at the fixed font's pitch, each as its lines:
 // character columns come back as text columns (after the left margin's blanks).
-// Started with posix_spawnp, not QProcess: QProcess starts a child through a clone of Qt's
-// own that shares the parent's memory until the child runs its program, and what the child
-// does meanwhile leaves ThreadSanitizer blind to this thread's locks (every later hand-off
-// to a background thread then reads as a race).
 inline QList<QStringList> pdfPages(const QString& file) {
   QList<QStringList> pages;
   const double pitch = geometryOf(fixedFamily(), 10).charWidth;
-  const std::string pitchText = QString::number(pitch).toStdString(), path = file.toStdString();
-  char* argv[] = {const_cast<char*>("pdftotext"), const_cast<char*>("-fixed"), const_cast<char*>(pitchText.c_str()),
-                  const_cast<char*>(path.c_str()), const_cast<char*>("-"), nullptr};
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return pages;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  pid_t child = -1;
-  const int started = posix_spawnp(&child, "pdftotext", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  QByteArray text;
-  char buf[65536];
-  for (ssize_t n; started == 0 && (n = ::read(out[0], buf, sizeof buf)) != 0;) {
-    if (n > 0) text.append(buf, n);
-    else if (errno != EINTR) break;
-  }
-  ::close(out[0]);
-  int status = 0;
-  if (started != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return pages;
+  testsupport::ChildProcess pdftotext({"pdftotext", "-fixed", QString::number(pitch), file, "-"});
+  const QByteArray text = pdftotext.readUntil();
+  const int status = pdftotext.wait();
+  if (status == -1 || !WIFEXITED(status)) return pages;
   for (const QString& page : QString::fromUtf8(text).split('\f'))
     if (!page.trimmed().isEmpty()) pages << page.split('\n');
   return pages;

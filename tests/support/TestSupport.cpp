@@ -1,11 +1,17 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <string>
 #include <vector>
 
 #include "platform/fs/Fs.h"
@@ -33,6 +39,66 @@ int deadProcessId() {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return pid;
+}
+
+ChildProcess::ChildProcess(const QStringList& command, const QStringList& env) {
+  std::vector<std::string> args, vars;
+  for (const QString& a : command) args.push_back(a.toStdString());
+  for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+  for (const QString& v : env) vars.push_back(v.toStdString());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  for (auto& v : vars) envp.push_back(v.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  int pipeFds[2];
+  if (args.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  out_ = pipeFds[0];
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && status_ == -1) {
+    ::kill(pid_, SIGKILL);
+    wait();
+  }
+  if (out_ >= 0) ::close(out_);
+}
+
+QByteArray ChildProcess::readUntil(const QByteArray& text) {
+  char buf[65536];
+  while (out_ >= 0 && (text.isEmpty() || !said_.contains(text))) {
+    pollfd p{out_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 60000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t n = ::read(out_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    said_.append(buf, n);
+  }
+  return said_;
+}
+
+void ChildProcess::kill(int signal) {
+  if (pid_ > 0 && status_ == -1) ::kill(pid_, signal);
+}
+
+int ChildProcess::wait() {
+  if (pid_ <= 0) return -1;
+  if (status_ == -1) {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    status_ = status;
+  }
+  return status_;
 }
 
 QByteArray readHostFile(const QString& winPath) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -25,6 +26,35 @@ void writeHostFile(const QString& winPath, const QByteArray& bytes);
 // A process id that no process has (a child that has exited and been reaped): the owner of
 // files a crashed program left.
 int deadProcessId();
+
+// A child process whose standard output the test reads. Started with posix_spawnp, not
+// QProcess: QProcess starts a child through a clone of Qt's own that shares the parent's
+// memory until the child runs its program, and what the child does meanwhile leaves
+// ThreadSanitizer blind to this thread's locks (every later hand-off to a background
+// thread then reads as a race).
+class ChildProcess {
+ public:
+  // `command`: the program (looked up in PATH) and its arguments; `env`: NAME=value
+  // entries added to this process's environment.
+  explicit ChildProcess(const QStringList& command, const QStringList& env = {});
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // Kills the child if it still runs, and reaps it.
+  ~ChildProcess();
+  bool started() const { return pid_ > 0; }
+  // What the child has written once `text` has come, or once it closed its output (empty
+  // `text`), or after a minute without a byte.
+  QByteArray readUntil(const QByteArray& text = {});
+  void kill(int signal);
+  // Waits for the child to end: its wait status, -1 if it never started.
+  int wait();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  int status_ = -1;
+  QByteArray said_;
+};
 
 class ZedraTest : public ::testing::Test {
  protected:

@@ -2,11 +2,11 @@
 #include <sndfile.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QComboBox>
 #include <QFile>
@@ -275,19 +275,16 @@ TEST_F(RecorderTest, TakeKilledMidWayLeavesTheOldAudio) {
   const QByteArray oldWav = testsupport::readHostFile(wavPath);
   const QByteArray oldMp3 = testsupport::readHostFile(mp3Path);
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ZEDRA_TAKE_CHILD", dataHome->path());
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=RecorderTest.DISABLED_ChildRecordsUntilKilled"});
-  ASSERT_TRUE(child.waitForStarted(20000));
-  QByteArray said;
-  while (!said.contains("TAKE READY") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
-    said += child.readAllStandardOutput();
+  testsupport::ChildProcess child(
+      {QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+       "--gtest_filter=RecorderTest.DISABLED_ChildRecordsUntilKilled"},
+      {"ZEDRA_TAKE_CHILD=" + dataHome->path()});
+  ASSERT_TRUE(child.started());
+  const QByteArray said = child.readUntil("TAKE READY");
   ASSERT_TRUE(said.contains("TAKE READY")) << said.toStdString();
-  ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-  ASSERT_TRUE(child.waitForFinished(20000));
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  child.kill(SIGKILL);
+  const int status = child.wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
   EXPECT_EQ(testsupport::readHostFile(wavPath), oldWav);
   EXPECT_EQ(testsupport::readHostFile(mp3Path), oldMp3);
