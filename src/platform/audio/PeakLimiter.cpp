@@ -61,13 +61,19 @@ void PeakLimiter::piece(float* samples, int frames) {
   const size_t count = static_cast<size_t>(frames) * 2;
   float* in = line_ + kLookAhead * 2;
   std::memcpy(in, samples, count * sizeof(float));
-  if (idle() && !anyPast(samples, static_cast<int>(count), kThreshold)) {
+  const bool past = anyPast(samples, static_cast<int>(count), kThreshold);
+  if (!past && idle()) {
     // Off: the piece only passes through the delay.
     std::memcpy(samples, line_, count * sizeof(float));
     gain_ = 1.0f;
   } else {
-    for (int f = 0; f < frames; ++f) peaks_[f] = std::max(std::fabs(in[2 * f]), std::fabs(in[2 * f + 1]));
-    gains(frames);
+    if (!past && headCount_ == 0) {
+      // Nothing to limit in the delay or in the piece: the envelope only returns to 1.
+      release(0, frames);
+    } else {
+      for (int f = 0; f < frames; ++f) peaks_[f] = std::max(std::fabs(in[2 * f]), std::fabs(in[2 * f + 1]));
+      gains(frames);
+    }
     for (int f = 0; f < frames; ++f) {
       samples[2 * f] = line_[2 * f] * gains_[f];
       samples[2 * f + 1] = line_[2 * f + 1] * gains_[f];
@@ -79,16 +85,17 @@ void PeakLimiter::piece(float* samples, int frames) {
 }
 
 void PeakLimiter::gains(int frames) {
-  // Below this distance from 1 the envelope is 1: the sum passes unchanged again.
-  constexpr float kSnap = 1e-4f;
   constexpr int kHeadMask = kHeads - 1;
-  constexpr std::int64_t kBoxFull = kUnit * kLookAhead;
-  constexpr double kToGain = 1.0 / static_cast<double>(kBoxFull);
-  constexpr auto kUnits = static_cast<float>(kUnit);
+  // After the last frame past the threshold, once the window holds no need, the rest of
+  // the piece is a plain release.
+  int last = frames - 1;
+  while (last >= 0 && !(peaks_[last] > kThreshold)) --last;
   float distance = distance_;
   // The least distance the window allows (that of its smallest need).
   float least = headCount_ > 0 ? 1.0f - headGain_[headFirst_] : 0.0f;
-  for (int f = 0; f < frames; ++f) {
+  int f = 0;
+  for (; f < frames; ++f) {
+    if (f > last && headCount_ == 0) break;
     const std::int64_t frame = frame_ + f;
     const float peak = peaks_[f];
     if (peak > kThreshold) {
@@ -109,18 +116,26 @@ void PeakLimiter::gains(int frames) {
       } while (headCount_ > 0 && headFrame_[headFirst_] < frame - kLookAhead);
       least = headCount_ > 0 ? 1.0f - headGain_[headFirst_] : 0.0f;
     }
-    distance *= keep_;
-    if (distance < kSnap) distance = 0.0f;
-    distance = std::max(distance, least);
-    // The gain is the mean of the envelope over the frames in the delay: every one of them
-    // is at most what the frame coming out needs, and the mean moves in straight lines.
-    const std::int32_t shortBy = distance > 0.0f ? static_cast<std::int32_t>(distance * kUnits) + 1 : 0;
-    std::int32_t& slot = box_[frame & kMask];
-    boxShort_ += shortBy - slot;
-    slot = shortBy;
-    gains_[f] = static_cast<float>(static_cast<double>(kBoxFull - boxShort_) * kToGain);
+    distance = std::max(released(distance), least);
+    gains_[f] = boxed(frame, shortOf(distance));
   }
   distance_ = distance;
+  if (f < frames) release(f, frames);
+}
+
+void PeakLimiter::release(int from, int frames) {
+  // The envelope first (its one chain of multiplications), then the box: each loop on its
+  // own keeps everything in registers.
+  std::int32_t shorts[kPiece];
+  float distance = distance_;
+  int f = from;
+  for (; f < frames && distance > 0.0f; ++f) {
+    distance = released(distance);
+    shorts[f] = shortOf(distance);
+  }
+  for (; f < frames; ++f) shorts[f] = 0;
+  distance_ = distance;
+  for (f = from; f < frames; ++f) gains_[f] = boxed(frame_ + f, shorts[f]);
 }
 
 }  // namespace platform::audio

@@ -45,6 +45,30 @@ class PeakLimiter {
   // Works out gains_[0..frames) for the frames coming out of the delay, whose newest
   // frames have the peaks peaks_[0..frames).
   void gains(int frames);
+  // The same for frames from..frames while nothing is to be limited: the envelope only
+  // returns to 1.
+  void release(int from, int frames);
+
+  // Below this distance from 1 the envelope is 1: the sum passes unchanged again.
+  static constexpr float kSnap = 1e-4f;
+  float released(float distance) const {
+    distance *= keep_;
+    return distance < kSnap ? 0.0f : distance;
+  }
+  // The distance below 1 in units of the box (rounded up: the gain errs low).
+  static std::int32_t shortOf(float distance) {
+    return distance > 0.0f ? static_cast<std::int32_t>(distance * static_cast<float>(kUnit)) + 1 : 0;
+  }
+  // Puts the frame's distance in the box; the gain is the mean of the envelope over the
+  // frames in the delay: every one of them is at most what the frame coming out needs,
+  // and the mean moves in straight lines.
+  float boxed(std::int64_t frame, std::int32_t shortBy) {
+    constexpr std::int64_t kBoxFull = kUnit * kLookAhead;
+    std::int32_t& slot = box_[frame & kMask];
+    boxShort_ += shortBy - slot;
+    slot = shortBy;
+    return static_cast<float>(static_cast<double>(kBoxFull - boxShort_) * (1.0 / static_cast<double>(kBoxFull)));
+  }
 
   float keep_;  // the part of the way back to 1 left after one frame of release
   // The last kLookAhead frames taken in, oldest first, followed by room for a piece: a
