@@ -40,7 +40,10 @@ bool anyPast(const float* s, int count, float threshold) {
 
 }  // namespace
 
-PeakLimiter::PeakLimiter(int rate) : keep_(static_cast<float>(std::exp(-1000.0 / (kReleaseMs * rate)))) { reset(); }
+PeakLimiter::PeakLimiter(int rate) : keep_(static_cast<float>(std::exp(-1000.0 / (kReleaseMs * rate)))) {
+  for (int k = 0; k < kPiece; ++k) keepPowers_[k] = static_cast<float>(std::pow(static_cast<double>(keep_), k + 1));
+  reset();
+}
 
 void PeakLimiter::reset() {
   std::fill(std::begin(line_), std::end(line_), 0.0f);
@@ -124,18 +127,19 @@ void PeakLimiter::gains(int frames) {
 }
 
 void PeakLimiter::release(int from, int frames) {
-  // The envelope first (its one chain of multiplications), then the box: each loop on its
-  // own keeps everything in registers.
+  // The envelope from its distance now, in closed form (no chain of multiplications, so
+  // that the processor does several frames at a time), then the box.
   std::int32_t shorts[kPiece];
-  float distance = distance_;
-  int f = from;
-  for (; f < frames && distance > 0.0f; ++f) {
-    distance = released(distance);
-    shorts[f] = shortOf(distance);
+  const float start = distance_;
+  const float* down = keepPowers_ - from;
+  for (int f = from; f < frames; ++f) {
+    const float d = start * down[f];
+    const std::int32_t units = static_cast<std::int32_t>(d * static_cast<float>(kUnit)) + 1;
+    shorts[f] = units & -static_cast<std::int32_t>(d >= kSnap);  // 0 once the release ends
   }
-  for (; f < frames; ++f) shorts[f] = 0;
-  distance_ = distance;
-  for (f = from; f < frames; ++f) gains_[f] = boxed(frame_ + f, shorts[f]);
+  const float last = start * down[frames - 1];
+  distance_ = last < kSnap ? 0.0f : last;
+  for (int f = from; f < frames; ++f) gains_[f] = boxed(frame_ + f, shorts[f]);
 }
 
 }  // namespace platform::audio

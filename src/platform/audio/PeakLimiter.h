@@ -46,7 +46,8 @@ class PeakLimiter {
   // frames have the peaks peaks_[0..frames).
   void gains(int frames);
   // The same for frames from..frames while nothing is to be limited: the envelope only
-  // returns to 1.
+  // returns to 1, in closed form (a gain within a few millionths of a release taken a
+  // frame at a time; the end of it, and so the plain sum after it, exactly the same).
   void release(int from, int frames);
 
   // Below this distance from 1 the envelope is 1: the sum passes unchanged again.
@@ -71,6 +72,7 @@ class PeakLimiter {
   }
 
   float keep_;  // the part of the way back to 1 left after one frame of release
+  float keepPowers_[kPiece] = {};  // keep_ to the power 1, 2, ... kPiece
   // The last kLookAhead frames taken in, oldest first, followed by room for a piece: a
   // piece goes in behind them and comes out of the front.
   float line_[(kLookAhead + kPiece) * 2] = {};
