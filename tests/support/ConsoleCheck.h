@@ -299,15 +299,17 @@ inline std::optional<QString> timeProblem(const QString& caption, const QString&
 // plus the time paused so far. Within `toleranceSec`: the monitor shows the time of its last
 // tick (a fifth of a second at most) and the checker looks every slice. After anything that
 // moves the item's clock (a start, a step of the operator) the comparison waits `settleMs`,
-// long enough for a tick to show the new time.
+// long enough for a tick to show the new time. Only while the screen still shows that item as
+// the one playing: a pause event reached before the item ended shows its own time.
 class ElapsedWatch {
  public:
   explicit ElapsedWatch(double toleranceSec = 0.4, qint64 settleMs = 300)
       : toleranceSec_(toleranceSec), settleMs_(settleMs) {}
-  // An item started on `channel`, or the operator did something: wait for a tick.
-  void started(qint64 nowMs, const platform::audio::MediaPlayer* channel) {
+  // An item started on `channel`, the screen showing `shownItem` as playing.
+  void started(qint64 nowMs, const platform::audio::MediaPlayer* channel, const QString& shownItem) {
     channel_ = channel;
     file_ = channel ? channel->FileName() : QString();
+    shownItem_ = shownItem;
     pausedSince_.reset();
     unsettle(nowMs);
   }
@@ -319,9 +321,10 @@ class ElapsedWatch {
   // `screenPaused`: the status line says the operator's pause (or the Begin Next pause) holds;
   // `requeued`: a Re-Queue sent the item back, so that its elapsed time starts again only at
   // Continue (the pause shows the time before it).
-  std::optional<QString> observe(qint64 nowMs, const QString& caption, bool screenPaused, bool requeued) {
+  std::optional<QString> observe(qint64 nowMs, const QString& caption, bool screenPaused, bool requeued,
+                                 const QString& shownItem) {
     using platform::audio::MediaPlayer;
-    if (!channel_ || channel_->FileName() != file_) {
+    if (!channel_ || channel_->FileName() != file_ || shownItem != shownItem_) {
       pausedSince_.reset();
       return std::nullopt;
     }
@@ -349,29 +352,38 @@ class ElapsedWatch {
   qint64 settleMs_;
   const platform::audio::MediaPlayer* channel_ = nullptr;
   QString file_;
+  QString shownItem_;
   qint64 settledAt_ = 0;
   std::optional<qint64> pausedSince_;
 };
 
 // An enabled Begin Next that is clicked starts an item or ends the run within a tick of the
 // monitor, unless the screen then says why not (a pause event, the live break, the Begin Next
-// pause). The checker lets `withinMs` pass after the click before its next step.
+// pause). An entry that cannot start is passed a tick at a time: while the event the screen
+// shows moves on, the tick counts from its last move. The checker lets `withinMs` pass after
+// the click before its next step.
 class BeginNextWatch {
  public:
   explicit BeginNextWatch(qint64 withinMs = 300) : withinMs_(withinMs) {}
-  void clicked(qint64 nowMs, long starts) {
+  void clicked(qint64 nowMs, long starts, const QString& shownEvent = QString()) {
     pending_ = true;
     at_ = nowMs;
     starts_ = starts;
+    shownEvent_ = shownEvent;
   }
   // Time still to pass before the next step may come.
   qint64 remainingMs(qint64 nowMs) const { return pending_ ? std::max<qint64>(0, at_ + withinMs_ - nowMs) : 0; }
   // `starts`: items started so far; `excused`: the run ended or the screen says why nothing started.
-  std::optional<QString> observe(qint64 nowMs, long starts, bool excused) {
+  // `shownEvent`: the event the screen shows as current.
+  std::optional<QString> observe(qint64 nowMs, long starts, bool excused, const QString& shownEvent = QString()) {
     if (!pending_) return std::nullopt;
     if (starts > starts_ || excused) {
       pending_ = false;
       return std::nullopt;
+    }
+    if (shownEvent != shownEvent_) {
+      shownEvent_ = shownEvent;
+      at_ = nowMs;
     }
     if (nowMs - at_ < withinMs_) return std::nullopt;
     pending_ = false;
@@ -385,6 +397,7 @@ class BeginNextWatch {
   bool pending_ = false;
   qint64 at_ = 0;
   long starts_ = 0;
+  QString shownEvent_;
 };
 
 // The day log of `day` as the players wrote it: the ids of the lines of `source` dated

@@ -51,10 +51,11 @@ struct Item {
   double seconds;  // the audio's and the record's length; 0: no audio file
   bool record;     // a catalogue record exists
 };
-// Short items, so that a few thousand steps play many lineups to their end.
+// Short items, so that a few thousand steps play many lineups to their end. Two songs, two
+// spots and two liners at least: the template editor an on-air-assist ending opens sets up.
 inline const Item kItems[] = {{"M1", 1.5, true}, {"M2", 2.0, true}, {"M3", 2.5, true}, {"M4", 3.0, true},
                               {"M5", 4.0, true}, {"S1", 1.0, true}, {"S2", 1.5, true}, {"L1", 1.0, true},
-                              {"M8", 0, true},   {"M9", 0, false}};
+                              {"L2", 1.0, true}, {"M8", 0, true},   {"M9", 0, false}};
 
 inline QString hostPath(const QString& win) { return QString::fromStdString(platform::fs::resolve(win).string()); }
 
@@ -197,7 +198,7 @@ class Checker {
                           const long before = totalStarts_;
                           p().BeginNextCommand.click();
                           requeued_ = false;
-                          beginNext_.clicked(ground_.elapsedMs(), before);
+                          beginNext_.clicked(ground_.elapsedMs(), before, p().EventLbl.Caption());
                         }});
       if (usable(w.RequeueCommand))
         choices.append({"Re-Queue", 2, [this] {
@@ -320,6 +321,7 @@ class Checker {
     const bool onAir = runScreen() && p().Timer2.Interval() != 0;
     const QString name = onAir ? p().TemplateName : QString();
     const QStringList lineup = onAir ? lineupOf(p()) : QStringList();
+    const QString mode = onAir ? p().LineupMode.text() : QString();
     // On its last event the resumed run may end at once (an item that cannot play).
     const bool lastEvent = onAir && p().EventIndex >= p().EventCount;
     // The events on air: those whose items still sound (both during an overlap), else the
@@ -354,13 +356,15 @@ class Checker {
       p().show();
       QCoreApplication::sendPostedEvents();
       ground_.boxes.unattended = false;
-      noteStep(loaded() ? QStringLiteral("resumed from event %1, first start at event %2")
+      noteStep(loaded() ? QStringLiteral("resumed from event %1, first start at event %2, mode %3")
                                 .arg(record.RestartEvent)
                                 .arg(resumedAt_)
+                                .arg(p().LineupMode.text())
                           : QString("not resumed"));
     }
-    if (onAir && !(lastEvent && !loaded()) && (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup))
-      trace_.fail("the run on air (" + name + ") was not resumed as it played");
+    if (onAir && !(lastEvent && !loaded()) &&
+        (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup || p().LineupMode.text() != mode))
+      trace_.fail("the run on air (" + name + ", mode " + mode + ") was not resumed as it played" + state());
     else if (onAir && runScreen()) {
       const int from = record.RestartEvent.toInt();
       if (from < firstOnAir || from > lastOnAir + 1)
@@ -401,7 +405,7 @@ class Checker {
         startedEvent_[k] = p().EventIndex;
         // The first item a resume starts is the event it resumed at.
         if (!resumedAt_) resumedAt_ = p().EventIndex;
-        elapsed_.started(ground_.elapsedMs(), channel);
+        elapsed_.started(ground_.elapsedMs(), channel, p().CurrLabel[0].Caption());
         if (file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
         const QString id = file.mid(file.lastIndexOf(u'\\') + 1).section(u'.', 0, 0);
         if (!records::isPlayLogged(id)) return;
@@ -453,7 +457,8 @@ class Checker {
         if (ch->Mode() == MediaPlayer::ModePlaying) trace_.fail("the window is closed and a channel still plays");
       return;
     }
-    if (auto why = elapsed_.observe(ground_.elapsedMs(), p().CurrLabel[3].Caption(), says("PAUSED"), requeued_))
+    if (auto why = elapsed_.observe(ground_.elapsedMs(), p().CurrLabel[3].Caption(), says("PAUSED"), requeued_,
+                                    p().CurrLabel[0].Caption()))
       trace_.fail(*why + state());
   }
 
@@ -461,7 +466,9 @@ class Checker {
     const bool excused = !runScreen() || says("Press <Begin Next>") || says("LIVE") || says("Playback Stopped") ||
                          says("Endless Loop Aborted") || says("Quitting") ||
                          (p().Check3.Value() == 1 && says("PAUSED"));
-    if (auto why = beginNext_.observe(ground_.elapsedMs(), totalStarts_, excused)) trace_.fail(*why + state());
+    if (auto why = beginNext_.observe(ground_.elapsedMs(), totalStarts_, excused,
+                                      loaded() ? p().EventLbl.Caption() : QString()))
+      trace_.fail(*why + state());
   }
 
   // What the window holds, for a failure's report.

@@ -184,7 +184,7 @@ class RandomChecker {
       if (form != watched_) return;
       ++starts_;
       requeued_ = false;
-      elapsed_.started(ground_.elapsedMs(), &channel);
+      elapsed_.started(ground_.elapsedMs(), &channel, form->CurrLabel[0].Caption());
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
       if (channel.FileName().startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
       const QString id = form->ChosenItem.RecordId;
@@ -468,7 +468,8 @@ class RandomChecker {
     // Begin Next first: a click that did nothing also leaves the clock it should have moved.
     observeBeginNext();
     if (isLoaded && !trace_.failed())
-      if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), says("PAUSED"), requeued_))
+      if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), says("PAUSED"), requeued_,
+                                      f.CurrLabel[0].Caption()))
         trace_.fail(*why + state());
     if (isLoaded) {
       // While an item plays, the time shown is within the longest item on the channels. The
