@@ -852,6 +852,7 @@ void PickListForm1::PlayNext() {
   MaxPlayNextDepth = std::max(MaxPlayNextDepth, PlayNextDepth);
 
   bool unchecked = false;  // the event after the 151st expired spot: no labels, record or check
+  bool recordDeferred = false;  // an item of an earlier event plays out: named until this one starts
   for (;;) {
     if (EventIndex < 1) EventIndex = 1;
     int n = EventIndex;
@@ -879,10 +880,13 @@ void PickListForm1::PlayNext() {
       }
       const QString id = EventIds[n];
       showRunScreen(n);
-      // Before anything can be skipped: a crash from here on resumes at this event. An overlap
-      // start leaves the event before it on air until its own item plays: the record names that
-      // one until then.
-      if (!(OverlapRequested == 1 && MMControl1.Mode() == MediaPlayer::ModePlaying)) writeRestartRecord(n, false);
+      // Before anything can be skipped: a crash from here on resumes at this event. An item of
+      // the event before that still plays out (an overlap start from channel 1, a hand-back
+      // from channel 2) is on air until this event's own item plays or holds the run: the record
+      // names that one until then.
+      recordDeferred = (OverlapRequested == 1 && MMControl1.Mode() == MediaPlayer::ModePlaying) ||
+                       MMControl2.Mode() == MediaPlayer::ModePlaying;
+      if (!recordDeferred) writeRestartRecord(n, false);
       if (isSpotId(id)) {
         SpotCheck check;
         {
@@ -914,6 +918,7 @@ void PickListForm1::PlayNext() {
       Text1.setText(blanks(22) + "Audio Paused... Press <Begin Next> to Resume.");
       Text1.Refresh();
       Paused = 1;
+      if (recordDeferred) writeRestartRecord(n, false);
       // Held as a pause is: nothing plays to pause, re-queue or go live after (a live break
       // asked for here would replace the status line and hold the station silent).
       startedSomething();
@@ -942,6 +947,7 @@ void PickListForm1::PlayNext() {
       CurrLabel[3].setCaption(" ");
       ItemStartTime = platform::time::clock().secondsSinceMidnight();
       MMControl1.setCommand("Play");
+      if (recordDeferred) writeRestartRecord(n, false);
       startedSomething();
       return;
     }
@@ -990,10 +996,8 @@ void PickListForm1::PlayNext() {
       started = platform::time::clock().now().time();
       playing = true;
       currentEventSeconds_ = Val(EventLengths[n]);
-      if (overlap) {
-        OverlapRequested = 0;
-        writeRestartRecord(n, false);
-      }
+      if (overlap) OverlapRequested = 0;
+      if (recordDeferred) writeRestartRecord(n, false);
       CurrentChannel = overlap ? 2 : 1;
       CurrLabel[2].setCaption(" Length:   " + records::CStr(channel.Length() / 1000.0));
       CurrLabel[4].setCaption("(" + channel.FileName() + ")");

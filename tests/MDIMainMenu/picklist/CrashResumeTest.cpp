@@ -165,6 +165,22 @@ TEST_F(CrashResumeTest, AFailedOverlapStartLeavesTheRecordOnTheItemOnAir) {
   EXPECT_TRUE(plays(q.MMControl1, "M1"));
 }
 
+// The item on channel 2 hands back to channel 1 and the next event has no record: the item on
+// channel 2 is on air, and the record names it until its end.
+TEST_F(CrashResumeTest, AHandBackToAnEventWithNoRecordLeavesTheRecordOnTheItemOnAir) {
+  item("M1", 20.0);
+  item("M2", 10.0);
+  item("M3", 2.0);
+  auto& p = run({"M1", "M2", "M9", "M3"}, "3");
+  ASSERT_TRUE(playUntil([&] { return p.EventIndex == 3; }, 30000));
+  EXPECT_TRUE(plays(p.MMControl2, "M2"));
+  EXPECT_EQ(reset(), runRecord("LINEUP.TPP", 2));
+
+  powerCutAndRestart();
+  EXPECT_EQ(player().EventIndex, 2);
+  EXPECT_TRUE(plays(player().MMControl1, "M2"));
+}
+
 // Both players on air: the one whose run ends hands the record to the other, both ways, and a
 // power cut then resumes the run still on air.
 TEST_F(CrashResumeTest, EndingOneOfTwoRunsOnAirHandsTheRecordToTheOther) {
