@@ -51,16 +51,26 @@ ChildProcess::ChildProcess(const QStringList& command, const QStringList& env) {
   for (auto& v : vars) envp.push_back(v.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
-  int pipeFds[2];
-  if (args.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  // Its input is a pipe this process holds open until the child has ended: a child that
+  // waits for the end of its input waits until then, whatever input the test runner gave.
+  int outPipe[2], inPipe[2];
+  if (args.empty() || ::pipe2(outPipe, O_CLOEXEC) != 0) return;
+  if (::pipe2(inPipe, O_CLOEXEC) != 0) {
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    return;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  out_ = pipeFds[0];
+  ::close(outPipe[1]);
+  ::close(inPipe[0]);
+  out_ = outPipe[0];
+  in_ = inPipe[1];
 }
 
 ChildProcess::~ChildProcess() {
@@ -69,6 +79,7 @@ ChildProcess::~ChildProcess() {
     wait();
   }
   if (out_ >= 0) ::close(out_);
+  if (in_ >= 0) ::close(in_);
 }
 
 QByteArray ChildProcess::readUntil(const QByteArray& text) {

@@ -27,7 +27,8 @@ void writeHostFile(const QString& winPath, const QByteArray& bytes);
 // files a crashed program left.
 int deadProcessId();
 
-// A child process whose standard output the test reads. Started with posix_spawnp, not
+// A child process whose standard output the test reads (its input stays open, empty,
+// until it has ended). Started with posix_spawnp, not
 // QProcess: QProcess starts a child through a clone of Qt's own that shares the parent's
 // memory until the child runs its program, and what the child does meanwhile leaves
 // ThreadSanitizer blind to this thread's locks (every later hand-off to a background
@@ -52,6 +53,7 @@ class ChildProcess {
  private:
   int pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   int status_ = -1;
   QByteArray said_;
 };
