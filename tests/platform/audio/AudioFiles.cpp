@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace audiotest {
 
@@ -102,6 +103,13 @@ Signal tone(double hz, double amplitude, int rate) {
 
 Signal constant(float left, float right) {
   return [=](long, int ch) { return ch == 0 ? left : right; };
+}
+
+QByteArray randomBytes(qsizetype n, unsigned seed) {
+  std::mt19937 rng(seed);
+  QByteArray b(n, '\0');
+  for (qsizetype i = 0; i < n; ++i) b[i] = static_cast<char>(rng());
+  return b;
 }
 
 }  // namespace audiotest

@@ -29,6 +29,8 @@ QByteArray encodeMp3(int rate, int channels, const std::vector<float>& interleav
 QByteArray id3v2Tag(const QString& title, int padding);
 
 void writeBytes(const QString& hostPath, const QByteArray& bytes);
+// `n` bytes of no format (damage), the same for the same seed.
+QByteArray randomBytes(qsizetype n, unsigned seed);
 
 // Signals.
 Signal tone(double hz, double amplitude, int rate);

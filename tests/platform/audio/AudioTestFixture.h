@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
 
 namespace audiotest {
 
@@ -81,6 +82,20 @@ class AudioTest : public testsupport::ZedraTest {
     return frames;
   }
   static void deliverEvents() { QCoreApplication::sendPostedEvents(); }
+};
+
+// The decoders' tests (DecoderTest.cpp, and LengthCacheTest.cpp for the length cache).
+class DecoderTest : public AudioTest {
+ protected:
+  // "Open" of a file holding `bytes`: the player's error and message.
+  std::pair<int, QString> openBytes(const QString& winPath, const QByteArray& bytes) {
+    testsupport::writeHostFile(winPath, bytes);
+    platform::audio::MediaPlayer p;
+    p.setFileName(winPath);
+    p.setCommand("Open");
+    return {p.Error(), p.ErrorMessage()};
+  }
+  static std::filesystem::path host(const QString& winPath) { return platform::fs::resolve(winPath); }
 };
 
 }  // namespace audiotest

@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "AudioTestFixture.h"
 #include "TestSupport.h"
+#include "platform/audio/Decoder.h"
+#include "platform/fs/Fs.h"
 #include "platform/audio/LengthCache.h"
 
 using platform::audio::FileVersion;
@@ -140,3 +143,136 @@ TEST_F(LengthCacheTest, ManyThreadsEndInOneConsistentFile) {
   for (const auto& entry : std::filesystem::directory_iterator(LengthCache::filePath().parent_path()))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".~zedra-")) << "no temporary file left";
 }
+
+// ---- as the decoders use it
+
+namespace {
+
+using namespace audiotest;
+using platform::audio::MediaPlayer;
+using platform::audio::openDecoder;
+
+TEST_F(DecoderTest, SecondOpenOfAnMp3DoesNoScan) {
+  const QString path = mp3("C:\\ZDWAVE\\VBR.MP3", 44100, 2, 6.0, tone(440, 0.4, 44100), {.vbr = true, .xingTag = false});
+  auto open = [&] {
+    MediaPlayer p;
+    p.setFileName(path);
+    p.setCommand("Open");
+    EXPECT_EQ(p.Error(), 0);
+    return p.ExactLength();
+  };
+  const long before = platform::audio::mpg123Scans();
+  const qint64 length = open();
+  EXPECT_NEAR(length, 6000, 60);
+  EXPECT_EQ(platform::audio::mpg123Scans(), before + 1);
+  LengthCache::instance().flush();
+  EXPECT_TRUE(std::filesystem::exists(LengthCache::filePath()));
+
+  LengthCache::instance().reload();  // as a new run finds it
+  EXPECT_EQ(open(), length);
+  EXPECT_EQ(platform::audio::mpg123Scans(), before + 1) << "no scan";
+
+  // It plays exactly that length.
+  MediaPlayer p;
+  p.setFileName(path);
+  p.setCommand("Open");
+  p.setCommand("Play");
+  EXPECT_NEAR(renderUntilStopped(p) * 1000.0 / 44100, length, 30);
+  EXPECT_EQ(p.Position(), length);
+  p.setCommand("Close");
+  platform::audio::LengthMeasurement::settle();
+
+  // A new version (other contents, other size) is scanned again.
+  mp3("C:\\ZDWAVE\\VBR.MP3", 44100, 2, 3.0, tone(440, 0.4, 44100), {.vbr = true, .xingTag = false});
+  EXPECT_NEAR(open(), 3000, 60);
+  EXPECT_EQ(platform::audio::mpg123Scans(), before + 2);
+  EXPECT_EQ(LengthCache::instance().size(), 1) << "one entry per file";
+}
+
+// A copy measured under its staging name and then renamed into place (the importers):
+// the file holds only the measurement under the file's own name, and opening it there
+// does no scan. A file that changed on the way is not given the old measurement.
+TEST_F(DecoderTest, AMeasurementFollowsAStagedCopyToItsName) {
+  const QString staged = "C:\\ZDWAVE\\" + platform::fs::stagingName("M1.MP3");
+  mp3(staged, 44100, 2, 2.0, tone(440, 0.4, 44100));
+  const long scans = platform::audio::mpg123Scans();
+  ASSERT_TRUE(openDecoder(host(staged)).decoder);
+  const std::filesystem::path stagedHost = host(staged);
+  platform::fs::Name(staged, "C:\\ZDWAVE\\M1.MP3");
+  LengthCache::instance().renamed(stagedHost, host("C:\\ZDWAVE\\M1.MP3"));
+  LengthCache::instance().flush();
+  QFile file(LengthCache::filePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray lines = file.readAll();
+  EXPECT_EQ(lines.count('\n'), 2) << "the header and the file's own line";
+  EXPECT_FALSE(lines.contains(".~zedra-")) << lines.constData();
+  LengthCache::instance().reload();  // as the next run finds it
+  ASSERT_TRUE(openDecoder(host("C:\\ZDWAVE\\M1.MP3")).decoder);
+  EXPECT_EQ(platform::audio::mpg123Scans(), scans + 1) << "measured once, on the staging name";
+
+  const QString other = "C:\\ZDWAVE\\" + platform::fs::stagingName("M2.MP3");
+  mp3(other, 44100, 2, 2.0, tone(440, 0.4, 44100));
+  ASSERT_TRUE(openDecoder(host(other)).decoder);
+  const std::filesystem::path otherHost = host(other);
+  mp3(other, 44100, 2, 1.0, tone(440, 0.4, 44100));  // changed before it was put in place
+  platform::fs::Name(other, "C:\\ZDWAVE\\M2.MP3");
+  LengthCache::instance().renamed(otherHost, host("C:\\ZDWAVE\\M2.MP3"));
+  const auto opened = openDecoder(host("C:\\ZDWAVE\\M2.MP3"));
+  ASSERT_TRUE(opened.decoder);
+  EXPECT_NEAR(opened.decoder->frames(), 44100, 44100 / 10);
+}
+
+// The cache only ever saves work: a damaged file or line is passed over (the file is
+// measured again and the cache made whole), and it keeps a bounded number of files.
+TEST_F(DecoderTest, LengthCacheSurvivesDamageAndStaysBounded) {
+  const QString path = mp3("C:\\ZDWAVE\\M1.MP3", 44100, 2, 2.0, tone(440, 0.4, 44100));
+  const auto dec = openDecoder(host(path));
+  ASSERT_TRUE(dec.decoder);
+  const qint64 frames = dec.decoder->frames();
+  LengthCache::instance().flush();
+  QFile file(LengthCache::filePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  file.close();
+
+  struct Case {
+    const char* what;
+    QByteArray contents;
+  };
+  QByteArray wrongFrames = written;
+  wrongFrames.replace(QByteArray::number(frames), QByteArray::number(frames / 2));
+  const std::vector<Case> cases = {
+      {"random bytes", randomBytes(3000, 5)},
+      {"a line whose checksum fails", wrongFrames},
+      {"a torn last line", written.left(written.size() - 20)},
+      {"empty", QByteArray()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.contents);
+    file.close();
+    LengthCache::instance().reload();
+    const long scans = platform::audio::mpg123Scans();
+    const auto again = openDecoder(host(path));
+    ASSERT_TRUE(again.decoder);
+    EXPECT_EQ(again.decoder->frames(), frames);
+    EXPECT_EQ(platform::audio::mpg123Scans(), scans + 1) << "measured again";
+    LengthCache::instance().reload();
+    EXPECT_EQ(LengthCache::instance().size(), 1) << "and remembered again";
+  }
+
+  LengthCache small(5);
+  for (int i = 0; i < 12; ++i)
+    small.remember({"/music/" + std::to_string(i) + " x.mp3", 1000 + i, i}, MeasuredLength{44100 + i, 44100, 2, "mpg123"});
+  EXPECT_EQ(small.size(), 5);
+  small.reload();
+  EXPECT_EQ(small.size(), 5);
+  EXPECT_FALSE(small.find({"/music/6 x.mp3", 1006, 6}));
+  ASSERT_TRUE(small.find({"/music/11 x.mp3", 1011, 11}));
+  EXPECT_EQ(small.find({"/music/11 x.mp3", 1011, 11})->frames, 44111);
+  EXPECT_FALSE(small.find({"/music/11 x.mp3", 1011, 12})) << "another modification time";
+  EXPECT_FALSE(small.find({"/music/11 x.mp3", 1012, 11})) << "another size";
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +30,14 @@ int errorOf(F&& f) {
     return e.number();
   }
   return 0;
+}
+
+// Writes bytes at a host path, as another program would.
+inline void writeHost(const stdfs::path& path, const char* bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Sets a host folder's modification time `secondsAgo` in the past.
+inline void ageFolder(const stdfs::path& folder, int secondsAgo) {
+  stdfs::last_write_time(folder, stdfs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
 }
 
 class FsTest : public testsupport::ZedraTest {

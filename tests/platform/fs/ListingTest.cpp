@@ -1,12 +1,13 @@
 // Directory listings: patterns, order, files only; Dir()-style lookups.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "FsFixture.h"
 
+namespace fstest {
 namespace {
 
-using namespace fstest;
 using FsListing = FsTest;
 
 TEST_F(FsListing, PatternsIgnoreCaseAndNamesSortIgnoringCase) {
@@ -69,15 +70,6 @@ TEST_F(FsListing, DirReturnsMatchingNamesOfAFolderPattern) {
   EXPECT_EQ(errorOf([] { fs::dir("C:\\ZDDATA\\..\\*"); }), fs::BadFileName);
 }
 
-TEST_F(FsListing, KillWithWildcardsRemovesEveryMatch) {
-  fs::MkDir("C:\\TMP");
-  for (const char* name : {"a.TMP", "B.tmp", "keep.DAT"}) fs::writeAtomic(QStringLiteral("C:\\TMP\\") + name, "x");
-  fs::Kill("C:\\TMP\\*.TMP");
-  EXPECT_EQ(fs::listFiles("C:\\TMP", "*"), QStringList{"keep.DAT"});
-  EXPECT_EQ(errorOf([] { fs::Kill("C:\\TMP\\*.TMP"); }), fs::FileNotFound);
-  EXPECT_EQ(errorOf([] { fs::Kill("C:\\NOWHERE\\*.TMP"); }), fs::PathNotFound);
-}
-
 TEST_F(FsListing, LeftoverTemporaryFilesAreNotListed) {
   fs::MkDir("C:\\ZEDRA");
   fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "1");
@@ -87,53 +79,41 @@ TEST_F(FsListing, LeftoverTemporaryFilesAreNotListed) {
   EXPECT_EQ(fs::dir("C:\\ZEDRA\\*"), QStringList{"RESET.DTA"});
 }
 
-using FsNameIndex = FsTest;
+TEST_F(FsTest, LargeFolderListingsSeeEveryChange) {
+  fs::MkDir("C:\\ZDDATA");
+  const stdfs::path folder = fs::resolve("C:\\ZDDATA");
+  for (int i = 0; i < 600; ++i) std::ofstream(folder / ("M" + std::to_string(i) + ".DAT")).put('x');
+  std::ofstream(folder / "s1.dat").put('x');
+  ageFolder(folder, 60);
+  const auto before = stdfs::last_write_time(folder);
+  QStringList listed = fs::listFiles("C:\\ZDDATA", "M*.DAT");
+  ASSERT_EQ(listed.size(), 600);
+  EXPECT_EQ(listed.first(), "M0.DAT");
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "S*.DAT"), QStringList{"s1.dat"});
 
-// A folder's names are read whole once. This program's own creates, renames and deletes,
-// and another program's, keep what is known of them: a name is found ignoring case at once
-// after each, with no second pass over a folder that is changing all the time (an import
-// into the audio folder the players read).
-TEST_F(FsNameIndex, TheIndexFollowsEveryChangeWithoutReadingTheFolderAgain) {
-  fs::MkDir("C:\\ZDWAVE");
-  const stdfs::path wave = fs::resolve("C:\\ZDWAVE");
-  for (int i = 1; i <= 40; ++i) {
-    std::FILE* made = std::fopen((wave / ("M" + std::to_string(i) + ".WAV")).c_str(), "w");
-    ASSERT_NE(made, nullptr);
-    std::fclose(made);
-  }
-  const auto found = [](const char* win) { return fs::resolve(QString::fromLatin1(win)).filename().string(); };
-  EXPECT_EQ(found("C:\\ZDWAVE\\m1.wav"), "M1.WAV");
-  const long passes = fs::folderPasses();
+  // Changes made through this layer show at once, even where the folder's time does not move
+  // (a coarse clock): here it is set back to what it was after each change.
+  fs::writeAtomic("C:\\ZDDATA\\M1000.DAT", "x");
+  stdfs::last_write_time(folder, before);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT").size(), 601);
+  fs::Kill("C:\\ZDDATA\\M1*.DAT");
+  stdfs::last_write_time(folder, before);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT").size(), 600 - 111);
+  fs::appendDurable("C:\\ZDDATA\\M2000.DAT", "x\r\n");
+  stdfs::last_write_time(folder, before);
+  EXPECT_TRUE(fs::listFiles("C:\\ZDDATA", "M*.DAT").contains("M2000.DAT"));
 
-  // Its own.
-  fs::writeAtomic("C:\\ZDWAVE\\New.WAV", "x");
-  EXPECT_EQ(found("C:\\ZDWAVE\\new.wav"), "New.WAV");
-  fs::Name("C:\\ZDWAVE\\New.WAV", "C:\\ZDWAVE\\Moved.WAV");
-  EXPECT_EQ(found("C:\\ZDWAVE\\moved.wav"), "Moved.WAV");
-  EXPECT_EQ(found("C:\\ZDWAVE\\new.wav"), "new.wav");  // gone: the name as asked
-  fs::Kill("C:\\ZDWAVE\\M2.WAV");
-  EXPECT_EQ(found("C:\\ZDWAVE\\m2.wav"), "m2.wav");
-  EXPECT_TRUE(fs::createNew("C:\\ZDWAVE\\Made.MP3", "x"));
-  EXPECT_EQ(found("C:\\ZDWAVE\\made.mp3"), "Made.MP3");
-
-  // Another program's.
-  std::FILE* f = std::fopen((wave / "Out.MP3").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  EXPECT_EQ(found("C:\\ZDWAVE\\out.mp3"), "Out.MP3");
-  ASSERT_EQ(std::rename((wave / "M3.WAV").c_str(), (wave / "X3.WAV").c_str()), 0);
-  EXPECT_EQ(found("C:\\ZDWAVE\\x3.wav"), "X3.WAV");
-  EXPECT_EQ(found("C:\\ZDWAVE\\m3.wav"), "m3.wav");
-  ASSERT_EQ(std::remove((wave / "M4.WAV").c_str()), 0);
-  EXPECT_EQ(found("C:\\ZDWAVE\\m4.wav"), "m4.wav");
-
-  // Every spelling of a name, in order.
-  f = std::fopen((wave / "m5.wav").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  EXPECT_EQ(fs::spellingsOf("C:\\ZDWAVE\\M5.Wav"), (QStringList{"M5.WAV", "m5.wav"}));
-  EXPECT_EQ(fs::spellingsOf("C:\\ZDWAVE\\M99.WAV"), QStringList{});
-  EXPECT_EQ(fs::folderPasses(), passes);
+  // Another program's change moves the folder's time.
+  std::ofstream(folder / "S2.DAT").put('x');
+  ageFolder(folder, 30);
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "S*.DAT"), (QStringList{"s1.dat", "S2.DAT"}));
+  // A folder replaced by another of the same name and time is listed afresh.
+  stdfs::rename(folder, folder.parent_path() / "OLD");
+  stdfs::create_directory(folder);
+  std::ofstream(folder / "M1.DAT").put('x');
+  stdfs::last_write_time(folder, stdfs::last_write_time(folder.parent_path() / "OLD"));
+  EXPECT_EQ(fs::listFiles("C:\\ZDDATA", "M*.DAT"), QStringList{"M1.DAT"});
 }
 
 }  // namespace
+}  // namespace fstest

@@ -1,0 +1,160 @@
+// Rewrites and copies that replace a file whole, rewrites that keep what was appended
+// meanwhile, and new files that never go over another.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "FsFixture.h"
+
+namespace fstest {
+namespace {
+
+using FsIo = FsTest;
+using FsShared = FsTest;
+using FsNew = FsTest;
+
+TEST_F(FsIo, WriteAtomicReplacesWholeAndKeepsNoTemporary) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", QByteArray(100000, 'a'));
+  fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", "short");
+  EXPECT_EQ(fs::readAll("C:\\ZEDRA\\PIKNAME.DTA"), QByteArray("short"));
+  fs::writeAtomic("C:\\ZEDRA\\EMPTY.DTA", QByteArray());
+  EXPECT_EQ(fs::FileLen("C:\\ZEDRA\\EMPTY.DTA"), 0);
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZEDRA")), (std::vector<std::string>{"EMPTY.DTA", "PIKNAME.DTA"}));
+  EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\NOWHERE\\X.DTA", "x"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\ZEDRA", "x"); }), fs::PathFileAccess);
+}
+
+TEST_F(FsIo, RewriteInterruptedBeforeItsRenameLeavesTheOldFileWhole) {
+  fs::MkDir("C:\\ZEDRA");
+  fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "old contents\r\n");
+  const auto before = hostEntries(fs::resolve("C:\\ZEDRA"));
+  for (int number : {int(fs::DiskFull), int(fs::DiskNotReady)}) {
+    fs::injectCommitFault("c:\\zedra\\reset.dta", number);
+    EXPECT_EQ(errorOf([] { fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", QByteArray(70000, 'n')); }), number);
+    EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\ZEDRA\\RESET.DTA", "C:\\ZEDRA\\RESET.DTA"); }), fs::PermissionDenied);
+    EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("old contents\r\n"));
+    EXPECT_EQ(hostEntries(fs::resolve("C:\\ZEDRA")), before);
+  }
+  fs::injectCommitFault("C:\\ZEDRA\\RESET.DTA", 0);
+  fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "new");
+  EXPECT_EQ(fs::readAll("C:\\ZEDRA\\RESET.DTA"), QByteArray("new"));
+}
+
+TEST_F(FsIo, FileCopyReplacesTheTargetAndRefusesCopyingOntoItself) {
+  linkDriveD("usb");
+  fs::MkDir("C:\\IMPORT");
+  fs::MkDir("D:\\ZDWAVE");
+  QByteArray audio(300000, '\0');
+  for (int i = 0; i < audio.size(); ++i) audio[i] = char(i * 7);
+  fs::writeAtomic("C:\\IMPORT\\M1.wav", audio);
+  fs::writeAtomic("D:\\ZDWAVE\\m1.WAV", "old");
+  fs::FileCopy("c:\\import\\m1.wav", "D:\\ZDWAVE\\M1.wav");
+  EXPECT_EQ(fs::readAll("D:\\ZDWAVE\\M1.WAV"), audio);
+  EXPECT_EQ(fs::listFiles("D:\\ZDWAVE", "*"), QStringList{"m1.WAV"});
+
+  // The same file under another spelling, or through the current directory.
+  fs::ChDir("C:\\IMPORT");
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "m1.WAV"); }), fs::PermissionDenied);
+  EXPECT_EQ(fs::readAll("C:\\IMPORT\\M1.wav"), audio);
+
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\NONE.wav", "D:\\ZDWAVE\\X.wav"); }), fs::FileNotFound);
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "D:\\NOWHERE\\X.wav"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::FileCopy("C:\\IMPORT\\M1.wav", "E:\\ZDWAVE\\X.wav"); }), fs::DeviceUnavailable);
+}
+
+// What must be durable before a rewrite replaces a file is waited for in its hook: the
+// file still holds its old contents there, and a hook that fails leaves them.
+TEST_F(FsIo, WriteAtomicRunsItsHookJustBeforeReplacing) {
+  fs::MkDir("C:\\ZDDATA");
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "old");
+  QByteArray atHook;
+  fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "new", [&] {
+    QFile f(QString::fromStdString(fs::resolve("C:\\ZDDATA\\M1.DAT").string()));  // the writer holds its lock
+    if (f.open(QIODevice::ReadOnly)) atHook = f.readAll();
+  });
+  EXPECT_EQ(atHook, QByteArray("old"));
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("new"));
+  EXPECT_EQ(errorOf([] {
+              fs::writeAtomic("C:\\ZDDATA\\M1.DAT", "newer", [] { throw fs::FileError(fs::PermissionDenied, "audio"); });
+            }),
+            fs::PermissionDenied);
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("new"));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDDATA")), std::vector<std::string>{"M1.DAT"});
+}
+
+TEST_F(FsShared, ARewriteKeepsAndHandsBackTheRecordsAppendedSinceItsRead) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "b\r\n");
+  fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "a\r\n");
+  const QByteArray read = fs::readAll("C:\\ZDTEMPLT\\MON.LOG");
+  fs::appendDurable("C:\\ZDTEMPLT\\Mon.LOG", "c\r\n");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", fs::readAll("C:\\ZDTEMPLT\\MON.LOG") + "torn");
+
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", read.size(), QByteArray("a\r\nb\r\n")),
+            QByteArray("c\r\n"));
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("a\r\nb\r\nc\r\n"));
+
+  // Nothing appended: nothing handed back. A file shorter than what was read was replaced
+  // by someone else: nothing is taken from it. A missing file is made.
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 9, QByteArray("x\r\n")), QByteArray());
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 100, QByteArray("y\r\n")), QByteArray());
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("y\r\n"));
+  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\TUE.LOG", 0,
+                                      [](const QByteArray& added) { return "new\r\n" + added; }),
+            QByteArray());
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("new\r\n"));
+}
+
+// A new file never takes the place of another of its name in any case, even one made while
+// it was being written: the call says so and leaves the other as it is.
+TEST_F(FsNew, ANewFileOrNameNeverGoesOverAnotherInAnyCase) {
+  fs::MkDir("C:\\ZDDATA");
+  const stdfs::path data = fs::resolve("C:\\ZDDATA");
+  EXPECT_TRUE(fs::createNew("C:\\ZDDATA\\M1.DAT", "ours"));
+  EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\M1.DAT", "again"));
+  EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\m1.dat", "again"));
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("ours"));
+  const struct {
+    const char* theirs;
+  } meanwhile[] = {{"M2.DAT"}, {"m2.dat"}};
+  for (const auto& c : meanwhile) {
+    SCOPED_TRACE(c.theirs);
+    EXPECT_FALSE(fs::createNew("C:\\ZDDATA\\M2.DAT", "ours", [&] {
+      std::FILE* f = std::fopen((data / c.theirs).c_str(), "w");
+      std::fputs("theirs", f);
+      std::fclose(f);
+    }));
+    EXPECT_EQ(hostEntries(data), (std::vector<std::string>{"M1.DAT", c.theirs}));
+    EXPECT_EQ(testsupport::readHostFile(QStringLiteral("C:\\ZDDATA\\") + c.theirs), QByteArray("theirs"));
+    stdfs::remove(data / c.theirs);
+  }
+  // A failure before the name is taken leaves nothing.
+  EXPECT_EQ(errorOf([] { fs::createNew("C:\\ZDDATA\\M3.DAT", "x", [] { throw fs::FileError(fs::DiskFull, "x"); }); }),
+            fs::DiskFull);
+  EXPECT_EQ(hostEntries(data), std::vector<std::string>{"M1.DAT"});
+
+  // A rename that takes no name of another file, in any case.
+  fs::MkDir("C:\\ZDWAVE");
+  const QString staged = "C:\\ZDWAVE\\" + fs::scratchName("M1.wav");
+  fs::writeAtomic(staged, "new");
+  const auto identity = fs::identityOf(staged);
+  ASSERT_TRUE(identity.has_value());
+  fs::writeAtomic("C:\\ZDWAVE\\M1.WAV", "theirs");
+  EXPECT_FALSE(fs::NameIfFree(staged, "C:\\ZDWAVE\\M1.WAV"));
+  EXPECT_FALSE(fs::NameIfFree(staged, "C:\\ZDWAVE\\m1.wav"));
+  EXPECT_TRUE(fs::NameIfFree(staged, "C:\\ZDWAVE\\M2.wav"));
+  EXPECT_EQ(fs::identityOf("C:\\ZDWAVE\\M2.wav"), identity);
+  EXPECT_NE(fs::identityOf("C:\\ZDWAVE\\M1.WAV"), identity);
+  EXPECT_FALSE(fs::identityOf(staged).has_value());
+  EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\M1.WAV"), QByteArray("theirs"));
+  EXPECT_EQ(errorOf([&] { fs::NameIfFree(staged, "C:\\ZDWAVE\\M3.wav"); }), fs::FileNotFound);
+}
+
+}  // namespace
+}  // namespace fstest

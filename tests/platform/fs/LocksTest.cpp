@@ -1,0 +1,193 @@
+// Logs appended under the file lock: whole records, torn tails cut back, appends that survive
+// another process's rewrites.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <future>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FsFixture.h"
+
+namespace fstest {
+namespace {
+
+using FsIo = FsTest;
+using FsShared = FsTest;
+
+TEST_F(FsIo, AppendDurableCreatesAndAppendsWholeRecords) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "a\r\n");
+  fs::appendDurable("c:\\zdtemplt\\tue.log", "b\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("a\r\nb\r\n"));
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\NOWHERE\\TUE.LOG", "x"); }), fs::PathNotFound);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT", "x"); }), fs::PathFileAccess);
+}
+
+TEST_F(FsShared, AnAppendAfterATornRecordStartsOnItsOwnLine) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  struct Case {
+    const char* before;  // what a crash inside a write left
+    const char* after;   // once "new\r\n" is appended
+  } cases[] = {
+      {"one\r\ntwo, half a rec", "one\r\nnew\r\n"},
+      {"one\r\ntwo\r", "one\r\nnew\r\n"},
+      {"torn without any line end", "new\r\n"},
+      {"one\r\n", "one\r\nnew\r\n"},
+      {"written elsewhere\n", "written elsewhere\nnew\r\n"},
+      {"", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", c.before);
+    fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "new\r\n");
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray(c.after)) << c.before;
+  }
+  // A record torn across more than a page of the log.
+  const QByteArray whole = "kept\r\n" + QByteArray(70000, 'w') + "\r\n";
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\TUE.LOG", whole + QByteArray(100000, 't'));
+  fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "new\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), whole + "new\r\n");
+}
+
+TEST_F(FsShared, ALogIsCutBackToItsLastLineEndAndNeverPastIt) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  struct Case {
+    QByteArray before;  // what a crash or power cut left
+    const char* after;
+  } cases[] = {
+      {"one\r\ntwo\r\n" + QByteArray(48, '\0'), "one\r\ntwo\r\n"},
+      {"one\r\ntwo, half a rec", "one\r\n"},
+      {"torn without any line end", ""},
+      {"one\r\ntwo\r", "one\r\n"},
+      {"one\r\n", "one\r\n"},
+      {"written elsewhere\n", "written elsewhere\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.toStdString());
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\Mon.LOG", c.before);
+    EXPECT_EQ(fs::wholeRecordsLength("C:\\ZDTEMPLT\\MON.LOG"), qint64(strlen(c.after)));
+    EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\MON.LOG"), c.before.size() - qint64(strlen(c.after)));
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\Mon.LOG"), QByteArray(c.after));
+  }
+  // A missing log stays missing.
+  EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\TUE.LOG"), 0);
+  EXPECT_EQ(fs::cutTornTail("C:\\NOFOLDER\\TUE.LOG"), 0);
+  EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\TUE.LOG"));
+  EXPECT_EQ(errorOf([] { fs::wholeRecordsLength("C:\\ZDTEMPLT\\TUE.LOG"); }), fs::FileNotFound);
+}
+
+// Whether a process waits for a lock on the file of this inode (/proc/locks marks a
+// waiting request with "->").
+bool lockAwaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(FsShared, ATailCutWaitsForAnAppendUnderWayAndKeepsItsLine) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see the cut wait";
+  fs::MkDir("C:\\ZDTEMPLT");
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", "one\r\n");
+  const stdfs::path host = fs::resolve("C:\\ZDTEMPLT\\MON.LOG");
+  struct stat st {};
+  ASSERT_EQ(::stat(host.c_str(), &st), 0);
+  // The other program's player, half-way through its record under the appenders' lock.
+  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(::write(fd, "two, ha", 7), 7);
+  auto cut = std::async(std::launch::async, [] { return fs::cutTornTail("C:\\ZDTEMPLT\\MON.LOG"); });
+  // On until the cut waits for the lock (or, taking none, has already cut).
+  for (long spins = 0; !lockAwaited(st.st_ino); ++spins) {
+    if (cut.wait_for(std::chrono::seconds(0)) == std::future_status::ready) break;
+    ASSERT_LT(spins, 10'000'000) << "the cut neither waited nor ended";
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(::write(fd, "lf\r\n", 4), 4);
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  EXPECT_EQ(cut.get(), 0);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("one\r\ntwo, half\r\n"));
+}
+
+TEST_F(FsShared, ANewLogWhoseFirstRecordFailsIsNotLeftBehind) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  fs::injectCommitFault("C:\\ZDTEMPLT\\WED.LOG", fs::DiskFull);
+  EXPECT_EQ(errorOf([] { fs::appendDurable("C:\\ZDTEMPLT\\WED.LOG", "one\r\n"); }), fs::DiskFull);
+  EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\WED.LOG"));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDTEMPLT")), (std::vector<std::string>{}));
+  fs::injectCommitFault("C:\\ZDTEMPLT\\WED.LOG", 0);
+  fs::appendDurable("C:\\ZDTEMPLT\\WED.LOG", "one\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\WED.LOG"), QByteArray("one\r\n"));
+}
+
+// One process appends the day's play log line by line while another reads, sorts and
+// saves it again and again, as the log program does: no line is lost or doubled.
+TEST_F(FsShared, AppendsOfOneProcessSurviveTheRewritesOfAnother) {
+  // fdatasync on a real disk costs milliseconds; a memory file system keeps this quick.
+  QTemporaryDir shm(QStringLiteral("/dev/shm/zedra-test-XXXXXX"));
+  if (shm.isValid()) {
+    qputenv("XDG_DATA_HOME", shm.path().toUtf8());
+    fs::resetForTests();
+  }
+  fs::MkDir("C:\\ZDTEMPLT");
+  const QString log = "C:\\ZDTEMPLT\\MON.LOG";
+  fs::appendDurable(log, "\"start\"\r\n");
+  constexpr int kLines = 10000;
+
+  const pid_t player = ::fork();
+  if (player == 0) {
+    int status = 0;
+    try {
+      for (int i = 0; i < kLines; ++i)
+        fs::appendDurable(log, QByteArray("\"") + QByteArray::number(i) + "\",\"song\"\r\n");
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  ASSERT_GT(player, 0);
+
+  int rewrites = 0, handedBack = 0;
+  for (;;) {
+    int status = 0;
+    const bool done = ::waitpid(player, &status, WNOHANG) == player;
+    if (done) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the appending process failed";
+    }
+    QByteArray bytes = fs::readAll(log);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();  // after the last line end
+    std::sort(lines.begin(), lines.end());
+    const QByteArray sorted = lines.join('\n') + '\n';
+    handedBack += int(fs::rewriteKeepingAppends(log, bytes.size(), sorted).count('\n'));
+    ++rewrites;
+    if (done) break;
+  }
+
+  std::map<QByteArray, int> seen;
+  for (const QByteArray& line : fs::readAll(log).split('\n')) {
+    if (!line.isEmpty()) ++seen[line];
+  }
+  ASSERT_EQ(seen.size(), size_t(kLines + 1));
+  for (const auto& [line, count] : seen) EXPECT_EQ(count, 1) << line.toStdString();
+  EXPECT_GT(rewrites, 1);
+  RecordProperty("rewrites", rewrites);
+  RecordProperty("linesHandedBack", handedBack);
+}
+
+}  // namespace
+}  // namespace fstest
