@@ -38,7 +38,8 @@ ROOT=$PWD
 # read-ahead (test_fs); catalogue loads handed to the window thread in batches (test_ui);
 # printouts drawn beside it (test_print); and the windows that use all of these, the
 # template editor's (test_templates). Under the private print queue, so that the printing
-# tests that need one run too. The ten-minute click tracks are left to the main run (they
+# tests that need one run too; scripts/tsan.supp lists the Qt internals left unchecked, and
+# why. The ten-minute click tracks are left to the main run (they
 # test timing, not threads, and are slow here). The test that kills a recording child
 # process runs in a process of its own: after the audio tests before it, ThreadSanitizer
 # takes the measuring thread's read of a file it was handed for a race with the window
@@ -48,7 +49,7 @@ TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
 tsan_run() {
-  TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 ${TSAN_OPTIONS:-}" \
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 suppressions=$ROOT/scripts/tsan.supp ${TSAN_OPTIONS:-}" \
     "$ROOT/scripts/print-queue.sh" run -- "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
