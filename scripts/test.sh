@@ -39,11 +39,11 @@ ROOT=$PWD
 # printouts drawn beside it (test_print); and the windows that use all of these, the
 # template editor's (test_templates). Under the private print queue, so that the printing
 # tests that need one run too; scripts/tsan.supp lists the Qt internals left unchecked, and
-# why. The ten-minute click tracks are left to the main run (they
-# test timing, not threads, and are slow here). The test that kills a recording child
-# process runs in a process of its own: after the audio tests before it, ThreadSanitizer
-# takes the measuring thread's read of a file it was handed for a race with the window
-# thread's opening of that file (the test alone, and all the others together, run clean).
+# why. The ten-minute click tracks are left to the main run (they test timing, not
+# threads, and are slow here). The test that kills a recording child process runs in a
+# process of its own: after the audio tests before it, ThreadSanitizer takes the measuring
+# thread's read of a file it was handed for a race with the window thread's opening of
+# that file (the test alone, and all the others together, run clean).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
 TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
