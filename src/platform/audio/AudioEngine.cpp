@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/audio/Resampler.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/EndProgram.h"
@@ -58,7 +62,18 @@ inline float tame(float v) {
 // tame() over `count` samples, written to `out` (which may be `in`). Without branches, so
 // that the processor does several samples at a time.
 inline void tameInto(const float* in, qint64 count, float* out) {
-  for (qint64 i = 0; i < count; ++i) {
+  qint64 i = 0;
+#if defined(__SSE2__)
+  // Four instructions for four samples: the minimum and maximum give the bound itself for
+  // a NaN, which the mask of the ordered ones then makes 0 (as tame() does, -0 included).
+  const __m128 high = _mm_set1_ps(1.0f);
+  const __m128 low = _mm_set1_ps(-1.0f);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 v = _mm_loadu_ps(in + i);
+    _mm_storeu_ps(out + i, _mm_and_ps(_mm_max_ps(_mm_min_ps(v, high), low), _mm_cmpord_ps(v, v)));
+  }
+#endif
+  for (; i < count; ++i) {
     const float v = in[i];
     const float high = v > 1.0f ? 1.0f : v;
     const float within = high < -1.0f ? -1.0f : high;
