@@ -14,10 +14,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-using FsShared = FsTest;
-using FsNew = FsTest;
-
 TEST_F(FsIo, WriteAtomicReplacesWholeAndKeepsNoTemporary) {
   fs::MkDir("C:\\ZEDRA");
   fs::writeAtomic("C:\\ZEDRA\\PIKNAME.DTA", QByteArray(100000, 'a'));

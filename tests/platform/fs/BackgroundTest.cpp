@@ -15,8 +15,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-
 // Tasks on the kept threads: what one throws comes back from wait(), its last step runs
 // before wait() returns, and with every kept thread busy a task waits for the next one
 // free, unless its caller chose to run it itself.

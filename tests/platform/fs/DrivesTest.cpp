@@ -6,8 +6,6 @@
 namespace fstest {
 namespace {
 
-using FsPaths = FsTest;
-
 TEST_F(FsPaths, DataRootFollowsXdgDataHomeAndDriveCIsCreated) {
   EXPECT_EQ(fs::dataRoot(), stdfs::path(dataHome->path().toStdString()) / "zedra");
   EXPECT_EQ(fs::driveFolder(QChar('c')), fs::dataRoot() / "drives" / "C");

@@ -11,8 +11,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-
 TEST_F(FsIo, ReadErrorsTellFileFolderAndDriveApart) {
   fs::MkDir("C:\\ZEDRA");
   fs::writeAtomic("C:\\ZEDRA\\RESET.DTA", "1");

@@ -9,8 +9,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-
 TEST_F(FsIo, InjectedFaultsReachTheCallerForAPathAndEverythingBelowIt) {
   fs::MkDir("C:\\ZDWAVE");
   fs::writeAtomic("C:\\ZDWAVE\\M1.wav", "RIFF");

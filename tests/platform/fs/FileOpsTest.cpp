@@ -8,10 +8,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-using FsListing = FsTest;
-using FsShared = FsTest;
-
 TEST_F(FsIo, FoldersAndFilesAreMadeAndRemoved) {
   fs::MkDir("C:\\ZDDATA");
   EXPECT_TRUE(fs::dirExists("c:\\zddata"));

@@ -16,8 +16,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-
 TEST_F(FsIo, AFolderReaderAnswersAsReadAllOfEachPath) {
   fs::MkDir("C:\\ZDDATA");
   fs::MkDir("C:\\ZDDATA\\SUB");

@@ -59,4 +59,13 @@ class FsTest : public testsupport::ZedraTest {
   }
 };
 
+// The suites the tests are named by, each on the same ground.
+using FsPaths = FsTest;
+using FsIo = FsTest;
+using FsShared = FsTest;
+using FsListing = FsTest;
+using FsNew = FsTest;
+using FsStale = FsTest;
+using FsNameIndex = FsTest;
+
 }  // namespace fstest

@@ -8,8 +8,6 @@
 namespace fstest {
 namespace {
 
-using FsListing = FsTest;
-
 TEST_F(FsListing, PatternsIgnoreCaseAndNamesSortIgnoringCase) {
   fs::MkDir("C:\\ZDTEMPLT");
   for (const char* name : {"rock.tpt", "Jazz.TPP", "AM.Tpt", "notes.txt", "Mix.tptx", "b.TP"}) {

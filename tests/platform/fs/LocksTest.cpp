@@ -22,9 +22,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-using FsShared = FsTest;
-
 TEST_F(FsIo, AppendDurableCreatesAndAppendsWholeRecords) {
   fs::MkDir("C:\\ZDTEMPLT");
   fs::appendDurable("C:\\ZDTEMPLT\\TUE.LOG", "a\r\n");

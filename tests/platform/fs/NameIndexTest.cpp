@@ -8,8 +8,6 @@
 namespace fstest {
 namespace {
 
-using FsNameIndex = FsTest;
-
 TEST_F(FsTest, LargeFolderLookupsIgnoringCaseSeeEveryChange) {
   fs::MkDir("C:\\ZDWAVE");
   const stdfs::path folder = fs::resolve("C:\\ZDWAVE");

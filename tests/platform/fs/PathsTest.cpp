@@ -8,9 +8,6 @@
 namespace fstest {
 namespace {
 
-using FsPaths = FsTest;
-using FsIo = FsTest;
-
 TEST_F(FsPaths, NamesDifferingOnlyInCaseAreOneFile) {
   fs::MkDir("c:\\zedra");
   fs::writeAtomic("c:\\zedra\\overlap.dta", "first");

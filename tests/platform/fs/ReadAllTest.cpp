@@ -9,8 +9,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-
 TEST_F(FsIo, WholeReadsOfEverySizeComeBackByteForByte) {
   // Small files are read through a stack buffer, larger ones sized first: the sizes around
   // the change and well past it, with bytes that show any piece put in the wrong place.

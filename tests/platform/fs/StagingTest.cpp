@@ -15,10 +15,6 @@
 namespace fstest {
 namespace {
 
-using FsIo = FsTest;
-using FsShared = FsTest;
-using FsStale = FsTest;
-
 pid_t deadPid() { return testsupport::deadProcessId(); }
 
 std::string temporaryName(const std::string& target, pid_t pid) {
