@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -25,6 +27,83 @@ std::atomic<long> g_scans{0};
 
 // The samples a decoder holds back at the start of a layer III stream.
 constexpr int kDecoderDelay = 529;
+
+// Bytes of the largest frame the library decodes: 1152 samples of two channels, as floats.
+constexpr size_t kMaxFrameBytes = 1152 * 2 * sizeof(float);
+
+// The file as the library reads it: through a buffer of our own, so that its many small
+// reads (each frame's header, then its body, or a byte at a time through damage) cost no
+// system call each. Read with pread: the descriptor's own offset is left alone.
+class BufferedFile {
+ public:
+  void reset(int fd) {
+    fd_ = fd;
+    start_ = 0;
+    at_ = 0;
+    fill_ = 0;
+  }
+
+  static mpg123_ssize_t read(void* self, void* out, size_t n) {
+    auto& f = *static_cast<BufferedFile*>(self);
+    auto* to = static_cast<unsigned char*>(out);
+    size_t done = 0;
+    while (done < n) {
+      if (f.at_ < f.fill_) {
+        const size_t k = std::min(n - done, f.fill_ - f.at_);
+        std::memcpy(to + done, f.buf_.data() + f.at_, k);
+        f.at_ += k;
+        done += k;
+        continue;
+      }
+      if (f.buf_.empty()) f.buf_.resize(kBufferBytes);
+      f.start_ += static_cast<off_t>(f.fill_);
+      f.at_ = 0;
+      f.fill_ = 0;
+      const ssize_t got = ::pread(f.fd_, f.buf_.data(), f.buf_.size(), f.start_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+      if (got == 0) break;
+      f.fill_ = static_cast<size_t>(got);
+    }
+    return static_cast<mpg123_ssize_t>(done);
+  }
+
+  static off_t seek(void* self, off_t offset, int whence) {
+    auto& f = *static_cast<BufferedFile*>(self);
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+      base = f.start_ + static_cast<off_t>(f.at_);
+    } else if (whence == SEEK_END) {
+      struct stat st {};
+      if (::fstat(f.fd_, &st) != 0) return -1;
+      base = st.st_size;
+    } else if (whence != SEEK_SET) {
+      errno = EINVAL;
+      return -1;
+    }
+    const off_t to = base + offset;
+    if (to < 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    if (to >= f.start_ && to <= f.start_ + static_cast<off_t>(f.fill_)) {
+      f.at_ = static_cast<size_t>(to - f.start_);  // within what is buffered: kept
+    } else {
+      f.start_ = to;
+      f.at_ = 0;
+      f.fill_ = 0;
+    }
+    return to;
+  }
+
+ private:
+  static constexpr size_t kBufferBytes = 64 * 1024;
+  int fd_ = -1;
+  off_t start_ = 0;  // file offset of buf_[0]
+  size_t at_ = 0;    // read position in buf_
+  size_t fill_ = 0;  // bytes in buf_
+  std::vector<unsigned char> buf_;
+};
 
 // Of each part of a joined file: the frames to leave out at its start, then the frames to play.
 struct Trim {
@@ -70,6 +149,7 @@ class Mpg123Decoder : public Decoder {
       return nullptr;
     }
     auto dec = std::make_unique<Mpg123Decoder>(mh);
+    mpg123_replace_reader_handle(mh, BufferedFile::read, BufferedFile::seek, nullptr);
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     // Look past damaged stretches of a real file for the next frame, but not for ever:
     // an unlimited search reads a file of junk to its end, a frame at a time.
@@ -97,7 +177,7 @@ class Mpg123Decoder : public Decoder {
     std::vector<MpegPart> layout;
     if (!known) layout = mpegParts(fd);
     if (layout.size() > 1) mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-    if (mpg123_open_fd(mh, fd) != MPG123_OK) {
+    if (!dec->openFile(fd)) {
       *why = damaged;
       return nullptr;
     }
@@ -161,12 +241,12 @@ class Mpg123Decoder : public Decoder {
   }
 
   long read(float* out, long frames) override {
-    if (!measurement_ || taken_) return readTrimmed(out, frames);
-    // `out` holds `frames` frames of the format this call starts in.
-    const int channels = channels_;
-    const auto room = [&] { return frames * channels / std::max(channels_, 1); };
+    // `out` holds `frames` frames of the format this call starts in, whatever format the
+    // frames it gets turn out to be in.
+    const size_t room = static_cast<size_t>(std::max(frames, 0L)) * static_cast<size_t>(channels_);
+    if (!measurement_ || taken_) return readTrimmed(out, room);
     if (measurement_->ready()) take();
-    const long n = readTrimmed(out, room());
+    const long n = readTrimmed(out, room);
     if (taken_) return n;
     if (n > 0) {
       produced_ += n;
@@ -179,7 +259,7 @@ class Mpg123Decoder : public Decoder {
     if (!restarted_ && !stalled_) return 0;
     stalled_ = false;
     restarted_ = false;
-    return readTrimmed(out, room());
+    return readTrimmed(out, room);
   }
 
   bool lengthExact() override {
@@ -193,10 +273,11 @@ class Mpg123Decoder : public Decoder {
   }
   std::shared_ptr<const LengthMeasurement> measurement() const override { return measurement_; }
 
-  long readTrimmed(float* out, long frames) {
-    if (trims_.empty()) return readFrames(out, frames);
+  // Reads into `out`, which holds `room` samples.
+  long readTrimmed(float* out, size_t room) {
+    if (trims_.empty()) return readFrames(out, room);
     for (;;) {
-      const long n = readFrames(out, frames);
+      const long n = readFrames(out, room);
       if (partChanged_) {
         partChanged_ = false;
         startPart(part_ + 1);
@@ -215,8 +296,11 @@ class Mpg123Decoder : public Decoder {
     }
   }
 
-  // The frames as the library gives them.
-  long readFrames(float* out, long frames) {
+  // The frames as the library gives them. Each frame is decoded straight into `out` (the
+  // library's own buffer would cost a copy of every sample); only a frame that does not
+  // fit whole goes to `spare_`, and what of it is left over opens the next read. `out`
+  // holds `room` samples: a change to more channels may leave fewer frames room.
+  long readFrames(float* out, size_t room) {
     if (ended_ || stalled_) return 0;
     if (pendingRate_ > 0) {
       // The format change met at the end of the last read takes effect now.
@@ -226,20 +310,25 @@ class Mpg123Decoder : public Decoder {
       partChanged_ = true;
     }
     const size_t sampleBytes = float_ ? sizeof(float) : sizeof(short);
-    // `out` holds this many samples whatever the channel count turns out to be.
-    const size_t capacity = static_cast<size_t>(frames) * channels_;
     unsigned char* target = reinterpret_cast<unsigned char*>(out);
     if (!float_) {
-      shorts_.resize(capacity);
+      shorts_.resize(room);
       target = reinterpret_cast<unsigned char*>(shorts_.data());
     }
-    size_t wanted = capacity / channels_ * channels_ * sampleBytes;
-    size_t doneBytes = 0;
-    int idle = 0;
+    size_t frameBytes = sampleBytes * channels_;
+    size_t wanted = room / channels_ * frameBytes;
+    size_t doneBytes = takeLeftover(target, wanted);
     while (doneBytes < wanted) {
-      size_t done = 0;
-      const int r = mpg123_read(mh_, target + doneBytes, wanted - doneBytes, &done);
-      doneBytes += done;
+      // The library wants room for the largest frame it may give, whatever the format.
+      const size_t block = std::max(kMaxFrameBytes, mpg123_outblock(mh_));
+      const bool direct = wanted - doneBytes >= block;
+      if (!direct && spare_.size() < block) spare_.resize(block);
+      unsigned char* into = direct ? target + doneBytes : spare_.data();
+      mpg123_replace_buffer(mh_, into, direct ? wanted - doneBytes : spare_.size());
+      off_t num = 0;
+      unsigned char* audio = nullptr;
+      size_t bytes = 0;
+      const int r = mpg123_decode_frame(mh_, &num, &audio, &bytes);
       if (r == MPG123_NEW_FORMAT) {
         long rate = 0;
         int channels = 0;
@@ -267,23 +356,48 @@ class Mpg123Decoder : public Decoder {
         rate_ = static_cast<int>(rate);
         channels_ = channels;
         partChanged_ = true;
-        wanted = capacity / channels_ * channels_ * sampleBytes;
-        idle = 0;
+        frameBytes = sampleBytes * channels_;
+        wanted = room / channels_ * frameBytes;
         continue;
       }
-      if (r == MPG123_OK && done > 0) {
-        idle = 0;
+      if (r != MPG123_OK) {
+        ended_ = true;  // MPG123_DONE, or a fault that ends the file
+        break;
+      }
+      if (!direct) {
+        leftover_.assign(audio, audio + bytes);
+        doneBytes += takeLeftover(target + doneBytes, wanted - doneBytes);
         continue;
       }
-      if (r == MPG123_OK && ++idle < 4) continue;
-      if (r != MPG123_OK) ended_ = true;  // MPG123_DONE, or a fault that ends the file
-      break;
+      if (audio != into) std::memmove(into, audio, bytes);
+      // Whole frames only: damage in another format may give a part of one.
+      doneBytes += bytes - bytes % frameBytes;
     }
-    const long total = static_cast<long>(doneBytes / (sampleBytes * channels_));
+    // Between reads the library holds no pointer into the caller's memory.
+    if (spare_.size() < kMaxFrameBytes) spare_.resize(kMaxFrameBytes);
+    mpg123_replace_buffer(mh_, spare_.data(), spare_.size());
+    const long total = static_cast<long>(doneBytes / frameBytes);
     if (!float_) {
       for (long i = 0; i < total * channels_; ++i) out[i] = shorts_[i] / 32768.0f;
     }
     return total;
+  }
+
+  // Moves up to `room` bytes (whole frames) of the frame decoded last into `to`; what does
+  // not fit stays for the next read.
+  size_t takeLeftover(unsigned char* to, size_t room) {
+    const size_t frameBytes = (float_ ? sizeof(float) : sizeof(short)) * static_cast<size_t>(channels_);
+    const size_t left = leftover_.size() - leftoverAt_;
+    size_t n = std::min(left, room);
+    n -= n % frameBytes;
+    if (n > 0) std::memcpy(to, leftover_.data() + leftoverAt_, n);
+    leftoverAt_ += n;
+    if (left - n < frameBytes) dropLeftover();
+    return n;
+  }
+  void dropLeftover() {
+    leftover_.clear();
+    leftoverAt_ = 0;
   }
 
   bool rewind() override {
@@ -292,6 +406,7 @@ class Mpg123Decoder : public Decoder {
     produced_ = 0;
     pendingRate_ = 0;
     partChanged_ = false;
+    dropLeftover();
     const Part first = parts().front();
     rate_ = first.rate;
     channels_ = first.channels;
@@ -313,7 +428,7 @@ class Mpg123Decoder : public Decoder {
     long rate = 0;
     int channels = 0;
     int enc = 0;
-    if (own < 0 || mpg123_open_fd(mh, fd) != MPG123_OK || mpg123_getformat(mh, &rate, &channels, &enc) != MPG123_OK ||
+    if (own < 0 || !dec->openFile(fd) || mpg123_getformat(mh, &rate, &channels, &enc) != MPG123_OK ||
         rate <= 0 || channels <= 0) {
       if (own >= 0) ::close(own);
       // Measured here, as without `beside`: the scan tells a damaged file.
@@ -372,17 +487,23 @@ class Mpg123Decoder : public Decoder {
     rate_ = first.rate;
     channels_ = first.channels;
     if (joined) startPart(0);
-    if (::lseek(fd_, 0, SEEK_SET) != 0 || mpg123_open_fd(mh_, fd_) != MPG123_OK ||
-        (!joined && mpg123_scan(mh_) != MPG123_OK)) {
+    if (!openFile(fd_) || (!joined && mpg123_scan(mh_) != MPG123_OK)) {
       ended_ = true;
       return;
     }
     std::vector<float> scratch(4096 * 2);
     for (qint64 left = produced_; left > 0;) {
-      const long n = readTrimmed(scratch.data(), static_cast<long>(std::min<qint64>(left, 4096)));
+      const long n = readTrimmed(scratch.data(), static_cast<size_t>(std::min<qint64>(left, 4096) * channels_));
       if (n <= 0) break;
       left -= n;
     }
+  }
+
+  // Opens the file from its start for the library.
+  bool openFile(int fd) {
+    file_.reset(fd);
+    dropLeftover();
+    return mpg123_open_handle(mh_, &file_) == MPG123_OK;
   }
 
   void startPart(size_t index) {
@@ -394,6 +515,7 @@ class Mpg123Decoder : public Decoder {
   }
 
   mpg123_handle* mh_;
+  BufferedFile file_;
   int fd_ = -1;
   // Opened with Measure::Beside: the measurement, whether it was taken, the frames read
   // before it was, and a change of format met before it (stalled_: nothing is read until
@@ -414,6 +536,11 @@ class Mpg123Decoder : public Decoder {
   int pendingRate_ = 0;  // a format change met mid-read, applied at the next read
   int pendingChannels_ = 0;
   std::vector<short> shorts_;
+  // A frame decoded whole where the caller's room was short: what of it the caller has not
+  // taken yet.
+  std::vector<unsigned char> leftover_;
+  size_t leftoverAt_ = 0;
+  std::vector<unsigned char> spare_;  // the library's buffer for such a frame, and between reads
 };
 
 }  // namespace

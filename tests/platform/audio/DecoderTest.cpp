@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <array>
 #include <random>
 
 #include "AudioTestFixture.h"
@@ -224,4 +225,70 @@ TEST_F(DecoderTest, Mp3FramesAcrossTheScannersReadWindowAreCounted) {
   ASSERT_EQ(p.Error(), 0);
   EXPECT_NEAR(p.Length(), 3000 * 1152 * 1000.0 / 44100, 30);
   p.setCommand("Close");
+}
+
+// However the caller cuts its reads (a frame at a time, across the MPEG frames' ends, or
+// many frames at once), an MP3 gives the same samples in the same formats, and as many
+// frames as it measured: a plain file, files joined end to end (a change of format in the
+// middle of a read) and a file with damage inside.
+TEST_F(DecoderTest, Mp3SamplesDoNotDependOnHowTheyAreRead) {
+  const QByteArray plain = encodeMp3(44100, 2, samples(88200, 2, tone(440, 0.4, 44100)), {});
+  const QByteArray mono = encodeMp3(22050, 1, samples(22050, 1, tone(1000, 0.4, 22050)), {});
+  QByteArray damaged = plain;
+  damaged.replace(plain.size() / 2, 5000, randomBytes(5000, 9));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool exactLength;
+  };
+  const std::vector<Case> cases = {
+      {"plain", plain, true},
+      {"joined: 44.1 kHz stereo, then 22.05 kHz mono", plain + mono, true},
+      {"joined: mono, then stereo", mono + plain, true},
+      {"damaged inside", damaged, false},
+  };
+  // Everything a decoder gives: its samples, and each read's format and frame count.
+  struct Decoded {
+    std::vector<float> sound;
+    std::vector<std::array<long, 2>> formats;  // rate and channels of each run of reads
+    qint64 frames = 0;
+    qint64 measured = 0;
+  };
+  const auto decode = [&](long readFrames) {
+    Decoded d;
+    auto opened = openDecoder(host("C:\\ZDWAVE\\CUT.MP3"));
+    EXPECT_TRUE(opened.decoder) << opened.message.toStdString();
+    if (!opened.decoder) return d;
+    auto& dec = *opened.decoder;
+    d.measured = dec.frames();
+    std::vector<float> buf(static_cast<size_t>(readFrames) * 2);
+    for (;;) {
+      const int channels = dec.channels();
+      const long n = dec.read(buf.data(), readFrames);
+      if (n <= 0) break;
+      const std::array<long, 2> format{dec.rate(), dec.channels()};
+      if (d.formats.empty() || d.formats.back() != format) d.formats.push_back(format);
+      EXPECT_LE(n * dec.channels(), readFrames * channels) << "within the room the read was given";
+      d.sound.insert(d.sound.end(), buf.begin(), buf.begin() + n * dec.channels());
+      d.frames += n;
+    }
+    return d;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::writeHostFile("C:\\ZDWAVE\\CUT.MP3", c.bytes);
+    // Opened once first: every open below takes the length from the cache, as a player's does.
+    ASSERT_TRUE(openDecoder(host("C:\\ZDWAVE\\CUT.MP3")).decoder);
+    const Decoded whole = decode(100000);
+    ASSERT_GT(whole.frames, 44100);
+    if (c.exactLength) EXPECT_EQ(whole.frames, whole.measured);
+    else EXPECT_NEAR(whole.frames, whole.measured, 1152 * 3);
+    for (long size : {2L, 577L, 1152L, 1153L, 4096L}) {
+      SCOPED_TRACE(size);
+      const Decoded cut = decode(size);
+      EXPECT_EQ(cut.frames, whole.frames);
+      EXPECT_EQ(cut.formats, whole.formats);
+      EXPECT_TRUE(cut.sound == whole.sound) << "the same samples";
+    }
+  }
 }
