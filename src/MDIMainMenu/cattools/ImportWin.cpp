@@ -20,6 +20,7 @@ using platform::dialogs;
 
 const QString kChooseSource = QStringLiteral("Now, choose the file to import by double clicking or pressing <enter>...");
 const QString kClickImportNow = QStringLiteral("Click 'Import Now' to select the highlighted file");
+const QString kAudioPattern = QStringLiteral("*.WAV;*.MP3");
 
 }  // namespace
 
@@ -29,13 +30,14 @@ void ImportWin::build() {
   setCaption("Import Recording");
   setSize(10500, 5700);
   Label1.create(*this, "Existing Data Files:", 240, 120, 2175, 255);
-  File1.create(*this, 240, 400, 2175, 3180);
+  // The lists are filled as the window opens, beside the window thread.
+  File1.create(*this, 240, 400, 2175, 3180, ui::FirstList::Later);
   Label2.create(*this, "Drive to Import From:", 3000, 120, 2895, 255);
   Drive1.create(*this, 3000, 400, 2895, 315);
   Label3.create(*this, "Directory to Import From:", 3000, 840, 2895, 255);
-  Dir1.create(*this, 3000, 1120, 2895, 2460);
+  Dir1.create(*this, 3000, 1120, 2895, 2460, ui::FirstList::Later);
   Label4.create(*this, "File to Import:", 6480, 120, 2535, 255);
-  File2.create(*this, 6480, 400, 2535, 3180);
+  File2.create(*this, 6480, 400, 2535, 3180, ui::FirstList::Later);
   Picture1.add(0).create(*this, 2520, 1600, 375, 375);
   Picture1[0].setToolTipText("Select a file from this list first");
   Picture1[0].setPicture(cattools::hintArrow(false));
@@ -78,17 +80,13 @@ void ImportWin::Form_Activate() {
   TargetDrive.clear();
   ImportKindCode.clear();
   using cattools::passOver;
-  passOver([&] {
-    File2.setPattern("*.WAV;*.MP3");
-    File2.Refresh();
-  });
+  // The source lists show the current folder, on air the audio folder of the item playing,
+  // and the record list the catalogue folder: both folders of many thousand names, listed
+  // beside the window thread. Until the records are listed nothing here acts: the record
+  // list is empty and the source lists are off.
+  passOver([&] { File2.listBeside(File2.Path(), kAudioPattern); });
   File2.setEnabled(false);
-  passOver([&] {
-    File1.setPath(paths::DataDir());
-    File1.setPattern("*.DAT");
-    File1.Refresh();
-  });
-  passOver([&] { Dir1.Refresh(); });
+  Dir1.RefreshBeside();
 
   passOver([&] {
     records::ImportRequest request;
@@ -99,14 +97,21 @@ void ImportWin::Form_Activate() {
   });
   Text1.setForeColor(QColor(18, 11, 0));
   Text1.setText("Select the DATA file in which to Import a recording...");
-  if (!PresetId.isEmpty()) {
-    passOver([&] { File1.setFileName(PresetId + QStringLiteral(".DAT")); });
-    Label5.setCaption(QStringLiteral("File will be imported to ") + File1.FileName() + QStringLiteral(" on Drive ") +
-                      TargetDrive + QStringLiteral("..."));
-    File1.setEnabled(false);
-    Text1.setText(kChooseSource);
-    showSourceLists();
+  try {
+    File1.listBeside(paths::DataDir(), QStringLiteral("*.DAT"), [this] { recordsListed(); });
+  } catch (const fs::FileError&) {
+    recordsListed();  // no catalogue folder: an empty list
   }
+}
+
+void ImportWin::recordsListed() {
+  if (PresetId.isEmpty()) return;
+  cattools::passOver([&] { File1.setFileName(PresetId + QStringLiteral(".DAT")); });
+  Label5.setCaption(QStringLiteral("File will be imported to ") + File1.FileName() + QStringLiteral(" on Drive ") +
+                    TargetDrive + QStringLiteral("..."));
+  File1.setEnabled(false);
+  Text1.setText(kChooseSource);
+  showSourceLists();
 }
 
 void ImportWin::showSourceLists() {
@@ -170,11 +175,7 @@ void ImportWin::Drive1_Change() {
 void ImportWin::Drive1_LostFocus() { cattools::passOver([&] { Dir1.Refresh(); }); }
 
 void ImportWin::Dir1_Change() {
-  cattools::passOver([&] {
-    File2.setPath(Dir1.Path());
-    File2.setPattern("*.WAV;*.MP3");
-    File2.Refresh();
-  });
+  cattools::passOver([&] { File2.setFolder(Dir1.Path(), kAudioPattern); });
 }
 
 void ImportWin::Dir1_Click() { Dir1_Change(); }

@@ -59,6 +59,8 @@ class ImportWin : public ui::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
+  // The record list is there: a preset record is chosen in it.
+  void recordsListed();
   void chooseRecord();
   void showSourceLists();
   void writeImPath();

@@ -44,13 +44,14 @@ void ImportWinAuto::build() {
   Label1.create(*this, "Drive to Import To:", 240, 120, 2175, 255);
   Drive2.create(*this, 240, 400, 2175, 315);
   Label2.create(*this, "Existing Data Files:", 240, 840, 2175, 255);
-  File1.create(*this, 240, 1120, 2175, 3180);
+  // The lists are filled as the window opens, the large folders beside the window thread.
+  File1.create(*this, 240, 1120, 2175, 3180, ui::FirstList::Later);
   Label3.create(*this, "Drive to Import From:", 2760, 120, 2895, 255);
   Drive1.create(*this, 2760, 400, 2895, 315);
   Label4.create(*this, "Directory to Import From:", 2760, 840, 2895, 255);
-  Dir1.create(*this, 2760, 1120, 2895, 3180);
+  Dir1.create(*this, 2760, 1120, 2895, 3180, ui::FirstList::Later);
   Label6.create(*this, "File to Import:", 6000, 120, 3255, 255);
-  File2.create(*this, 6000, 400, 3255, 3900);
+  File2.create(*this, 6000, 400, 3255, 3900, ui::FirstList::Later);
   File2.setMultiSelect(ui::MultiSelect::Extended);
   Check1.create(*this, "Ask Before Importing Each Selected File", 240, 4440, 4095, 315);
   Check1.setToolTipText("Copies all other files automatically in the directory after the file that is highlighted");
@@ -110,24 +111,20 @@ void ImportWinAuto::Form_Activate() {
     Drive2.setDrive(saved.destinationDrive);
     Drive2.Refresh();
   });
+  // The saved source folder is listed here (Dir1_Change lists its files). When it is gone the
+  // lists show the current folder, which on air is the audio folder of the item playing: that
+  // one is listed beside the window thread.
   passOver([&] { Dir1.setPath(saved.sourceFolder); });
   passOver([&] {
     Drive1.setDrive(saved.sourceDrive);
     Drive1.Refresh();
   });
-
-  passOver([&] {
-    File2.setPattern(kPattern);
-    File2.Refresh();
-  });
-  File2.setEnabled(false);
-  passOver([&] {
-    File1.setPath(QStringLiteral("c:\\zddata"));
-    File1.setPattern("*.DAT");
-    File1.Refresh();
-  });
-  passOver([&] { Dir1.Refresh(); });
-  passOver([&] { File2.Refresh(); });
+  if (File2.Path().compare(Dir1.Path(), Qt::CaseInsensitive) != 0 || File2.Pattern() != kPattern) {
+    Dir1.RefreshBeside();
+    passOver([&] { File2.listBeside(Dir1.Path(), kPattern); });
+  }
+  // The catalogue folder, one pass beside the window thread; the list is only shown.
+  passOver([&] { File1.listBeside(QStringLiteral("c:\\zddata"), QStringLiteral("*.DAT")); });
   Text1.setForeColor(QColor(18, 11, 0));
   const QString first = Drive2.Drive().left(1);
   TargetDrive = first.toUpper();
@@ -160,19 +157,12 @@ void ImportWinAuto::Drive1_Change() {
 void ImportWinAuto::Drive1_LostFocus() { passOver([&] { Dir1.Refresh(); }); }
 
 void ImportWinAuto::Dir1_Change() {
-  passOver([&] {
-    File2.setPath(Dir1.Path());
-    File2.setPattern(kPattern);
-  });
+  passOver([&] { File2.setFolder(Dir1.Path(), kPattern); });
   Dir1.SetFocus();
 }
 
 void ImportWinAuto::Dir1_Click() {
-  passOver([&] {
-    File2.setPath(Dir1.Path());
-    File2.setPattern(kPattern);
-    File2.Refresh();
-  });
+  passOver([&] { File2.setFolder(Dir1.Path(), kPattern); });
 }
 
 void ImportWinAuto::Dir1_KeyUp(int& /*KeyCode*/, int /*Shift*/) {
@@ -285,7 +275,9 @@ void ImportWinAuto::FastImportRun() {
         skipped << SourceName;
         continue;
       }
-      NewId = freeId(SourceName, alphabetic, taken);
+      // The id is looked for in the catalogue folder beside the window thread: a folder of
+      // a hundred thousand names that changes during a run may have to be read again.
+      cattools::runOffWindowThread([&] { NewId = freeId(SourceName, alphabetic, taken); });
       if (NewId.isEmpty()) {
         seriesExhausted(alphabetic);
         return;  // locked until "&Restart" or "&Quit"
@@ -339,7 +331,8 @@ void ImportWinAuto::FastImportRun() {
       NewLength = copied.lengthText;
       bool claimed = false;
       while (!claimed) {
-        const QString id = freeId(SourceName, alphabetic, taken);
+        QString id;
+        cattools::runOffWindowThread([&] { id = freeId(SourceName, alphabetic, taken); });
         if (id.isEmpty()) {
           seriesExhausted(alphabetic);
           return;

@@ -474,6 +474,15 @@ class ComboBox : public Control {
 };
 
 // The drive list: one entry "c: [label]" (or "c:" without a label) per existing drive.
+template <class Row>
+class BackgroundLoad;
+
+// What a directory or file list holds once created: the current folder's sub-folders or
+// files (Now), or nothing (Later: Path is the current folder all the same), for a window
+// that lists folders of its own as it opens and must not read a large current folder (the
+// on-air audio folder) on the window thread first.
+enum class FirstList { Now, Later };
+
 class DriveListBox : public Control {
  public:
   using Control::Control;
@@ -504,8 +513,9 @@ class DriveListBox : public Control {
 // List(-2) its parent... ListIndex -1 is Path. A double-click opens a folder (Path changes).
 class DirListBox : public Control {
  public:
-  using Control::Control;
-  void create(Container& parent, int left, int top, int width, int height);
+  explicit DirListBox(Form* form);
+  ~DirListBox() override;
+  void create(Container& parent, int left, int top, int width, int height, FirstList first = FirstList::Now);
   QString Path();
   // A folder ("C:\ZEDRA", relative names against the current directory) or a drive list
   // entry ("d: [x]": that drive's current directory). Runs onChange if it changed.
@@ -516,6 +526,12 @@ class DirListBox : public Control {
   int ListIndex();
   void setListIndex(int index);
   void Refresh();
+  // Refresh with the sub-folders listed beside the window thread: Path and the folders above
+  // it at once, the sub-folders when they arrive, then `arrived` runs in the same dispatch.
+  // setPath or Refresh meanwhile, or the window unloading, drop the listing.
+  void RefreshBeside(std::function<void()> arrived = {});
+  // A RefreshBeside listing has not arrived yet.
+  bool Listing() const;
   std::function<void()> onChange;
   std::function<void()> onClick;
 
@@ -525,6 +541,8 @@ class DirListBox : public Control {
 
  private:
   void fill();
+  void show(const QStringList& subFolderNames);
+  std::unique_ptr<BackgroundLoad<QStringList>> listing_;
   int lastIndex_ = -1;
   bool quiet_ = false;
   int levels_ = 0;  // rows above the sub-folders (root .. Path)
@@ -537,8 +555,9 @@ class DirListBox : public Control {
 // names sorted ignoring case.
 class FileListBox : public ListControl {
  public:
-  using ListControl::ListControl;
-  void create(Container& parent, int left, int top, int width, int height);
+  explicit FileListBox(Form* form);
+  ~FileListBox() override;
+  void create(Container& parent, int left, int top, int width, int height, FirstList first = FirstList::Now);
   QString Path();
   // Throws FileError 76 for a missing folder, 68 for a missing drive.
   void setPath(const QString& path);
@@ -547,14 +566,26 @@ class FileListBox : public ListControl {
   // Design: only names `keep` accepts are listed (all when unset).
   void setNameFilter(std::function<bool(const QString&)> keep) { keep_ = std::move(keep); }
   void Refresh();
+  // Path and Pattern at once, the folder listed once. Throws as setPath does.
+  void setFolder(const QString& path, const QString& pattern);
+  // Path and Pattern at once, the folder listed beside the window thread: the list is empty
+  // until the names arrive, then holds what Refresh would have shown (ListIndex -1), and
+  // `arrived` runs, in the same dispatch. Throws as setPath does, before anything changes.
+  // setPath, setPattern or Refresh meanwhile, or the window unloading, drop the listing.
+  void listBeside(const QString& path, const QString& pattern, std::function<void()> arrived = {});
+  // A listBeside listing has not arrived yet.
+  bool Listing() const;
   // The current item's name ("" when none); setting it selects the file of that name.
   QString FileName();
   void setFileName(const QString& name);
 
  private:
+  void dropListing();
+  void showNames(QStringList names);  // those `keep` accepts, ListIndex -1
   QString path_;
   QString pattern_ = "*.*";
   std::function<bool(const QString&)> keep_;
+  std::unique_ptr<BackgroundLoad<QStringList>> listing_;
 };
 
 // A control array: elements with the same name and an Index ("CurrLabel(3)").

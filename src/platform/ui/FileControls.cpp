@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/fs/Fs.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/ControlSupport.h"
 
 namespace platform::ui {
@@ -67,6 +68,42 @@ QString folderPath(const QString& path) {
     real = childPath(real, name);
   }
   return real;
+}
+
+QStringList subFolderNames(const QString& folder) {
+  try {
+    return fs::listDirs(folder);
+  } catch (const fs::FileError&) {
+    return {};  // a folder that went away since: no sub-folders to show
+  }
+}
+
+// Starts `load` for a list control: `list` runs on a reader (a FileError lists nothing), and
+// its names go to `show` on the window thread once the reader is done, unless the window
+// was unloaded meanwhile (and perhaps loaded again: the control's widget is another one). The names wait for
+// the reader's end, so that they and what `show` sets up come in one dispatch: no click
+// reaches a list that is filled but not yet set up.
+void startListing(std::unique_ptr<BackgroundLoad<QStringList>>& load, Control& control,
+                  std::function<QStringList()> list, std::function<void(QStringList&)> show) {
+  if (!load) load = std::make_unique<BackgroundLoad<QStringList>>();
+  auto names = std::make_shared<QStringList>();
+  const QPointer<QWidget> listedIn = control.widget();
+  load->start({.read =
+                   [list = std::move(list)](LoadOutput<QStringList>& out) {
+                     QStringList found;
+                     try {
+                       found = list();
+                     } catch (const fs::FileError&) {
+                       found.clear();
+                     }
+                     out.add(std::move(found), 0);
+                   },
+               .take = [names](QStringList& found) { *names = std::move(found); },
+               .done =
+                   [&control, names, listedIn, show = std::move(show)] {
+                     if (!control.parentForm().isLoaded() || !listedIn || listedIn != control.widget()) return;
+                     show(*names);
+                   }});
 }
 
 }  // namespace
@@ -149,18 +186,26 @@ void DriveListBox::Refresh() {
 // ---------------------------------------------------------------------------------------
 // DirListBox
 
-void DirListBox::create(Container& parent, int left, int top, int width, int height) {
+// Out of line: the members hold a type the header only names.
+DirListBox::DirListBox(Form* form) : Control(form) {}
+DirListBox::~DirListBox() = default;
+
+void DirListBox::create(Container& parent, int left, int top, int width, int height, FirstList first) {
+  if (listing_) listing_->cancel();
   auto* lw = new QListWidget(parent.containerWidget());
   lw->setSelectionMode(QAbstractItemView::SingleSelection);
   attach(parent, lw, left, top, width, height);
   lastIndex_ = -1;
   quiet_ = false;
+  levels_ = 0;
+  ancestors_.clear();
+  subs_.clear();
   try {
     path_ = fs::CurDir();
   } catch (const fs::FileError&) {
     path_ = QStringLiteral("C:\\");
   }
-  fill();
+  if (first == FirstList::Now) fill();
   listen(this, lw, &QListWidget::currentRowChanged, [this, lw] {
     if (quiet_) return;
     const int i = lw->currentRow() - levels_;
@@ -185,6 +230,11 @@ int DirListBox::backRole() const { return QPalette::Base; }
 int DirListBox::foreRole() const { return QPalette::Text; }
 
 void DirListBox::fill() {
+  if (listing_) listing_->cancel();
+  show(subFolderNames(path_));
+}
+
+void DirListBox::show(const QStringList& subFolderNames) {
   auto* lw = static_cast<QListWidget*>(widget());
   ancestors_.clear();
   subs_.clear();
@@ -197,11 +247,7 @@ void DirListBox::fill() {
     acc = childPath(acc, p);
     ancestors_ << acc;
   }
-  try {
-    for (const QString& name : fs::listDirs(path_)) subs_ << childPath(path_, name);
-  } catch (const fs::FileError&) {
-    // A folder that went away since: no sub-folders to show.
-  }
+  for (const QString& name : subFolderNames) subs_ << childPath(path_, name);
   levels_ = static_cast<int>(ancestors_.size());
   QStyle* st = lw->style();
   const QIcon open = st->standardIcon(QStyle::SP_DirOpenIcon);
@@ -264,15 +310,40 @@ void DirListBox::Refresh() {
   fill();
 }
 
+void DirListBox::RefreshBeside(std::function<void()> arrived) {
+  w();
+  show({});
+  startListing(listing_, *this, [path = path_] { return fs::listDirs(path); },
+               [this, arrived = std::move(arrived)](QStringList& names) {
+                 // A folder above Path the operator picked meanwhile stays picked.
+                 auto* lw = static_cast<QListWidget*>(widget());
+                 const int picked = lw->currentRow();
+                 show(names);
+                 if (picked >= 0 && picked < levels_ - 1) {
+                   quiet_ = true;
+                   lw->setCurrentRow(picked);
+                   quiet_ = false;
+                   lastIndex_ = picked - levels_;
+                 }
+                 if (arrived) arrived();
+               });
+}
+
+bool DirListBox::Listing() const { return listing_ && listing_->running(); }
+
 // ---------------------------------------------------------------------------------------
 // FileListBox
 
-void FileListBox::create(Container& parent, int left, int top, int width, int height) {
+FileListBox::FileListBox(Form* form) : ListControl(form) {}
+FileListBox::~FileListBox() = default;
+
+void FileListBox::create(Container& parent, int left, int top, int width, int height, FirstList first) {
+  dropListing();
   createList(parent, left, top, width, height);
   pattern_ = QStringLiteral("*.*");
   try {
     path_ = fs::CurDir();
-    Refresh();
+    if (first == FirstList::Now) Refresh();
   } catch (const fs::FileError&) {
     replaceItems({});
   }
@@ -302,13 +373,45 @@ void FileListBox::setPattern(const QString& pattern) {
 
 void FileListBox::Refresh() {
   w();
+  dropListing();
   if (path_.isEmpty()) {
     replaceItems({});
     return;
   }
-  QStringList names = fs::listFiles(path_, pattern_);
+  showNames(fs::listFiles(path_, pattern_));
+}
+
+void FileListBox::showNames(QStringList names) {
   if (keep_) names.removeIf([this](const QString& n) { return !keep_(n); });
   replaceItems(names);
+}
+
+void FileListBox::setFolder(const QString& path, const QString& pattern) {
+  w();
+  const QString full = folderPath(path);
+  path_ = full;
+  pattern_ = pattern;
+  Refresh();
+}
+
+void FileListBox::listBeside(const QString& path, const QString& pattern, std::function<void()> arrived) {
+  w();
+  const QString full = folderPath(path);
+  dropListing();
+  path_ = full;
+  pattern_ = pattern;
+  replaceItems({});
+  startListing(listing_, *this, [full, pattern] { return fs::listFiles(full, pattern); },
+               [this, arrived = std::move(arrived)](QStringList& names) {
+                 showNames(std::move(names));
+                 if (arrived) arrived();
+               });
+}
+
+bool FileListBox::Listing() const { return listing_ && listing_->running(); }
+
+void FileListBox::dropListing() {
+  if (listing_) listing_->cancel();
 }
 
 QString FileListBox::FileName() { return Text(); }

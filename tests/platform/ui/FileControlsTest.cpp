@@ -38,6 +38,22 @@ class Picker : public ui::Form {
   }
 };
 
+// The lists of a window that lists its own folders as it opens.
+class LaterPicker : public ui::Form {
+ public:
+  ui::DirListBox Dir1{this};
+  ui::FileListBox File1{this};
+  int dirClicks = 0;
+
+ protected:
+  void build() override {
+    setSize(6135, 3375);
+    Dir1.create(*this, 240, 720, 1935, 1440, ui::FirstList::Later);
+    File1.create(*this, 2280, 240, 2055, 2040, ui::FirstList::Later);
+    Dir1.onClick = [this] { ++dirClicks; };
+  }
+};
+
 class FileControlsTest : public testsupport::ZedraTest {
  protected:
   void SetUp() override {
@@ -116,6 +132,89 @@ TEST_F(FileControlsTest, FileListOfAMissingFolderIsAnError76) {
   } catch (const fs::FileError& e) {
     EXPECT_EQ(e.number(), 76);
   }
+}
+
+// Created without a listing, then listed beside the window thread: nothing until the names
+// arrive, then what the window-thread listing shows; a listing that something newer replaced,
+// or whose window went, never shows.
+TEST_F(FileControlsTest, ListsMadeLaterAndListedBesideShowWhatTheyWouldHaveShown) {
+  fs::ChDir("C:\\ZDTEMPLT");
+  auto& p = forms::get<LaterPicker>();
+  p.show();
+  EXPECT_EQ(p.File1.ListCount(), 0);
+  EXPECT_EQ(p.File1.Path(), "C:\\ZDTEMPLT");
+  EXPECT_EQ(p.Dir1.Path(), "C:\\ZDTEMPLT");
+  EXPECT_EQ(p.Dir1.ListCount(), 0);
+  EXPECT_EQ(p.Dir1.List(-1), "");
+
+  int arrived = 0;
+  p.File1.listBeside("c:\\zdtemplt", "*.TPT;*.TPP", [&] {
+    ++arrived;
+    EXPECT_EQ(entries(p.File1).size(), 3);  // the names are there when `arrived` runs
+  });
+  p.Dir1.RefreshBeside();
+  EXPECT_TRUE(p.File1.Listing());
+  EXPECT_TRUE(p.Dir1.Listing());
+  EXPECT_EQ(p.File1.ListCount(), 0);
+  EXPECT_EQ(p.Dir1.List(-1), "C:\\ZDTEMPLT");  // the folders above come at once
+  EXPECT_EQ(p.Dir1.ListCount(), 0);
+  ui::test::finishLoads();
+  EXPECT_FALSE(p.File1.Listing());
+  EXPECT_FALSE(p.Dir1.Listing());
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(p.File1.Path(), "C:\\ZDTEMPLT");
+  EXPECT_EQ(p.File1.Pattern(), "*.TPT;*.TPP");
+  EXPECT_EQ(entries(p.File1), (QStringList{"A.TPT", "b.tpp", "c.TPT"}));
+  EXPECT_EQ(p.File1.ListIndex(), -1);
+  ASSERT_EQ(p.Dir1.ListCount(), 2);
+  EXPECT_EQ(p.Dir1.List(0), "C:\\ZDTEMPLT\\archive");
+  EXPECT_EQ(p.Dir1.ListIndex(), -1);
+  EXPECT_EQ(p.dirClicks, 0);
+
+  // One listing for a new folder and pattern on the window thread, as setPath and
+  // setPattern give.
+  p.File1.setFolder("C:\\ZDTEMPLT\\OLD", "*.*");
+  EXPECT_EQ(entries(p.File1), QStringList{"z.TPT"});
+
+  // A listing something newer replaced never shows.
+  p.File1.listBeside("C:\\ZDTEMPLT", "*.*", [&] { ++arrived; });
+  p.File1.setPattern("*.txt");
+  ui::test::finishLoads();
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(entries(p.File1), QStringList{"x.txt"});
+  // A missing folder is an error 76 at once, and the list stays as it was.
+  try {
+    p.File1.listBeside("C:\\NOSUCH", "*.*");
+    FAIL() << "no error";
+  } catch (const fs::FileError& e) {
+    EXPECT_EQ(e.number(), 76);
+  }
+  EXPECT_FALSE(p.File1.Listing());
+  EXPECT_EQ(entries(p.File1), QStringList{"x.txt"});
+
+  // The window goes before the names arrive: its next opening gets none of them.
+  p.File1.listBeside("C:\\ZDTEMPLT", "*.*", [&] { ++arrived; });
+  p.Dir1.RefreshBeside([&] { ++arrived; });
+  p.unload();
+  ui::test::finishLoads();
+  p.show();
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(p.File1.ListCount(), 0);
+  EXPECT_EQ(p.Dir1.ListCount(), 0);
+}
+
+// The sub-folders arriving leave a folder above Path that the operator picked meanwhile.
+TEST_F(FileControlsTest, DirListListedBesideKeepsTheRowPickedMeanwhile) {
+  auto& p = forms::get<LaterPicker>();
+  p.show();
+  p.Dir1.setPath("C:\\ZDTEMPLT\\OLD");
+  p.Dir1.RefreshBeside();
+  p.Dir1.setListIndex(-2);  // C:\ZDTEMPLT
+  ASSERT_EQ(p.dirClicks, 1);
+  ui::test::finishLoads();
+  EXPECT_EQ(p.Dir1.ListIndex(), -2);
+  EXPECT_EQ(p.dirClicks, 1);
+  EXPECT_EQ(p.Dir1.Path(), "C:\\ZDTEMPLT\\OLD");
 }
 
 TEST_F(FileControlsTest, DriveListShowsOnlyExistingDrivesWithTheirLabels) {

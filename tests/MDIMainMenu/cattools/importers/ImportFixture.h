@@ -60,6 +60,24 @@ class ImportTest : public testsupport::WindowTest {
     }
     return out;
   }
+  // The current folder as it is on air, the audio folder C:\ZDWAVE, with two audio files
+  // (the source lists show A.mp3, b.WAV), a text file and a sub-folder OLD; and a file
+  // beside the records that the record list leaves out.
+  static void onAirFolders() {
+    testsupport::writeHostFile("C:\\ZDDATA\\NOTES.TXT", "x");
+    writeWav("C:\\ZDWAVE\\b.WAV", 300);
+    writeMp3("C:\\ZDWAVE\\A.mp3", 10);
+    testsupport::writeHostFile("C:\\ZDWAVE\\list.txt", "x");
+    makeDir("C:\\ZDWAVE\\OLD");
+    fs::ChDrive("C");
+    fs::ChDir("C:\\ZDWAVE");
+  }
+  // What a file list shows, in its order.
+  static QStringList items(ui::FileListBox& list) {
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i) out << list.List(i);
+    return out;
+  }
   // The files of a folder as listed (hidden staging files are not).
   static QStringList filesIn(const QString& winDir) { return fs::listFiles(winDir, QStringLiteral("*")); }
   // Every name in a host folder, hidden ones too.

@@ -29,8 +29,10 @@ class TickingForm : public ui::Form {
 class ImportWinAutoTest : public ImportTest {
  protected:
   ImportWinAuto& w() { return forms::get<ImportWinAuto>(); }
+  // Opens the window and lets its lists arrive.
   ImportWinAuto& open() {
     w().showFree();
+    ui::test::finishLoads();
     return w();
   }
   // Opens with the source folder D:\MUSIC and the naming and ask mode given.
@@ -102,6 +104,65 @@ TEST_F(ImportWinAutoTest, FirstUseIsNumericWithoutAskingAndSettingsComeBack) {
   EXPECT_TRUE(w().isVisible());
   EXPECT_TRUE(w().Option2.Value());
   EXPECT_EQ(w().Check1.Value(), 0);
+}
+
+// The lists are read beside the window thread as the window opens: the catalogue's records,
+// and the saved source folder or, without one, the current folder, which on air is the audio
+// folder of the item playing. Once there they hold what the folders hold, in their order.
+TEST_F(ImportWinAutoTest, TheListsArriveAfterOpeningAsTheFoldersHoldThem) {
+  takeIds({"M2", "m10", "MBro1"});
+  onAirFolders();
+  writeWav("D:\\MUSIC\\x.wav", 300);
+  const QStringList records{"m10.DAT", "M2.DAT", "MBro1.DAT"};
+  ASSERT_EQ(fs::listFiles("C:\\ZDDATA", "*.DAT"), records);
+  const struct {
+    const char* name;
+    bool saved;
+    QString folder;
+    QStringList sources;
+    int subFolders;
+  } cases[] = {{"first use: the current folder", false, "C:\\ZDWAVE", {"A.mp3", "b.WAV"}, 1},
+               {"the saved source folder", true, "D:\\MUSIC", {"x.wav"}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    removeFile(records::paths::FastImpDta());
+    if (c.saved) records::writeFastImportSettings({"c:", "D:\\MUSIC", "c:", "0", ""});
+    w().showFree();
+    EXPECT_TRUE(w().File1.Listing());
+    EXPECT_EQ(w().File1.ListCount(), 0);
+    EXPECT_EQ(w().File2.Listing(), !c.saved);  // the saved folder is the operator's: listed here
+    EXPECT_EQ(items(w().File2), c.saved ? c.sources : QStringList{});
+    ui::test::finishLoads();
+    EXPECT_EQ(items(w().File1), records);
+    EXPECT_EQ(w().File1.ListIndex(), -1);
+    EXPECT_EQ(w().Dir1.Path(), c.folder);
+    EXPECT_EQ(w().File2.Path(), c.folder);
+    EXPECT_EQ(items(w().File2), c.sources);
+    EXPECT_EQ(w().Dir1.ListCount(), c.subFolders);
+    EXPECT_TRUE(w().File2.Enabled());
+    w().unload();
+  }
+}
+
+// An import started before the record list arrived works, and the list still arrives as it
+// was read.
+TEST_F(ImportWinAutoTest, AnImportStartedRightAfterOpeningWorks) {
+  takeIds({"M1"});
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  records::writeFastImportSettings({"c:", "D:\\MUSIC", "c:", "0", ""});
+  fs::ChDrive("C");
+  w().showFree();
+  ui::test::takeLoadRows(0);  // the catalogue is read, not yet handed over
+  ASSERT_TRUE(w().File1.Listing());
+  select({"one.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(recordValues("M2").mid(0, 4), (QStringList{"1.0", "M2", "C", "one.wav"}));
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\M2.wav"));
+  ui::test::finishLoads();
+  EXPECT_EQ(items(w().File1), QStringList{"M1.DAT"});
+  EXPECT_TRUE(w().Command1.Enabled());
 }
 
 TEST_F(ImportWinAutoTest, IdSeriesFillGapsAndEndAtTheirLimits) {

@@ -17,12 +17,15 @@ namespace {
 class ImportWinTest : public ImportTest {
  protected:
   ImportWin& w() { return forms::get<ImportWin>(); }
+  // Opens the window and lets its lists arrive.
   ImportWin& open() {
     w().show();
+    ui::test::finishLoads();
     return w();
   }
-  // Chooses a record in the list as the operator does (no preset).
+  // Chooses a record in the list as the operator does (no preset), once the list is there.
   void chooseRecord(const QString& dataFile) {
+    ui::test::finishLoads();
     for (int i = 0; i < w().File1.ListCount(); ++i)
       if (w().File1.List(i) == dataFile) w().File1.setListIndex(i);
     ASSERT_EQ(w().File1.FileName(), dataFile);
@@ -80,6 +83,55 @@ TEST_F(ImportWinTest, WithoutPresetTheRecordListWaitsAndTheSourceListsAreOff) {
   // Import Now with no record chosen and no source does nothing and writes nothing.
   event([&] { w().Command1_Click(); });
   EXPECT_FALSE(exists(records::paths::ImPathDta()));
+}
+
+// The lists are read beside the window thread as the window opens: until the records are
+// there nothing here acts; then the lists hold what the folders hold, in their order (the
+// source lists the current folder's, which on air is the audio folder of the item playing),
+// the preset record is chosen, and an import works at once. A restart meanwhile drops the
+// lists read for the window before.
+TEST_F(ImportWinTest, TheListsArriveAfterOpeningWithThePresetChosen) {
+  spot("S2", "D");
+  spot("s10", "D");
+  writeRecord("M1", {"1.0", "M1", "C"});
+  onAirFolders();
+  writeWav("D:\\MUSIC\\NEW.WAV", 1500);
+  records::writeImportRequest({"S2", "D", "1"});
+  const QStringList records{"M1.DAT", "s10.DAT", "S2.DAT"};
+  ASSERT_EQ(fs::listFiles("C:\\ZDDATA", "*.DAT"), records);
+
+  w().show();
+  EXPECT_TRUE(w().File1.Listing());
+  EXPECT_EQ(w().File1.ListCount(), 0);
+  EXPECT_EQ(w().File2.ListCount(), 0);
+  EXPECT_FALSE(w().File2.Enabled());
+  EXPECT_FALSE(w().Dir1.Enabled());
+  EXPECT_EQ(w().Label5.Caption(), "");
+  event([&] { w().File1_DblClick(); });
+  event([&] { w().Command1_Click(); });
+  EXPECT_TRUE(boxes().transcript().empty());
+  EXPECT_FALSE(exists(records::paths::ImPathDta()));
+  ui::test::takeLoadRows(0);  // read for this window, not yet handed over
+  event([&] { w().Command3_Click(); });
+
+  ui::test::finishLoads();
+  EXPECT_EQ(items(w().File1), records);
+  EXPECT_EQ(w().File1.FileName(), "S2.DAT");
+  EXPECT_FALSE(w().File1.Enabled());
+  EXPECT_EQ(w().Label5.Caption(), "File will be imported to S2.DAT on Drive D...");
+  EXPECT_EQ(w().Text1.Text(), "Now, choose the file to import by double clicking or pressing <enter>...");
+  EXPECT_TRUE(w().File2.Enabled());
+  EXPECT_TRUE(w().Dir1.Enabled());
+  EXPECT_EQ(w().File2.Path(), "C:\\ZDWAVE");
+  EXPECT_EQ(items(w().File2), (QStringList{"A.mp3", "b.WAV"}));
+  EXPECT_EQ(w().Dir1.Path(), "C:\\ZDWAVE");
+  EXPECT_EQ(w().Dir1.ListCount(), 1);
+
+  chooseSource("D:\\MUSIC", "NEW.WAV");
+  importNow();
+  EXPECT_EQ(lastBox().title, "Updating Data File");
+  EXPECT_EQ(recordValues("S2").value(0), "1.5");
+  EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S2.WAV"});
 }
 
 TEST_F(ImportWinTest, PresetRecordIgnoresTheRememberedFolderAChosenRecordTakesIt) {
