@@ -4,9 +4,10 @@
 // in real time (offscreen, SDL's dummy driver, overlap 2 s), then each window opened in turn
 // and left to load: the recordings report's music and spots (the music also printed to PDF),
 // the erase utility, the artist/title editor and the template editor on a 2,000-entry
-// template, and the fast importer bringing 100 files into the on-air drive's audio folder
-// (C:\ZDWAVE, the waits at 0 so that its file work never pauses). For each it prints the longest window-thread stall (the gap between the ticks of
-// a 10 ms probe timer), how long the window took to be ready, and the gaps between the items
+// template, the one-file importer opening, and the fast importer opening and bringing 100
+// files into the on-air drive's audio folder (C:\ZDWAVE, the waits at 0 so that its file work
+// never pauses). For each it prints the longest window-thread stall (the gap between the ticks
+// of a 10 ms probe timer), how long the window took to be ready, and the gaps between the items
 // that ended meanwhile, each start against the latest end of the items before it (negative:
 // they overlap). The overlap rules' own gaps: where the next item overlaps, it starts once
 // the overlap plus one second is left, as the overlap timer or the monitor sees it on one of
@@ -17,12 +18,12 @@
 //
 //   build-bench/bench/WindowStallBench [--songs N] [--overlap S] [--import-only MS]
 //   (70,000 songs and an overlap of 2 s by default)
-// --import-only: the player alone for MS ms, then only the fast importer, with its real
-// waits; with QT_QPA_PLATFORM and SDL_AUDIODRIVER set (xvfb-run, SDL's disk driver) it runs
+// --import-only: the player alone for MS ms, then only the importers (the one-file importer
+// opened and closed, then the fast importer with its real waits); with QT_QPA_PLATFORM and SDL_AUDIODRIVER set (xvfb-run, SDL's disk driver) it runs
 // in a real window and its audio can be measured from the driver's file.
 //
-// Goal: every stall <= 100 ms (<= 50 ms while the fast importer runs); no gap between items
-// beyond the overlap rules' own.
+// Goal: every stall <= 100 ms (<= 50 ms while an importer opens or the fast importer runs); no
+// gap between items beyond the overlap rules' own.
 #include <unistd.h>
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include "StallProbe.h"
 #include "MDIMainMenu/cattools/ArtistTitle.h"
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
+#include "MDIMainMenu/cattools/ImportWin.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
@@ -304,11 +306,19 @@ int main(int argc, char** argv) {
   // Alone with the player the importer keeps its real waits (three seconds a file), as on a
   // station; beside the other windows it runs without them, its file work never pausing.
   if (importOnlyAfterMs < 0) cattools::setImportWaits(0, 0);
+  // The one-file importer, opened from the menu: its record list is the catalogue, its source
+  // lists the current folder, on air the audio folder of the item playing.
+  auto& oneFile = forms::get<ImportWin>();
+  measure(
+      "one-file importer: opening", [&] { oneFile.show(); },
+      [&] { return oneFile.isVisible() && !oneFile.File1.Listing() && idle(); }, [&] { oneFile.unload(); }, 50);
   auto& importer = forms::get<ImportWinAuto>();
   std::printf("(the importer opens %lld ms after the player's start)\n", static_cast<long long>(wall.elapsed()));
   std::fflush(stdout);
+  // Ready once its lists are there: the catalogue's records come beside the window thread.
   measure(
-      "fast importer: opening", [&] { importer.showFree(); }, [&] { return importer.isVisible(); }, [] {});
+      "fast importer: opening", [&] { importer.showFree(); },
+      [&] { return importer.isVisible() && !importer.File1.Listing() && idle(); }, [] {}, 50);
   measure(
       "fast importer: 100 files into C:\\ZDWAVE",
       [&] {
