@@ -541,7 +541,7 @@ class DirListBox : public Control {
 
  private:
   void fill();
-  void show(const QStringList& subFolderNames);
+  void show(const QStringList& names);  // Path, the folders above it, then these sub-folders
   std::unique_ptr<BackgroundLoad<QStringList>> listing_;
   int lastIndex_ = -1;
   bool quiet_ = false;

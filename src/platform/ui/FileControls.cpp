@@ -234,7 +234,7 @@ void DirListBox::fill() {
   show(subFolderNames(path_));
 }
 
-void DirListBox::show(const QStringList& subFolderNames) {
+void DirListBox::show(const QStringList& names) {
   auto* lw = static_cast<QListWidget*>(widget());
   ancestors_.clear();
   subs_.clear();
@@ -247,7 +247,7 @@ void DirListBox::show(const QStringList& subFolderNames) {
     acc = childPath(acc, p);
     ancestors_ << acc;
   }
-  for (const QString& name : subFolderNames) subs_ << childPath(path_, name);
+  for (const QString& name : names) subs_ << childPath(path_, name);
   levels_ = static_cast<int>(ancestors_.size());
   QStyle* st = lw->style();
   const QIcon open = st->standardIcon(QStyle::SP_DirOpenIcon);
