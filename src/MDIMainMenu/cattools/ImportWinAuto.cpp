@@ -146,8 +146,7 @@ void ImportWinAuto::Drive1_Change() {
   if (cattools::importBusy()) return;
   try {
     Drive1.Refresh();
-    Dir1.setPath(Drive1.Drive().left(3));
-    Dir1.Refresh();
+    Dir1.setPath(Drive1.Drive().left(3));  // lists the folder once (and Dir1_Change its files)
     Drive1.SetFocus();
   } catch (const fs::FileError& e) {
     if (e.number() == fs::DeviceUnavailable) cattools::driveUnavailable(Drive1);
