@@ -88,6 +88,23 @@ inline void floatsOf(const std::int16_t* in, qint64 count, float* out) {
   for (qint64 i = 0; i < count; ++i) out[i] = floatOf(in[i]);
 }
 
+// Adds `count` samples of a ring to `out`, or with `first` writes them there.
+inline void mixSamples(const float* in, qint64 count, float* out, bool first) {
+  if (first) {
+    std::copy_n(in, count, out);
+    return;
+  }
+  for (qint64 i = 0; i < count; ++i) out[i] += in[i];
+}
+
+inline void mixSamples(const std::int16_t* in, qint64 count, float* out, bool first) {
+  if (first) {
+    for (qint64 i = 0; i < count; ++i) out[i] = floatOf(in[i]);
+    return;
+  }
+  for (qint64 i = 0; i < count; ++i) out[i] += floatOf(in[i]);
+}
+
 // Engine frames of `frames` source frames at `rate`, rounded to the nearest.
 qint64 converted(qint64 frames, int rate) {
   return (frames * AudioEngine::kRate + rate / 2) / rate;
@@ -132,9 +149,15 @@ Voice::Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder)
       measurement_(decoder->measurement()),
       reader_(std::make_unique<Reader>()),
       capacity_(AudioEngine::kBufferFrames),
-      // Not zeroed: the reader writes before the mixer reads, and the pages are
-      // touched on the reader thread rather than during "Open".
-      ring_(new float[static_cast<size_t>(AudioEngine::kBufferFrames) * 2]) {
+      pcm16_(decoder->hasPcm16() && decoder->rate() == AudioEngine::kRate &&
+             (decoder->channels() == 1 || decoder->channels() == 2)) {
+  // Not zeroed: the reader writes before the mixer reads, and the pages are touched on
+  // the reader thread rather than during "Open".
+  const size_t samples = static_cast<size_t>(capacity_) * 2;
+  if (pcm16_)
+    ring16_.reset(new std::int16_t[samples]);
+  else
+    ring_.reset(new float[samples]);
   reader_->decoder = std::move(decoder);
 }
 
@@ -159,28 +182,34 @@ void Voice::readerLoop() {
   std::uint32_t handled = 0;
   auto space = [this] { return capacity_ - (written_.load(std::memory_order_relaxed) - consumed_.load(std::memory_order_acquire)); };
   auto abandoned = [&] { return stopReader_.load() || seekWanted_.load(std::memory_order_acquire) != handled; };
-  auto announce = [this] {
+  // Wakes a mixer that waits for the frames written so far (always: at the end of the
+  // file or a rewind).
+  auto announce = [this](bool always = false) {
+    const qint64 goal = awaited_.load();
+    if (!always && (goal < 0 || written_.load(std::memory_order_relaxed) < goal)) return;
     { std::lock_guard lock(wakeMutex_); }
     filled_.notify_all();
   };
-  // Puts `frames` converted frames in the ring, waiting for room: `write(to, from, n)`
-  // writes frames from..from+n of them at `to`, so that a conversion writes straight into
-  // the ring. False when the voice was closed or rewound meanwhile.
+  // Puts `frames` converted frames in the ring, waiting for room: `write(at, from, n)`
+  // writes frames from..from+n of them at frame `at` of the ring, so that a conversion
+  // writes straight into it. False when the voice was closed or rewound meanwhile.
   auto pushWith = [&](qint64 frames, const auto& write) {
     for (qint64 from = 0; from < frames;) {
       const qint64 room = space();
       if (room <= 0) {
         if (abandoned()) return false;
         std::unique_lock lock(wakeMutex_);
-        wake_.wait_for(lock, kReaderPollMs);
+        readerAsleep_.store(true);
+        wake_.wait_for(lock, kReaderPollMs, [&] { return space() >= kStepFrames || abandoned(); });
+        readerAsleep_.store(false);
         continue;
       }
       const qint64 n = std::min(room, frames - from);
       const qint64 w = written_.load(std::memory_order_relaxed);
       const qint64 at = w % capacity_;
       const qint64 first = std::min(n, capacity_ - at);
-      write(ring_.get() + at * 2, from, first);
-      if (n > first) write(ring_.get(), from + first, n - first);
+      write(at, from, first);
+      if (n > first) write(0, from + first, n - first);
       written_.store(w + n, std::memory_order_release);
       from += n;
       announce();
@@ -188,7 +217,7 @@ void Voice::readerLoop() {
     return true;
   };
   auto push = [&](const float* data, qint64 frames) {
-    return pushWith(frames, [data](float* to, qint64 from, qint64 n) { std::copy_n(data + from * 2, n * 2, to); });
+    return pushWith(frames, [&](qint64 at, qint64 from, qint64 n) { std::copy_n(data + from * 2, n * 2, ringAt(at)); });
   };
   auto startPart = [&](int rate) {
     if (r.soxr) soxr_delete(r.soxr);
@@ -215,7 +244,7 @@ void Voice::readerLoop() {
     if (frames <= 0) return true;
     r.partOut += frames;
     if (tamed) return push(data, frames);
-    return pushWith(frames, [data](float* to, qint64 from, qint64 n) { tameInto(data + from * 2, n * 2, to); });
+    return pushWith(frames, [&](qint64 at, qint64 from, qint64 n) { tameInto(data + from * 2, n * 2, ringAt(at)); });
   };
   // Takes what our own converter has ready, up to `limit` frames of the part; it comes
   // made safe already.
@@ -293,11 +322,16 @@ void Voice::readerLoop() {
         if (!putOut(conv.data(), static_cast<qint64>(made), target, false)) return false;
       }
     }
-    std::vector<float> silence(static_cast<size_t>(kStepFrames) * 2, 0.0f);
     while (r.partOut < target) {
       const qint64 n = std::min<qint64>(kStepFrames, target - r.partOut);
       r.partOut += n;
-      if (!push(silence.data(), n)) return false;
+      const bool pushed = pushWith(n, [&](qint64 at, qint64, qint64 count) {
+        if (pcm16_)
+          std::fill_n(ring16_.get() + at * 2, count * 2, std::int16_t{0});
+        else
+          std::fill_n(ringAt(at), count * 2, 0.0f);
+      });
+      if (!pushed) return false;
     }
     return true;
   };
@@ -309,12 +343,29 @@ void Voice::readerLoop() {
     // A 16-bit file that our converter takes goes to it as it is: 16-bit samples are
     // finite and within full scale, and a float round trip would cost more than the
     // conversion itself. (Such a file never changes format.)
-    // The same for one at the engine's rate: its samples become floats on their way into
-    // the ring.
     const bool whole16 =
         (r.own || d.rate() == AudioEngine::kRate) && d.hasPcm16() && (d.channels() == 1 || d.channels() == 2);
+    // One at the engine's rate keeps its samples as they are in the ring (the mixer makes
+    // them floats as it adds them); were its format to change after all, the rest of the
+    // file would not fit the ring, and ends it.
+    const bool fits = !pcm16_ || (whole16 && d.rate() == AudioEngine::kRate);
     long n = 0;
-    if (whole16) {
+    if (!fits) {
+      n = 0;
+    } else if (pcm16_ && d.channels() == 2) {
+      // Two channels: read straight into the ring, where the frames go without wrapping.
+      const qint64 w = written_.load(std::memory_order_relaxed);
+      const qint64 at = w % capacity_;
+      const long fit = static_cast<long>(std::min({qint64{want}, space(), capacity_ - at}));
+      n = d.read16(ring16_.get() + at * 2, fit);
+      if (n > 0) {
+        r.partIn += n;
+        r.partOut += n;
+        written_.store(w + n, std::memory_order_release);
+        announce();
+        return;
+      }
+    } else if (whole16) {
       r.decoded16.resize(static_cast<size_t>(want) * d.channels());
       n = d.read16(r.decoded16.data(), want);
     } else {
@@ -325,7 +376,7 @@ void Voice::readerLoop() {
       if (!finishPart()) return;
       r.eof = true;
       endAt_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
-      announce();
+      announce(true);
       return;
     }
     if (d.rate() != r.rate) {
@@ -339,16 +390,14 @@ void Voice::readerLoop() {
         feed16(r.decoded16.data(), n, ch);
         return;
       }
-      if (d.rate() == AudioEngine::kRate) {
+      if (pcm16_) {
+        // One channel: the ring's two sides each get it.
         const std::int16_t* in = r.decoded16.data();
         r.partIn += n;
         r.partOut += n;
-        if (ch == 2) {
-          pushWith(n, [in](float* to, qint64 from, qint64 count) { floatsOf(in + from * 2, count * 2, to); });
-          return;
-        }
-        pushWith(n, [in](float* to, qint64 from, qint64 count) {
-          for (qint64 i = 0; i < count; ++i) to[2 * i] = to[2 * i + 1] = floatOf(in[from + i]);
+        pushWith(n, [&](qint64 at, qint64 from, qint64 count) {
+          std::int16_t* to = ring16_.get() + at * 2;
+          for (qint64 i = 0; i < count; ++i) to[2 * i] = to[2 * i + 1] = in[from + i];
         });
         return;
       }
@@ -387,7 +436,7 @@ void Voice::readerLoop() {
       seekStart_.store(written_.load(std::memory_order_relaxed), std::memory_order_relaxed);
       seekDone_.store(wanted, std::memory_order_release);
       handled = wanted;
-      announce();
+      announce(true);
       continue;
     }
     if (!r.eof && space() >= kStepFrames) {
@@ -395,9 +444,11 @@ void Voice::readerLoop() {
       continue;
     }
     std::unique_lock lock(wakeMutex_);
+    readerAsleep_.store(true);
     wake_.wait_for(lock, kReaderPollMs, [&] {
       return stopReader_.load() || seekWanted_.load() != handled || (!r.eof && space() >= kStepFrames);
     });
+    readerAsleep_.store(false);
   }
 }
 
@@ -466,20 +517,42 @@ void Voice::followSeek() {
   seekMixedSeen_.store(done);
 }
 
+void Voice::wakeIfRoom() {
+  // Woken once per sleep: the flag is taken by whoever wakes it.
+  if (!readerAsleep_.load()) return;
+  const qint64 room = capacity_ - (written_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_relaxed));
+  if (room >= capacity_ / 2 && readerAsleep_.exchange(false)) wakeReader();
+}
+
 void Voice::awaitData(int frames) {
   const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
-  for (;;) {
+  // Once it has to wait, the mixer waits for half a ring rather than one block, so that
+  // it sleeps and wakes once for many blocks while a slower reader catches up.
+  qint64 goal = -1;
+  // Whether the block can be mixed: its frames are there (and, once waiting, the goal),
+  // or the file ends before them.
+  auto ready = [&] {
     followSeek();
-    if (seekWanted_.load() == seekMixed_ && seekDone_.load() == seekMixed_) {
-      const qint64 end = endAt_.load(std::memory_order_acquire);
-      const qint64 avail = written_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_relaxed);
-      if (avail >= frames || end >= 0) return;
+    if (seekWanted_.load() != seekMixed_ || seekDone_.load() != seekMixed_) return false;
+    const qint64 end = endAt_.load(std::memory_order_acquire);
+    const qint64 w = written_.load(std::memory_order_acquire);
+    const qint64 c = consumed_.load(std::memory_order_relaxed);
+    if (end >= 0 || (w - c >= frames && w >= goal)) return true;
+    if (goal < 0) {
+      goal = c + std::max<qint64>(frames, capacity_ / 2);
+      awaited_.store(goal);
     }
-    if (std::chrono::steady_clock::now() > deadline) return;
+    return false;
+  };
+  while (!ready() && std::chrono::steady_clock::now() <= deadline) {
     wakeReader();
     std::unique_lock lock(wakeMutex_);
-    filled_.wait_for(lock, std::chrono::milliseconds(2));
+    filled_.wait_for(lock, std::chrono::milliseconds(2), [&] {
+      const qint64 goalNow = awaited_.load();
+      return endAt_.load() >= 0 || seekDone_.load() != seekMixed_ || (goalNow >= 0 && written_.load() >= goalNow);
+    });
   }
+  if (goal >= 0) awaited_.store(-1);
 }
 
 bool Voice::mixInto(float* out, int frames, bool first) {
@@ -498,17 +571,16 @@ bool Voice::mixInto(float* out, int frames, bool first) {
   const qint64 n = std::min<qint64>(w - c, frames);
   const qint64 at = c % capacity_;
   const qint64 before = std::min(n, capacity_ - at);  // frames before the ring wraps
-  const float* a = ring_.get() + at * 2;
-  const float* b = ring_.get();
-  if (first) {
-    // The block's first voice: no silence to add to, and no pass to make it.
-    std::copy_n(a, before * 2, out);
-    std::copy_n(b, (n - before) * 2, out + before * 2);
-    std::fill(out + n * 2, out + static_cast<qint64>(frames) * 2, 0.0f);
+  // The block's first voice writes in place of what is there: no silence to add to, and
+  // no pass to make it.
+  if (pcm16_) {
+    mixSamples(ring16_.get() + at * 2, before * 2, out, first);
+    mixSamples(ring16_.get(), (n - before) * 2, out + before * 2, first);
   } else {
-    for (qint64 i = 0; i < before * 2; ++i) out[i] += a[i];
-    for (qint64 i = 0; i < (n - before) * 2; ++i) out[before * 2 + i] += b[i];
+    mixSamples(ring_.get() + at * 2, before * 2, out, first);
+    mixSamples(ring_.get(), (n - before) * 2, out + before * 2, first);
   }
+  if (first) std::fill(out + n * 2, out + static_cast<qint64>(frames) * 2, 0.0f);
   consumed_.store(c + n, std::memory_order_release);
   framesMixed_.fetch_add(n, std::memory_order_relaxed);
   if (n == frames) return true;
@@ -635,6 +707,7 @@ void AudioEngine::mix(float* out, int frames) {
     if (v->state_.load() != Voice::State::Playing) continue;
     if (wait) v->awaitData(frames);
     if (v->mixInto(out, frames, !filled)) filled = true;
+    if (wait) v->wakeIfRoom();
   }
   if (!filled) std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
   // Overlapped items may sum past full scale: limited, never clipped.

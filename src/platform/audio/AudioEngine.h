@@ -94,6 +94,9 @@ class Voice {
   bool mixInto(float* out, int frames, bool first);
   // Waits (bounded) until the reader has what a block of `frames` needs.
   void awaitData(int frames);
+  // Wakes a sleeping reader once its ring has room for a step, so that it reads on while
+  // the mixer takes what is buffered instead of after (manual rendering, which may lock).
+  void wakeIfRoom();
 
   AudioEngine* engine_;
   int rate_;
@@ -103,9 +106,14 @@ class Voice {
   std::shared_ptr<const LengthMeasurement> measurement_;  // null: exact at open
   std::unique_ptr<Reader> reader_;  // the reader thread's side: decoder, converter
 
-  // The ring of converted stereo frames: written by the reader, read by the mixer.
+  // The ring of converted stereo frames: written by the reader, read by the mixer. A
+  // 16-bit file at the engine's rate keeps its samples in it as they are (ring16_), every
+  // other file as floats.
   const qint64 capacity_;
+  const bool pcm16_;
   std::unique_ptr<float[]> ring_;
+  std::unique_ptr<std::int16_t[]> ring16_;
+  float* ringAt(qint64 frame) { return ring_.get() + frame * 2; }
   std::atomic<qint64> written_{0};   // frames ever written (reader)
   std::atomic<qint64> consumed_{0};  // frames ever taken (mixer)
   // A rewind: requested by the window thread, carried out by the reader (which puts
@@ -122,6 +130,8 @@ class Voice {
   std::atomic<qint64> underruns_{0};
   std::atomic<bool> stopReader_{false};
   std::atomic<bool> readerDone_{false};
+  std::atomic<bool> readerAsleep_{false};  // the reader waits for room or a command
+  std::atomic<qint64> awaited_{-1};  // the frames written that a waiting mixer wants, or -1
   std::mutex wakeMutex_;  // only the reader, the window thread and the test renderer
   std::condition_variable wake_;
   std::condition_variable filled_;

@@ -327,8 +327,9 @@ TEST_F(ResampleTest, SixteenBitSamplesGiveTheFramesOfTheirFloats) {
   }
 }
 
-// A 16-bit WAV that our converter takes plays through the engine exactly as its floats
-// would, stereo or mono.
+// A 16-bit WAV plays through the engine exactly as its floats would, stereo or mono:
+// converted by our converter, or at the engine's rate, where its samples stay 16-bit in
+// the ring (longer than the ring, so that it wraps).
 TEST_F(ResampleTest, SixteenBitFilePlaysAsItsFloats) {
   // The same file, offered as floats only.
   class FloatsOnly : public Decoder {
@@ -349,15 +350,15 @@ TEST_F(ResampleTest, SixteenBitFilePlaysAsItsFloats) {
   const Signal loud = [](long i, int ch) {
     return ch == 0 ? static_cast<float>(0.9 * std::sin(i * 0.07)) : (i % 40 < 20 ? 1.0f : -1.0f);
   };
-  for (const int channels : {2, 1}) {
-    SCOPED_TRACE(channels);
-    const QString file = wav("C:\\ZDWAVE\\LOUD.WAV", 48000, channels, 1.5, loud);
+  for (const auto& [rate, channels] : {std::pair{48000, 2}, {48000, 1}, {44100, 2}, {44100, 1}}) {
+    SCOPED_TRACE(QStringLiteral("%1 Hz, %2 channels").arg(rate).arg(channels).toStdString());
+    const QString file = wav("C:\\ZDWAVE\\LOUD.WAV", rate, channels, 2.5, loud);
     auto opened = platform::audio::openDecoder(platform::fs::resolve(file));
     ASSERT_TRUE(opened.decoder);
     ASSERT_TRUE(opened.decoder->hasPcm16());
     const auto direct = playAlone(std::move(opened.decoder));
     const auto floats = playAlone(std::make_unique<FloatsOnly>(platform::audio::openDecoder(platform::fs::resolve(file)).decoder));
-    EXPECT_EQ(direct.size(), size_t{2 * 66150});
+    EXPECT_EQ(direct.size(), size_t{2 * 110250});
     EXPECT_EQ(direct, floats);
   }
 }
