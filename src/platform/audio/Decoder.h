@@ -68,7 +68,8 @@ class Decoder {
   // Reads up to `frames` interleaved float frames; returns the frames read, 0 at the
   // end of the file (a read fault also ends the file: a damaged tail is not played).
   // `out` holds `frames` frames of the format current when the call starts; one call
-  // never returns frames of two formats.
+  // never returns frames of two formats. (A read of a single mono frame cannot take a
+  // stereo one: at such a change of format it returns 0.)
   virtual long read(float* out, long frames) = 0;
   // Whether the file's samples are 16-bit integers that read16() hands over as they
   // are (a rate converter that works in integers then needs no float round trip). Such
