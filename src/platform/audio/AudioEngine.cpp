@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -246,35 +247,23 @@ void Voice::readerLoop() {
     if (tamed) return push(data, frames);
     return pushWith(frames, [&](qint64 at, qint64 from, qint64 n) { tameInto(data + from * 2, n * 2, ringAt(at)); });
   };
-  // Takes what our own converter has ready, up to `limit` frames of the part; it comes
-  // made safe already.
+  // Puts what our own converter has ready in the ring, up to `limit` frames of the part:
+  // it converts straight into the ring (its frames come made safe already).
   auto drain = [&](qint64 limit) {
-    std::vector<float>& conv = r.conv;
-    conv.resize(std::max(conv.size(), static_cast<size_t>(kStepFrames) * 2 * 2));
-    while (r.partOut < limit) {
-      const long want = static_cast<long>(std::min<qint64>(static_cast<qint64>(conv.size() / 2), limit - r.partOut));
-      const long made = r.own->pull(conv.data(), want);
-      if (made == 0) break;
-      if (!putOut(conv.data(), made, limit, true)) return false;
-    }
-    return true;
+    const qint64 n = std::min<qint64>(r.own->ready(), limit - r.partOut);
+    if (n <= 0) return true;
+    r.partOut += n;
+    return pushWith(n, [&](qint64 at, qint64, qint64 count) { r.own->pull(ringAt(at), static_cast<long>(count)); });
   };
   // Runs `frames` source frames through our own converter, up to `limit` frames of the
   // part; `give(at, n)` pushes source frames at..at+n. In small pieces, so that the
-  // converter reads its source while it is still in cache; buffered in one go, so that
-  // the mixer is woken once.
+  // converter reads its source while it is still in cache.
   auto convertOwn = [&](qint64 frames, qint64 limit, const auto& give) {
-    std::vector<float>& conv = r.conv;
-    const qint64 room = std::max<qint64>(converted(frames, r.rate) + 64, kStepFrames);
-    if (static_cast<qint64>(conv.size()) < room * 2) conv.resize(static_cast<size_t>(room) * 2);
-    qint64 made = 0;
     for (qint64 at = 0; at < frames; at += kOwnPiece) {
-      const qint64 n = std::min(kOwnPiece, frames - at);
-      give(at, static_cast<long>(n));
-      const qint64 want = std::min(room - made, limit - r.partOut - made);
-      made += r.own->pull(conv.data() + made * 2, static_cast<long>(want));
+      give(at, static_cast<long>(std::min(kOwnPiece, frames - at)));
+      if (!drain(limit)) return false;
     }
-    return putOut(conv.data(), made, limit, true);
+    return true;
   };
   // Converts `frames` 16-bit frames of `ch` (1 or 2) channels through our own converter.
   auto feed16 = [&](const std::int16_t* in, qint64 frames, int ch) {
@@ -525,7 +514,7 @@ void Voice::wakeIfRoom() {
 }
 
 void Voice::awaitData(int frames) {
-  const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
+  std::optional<std::chrono::steady_clock::time_point> deadline;  // once it waits
   // Once it has to wait, the mixer waits for half a ring rather than one block, so that
   // it sleeps and wakes once for many blocks while a slower reader catches up.
   qint64 goal = -1;
@@ -544,7 +533,10 @@ void Voice::awaitData(int frames) {
     }
     return false;
   };
-  while (!ready() && std::chrono::steady_clock::now() <= deadline) {
+  while (!ready()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!deadline) deadline = now + kAwaitLimit;
+    if (now > *deadline) break;
     wakeReader();
     std::unique_lock lock(wakeMutex_);
     filled_.wait_for(lock, std::chrono::milliseconds(2), [&] {

@@ -512,14 +512,18 @@ void Resampler::flush() {
   right_.resize(right_.size() + static_cast<size_t>(table_->taps), 0);
 }
 
-long Resampler::pull(float* out, long maxFrames) {
+long Resampler::ready() const {
   const Table& t = *table_;
   // Frame m's first tap is source index floor(m x down / up); the last frame the source
   // holds all taps of is the last whose first tap is at or before `end - taps`.
   const std::int64_t lastFirst = origin_ + static_cast<std::int64_t>(left_.size()) - t.taps;
-  if (lastFirst < 0 || maxFrames <= 0) return 0;
-  const std::int64_t ready = ((lastFirst + 1) * t.up - 1) / t.down + 1 - made_;
-  const long n = static_cast<long>(std::min<std::int64_t>(ready, maxFrames));
+  if (lastFirst < 0) return 0;
+  return static_cast<long>(std::max<std::int64_t>(((lastFirst + 1) * t.up - 1) / t.down + 1 - made_, 0));
+}
+
+long Resampler::pull(float* out, long maxFrames) {
+  const Table& t = *table_;
+  const long n = std::min(ready(), maxFrames);
   if (n <= 0) return 0;
   const long cycle = static_cast<long>(made_ / t.up * t.down - origin_);
   kernels_->filter(t, left_.data(), right_.data(), cycle, static_cast<int>(made_ % t.up), out, n);

@@ -52,6 +52,8 @@ class Resampler {
   // Writes up to `maxFrames` converted frames (interleaved stereo, within [-1, 1]);
   // returns how many. 0 when more source is needed first.
   long pull(float* out, long maxFrames);
+  // The frames pull() can make from the source given so far.
+  long ready() const;
 
   // The filter's taps per phase and phases (tests, benchmarks).
   int taps() const;
