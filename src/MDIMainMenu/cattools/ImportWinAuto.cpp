@@ -211,9 +211,44 @@ void ImportWinAuto::seriesExhausted(bool alphabetic) {
                    alphabetic ? QStringLiteral("Reached last in series") : QStringLiteral("Reached last in series (9999)"));
 }
 
+namespace {
+
+// A series of ids: its prefix and last number.
+QString seriesPrefix(const QString& sourceName, bool alphabetic) {
+  return alphabetic ? QStringLiteral("M") + sourceName.left(3) : QStringLiteral("M");
+}
+
+int seriesLast(bool alphabetic) { return alphabetic ? 999 : 9999; }
+
+}  // namespace
+
+QSet<QString> ImportWinAuto::namesOfSeries(const QStringList& recordFiles, const QStringList& sourceNames,
+                                           bool alphabetic) {
+  QSet<QString> prefixes;
+  for (const QString& source : sourceNames) prefixes.insert(seriesPrefix(source, alphabetic).toLower());
+  const qsizetype longestNumber = QString::number(seriesLast(alphabetic)).size();
+  const QLatin1StringView extension(".dat");
+  QSet<QString> names;
+  for (const QString& file : recordFiles) {
+    const QString lower = file.toLower();
+    if (!lower.endsWith(extension)) continue;
+    const QStringView stem = QStringView(lower).chopped(extension.size());
+    // The number is a run of digits at the stem's end; a prefix may end in digits itself.
+    qsizetype digits = 0;
+    while (digits < stem.size() && digits < longestNumber && stem[stem.size() - 1 - digits].isDigit()) ++digits;
+    for (qsizetype n = 1; n <= digits; ++n) {
+      if (prefixes.contains(stem.chopped(n).toString())) {
+        names.insert(lower);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
 QString ImportWinAuto::nextId(const QString& sourceName, bool alphabetic, const QSet<QString>& taken) {
-  const QString prefix = alphabetic ? QStringLiteral("M") + sourceName.left(3) : QStringLiteral("M");
-  const int last = alphabetic ? 999 : 9999;
+  const QString prefix = seriesPrefix(sourceName, alphabetic);
+  const int last = seriesLast(alphabetic);
   for (int n = 1; n <= last; ++n) {
     const QString candidate = prefix + QString::number(n);
     if (!taken.contains(candidate.toLower() + QStringLiteral(".dat"))) return candidate;
@@ -243,20 +278,21 @@ void ImportWinAuto::FastImportRun() {
     ~RunEnd() { running = false; }
   } runEnd{running_};
 
-  // The catalogue is listed once per run; each id written is added to it, and each id is
-  // looked for in the folder again before it is used (another window may make records
-  // meanwhile).
+  // The catalogue is listed once per run, keeping the names of the series the selected
+  // files' ids come from; each id written is added to them, and each id is looked for in the
+  // folder again before it is used (another window may make records meanwhile).
   // A catalogue of a hundred thousand names is listed beside the window thread, and the
   // names of the folders the run looks ids up in are read there too.
+  const bool alphabetic = Option1.Value();
+  QStringList sources;
+  for (int i = 0; i < File2.ListCount(); ++i)
+    if (File2.Selected(i)) sources << File2.List(i);
   QSet<QString> taken;
   cattools::runOffWindowThread([&] {
-    passOver([&] {
-      for (const QString& name : fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT"))) taken.insert(name.toLower());
-    });
+    passOver([&] { taken = namesOfSeries(fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT")), sources, alphabetic); });
     fs::prepareNameIndex(paths::DataDir());
     fs::prepareNameIndex(TargetDrive + QStringLiteral(":\\ZDWAVE"));
   });
-  const bool alphabetic = Option1.Value();
   const QString folder = Dir1.Path();
   QStringList skipped;
   try {

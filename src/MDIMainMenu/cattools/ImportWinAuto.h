@@ -67,6 +67,10 @@ class ImportWinAuto : public ui::Form {
   // "M" + its first three characters + 1..999, or "M" + 1..9999. `taken` holds the
   // existing record file names in lower case ("m12.dat").
   static QString nextId(const QString& sourceName, bool alphabetic, const QSet<QString>& taken);
+  // Of the catalogue's record file names, in lower case, those nextId can give the source
+  // files: a run holds no set of the whole catalogue (a hundred thousand names, whose
+  // freeing at the run's end held the window thread for tens of ms).
+  static QSet<QString> namesOfSeries(const QStringList& recordFiles, const QStringList& sourceNames, bool alphabetic);
 
  protected:
   void build() override;

@@ -177,6 +177,46 @@ TEST_F(ImportWinAutoTest, IdSeriesFillGapsAndEndAtTheirLimits) {
   EXPECT_EQ(ImportWinAuto::nextId("ab", true, {}), "Mab1");
 }
 
+// A run keeps only the catalogue's names that its series can give, and finds the same ids
+// with them as with the whole catalogue.
+TEST_F(ImportWinAutoTest, RunKeepsOnlyTheNamesItsSeriesCanGive) {
+  QStringList catalogue;
+  QSet<QString> all;
+  const auto add = [&](const QString& name) {
+    catalogue << name;
+    all.insert(name.toLower());
+  };
+  for (int i = 1; i <= 12000; ++i)
+    if (i != 77) add(QString("M%1.DAT").arg(i));
+  for (int i = 1; i <= 1200; ++i)
+    if (i != 500) add(QString("MBro%1.DAT").arg(i));
+  for (const char* other : {"S1.DAT", "L5.dat", "Mxyz3.DAT", "M123999.DAT", "Mab.4.DAT", "M0.DAT"}) add(other);
+
+  struct Case {
+    bool alphabetic;
+    QStringList sources;
+    QStringList kept, dropped;
+    qsizetype size;
+  };
+  const Case cases[] = {
+      {false, {"a.wav"}, {"m1.dat", "m9999.dat", "m0.dat"}, {"m10000.dat", "mbro1.dat", "s1.dat", "mxyz3.dat"}, 9998 + 1},  // M1-M9999 but 77; M0
+      {true,
+       {"Brook.wav", "123 Go.mp3", "ab.wav"},
+       {"mbro1.dat", "mbro999.dat", "m1234.dat", "m123999.dat", "mab.4.dat"},
+       {"mbro1000.dat", "m12.dat", "m9999.dat", "mxyz3.dat", "s1.dat"},
+       998 + 10 + 1 + 1},  // MBro1-999 but 500; M1230-M1239 and M123999 of "123"; Mab.4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sources.join(", ").toStdString());
+    const QSet<QString> kept = ImportWinAuto::namesOfSeries(catalogue, c.sources, c.alphabetic);
+    for (const QString& name : c.kept) EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+    for (const QString& name : c.dropped) EXPECT_FALSE(kept.contains(name)) << name.toStdString();
+    EXPECT_EQ(kept.size(), c.size);
+    for (const QString& source : c.sources)
+      EXPECT_EQ(ImportWinAuto::nextId(source, c.alphabetic, kept), ImportWinAuto::nextId(source, c.alphabetic, all));
+  }
+}
+
 TEST_F(ImportWinAutoTest, NumericRunFillsTheGapThenTakesTheNextFree) {
   takeIds({"M1", "M2", "M4"});
   writeWav("D:\\MUSIC\\one.wav", 1000);
