@@ -8,16 +8,21 @@
 // Each event is timed from the monitor's decision (channel 1 closed, PlayNext called) to
 // "Play" returning on the starting channel. Prints median, 95th percentile and maximum by
 // kind and audio type, and the median day-log append. Then the same events again while an
-// import writes into the on-air drive beside them: a thread copies a short WAV into
+// import writes into the on-air drive beside them: a thread copies a 2-second WAV into
 // D:\ZDWAVE and writes its record into C:\ZDDATA as the fast importer does (staged copy,
-// rename without replacing, folder synced, record created) at the fast importer's pace (its
-// second before the copy and two after it), so that both folders change every few seconds.
+// its data synced, rename without replacing, folder synced, record created), one file
+// after another without pausing, as the fast importer's file work runs with its waits at 0.
+// The import runs from before the first of these events to after the last, the events
+// spaced 10 ms apart so that they span many files: both folders change all the while, and
+// the day log's sync at each item start meets the import's. The number of files imported
+// between the first event and the last is printed with the figures.
 //
 //   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
 //   (the full check: RandomNextBench 70000 5000)
 //
 // Goal: median <= 5 ms; for MP3 items also the 95th percentile <= 10 ms; with the import
-// writing, median <= 5 ms and 95th percentile <= 10 ms over all events.
+// writing, median <= 5 ms and 95th percentile <= 10 ms over all events, with files imported
+// all through them.
 #include <unistd.h>
 
 #include <QApplication>
@@ -29,11 +34,13 @@
 #include <fstream>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchAudio.h"
+#include "StallStacks.h"
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
@@ -143,19 +150,26 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
   platform::ui::runHandler([&] { p.Start.click(); });
 
+  // ZEDRA_STALL_STACKS=<ms>: where the thread is in an event that takes that long (above the
+  // spacing of the events, which is no stall).
+  const std::unique_ptr<bench::StallStacks> stacks = bench::StallStacks::fromEnvironment();
   // Events timed as the monitor makes them; `label` heads the figures.
-  const auto timeEvents = [&](const char* label) {
+  // `spacingMs` apart (0: back to back).
+  const auto timeEvents = [&](const char* label, int spacingMs) {
     std::printf("%s\n", label);
     std::map<std::string, std::vector<double>> times;
     std::vector<double> all;
     for (int e = 0; e < events; ++e) {
+      if (spacingMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
       platform::audio::AudioEngine::instance().render(441);
       const double t0 = now();
+      if (stacks) stacks->ticked();
       platform::ui::runHandler([&] {
         p.MMControl1.setCommand("close");
         p.PlayNext();
       });
       const double ms = (now() - t0) * 1000;
+      if (stacks) stacks->ticked();
       const QString id = p.ChosenItem.RecordId;
       const std::string kind = id.startsWith("LL") ? "legal id" : id.startsWith('L') ? "liner" : id.startsWith('S') ? "spot" : "song";
       const std::string type = p.MMControl1.FileName().endsWith(".mp3") ? "mp3" : "wav";
@@ -165,32 +179,28 @@ int main(int argc, char** argv) {
     for (const auto& [what, ms] : times) report(what.c_str(), ms);
     report("all", all);
   };
-  timeEvents("catalogue folders at rest:");
+  timeEvents("catalogue folders at rest:", 0);
 
-  // The import beside the player: each file staged, renamed into the on-air drive's audio
-  // folder without replacing, the folder synced, then its record created.
+  // The import beside the player: each file staged (its data synced), renamed into the
+  // on-air drive's audio folder without replacing, the folder synced, then its record
+  // created; file after file until the events are over.
   const std::string importSource = home.path().toStdString() + "/import.wav";
   bench::writeStereoWav(importSource, 44100, 2, [](double t, float& l, float& r) {
     l = r = 0.1f * float(std::sin(t * 440.0));
   });
   std::atomic<bool> importing{true};
   std::atomic<int> imported{0};
+  std::atomic<bool> importFailed{false};
   std::thread importer([&] {
     namespace fs = platform::fs;
     const QString source = QStringLiteral("C:\\IMPORT.WAV");
     std::filesystem::copy_file(importSource, fs::resolve(source), std::filesystem::copy_options::overwrite_existing);
-    // Waits as the importer waits, cut short when the events are over.
-    const auto wait = [&](int ms) {
-      for (int waited = 0; waited < ms && importing; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    };
     for (int n = 1; importing; ++n) {
       const QString id = QStringLiteral("MI%1").arg(n);
-      wait(1000);
       const QString target = QStringLiteral("D:\\ZDWAVE\\") + id + QStringLiteral(".wav");
       const QString staged = QStringLiteral("D:\\ZDWAVE\\") + fs::scratchName(id + QStringLiteral(".wav"));
       try {
         fs::copyToStaging(source, staged);
-        wait(2000);
         if (!fs::NameIfFree(staged, target)) continue;
         fs::syncFolderOf(target);
         records::CatalogueRecord record;
@@ -199,14 +209,22 @@ int main(int argc, char** argv) {
         ++imported;
       } catch (const fs::FileError& e) {
         std::printf("import: %s\n", e.what());
+        importFailed = true;
         return;
       }
     }
   });
-  timeEvents("with an import writing into D:\\ZDWAVE and C:\\ZDDATA:");
+  // The events begin once the import is under way.
+  while (imported == 0 && !importFailed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int importedBefore = imported;
+  const double importStart = now();
+  timeEvents("with an import writing into D:\\ZDWAVE and C:\\ZDDATA all through the events (10 ms apart):", 10);
+  const int importedDuring = imported - importedBefore;
+  const double importSeconds = now() - importStart;
   importing = false;
   importer.join();
-  std::printf("(%d files imported meanwhile)\n", imported.load());
+  std::printf("(%d files of 2 s imported during the events' %.1f s, %.1f a second)\n", importedDuring, importSeconds,
+              importedDuring / importSeconds);
 
   std::vector<double> appends;
   for (int i = 0; i < 200; ++i) {

@@ -322,6 +322,8 @@ int main(int argc, char** argv) {
   measure(
       "fast importer: 100 files into C:\\ZDWAVE",
       [&] {
+        std::printf("(the import starts %lld ms after the first item's start)\n",
+                    static_cast<long long>(wall.elapsed() - starts.front().atMs));
         importer.Dir1.setPath("C:\\MUSIC");
         importer.File2.setListIndex(0);
         for (int i = 0; i < importer.File2.ListCount(); ++i) importer.File2.setSelected(i, true);
