@@ -208,7 +208,7 @@ static Record playLogValues(const PlayLogRecord& r) {
 QString playLogLine(const PlayLogRecord& record) { return formatRecord(playLogValues(record)); }
 
 void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
-  appendRecord(paths::dayLogPath(today), playLogValues(record));
+  appendRecord(paths::dayLogPath(today), playLogValues(record), AppendSync::Beside);
 }
 
 int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each) {

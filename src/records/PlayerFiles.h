@@ -161,8 +161,10 @@ PlayLogRecord makePlayLogRecord(const QDate& today, const QTime& started, const 
 // The line as written: five quoted fields, CR LF.
 QString playLogLine(const PlayLogRecord& record);
 // Appends the record to the day log of `today` (C:\ZDTEMPLT\Mon.LOG) with one
-// durable write. Throws FileError: 61 when the disk is full (the player shows its
-// warning and tries again at the next item).
+// durable write, its sync made beside the caller (the players append at each item start,
+// on the window thread, where a sync would wait for every other write in flight). Throws
+// FileError: 61 when the disk is full (the player shows its warning and tries again at the
+// next item); a sync that failed beside fails the next append with its error.
 void appendPlayLog(const PlayLogRecord& record, const QDate& today);
 // The whole records of a day log's bytes, in file order, each handed to `each` as it is
 // read (a log of a million lines is never held as a list here). Values are read five to

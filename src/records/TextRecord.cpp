@@ -120,8 +120,10 @@ void TextWriter::save(const QString& winPath) const { platform::fs::writeAtomic(
 
 void writeValues(const QString& winPath, const Record& onePerLine) { TextWriter().values(onePerLine).save(winPath); }
 
-void appendRecord(const QString& winPath, const Record& record) {
-  platform::fs::appendDurable(winPath, encodeText(formatRecord(record)));
+void appendRecord(const QString& winPath, const Record& record, AppendSync sync) {
+  const QByteArray bytes = encodeText(formatRecord(record));
+  if (sync == AppendSync::Beside) platform::fs::appendSyncedBeside(winPath, bytes);
+  else platform::fs::appendDurable(winPath, bytes);
 }
 
 TextReader::TextReader(const QByteArray& bytes) : s_(decodeText(bytes)) {}

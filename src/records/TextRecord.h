@@ -90,8 +90,10 @@ class TextWriter {
 
 // Whole file with each value on its own line (settings, hand-over and record files).
 void writeValues(const QString& winPath, const Record& onePerLine);
-// Appends one record to a log with one durable write; creates the file.
-void appendRecord(const QString& winPath, const Record& record);
+// Appends one record to a log with one durable write; creates the file. Beside: the
+// write's sync is made beside the caller (platform::fs::appendSyncedBeside).
+enum class AppendSync { Here, Beside };
+void appendRecord(const QString& winPath, const Record& record, AppendSync sync = AppendSync::Here);
 
 namespace detail {
 

@@ -148,6 +148,16 @@ void writeAtomic(const QString& winPath, const QByteArray& contents, const std::
 // a crash (the file does not end in a line feed) is cut off first, so the new one starts
 // on its own line. A new file whose first record cannot be written is removed again.
 void appendDurable(const QString& winPath, const QByteArray& record);
+// The same append with its sync made beside the caller, for a caller that must not wait for
+// the disk: the players append the day log on the window thread at each item start, and a
+// sync there waits for every other write in flight (an import's). The record is in the file,
+// for every reader, when this returns, and on disk moments later, synced on a kept thread
+// without the file's lock. A sync that fails is told on the standard error, and the next
+// append of the file fails with its error before it writes anything. A new file's name is
+// synced beside too.
+void appendSyncedBeside(const QString& winPath, const QByteArray& record);
+// Waits until every record appended so far is on disk (the program's end waits too).
+void settleAppends();
 // Cuts a log back to the end of its last whole record, under the lock the appenders take,
 // and syncs it: a last record with no line end was never acknowledged (an append torn by a
 // crash, or the NUL bytes a power cut leaves where a record's new size reached the disk
@@ -261,6 +271,10 @@ void injectCommitFault(const QString& winPath, int number);
 // Test hook: how many times a folder's names have been read whole to find a name ignoring
 // case (each is a pass over a folder that may hold a hundred thousand names).
 long folderPasses();
+// Test hook: called on the syncing thread, with the host path, before each sync beside
+// (appendSyncedBeside); it may wait (a sync held), and an errno it returns is taken for the
+// sync's failure. An empty function removes it.
+void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook);
 // Test hook: called with each folder just synced (a rename made durable); an empty function
 // removes it, as resetForTests() does.
 void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);

@@ -159,6 +159,8 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  // Hands the descriptor over: it is no longer closed here.
+  int release() { return std::exchange(fd_, -1); }
   // Close reporting its error (a full disk may show only here).
   int close() {
     const int fd = std::exchange(fd_, -1);

@@ -9,6 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/fs/Background.h"
 
 namespace platform::fs {
 
@@ -127,8 +137,76 @@ off_t cutToWholeRecords(int fd, off_t size, const stdfs::path& host, const QStri
 
 }  // namespace
 
-void appendDurable(const QString& winPath, const QByteArray& record) {
+namespace {
+
+// Syncs of appends made beside their callers: kept until done, and the failures each file's
+// next append reports.
+struct BesideSyncs {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<BackgroundTask>> running;
+  std::map<std::string, int> failed;  // host path -> errno of a sync that failed
+  std::function<int(const stdfs::path&)> hook;
+};
+
+BesideSyncs& besideSyncs() {
+  static auto* syncs = new BesideSyncs;  // never destroyed: the exit hook still waits on it
+  return *syncs;
+}
+
+// Takes the failure of an earlier sync beside of this file: 0 when there was none.
+int takeFailedSync(const stdfs::path& host) {
+  BesideSyncs& b = besideSyncs();
+  std::lock_guard lock(b.mutex);
+  const auto it = b.failed.find(host.string());
+  if (it == b.failed.end()) return 0;
+  const int err = it->second;
+  b.failed.erase(it);
+  return err;
+}
+
+// Makes what was written through `fd` (a descriptor of its own, closed here) durable on a
+// kept thread, and a new file's name with it.
+void syncBeside(int fd, const stdfs::path& host, bool created) {
+  BesideSyncs& b = besideSyncs();
+  static const bool exitHook = [] {
+    // What was appended is on disk before a program that ends on its own has ended.
+    std::atexit([] { settleAppends(); });
+    return true;
+  }();
+  (void)exitHook;
+  auto work = [fd, host, created] {
+    BesideSyncs& syncs = besideSyncs();
+    std::function<int(const stdfs::path&)> hook;
+    {
+      std::lock_guard lock(syncs.mutex);
+      hook = syncs.hook;
+    }
+    int err = hook ? hook(host) : 0;
+    if (err == 0 && ::fdatasync(fd) != 0) err = errno;
+    ::close(fd);
+    if (err == 0 && created) syncFolder(host.parent_path());
+    if (err == 0) return;
+    std::fprintf(stderr, "zedra: %s not synced (%s)\n", host.c_str(), std::strerror(err));
+    std::lock_guard lock(syncs.mutex);
+    syncs.failed[host.string()] = err;
+  };
+  std::unique_lock lock(b.mutex);
+  std::erase_if(b.running, [](const std::unique_ptr<BackgroundTask>& task) { return task->done(); });
+  try {
+    b.running.push_back(std::make_unique<BackgroundTask>(work));
+  } catch (...) {
+    // No thread to be had: the sync is made here.
+    lock.unlock();
+    work();
+  }
+}
+
+// The append of appendDurable; with `beside`, its sync is made by syncBeside.
+void appendLocked(const QString& winPath, const QByteArray& record, bool beside) {
   const Target t = prepare(winPath);
+  if (beside) {
+    if (const int err = takeFailedSync(t.host)) failErrno(err, t.host, t.win);
+  }
   LockedFile f;
   // Read access lets a torn last record be found; a file we may only write is appended as it is.
   int err = openLocked(t.host, O_RDWR | O_APPEND, LOCK_EX, true, f);
@@ -143,9 +221,12 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
   off_t before = st.st_size;
   // A record torn by a crash inside its write is cut off, so that the next one starts on a line of its own.
   if (readable && S_ISREG(st.st_mode) && before > 0) before = cutToWholeRecords(fd, before, t.host, t.win);
+  // A sync beside goes through a descriptor of its own (with no descriptor to spare it is
+  // made here).
+  Fd forSync(beside ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
   // One write for the whole record; writeAll only loops if the kernel took part of it.
   err = writeAll(fd, record.constData(), size_t(record.size()));
-  if (err == 0 && ::fdatasync(fd) != 0) err = errno;
+  if (err == 0 && forSync.get() < 0 && ::fdatasync(fd) != 0) err = errno;
   int commitFault = 0;
   if (err == 0) {
     try {
@@ -169,8 +250,34 @@ void appendDurable(const QString& winPath, const QByteArray& record) {
     failErrno(err, t.host, t.win);
   }
   if (f.created) forgetFolder(folder);
+  // The lock belongs to the open file, which the sync's descriptor shares: it is let go
+  // here, so that the next append (this program's or another's) need not wait for the sync.
+  if (forSync.get() >= 0) takeLock(fd, LOCK_UN);
   if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
-  if (f.created) syncFolder(folder);
+  if (forSync.get() >= 0) syncBeside(forSync.release(), t.host, f.created);
+  else if (f.created) syncFolder(folder);
+}
+
+}  // namespace
+
+void appendDurable(const QString& winPath, const QByteArray& record) { appendLocked(winPath, record, false); }
+
+void appendSyncedBeside(const QString& winPath, const QByteArray& record) { appendLocked(winPath, record, true); }
+
+void settleAppends() {
+  BesideSyncs& b = besideSyncs();
+  std::vector<std::unique_ptr<BackgroundTask>> running;
+  {
+    std::lock_guard lock(b.mutex);
+    running.swap(b.running);
+  }
+  running.clear();  // each waits for its task
+}
+
+void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook) {
+  BesideSyncs& b = besideSyncs();
+  std::lock_guard lock(b.mutex);
+  b.hook = std::move(hook);
 }
 
 qint64 cutTornTail(const QString& winPath) {

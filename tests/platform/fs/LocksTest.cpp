@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,73 @@ TEST_F(FsShared, ANewLogWhoseFirstRecordFailsIsNotLeftBehind) {
   fs::injectCommitFault("C:\\ZDTEMPLT\\WED.LOG", 0);
   fs::appendDurable("C:\\ZDTEMPLT\\WED.LOG", "one\r\n");
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\WED.LOG"), QByteArray("one\r\n"));
+}
+
+// A sync beside: the record is in the file when the append returns, the file's lock is free
+// while the sync waits, and the sync (with a new file's name) is made on another thread.
+TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  const std::filesystem::path log = fs::resolve("C:\\ZDTEMPLT\\THU.LOG");
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex seenMutex;
+  std::vector<std::filesystem::path> syncedFiles, syncedFolders;
+  fs::setBesideSyncHook([&](const std::filesystem::path& host) {
+    released.wait();
+    std::lock_guard lock(seenMutex);
+    syncedFiles.push_back(host);
+    return 0;
+  });
+  fs::setFolderSyncObserver([&](const std::filesystem::path& folder) {
+    std::lock_guard lock(seenMutex);
+    syncedFolders.push_back(folder);
+  });
+  struct Unhook {
+    ~Unhook() {
+      fs::setBesideSyncHook({});
+      fs::setFolderSyncObserver({});
+    }
+  } unhook;
+
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\THU.LOG", "one\r\n");
+  fs::appendSyncedBeside("c:\\zdtemplt\\thu.log", "two\r\n");
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\THU.LOG"), QByteArray("one\r\ntwo\r\n"));
+  const int other = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  {
+    std::lock_guard lock(seenMutex);
+    EXPECT_TRUE(syncedFiles.empty());
+    EXPECT_TRUE(syncedFolders.empty());  // the new file's name too waits for the sync
+  }
+  release.set_value();
+  fs::settleAppends();
+  std::lock_guard lock(seenMutex);
+  EXPECT_EQ(syncedFiles, (std::vector<std::filesystem::path>{log, log}));
+  EXPECT_EQ(syncedFolders, (std::vector<std::filesystem::path>{log.parent_path()}));
+}
+
+// A sync beside that fails: the next append of that file fails with its error and writes
+// nothing; the one after, and the appends of other files, go on.
+TEST_F(FsShared, ASyncBesideThatFailedFailsTheNextAppendOfItsFile) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  const std::filesystem::path failing = fs::resolve("C:\\ZDTEMPLT") / "FRI.LOG";
+  fs::setBesideSyncHook([&](const std::filesystem::path& host) { return host == failing ? ENOSPC : 0; });
+  struct Unhook {
+    ~Unhook() { fs::setBesideSyncHook({}); }
+  } unhook;
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s1\r\n");
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "one\r\n");
+  fs::settleAppends();
+  fs::setBesideSyncHook({});
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s2\r\n");
+  EXPECT_EQ(errorOf([] { fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n"); }), fs::DiskFull);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\n"));
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "three\r\n");
+  fs::settleAppends();
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\nthree\r\n"));
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\SAT.LOG"), QByteArray("s1\r\ns2\r\n"));
 }
 
 // One process appends the day's play log line by line while another reads, sorts and
