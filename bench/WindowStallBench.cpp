@@ -319,6 +319,11 @@ int main(int argc, char** argv) {
   measure(
       "fast importer: opening", [&] { importer.showFree(); },
       [&] { return importer.isVisible() && !importer.File1.Listing() && idle(); }, [] {}, 50);
+  // The operator browsing into the on-air audio folder: it is listed on the window thread (from
+  // the listing kept while the folder is unchanged).
+  measure(
+      "fast importer: source folder C:\\ZDWAVE", [&] { importer.Dir1.setPath("C:\\ZDWAVE"); },
+      [] { return true; }, [] {}, 50);
   measure(
       "fast importer: 100 files into C:\\ZDWAVE",
       [&] {

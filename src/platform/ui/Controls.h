@@ -473,7 +473,6 @@ class ComboBox : public Control {
   bool quiet_ = false;
 };
 
-// The drive list: one entry "c: [label]" (or "c:" without a label) per existing drive.
 template <class Row>
 class BackgroundLoad;
 
@@ -483,6 +482,7 @@ class BackgroundLoad;
 // on-air audio folder) on the window thread first.
 enum class FirstList { Now, Later };
 
+// The drive list: one entry "c: [label]" (or "c:" without a label) per existing drive.
 class DriveListBox : public Control {
  public:
   using Control::Control;
