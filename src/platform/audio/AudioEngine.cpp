@@ -339,21 +339,36 @@ void Voice::readerLoop() {
     // file would not fit the ring, and ends it.
     const bool fits = !pcm16_ || (whole16 && d.rate() == AudioEngine::kRate);
     long n = 0;
+    // Frames read straight into the ring go where they fit without wrapping.
+    const qint64 w = written_.load(std::memory_order_relaxed);
+    const qint64 at = w % capacity_;
+    const long fit = static_cast<long>(std::min({qint64{want}, space(), capacity_ - at}));
+    auto publish = [&](long frames) {
+      r.partIn += frames;
+      r.partOut += frames;
+      written_.store(w + frames, std::memory_order_release);
+      announce();
+    };
+    const auto stereoAtOurRate = [&] { return d.rate() == AudioEngine::kRate && d.channels() == 2; };
     if (!fits) {
       n = 0;
     } else if (pcm16_ && d.channels() == 2) {
-      // Two channels: read straight into the ring, where the frames go without wrapping.
-      const qint64 w = written_.load(std::memory_order_relaxed);
-      const qint64 at = w % capacity_;
-      const long fit = static_cast<long>(std::min({qint64{want}, space(), capacity_ - at}));
       n = d.read16(ring16_.get() + at * 2, fit);
       if (n > 0) {
-        r.partIn += n;
-        r.partOut += n;
-        written_.store(w + n, std::memory_order_release);
-        announce();
+        publish(n);
         return;
       }
+    } else if (!pcm16_ && r.rate == AudioEngine::kRate && stereoAtOurRate()) {
+      // Float frames that need no conversion are made safe in the ring itself.
+      float* to = ringAt(at);
+      n = d.read(to, fit);
+      if (n > 0 && stereoAtOurRate()) {
+        tameInto(to, n * 2, to);
+        publish(n);
+        return;
+      }
+      // The file changed format with this read: its frames go the general way.
+      if (n > 0) r.decoded.assign(to, to + static_cast<size_t>(n) * std::max(1, d.channels()));
     } else if (whole16) {
       r.decoded16.resize(static_cast<size_t>(want) * d.channels());
       n = d.read16(r.decoded16.data(), want);
