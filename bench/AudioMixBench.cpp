@@ -7,7 +7,8 @@
 // times each, and the least of each is compared (goal: the mix <= 1.1x the floor). Then
 // the cost of one WAV channel at 44.1 kHz against one at 48 kHz (each the best of three
 // runs, each run timed over at least one second of CPU: a channel alone costs too little
-// for one pass to measure), and the same for an MP3 channel beside `mpg123` on its file.
+// for one pass to measure), and the same for an MP3 channel beside `mpg123` on its file
+// (the channel and the command in turn).
 //
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //   build-bench/bench/AudioMixBench [minutes] [channels] --mix-only   (one mix: for a profiler)
@@ -262,13 +263,18 @@ int main(int argc, char** argv) {
   best("3", "4", false, cpu441, cpu48);
   std::printf("one WAV channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               cpu441 * 1000, cpu48 * 1000, cpu48 / cpu441);
-  // The same for a 192 kbit/s MP3 channel, and `mpg123` on the same file.
-  double mp3441 = 0;
-  double mp348 = 0;
-  best("2", "5", false, mp3441, mp348);
-  double plain441 = 0;
-  double plain48 = 0;
-  best("2", "5", true, plain441, plain48);
+  // The same for a 192 kbit/s MP3 channel, and `mpg123` on the same file: the channel and
+  // the command taken in turn, so that a busy stretch of the machine weighs on both.
+  double mp3441 = 1e300;
+  double mp348 = 1e300;
+  double plain441 = 1e300;
+  double plain48 = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    mp3441 = std::min(mp3441, timed("2", false));
+    plain441 = std::min(plain441, timed("2", true));
+    mp348 = std::min(mp348, timed("5", false));
+    plain48 = std::min(plain48, timed("5", true));
+  }
   std::printf("one MP3 channel: 44.1 kHz %.3f ms, 48 kHz %.3f ms of CPU per second of audio (48 kHz costs %.2fx)\n",
               mp3441 * 1000, mp348 * 1000, mp348 / mp3441);
   std::printf("  mpg123 -e f32 on the same files: 44.1 kHz %.3f ms (the channel costs %.2fx), 48 kHz %.3f ms (%.2fx)\n",
