@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <array>
 #include <random>
@@ -24,7 +25,10 @@ namespace {
 
 // A sound file in another format, written by libsndfile.
 QByteArray soundFile(int format, double seconds) {
-  const QString path = QDir::temp().filePath("zedra-decoder-test.snd");
+  // A folder of its own: tests run as processes side by side and must not share the file.
+  QTemporaryDir dir;
+  EXPECT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("decoder-test.snd"));
   SF_INFO info{};
   info.samplerate = 44100;
   info.channels = 2;
