@@ -319,17 +319,30 @@ int main(int argc, char** argv) {
   measure(
       "fast importer: opening", [&] { importer.showFree(); },
       [&] { return importer.isVisible() && !importer.File1.Listing() && idle(); }, [] {}, 50);
-  // The operator browsing into the on-air audio folder: it is listed on the window thread (from
-  // the listing kept while the folder is unchanged).
+  // The operator browsing into the on-air audio folder, also just after it changed (another
+  // window's import or recording): its names are then read afresh.
+  const auto sourceListed = [&] { return !importer.Dir1.Listing() && !importer.File2.Listing() && idle(); };
   measure(
-      "fast importer: source folder C:\\ZDWAVE", [&] { importer.Dir1.setPath("C:\\ZDWAVE"); },
-      [] { return true; }, [] {}, 50);
+      "fast importer: source folder C:\\ZDWAVE", [&] { importer.Dir1.setPath("C:\\ZDWAVE"); }, sourceListed, [] {},
+      50);
+  measure(
+      "fast importer: source folder C:\\MUSIC", [&] { importer.Dir1.setPath("C:\\MUSIC"); }, sourceListed, [] {}, 50);
+  measure(
+      "fast importer: C:\\ZDWAVE just changed",
+      [&] {
+        const std::string changed = waveDir + "/changed.tmp";
+        std::ofstream(changed).close();
+        ::unlink(changed.c_str());
+        importer.Dir1.setPath("C:\\ZDWAVE");
+      },
+      sourceListed, [] {}, 50);
+  measure(
+      "fast importer: source folder C:\\MUSIC", [&] { importer.Dir1.setPath("C:\\MUSIC"); }, sourceListed, [] {}, 50);
   measure(
       "fast importer: 100 files into C:\\ZDWAVE",
       [&] {
         std::printf("(the import starts %lld ms after the first item's start)\n",
                     static_cast<long long>(wall.elapsed() - starts.front().atMs));
-        importer.Dir1.setPath("C:\\MUSIC");
         importer.File2.setListIndex(0);
         for (int i = 0; i < importer.File2.ListCount(); ++i) importer.File2.setSelected(i, true);
         importer.Command1_Click();

@@ -36,6 +36,7 @@ void ImportWin::build() {
   Drive1.create(*this, 3000, 400, 2895, 315);
   Label3.create(*this, "Directory to Import From:", 3000, 840, 2895, 255);
   Dir1.create(*this, 3000, 1120, 2895, 2460, ui::FirstList::Later);
+  Dir1.setListBeside(true);
   Label4.create(*this, "File to Import:", 6480, 120, 2535, 255);
   File2.create(*this, 6480, 400, 2535, 3180, ui::FirstList::Later);
   Picture1.add(0).create(*this, 2520, 1600, 375, 375);
@@ -175,17 +176,21 @@ void ImportWin::Drive1_Change() {
 void ImportWin::Drive1_LostFocus() { cattools::passOver([&] { Dir1.Refresh(); }); }
 
 void ImportWin::Dir1_Change() {
-  cattools::passOver([&] { File2.setFolder(Dir1.Path(), kAudioPattern); });
+  // Another folder (a drive's current folder may be the on-air audio folder) is listed beside
+  // the window thread.
+  cattools::passOver([&] { File2.listBeside(Dir1.Path(), kAudioPattern); });
 }
 
-void ImportWin::Dir1_Click() { Dir1_Change(); }
+// The folder shown, listed here: a click that moves the focus to the file list lands on
+// the rows it shows.
+void ImportWin::Dir1_Click() { cattools::passOver([&] { File2.setFolder(Dir1.Path(), kAudioPattern); }); }
 
 void ImportWin::Dir1_KeyUp(int& /*KeyCode*/, int /*Shift*/) {
   cattools::passOver([&] { fs::ChDir(Dir1.Path()); });
 }
 
 void ImportWin::Dir1_LostFocus() {
-  Dir1_Change();
+  Dir1_Click();
   File2.SetFocus();
 }
 

@@ -50,6 +50,7 @@ void ImportWinAuto::build() {
   Drive1.create(*this, 2760, 400, 2895, 315);
   Label4.create(*this, "Directory to Import From:", 2760, 840, 2895, 255);
   Dir1.create(*this, 2760, 1120, 2895, 3180, ui::FirstList::Later);
+  Dir1.setListBeside(true);
   Label6.create(*this, "File to Import:", 6000, 120, 3255, 255);
   File2.create(*this, 6000, 400, 3255, 3900, ui::FirstList::Later);
   File2.setMultiSelect(ui::MultiSelect::Extended);
@@ -111,9 +112,9 @@ void ImportWinAuto::Form_Activate() {
     Drive2.setDrive(saved.destinationDrive);
     Drive2.Refresh();
   });
-  // The saved source folder is listed here (Dir1_Change lists its files). When it is gone the
-  // lists show the current folder, which on air is the audio folder of the item playing: that
-  // one is listed beside the window thread.
+  // The saved source folder is listed beside the window thread (Dir1_Change lists its files).
+  // When it is gone the lists show the current folder, which on air is the audio folder of the
+  // item playing.
   passOver([&] { Dir1.setPath(saved.sourceFolder); });
   passOver([&] {
     Drive1.setDrive(saved.sourceDrive);
@@ -156,7 +157,10 @@ void ImportWinAuto::Drive1_Change() {
 void ImportWinAuto::Drive1_LostFocus() { passOver([&] { Dir1.Refresh(); }); }
 
 void ImportWinAuto::Dir1_Change() {
-  passOver([&] { File2.setFolder(Dir1.Path(), kPattern); });
+  // Another folder (a drive's current folder may be the on-air audio folder) is listed beside
+  // the window thread. Dir1_Click lists the folder shown here: the click that moves the focus
+  // to the file list lands on the rows it shows.
+  passOver([&] { File2.listBeside(Dir1.Path(), kPattern); });
   Dir1.SetFocus();
 }
 

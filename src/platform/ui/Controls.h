@@ -527,9 +527,13 @@ class DirListBox : public Control {
   void setListIndex(int index);
   void Refresh();
   // Refresh with the sub-folders listed beside the window thread: Path and the folders above
-  // it at once, the sub-folders when they arrive, then `arrived` runs in the same dispatch.
-  // setPath or Refresh meanwhile, or the window unloading, drop the listing.
+  // it at once (the rows shown stay while they are Path's), the sub-folders when they arrive,
+  // then `arrived` runs in the same dispatch. setPath or Refresh meanwhile, or the window
+  // unloading, drop the listing.
   void RefreshBeside(std::function<void()> arrived = {});
+  // Design: every listing (setPath, Refresh, a double-click) is made as RefreshBeside makes it,
+  // for a list that may show a folder of tens of thousands of names (the on-air audio folder).
+  void setListBeside(bool beside) { beside_ = beside; }
   // A RefreshBeside listing has not arrived yet.
   bool Listing() const;
   std::function<void()> onChange;
@@ -543,6 +547,7 @@ class DirListBox : public Control {
   void fill();
   void show(const QStringList& names);  // Path, the folders above it, then these sub-folders
   std::unique_ptr<BackgroundLoad<QStringList>> listing_;
+  bool beside_ = false;
   int lastIndex_ = -1;
   bool quiet_ = false;
   int levels_ = 0;  // rows above the sub-folders (root .. Path)

@@ -230,6 +230,10 @@ int DirListBox::backRole() const { return QPalette::Base; }
 int DirListBox::foreRole() const { return QPalette::Text; }
 
 void DirListBox::fill() {
+  if (beside_) {
+    RefreshBeside();
+    return;
+  }
   if (listing_) listing_->cancel();
   show(subFolderNames(path_));
 }
@@ -312,19 +316,24 @@ void DirListBox::Refresh() {
 
 void DirListBox::RefreshBeside(std::function<void()> arrived) {
   w();
-  show({});
+  // The rows of the folder shown stay until the new ones are there (a click on one of them
+  // meanwhile picks it); another folder shows the folders down to it at once.
+  if (ancestors_.isEmpty() || ancestors_.last() != path_) show({});
   startListing(listing_, *this, [path = path_] { return fs::listDirs(path); },
                [this, arrived = std::move(arrived)](QStringList& names) {
-                 // A folder above Path the operator picked meanwhile stays picked.
+                 // The folder the operator picked meanwhile stays picked when it is still listed.
                  auto* lw = static_cast<QListWidget*>(widget());
-                 const int picked = lw->currentRow();
+                 const int pickedRow = lw->currentRow();
+                 const QString picked = pickedRow >= 0 ? lw->item(pickedRow)->data(Qt::UserRole).toString() : QString();
                  show(names);
-                 if (picked >= 0 && picked < levels_ - 1) {
-                   quiet_ = true;
-                   lw->setCurrentRow(picked);
-                   quiet_ = false;
-                   lastIndex_ = picked - levels_;
-                 }
+                 for (int row = 0; !picked.isEmpty() && picked != path_ && row < lw->count(); ++row)
+                   if (lw->item(row)->data(Qt::UserRole).toString() == picked) {
+                     quiet_ = true;
+                     lw->setCurrentRow(row);
+                     quiet_ = false;
+                     lastIndex_ = row - levels_;
+                     break;
+                   }
                  if (arrived) arrived();
                });
 }

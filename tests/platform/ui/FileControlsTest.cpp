@@ -203,18 +203,44 @@ TEST_F(FileControlsTest, ListsMadeLaterAndListedBesideShowWhatTheyWouldHaveShown
   EXPECT_EQ(p.Dir1.ListCount(), 0);
 }
 
-// The sub-folders arriving leave a folder above Path that the operator picked meanwhile.
-TEST_F(FileControlsTest, DirListListedBesideKeepsTheRowPickedMeanwhile) {
+// A directory list that lists beside the window thread: another folder shows the folders
+// down to it at once and its sub-folders when they arrive; the folder shown keeps its rows
+// meanwhile; a folder the operator picked meanwhile stays picked.
+TEST_F(FileControlsTest, DirListListingBesideKeepsItsRowsAndThePickedOne) {
   auto& p = forms::get<LaterPicker>();
   p.show();
+  p.Dir1.setListBeside(true);
   p.Dir1.setPath("C:\\ZDTEMPLT\\OLD");
+  p.Dir1.setPath("C:\\ZDTEMPLT");
+  EXPECT_TRUE(p.Dir1.Listing());
+  EXPECT_EQ(p.Dir1.List(-1), "C:\\ZDTEMPLT");
+  EXPECT_EQ(p.Dir1.ListCount(), 0);
+  ui::test::finishLoads();
+  ASSERT_EQ(p.Dir1.ListCount(), 2);
+
+  p.Dir1.Refresh();
+  EXPECT_TRUE(p.Dir1.Listing());
+  EXPECT_EQ(p.Dir1.ListCount(), 2);
+  p.Dir1.setListIndex(1);  // C:\ZDTEMPLT\OLD
+  const int clicks = p.dirClicks;
+  ui::test::finishLoads();
+  EXPECT_EQ(p.Dir1.ListIndex(), 1);
+  EXPECT_EQ(p.dirClicks, clicks);
+
   p.Dir1.RefreshBeside();
-  p.Dir1.setListIndex(-2);  // C:\ZDTEMPLT
-  ASSERT_EQ(p.dirClicks, 1);
+  p.Dir1.setListIndex(-2);  // the root
   ui::test::finishLoads();
   EXPECT_EQ(p.Dir1.ListIndex(), -2);
-  EXPECT_EQ(p.dirClicks, 1);
+  EXPECT_EQ(p.dirClicks, clicks + 1);
+
+  // A double-click opens the folder the same way.
+  auto* lw = static_cast<QListWidget*>(p.Dir1.widget());
+  emit lw->itemDoubleClicked(lw->item(lw->count() - 1));
   EXPECT_EQ(p.Dir1.Path(), "C:\\ZDTEMPLT\\OLD");
+  EXPECT_TRUE(p.Dir1.Listing());
+  ui::test::finishLoads();
+  EXPECT_EQ(p.Dir1.ListCount(), 0);
+  EXPECT_EQ(p.Dir1.ListIndex(), -1);
 }
 
 TEST_F(FileControlsTest, DriveListShowsOnlyExistingDrivesWithTheirLabels) {

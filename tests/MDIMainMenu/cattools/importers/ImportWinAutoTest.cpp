@@ -40,9 +40,12 @@ class ImportWinAutoTest : public ImportTest {
     records::writeFastImportSettings({"c:", "D:\\MUSIC", "d:", ask ? "1" : "0", alphabetic ? "1" : ""});
     open();
     event([&] { w().Dir1.setPath("D:\\MUSIC"); });
+    ui::test::finishLoads();  // the folder's files are listed beside the window thread
     ASSERT_EQ(w().File2.Path(), "D:\\MUSIC");
   }
+  // Selects files of the source list once it is there.
   void select(std::initializer_list<const char*> names) {
+    ui::test::finishLoads();
     for (const char* n : names) {
       int row = -1;
       for (int i = 0; i < w().File2.ListCount(); ++i)
@@ -128,10 +131,11 @@ TEST_F(ImportWinAutoTest, TheListsArriveAfterOpeningAsTheFoldersHoldThem) {
     removeFile(records::paths::FastImpDta());
     if (c.saved) records::writeFastImportSettings({"c:", "D:\\MUSIC", "c:", "0", ""});
     w().showFree();
-    EXPECT_TRUE(w().File1.Listing());
-    EXPECT_EQ(w().File1.ListCount(), 0);
-    EXPECT_EQ(w().File2.Listing(), !c.saved);  // the saved folder is the operator's: listed here
-    EXPECT_EQ(items(w().File2), c.saved ? c.sources : QStringList{});
+    for (ui::FileListBox* list : {&w().File1, &w().File2}) {
+      EXPECT_TRUE(list->Listing());
+      EXPECT_EQ(list->ListCount(), 0);
+    }
+    EXPECT_TRUE(w().Dir1.Listing());
     ui::test::finishLoads();
     EXPECT_EQ(items(w().File1), records);
     EXPECT_EQ(w().File1.ListIndex(), -1);

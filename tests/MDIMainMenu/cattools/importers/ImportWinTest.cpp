@@ -33,6 +33,7 @@ class ImportWinTest : public ImportTest {
   }
   void chooseSource(const QString& folder, const QString& file) {
     event([&] { w().Dir1.setPath(folder); });
+    ui::test::finishLoads();  // the folder's files are listed beside the window thread
     w().File2.setFileName(file);
     ASSERT_EQ(w().File2.FileName(), file);
   }
