@@ -89,21 +89,44 @@ inline void floatsOf(const std::int16_t* in, qint64 count, float* out) {
   for (qint64 i = 0; i < count; ++i) out[i] = floatOf(in[i]);
 }
 
-// Adds `count` samples of a ring to `out`, or with `first` writes them there.
-inline void mixSamples(const float* in, qint64 count, float* out, bool first) {
-  if (first) {
-    std::copy_n(in, count, out);
-    return;
+// A ring's sample as the mixer adds it.
+inline float sampleOf(float v) { return v; }
+inline float sampleOf(std::int16_t v) { return floatOf(v); }
+
+// The sum of one stretch of a block over up to four rings, in one pass over `out`:
+// with `first`, sources[0] is written in place of what is there and the others are added
+// to it, else all are added to what is there, each in the voices' order (so the sum is
+// the same, bit for bit, as one pass a voice would give).
+template <bool First, typename First0, typename... Sources>
+void sumPass(float* out, qint64 count, const First0* first, const Sources*... sources) {
+  for (qint64 i = 0; i < count; ++i) {
+    float acc = First ? sampleOf(first[i]) : out[i] + sampleOf(first[i]);
+    ((acc += sampleOf(sources[i])), ...);
+    out[i] = acc;
   }
-  for (qint64 i = 0; i < count; ++i) out[i] += in[i];
 }
 
-inline void mixSamples(const std::int16_t* in, qint64 count, float* out, bool first) {
-  if (first) {
-    for (qint64 i = 0; i < count; ++i) out[i] = floatOf(in[i]);
-    return;
+// One source of a stretch: a voice's float or 16-bit ring, at the stretch's first sample.
+struct MixSource {
+  const float* floats = nullptr;
+  const std::int16_t* shorts = nullptr;
+};
+
+// Calls sumPass with the sources' types as the processor needs them (each float or
+// 16-bit), up to four at a time.
+template <bool First, typename... Known>
+void sumSources(float* out, qint64 count, const MixSource* sources, int left, const Known*... known) {
+  if constexpr (sizeof...(Known) < 4) {
+    if (left > 0) {
+      if (sources->floats)
+        sumSources<First>(out, count, sources + 1, left - 1, known..., sources->floats);
+      else
+        sumSources<First>(out, count, sources + 1, left - 1, known..., sources->shorts);
+      return;
+    }
   }
-  for (qint64 i = 0; i < count; ++i) out[i] += floatOf(in[i]);
+  if constexpr (sizeof...(Known) > 0) sumPass<First>(out, count, known...);
+  if (left > 0) sumSources<false>(out, count, sources, left);  // the next four, added
 }
 
 // Engine frames of `frames` source frames at `rate`, rounded to the nearest.
@@ -562,48 +585,43 @@ void Voice::awaitData(int frames) {
   if (goal >= 0) awaited_.store(-1);
 }
 
-bool Voice::mixInto(float* out, int frames, bool first) {
+bool Voice::takeFor(int frames, Take& take) {
   // A rewind the reader has not carried out yet: nothing of the old place plays.
   const bool rewinding = seekWanted_.load(std::memory_order_acquire) != seekMixed_;
   // Loaded in this order, the end and the frame count belong to the place the mixer
   // follows whenever the reader's rewind count still matches it.
-  const qint64 end = endAt_.load(std::memory_order_acquire);
+  take.end = endAt_.load(std::memory_order_acquire);
   const qint64 w = written_.load(std::memory_order_acquire);
   if (rewinding || seekDone_.load(std::memory_order_acquire) != seekMixed_) {
     underruns_.fetch_add(1, std::memory_order_relaxed);
     engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
     return false;
   }
-  const qint64 c = consumed_.load(std::memory_order_relaxed);
-  const qint64 n = std::min<qint64>(w - c, frames);
-  const qint64 at = c % capacity_;
-  const qint64 before = std::min(n, capacity_ - at);  // frames before the ring wraps
-  // The block's first voice writes in place of what is there: no silence to add to, and
-  // no pass to make it.
-  if (pcm16_) {
-    mixSamples(ring16_.get() + at * 2, before * 2, out, first);
-    mixSamples(ring16_.get(), (n - before) * 2, out + before * 2, first);
-  } else {
-    mixSamples(ring_.get() + at * 2, before * 2, out, first);
-    mixSamples(ring_.get(), (n - before) * 2, out + before * 2, first);
-  }
-  if (first) std::fill(out + n * 2, out + static_cast<qint64>(frames) * 2, 0.0f);
+  take.from = consumed_.load(std::memory_order_relaxed);
+  take.n = std::min<qint64>(w - take.from, frames);
+  take.at = take.from % capacity_;
+  take.before = std::min(take.n, capacity_ - take.at);  // frames before the ring wraps
+  return true;
+}
+
+void Voice::tookFrom(const Take& take, int frames) {
+  const qint64 c = take.from;
+  const qint64 n = take.n;
   consumed_.store(c + n, std::memory_order_release);
   framesMixed_.fetch_add(n, std::memory_order_relaxed);
-  if (n == frames) return true;
-  if (end >= 0 && c + n >= end) {
+  if (n == frames) return;
+  if (take.end >= 0 && c + n >= take.end) {
     State playing = State::Playing;
     if (state_.compare_exchange_strong(playing, State::Ended)) {
       endNotice_ = true;
       engine_->endsPending_ = true;
     }
-    return true;
+    return;
   }
   // The reader is behind (a slow or stalled disk): this voice is silent for the rest
   // of the block, the others play on.
   underruns_.fetch_add(1, std::memory_order_relaxed);
   engine_->underruns_.fetch_add(1, std::memory_order_relaxed);
-  return true;
 }
 
 // ---- AudioEngine ----------------------------------------------------------------
@@ -706,21 +724,72 @@ void AudioEngine::reclaim() {
 void AudioEngine::mix(float* out, int frames) {
   mixing_.store(true);
   const bool wait = waitForReaders_;
-  bool filled = false;
+  // The playing voices, and those of them that give frames with where those lie.
+  Voice* playing[kMaxVoices];
+  int playingCount = 0;
+  Voice* giving[kMaxVoices];
+  Voice::Take takes[kMaxVoices];
+  int givingCount = 0;
   for (auto& slot : slots_) {
     Voice* v = slot.load();
     if (!v) continue;
     v->followSeek();
     if (v->state_.load() != Voice::State::Playing) continue;
     if (wait) v->awaitData(frames);
-    if (v->mixInto(out, frames, !filled)) filled = true;
-    if (wait) v->wakeIfRoom();
+    playing[playingCount++] = v;
+    if (v->takeFor(frames, takes[givingCount])) giving[givingCount++] = v;
   }
-  if (!filled) std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
+  sum(out, frames, giving, takes, givingCount);
+  for (int i = 0; i < givingCount; ++i) giving[i]->tookFrom(takes[i], frames);
+  if (wait)
+    for (int i = 0; i < playingCount; ++i) playing[i]->wakeIfRoom();
   // Overlapped items may sum past full scale: limited, never clipped.
   limiter_.process(out, frames);
   mixes_.fetch_add(1);
   mixing_.store(false);
+}
+
+void AudioEngine::sum(float* out, int frames, Voice* const* voices, const Voice::Take* takes, int count) {
+  // The block in stretches where each voice's frames come from one piece of its ring (or
+  // it has none left): at most one place where its ring wraps and one where its frames
+  // end. Most blocks are one stretch.
+  qint64 edges[2 * kMaxVoices + 2];
+  int edgeCount = 0;
+  edges[edgeCount++] = 0;
+  edges[edgeCount++] = frames;
+  for (int i = 0; i < count; ++i) {
+    edges[edgeCount++] = takes[i].before;
+    edges[edgeCount++] = takes[i].n;
+  }
+  std::sort(edges, edges + edgeCount);
+  MixSource sources[kMaxVoices];
+  for (int e = 0; e + 1 < edgeCount; ++e) {
+    const qint64 from = edges[e];
+    const qint64 to = edges[e + 1];
+    if (to <= from) continue;
+    // The sources of the stretch in the voices' order; the first voice, where it has
+    // frames, is written in place of what is there, and where it has none the others
+    // are added to silence (as one pass a voice would).
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      const Voice::Take& t = takes[i];
+      if (t.n <= from) continue;
+      const qint64 frame = from < t.before ? t.at + from : from - t.before;
+      const Voice& v = *voices[i];
+      if (v.pcm16_)
+        sources[n++] = MixSource{nullptr, v.ring16_.get() + frame * 2};
+      else
+        sources[n++] = MixSource{v.ring_.get() + frame * 2, nullptr};
+    }
+    float* at = out + from * 2;
+    const qint64 samples = (to - from) * 2;
+    if (count > 0 && takes[0].n > from) {
+      sumSources<true>(at, samples, sources, n);
+      continue;
+    }
+    std::fill_n(at, samples, 0.0f);
+    if (n > 0) sumSources<false>(at, samples, sources, n);
+  }
 }
 
 void AudioEngine::render(float* out, int frames) {

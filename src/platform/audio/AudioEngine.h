@@ -89,9 +89,21 @@ class Voice {
   void wakeReader();
   // Mixer side (the device thread, or the window thread when rendering by hand).
   void followSeek();
-  // Adds this voice's next `frames` frames to `out`; with `first`, writes them in place of
-  // what is there (silence where it has none). False when it wrote nothing (`out` untouched).
-  bool mixInto(float* out, int frames, bool first);
+  // Where this voice's next frames of a block lie in its ring: `n` frames (at most the
+  // block), the first `before` of them from ring frame `at`, the rest from its start.
+  struct Take {
+    qint64 n = 0;
+    qint64 at = 0;
+    qint64 before = 0;
+    qint64 end = -1;  // endAt_ as it was when taken
+    qint64 from = 0;  // consumed_ then
+  };
+  // The frames of the next block of `frames` this voice gives; false when it gives none
+  // (a rewind under way: an underrun). The mixer reads them, then calls tookFrom().
+  bool takeFor(int frames, Take& take);
+  // The frames of `take` are mixed: the reader may write over them, and the voice ends
+  // or counts an underrun when it had fewer than the block's `frames`.
+  void tookFrom(const Take& take, int frames);
   // Waits (bounded) until the reader has what a block of `frames` needs.
   void awaitData(int frames);
   // Wakes a sleeping reader once its ring has room for a step, so that it reads on while
@@ -202,6 +214,9 @@ class AudioEngine : public QObject {
   friend class Voice;
   AudioEngine();
   void mix(float* out, int frames);  // the device callback; any thread
+  // Writes the sum of the `count` voices' frames of the block (`takes`) to `out`, in
+  // the voices' order, silence where none has frames.
+  static void sum(float* out, int frames, Voice* const* voices, const Voice::Take* takes, int count);
   void ensureOutput();
   bool tryOpenOutput(QString* why);
   void fault(const QString& message);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -317,4 +319,48 @@ TEST_F(PlaybackTest, JoinedMp3sPlayEachPartAtItsRate) {
   p.setCommand("Play");
   const auto again = renderMs(1000);
   EXPECT_NEAR(upwardCrossings(again, 8820, 35280, 0), 264, 3);
+}
+
+// Six voices at once, 16-bit and float, of lengths that end within a block (the first
+// voice ends first) and longer than a voice's ring (each wraps at its own place): the
+// mix is each voice's frames added in the order they were opened, bit for bit, the
+// first voice's frames taken as they are, silence added to where it has none.
+TEST_F(PlaybackTest, TheMixIsTheVoicesAddedInTurn) {
+  platform::fs::MkDir("C:\\ZDWAVE");
+  struct Source {
+    double seconds;
+    bool floats;
+    double hz;
+  };
+  const Source sources[] = {{2.31, false, 220}, {2.73, true, 331}, {3.02, false, 447},
+                            {2.5, true, 559},   {2.9, false, 613}, {2.61, true, 727}};
+  const int n = static_cast<int>(std::size(sources));
+  std::vector<QString> files;
+  for (int i = 0; i < n; ++i) {
+    const QString name = QStringLiteral("C:\\ZDWAVE\\V%1.WAV").arg(i);
+    // Quiet enough that the sum stays under the limiter's threshold: it passes unchanged.
+    files.push_back(wav(name, 44100, 2, sources[i].seconds, tone(sources[i].hz, 0.12, 44100), sources[i].floats));
+  }
+  const qint64 frames = 3 * 44100 + kDelay + 700;
+  auto play = [&](const std::vector<int>& which) {
+    engine().useManualRendering();  // the limiter's delay starts silent each time
+    std::vector<std::unique_ptr<MediaPlayer>> players;
+    for (const int i : which) {
+      players.push_back(std::make_unique<MediaPlayer>());
+      players.back()->setFileName(files[static_cast<size_t>(i)]);
+      players.back()->setCommand("Open");
+      EXPECT_EQ(players.back()->Error(), 0);
+    }
+    for (auto& p : players) p->setCommand("Play");
+    return renderFrames(frames);
+  };
+  std::vector<std::vector<float>> alone;
+  for (int i = 0; i < n; ++i) alone.push_back(play({i}));
+  const std::vector<float> mix = play({0, 1, 2, 3, 4, 5});
+  ASSERT_EQ(mix.size(), static_cast<size_t>(frames) * 2);
+  for (size_t s = 0; s < mix.size(); ++s) {
+    float expected = alone[0][s];
+    for (int i = 1; i < n; ++i) expected += alone[static_cast<size_t>(i)][s];
+    ASSERT_EQ(mix[s], expected) << "sample " << s;
+  }
 }
