@@ -18,7 +18,9 @@
 // (default "1234"; "5" is an MP3 at 48 kHz).
 //
 // MP3 files are made with the `lame` command-line encoder.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +84,41 @@ void readWhole(const std::string& file, int times) {
     }
     ::close(fd);
   }
+}
+
+// Processor seconds of each thread of the process so far, by thread id (its name beside).
+std::vector<std::pair<std::string, double>> threadCpu() {
+  std::vector<std::pair<std::string, double>> threads;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return threads;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string path = std::string("/proc/self/task/") + e->d_name + "/stat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) continue;
+    char line[1024] = {};
+    const size_t got = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[got] = 0;
+    // After the name in parentheses: state, then fields 4.. of which utime and stime are 14, 15.
+    const char* close = std::strrchr(line, ')');
+    const char* open = std::strchr(line, '(');
+    if (!close || !open) continue;
+    unsigned long utime = 0;
+    unsigned long stime = 0;
+    if (std::sscanf(close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) continue;
+    threads.emplace_back(std::string(e->d_name) + " " + std::string(open + 1, close), (utime + stime) / tick);
+  }
+  closedir(dir);
+  return threads;
+}
+
+// Context switches of the whole process so far: voluntary (it waited) and not.
+std::pair<long, long> contextSwitches() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return {ru.ru_nvcsw, ru.ru_nivcsw};
 }
 
 }  // namespace
@@ -144,6 +182,10 @@ int main(int argc, char** argv) {
   // Mixes `seconds` of audio on the given channels; returns the CPU seconds of the
   // whole process (the reader threads' decoding and converting included).
   double checksum = 0;
+  std::uint64_t outputHash = 1469598103934665603ull;
+  // With --mix-only: each thread's processor time, taken before the channels close.
+  std::vector<std::pair<std::string, double>> threadsBefore;
+  std::vector<std::pair<std::string, double>> threadsAfter;
   auto run = [&](const QString& which, double seconds) -> double {
     MediaPlayer channels[5];
     for (int i = 0; i < 5; ++i) {
@@ -163,16 +205,26 @@ int main(int argc, char** argv) {
     const long overlapAt = static_cast<long>(overlapSeconds * AudioEngine::kRate);
     const int block = 1024;
     std::vector<float> out(block * 2);
+    if (mixOnly) threadsBefore = threadCpu();
     const double cpu0 = bench::processCpu();
     for (long done = 0; done < total; done += block) {
       engine.render(out.data(), block);
       checksum += out[0];
+      if (mixOnly) {  // every sample's bits: a change of the mix shows however small
+        for (const float v : out) {
+          std::uint32_t bits = 0;
+          std::memcpy(&bits, &v, sizeof bits);
+          outputHash = (outputHash ^ bits) * 1099511628211ull;
+        }
+      }
       if (overlap && done == overlapAt / block * block) channels[1].setCommand("Play");
       for (auto& c : channels) {  // a channel that is not open stays at 524
         if (c.Mode() == MediaPlayer::ModeStopped) c.setCommand("Play");  // at the end: again from the start
       }
     }
-    return bench::processCpu() - cpu0;
+    const double cpu = bench::processCpu() - cpu0;
+    if (mixOnly) threadsAfter = threadCpu();
+    return cpu;
   };
 
   // The floor of the same mix: the seconds each channel plays, each MP3 decoded by
@@ -203,9 +255,22 @@ int main(int argc, char** argv) {
 
   const double audioSeconds = minutes * 60;
   if (mixOnly || floorOnly) {
+    const std::pair<long, long> switches0 = contextSwitches();
     const double cpu = mixOnly ? run(playing, audioSeconds) : floorOf(playing, audioSeconds);
-    std::printf("%s of %.0f s of audio on channels %s: %.3f s of CPU\n", mixOnly ? "mix" : "floor", audioSeconds,
-                qPrintable(playing), cpu);
+    const std::pair<long, long> switches1 = contextSwitches();
+    std::printf("%s of %.0f s of audio on channels %s: %.3f s of CPU (checksum %.3f)\n", mixOnly ? "mix" : "floor",
+                audioSeconds, qPrintable(playing), cpu, checksum);
+    if (mixOnly) std::printf("the mix's samples hash to %016llx\n", static_cast<unsigned long long>(outputHash));
+    std::printf("context switches: %ld voluntary, %ld involuntary\n", switches1.first - switches0.first,
+                switches1.second - switches0.second);
+    // Each thread's share (in ticks of the system's clock, so roughly): the mixer is the
+    // main thread in manual rendering, each channel has a reader thread.
+    for (const auto& [name, after] : threadsAfter) {
+      double before = 0;
+      for (const auto& [n, b] : threadsBefore)
+        if (n == name) before = b;
+      if (after - before > 0) std::printf("  thread %s: %.2f s\n", name.c_str(), after - before);
+    }
     return 0;
   }
 
