@@ -13,6 +13,11 @@
 //   build-bench/bench/AudioMixBench [minutes] [channels]
 //   build-bench/bench/AudioMixBench [minutes] [channels] --mix-only   (one mix: for a profiler)
 //   build-bench/bench/AudioMixBench [minutes] [channels] --floor-only (one floor: the same)
+//   build-bench/bench/AudioMixBench [minutes] [channels] --hash       (one mix, a hash of its samples)
+//
+// One mix prints each thread's processor time and the context switches; its hash (which
+// costs the mixing thread more than the mix: not for timing) shows whether a change left
+// the mix as it was, bit for bit.
 //
 // `channels` picks the channels that play, e.g. "12" for the two MP3s alone
 // (default "1234"; "5" is an MP3 at 48 kHz).
@@ -129,9 +134,11 @@ int main(int argc, char** argv) {
   std::vector<const char*> plain;
   bool mixOnly = false;
   bool floorOnly = false;
+  bool hashing = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mix-only") == 0) mixOnly = true;
     else if (std::strcmp(argv[i], "--floor-only") == 0) floorOnly = true;
+    else if (std::strcmp(argv[i], "--hash") == 0) mixOnly = hashing = true;
     else plain.push_back(argv[i]);
   }
   const double minutes = plain.size() > 0 ? std::atof(plain[0]) : 10.0;
@@ -210,7 +217,7 @@ int main(int argc, char** argv) {
     for (long done = 0; done < total; done += block) {
       engine.render(out.data(), block);
       checksum += out[0];
-      if (mixOnly) {  // every sample's bits: a change of the mix shows however small
+      if (hashing) {  // every sample's bits: a change of the mix shows however small
         for (const float v : out) {
           std::uint32_t bits = 0;
           std::memcpy(&bits, &v, sizeof bits);
@@ -260,7 +267,7 @@ int main(int argc, char** argv) {
     const std::pair<long, long> switches1 = contextSwitches();
     std::printf("%s of %.0f s of audio on channels %s: %.3f s of CPU (checksum %.3f)\n", mixOnly ? "mix" : "floor",
                 audioSeconds, qPrintable(playing), cpu, checksum);
-    if (mixOnly) std::printf("the mix's samples hash to %016llx\n", static_cast<unsigned long long>(outputHash));
+    if (hashing) std::printf("the mix's samples hash to %016llx\n", static_cast<unsigned long long>(outputHash));
     std::printf("context switches: %ld voluntary, %ld involuntary\n", switches1.first - switches0.first,
                 switches1.second - switches0.second);
     // Each thread's share (in ticks of the system's clock, so roughly): the mixer is the
