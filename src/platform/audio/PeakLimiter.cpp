@@ -127,19 +127,56 @@ void PeakLimiter::gains(int frames) {
 }
 
 void PeakLimiter::release(int from, int frames) {
-  // The envelope from its distance now, in closed form (no chain of multiplications, so
-  // that the processor does several frames at a time), then the box.
+  // The envelope from its distance now, in closed form (no chain of multiplications), then
+  // the box: what each frame changes in its sum (the distance it puts in less the one it
+  // replaces: from the box for the first kLookAhead frames, from this piece after them),
+  // the running sum, and the gains. Each a pass that the processor does several frames at
+  // a time, in 32 bits: the sum fits them, and a change wraps around to the right sum.
+  const int n = frames - from;
   std::int32_t shorts[kPiece];
+  std::uint32_t sums[kPiece];
   const float start = distance_;
-  const float* down = keepPowers_ - from;
-  for (int f = from; f < frames; ++f) {
-    const float d = start * down[f];
+  for (int i = 0; i < n; ++i) {
+    const float d = start * keepPowers_[i];
     const std::int32_t units = static_cast<std::int32_t>(d * static_cast<float>(kUnit)) + 1;
-    shorts[f] = units & -static_cast<std::int32_t>(d >= kSnap);  // 0 once the release ends
+    shorts[i] = units & -static_cast<std::int32_t>(d >= kSnap);  // 0 once the release ends
   }
-  const float last = start * down[frames - 1];
+  const float last = start * keepPowers_[n - 1];
   distance_ = last < kSnap ? 0.0f : last;
-  for (int f = from; f < frames; ++f) gains_[f] = boxed(frame_ + f, shorts[f]);
+  // The box is a ring by frame number: its slots for a run of frames are at most two runs.
+  const auto slotOf = [&](int i) { return static_cast<int>((frame_ + from + i) & kMask); };
+  const int fromBox = std::min(n, kLookAhead);
+  const int head = slotOf(0);
+  const int beforeWrap = std::min(fromBox, kLookAhead - head);
+  const auto change = [](std::int32_t in, std::int32_t out) {
+    return static_cast<std::uint32_t>(in) - static_cast<std::uint32_t>(out);
+  };
+  for (int i = 0; i < beforeWrap; ++i) sums[i] = change(shorts[i], box_[head + i]);
+  for (int i = beforeWrap; i < fromBox; ++i) sums[i] = change(shorts[i], box_[i - beforeWrap]);
+  for (int i = fromBox; i < n; ++i) sums[i] = change(shorts[i], shorts[i - kLookAhead]);
+  const int kept = n - fromBox;  // the frames that stay in the box: the last fromBox
+  const int keptSlot = slotOf(kept);
+  const int keptBeforeWrap = std::min(fromBox, kLookAhead - keptSlot);
+  std::copy_n(shorts + kept, keptBeforeWrap, box_ + keptSlot);
+  std::copy_n(shorts + kept + keptBeforeWrap, fromBox - keptBeforeWrap, box_);
+  auto sum = static_cast<std::uint32_t>(boxShort_);
+  int i = 0;
+#if defined(__SSE2__)
+  // Running sums four at a time: each lane adds the lanes before it, then the sum so far.
+  __m128i carry = _mm_set1_epi32(static_cast<int>(sum));
+  for (; i + 4 <= n; i += 4) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+    x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+    x = _mm_add_epi32(x, carry);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), x);
+    carry = _mm_shuffle_epi32(x, 0xFF);
+  }
+  if (i > 0) sum = sums[i - 1];
+#endif
+  for (; i < n; ++i) sums[i] = sum += sums[i];
+  boxShort_ = sum;
+  for (int k = 0; k < n; ++k) gains_[from + k] = gainOf(sums[k]);
 }
 
 }  // namespace platform::audio

@@ -64,11 +64,20 @@ class PeakLimiter {
   // frames in the delay: every one of them is at most what the frame coming out needs,
   // and the mean moves in straight lines.
   float boxed(std::int64_t frame, std::int32_t shortBy) {
-    constexpr std::int64_t kBoxFull = kUnit * kLookAhead;
     std::int32_t& slot = box_[frame & kMask];
     boxShort_ += shortBy - slot;
     slot = shortBy;
-    return static_cast<float>(static_cast<double>(kBoxFull - boxShort_) * (1.0 / static_cast<double>(kBoxFull)));
+    return gainOf(static_cast<std::uint32_t>(boxShort_));
+  }
+  // The gain of a box whose distances add up to `shortBy`: (kBoxFull - shortBy) / kBoxFull.
+  // The sum is at most kLookAhead x (kUnit + 1), so that shortBy - kBoxFull is a signed
+  // 32-bit integer, which the processor converts four at a time; its float is the exact
+  // quotient rounded (the conversion rounds as a double's would, and a power of two
+  // scales exactly), and adding 0 makes a gain of 0 positive.
+  static float gainOf(std::uint32_t shortBy) {
+    static_assert(kUnit * kLookAhead == std::int64_t{1} << 31);
+    const auto below = static_cast<std::int32_t>(shortBy ^ 0x80000000u);  // shortBy - 2^31
+    return static_cast<float>(below) * -(1.0f / 2147483648.0f) + 0.0f;
   }
 
   float keep_;  // the part of the way back to 1 left after one frame of release
