@@ -52,6 +52,8 @@ constexpr int kStepFrames = 16384;           // engine frames converted per read
 constexpr qint64 kOwnPiece = 1024;           // source frames our converter takes at once
 constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
 constexpr auto kAwaitLimit = std::chrono::seconds(20);
+// What a voice has buffered before play() lets it be heard: more than a device's block.
+constexpr qint64 kFirstFrames = 2048;
 
 // A sample made finite and kept within full scale: one bad file must not spoil the
 // mix of the others (a NaN would silence the whole sum).
@@ -507,7 +509,33 @@ void Voice::play() {
     endNotice_ = false;
     wakeReader();
   }
+  awaitFirstFrames();
   state_ = State::Playing;
+}
+
+bool Voice::firstFramesReady() const {
+  if (seekDone_.load(std::memory_order_acquire) != seekWanted_.load(std::memory_order_acquire)) return false;
+  return endAt_.load(std::memory_order_acquire) >= 0 || buffered() >= kFirstFrames;
+}
+
+// A voice is played a moment after its open (or its rewind), while its reader is still
+// reading its first frames. Were it playing before they are there, the block the device
+// mixes meanwhile would hold none of it: the item starts a block late (the silence between
+// two items one block longer) or with a hole. So play() waits for them, within a bound
+// that a stalled disk cannot stretch: such a voice plays silence until its reader is back.
+void Voice::awaitFirstFrames() {
+  if (firstFramesReady()) return;
+  const auto deadline = std::chrono::steady_clock::now() + engine_->firstFramesWait_;
+  awaitingFirst_.store(true);
+  std::unique_lock lock(wakeMutex_);
+  while (!firstFramesReady() && std::chrono::steady_clock::now() < deadline) {
+    // The reader wakes a waiter once the frames written reach the goal; in short slices
+    // all the same, for a rewind still under way has no goal yet.
+    awaited_.store(std::max(consumed_.load(), seekStart_.load()) + kFirstFrames);
+    filled_.wait_for(lock, std::chrono::milliseconds(1), [&] { return firstFramesReady(); });
+  }
+  awaited_.store(-1);
+  awaitingFirst_.store(false);
 }
 
 void Voice::pause() {
@@ -642,6 +670,7 @@ void AudioEngine::useManualRendering() {
   shutdown();
   manual_ = true;
   waitForReaders_ = true;
+  firstFramesWait_ = kFirstFramesWait;
   outputWanted_ = false;
   faultReported_ = false;
   lastFault_.clear();

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -70,7 +71,9 @@ class Voice {
   // Engine frames buffered ahead of the mixer.
   qint64 buffered() const;
 
-  void play();    // from the current position; from the start once the file has ended
+  // From the current position; from the start once the file has ended. Waits, briefly
+  // (AudioEngine::setFirstFramesWait), until the reader has the first frames to be heard.
+  void play();
   void pause();   // only while playing
   void stop();    // playing or paused -> stopped, position kept
   void rewind();  // back to the start, state kept (an ended file becomes stopped)
@@ -79,6 +82,9 @@ class Voice {
 
   // Called on the window thread when the voice reaches the end of its file.
   std::function<void()> onEnd;
+
+  // Tests: whether play() is waiting for the reader's first frames now.
+  bool awaitingFirstFrames() const { return awaitingFirst_.load(); }
 
  private:
   friend class AudioEngine;
@@ -106,6 +112,9 @@ class Voice {
   void tookFrom(const Take& take, int frames);
   // Waits (bounded) until the reader has what a block of `frames` needs.
   void awaitData(int frames);
+  // Whether the frames play() would start with are buffered, or the file ends before them.
+  bool firstFramesReady() const;
+  void awaitFirstFrames();
   // Wakes a sleeping reader once its ring has room for a step, so that it reads on while
   // the mixer takes what is buffered instead of after (manual rendering, which may lock).
   void wakeIfRoom();
@@ -144,6 +153,7 @@ class Voice {
   std::atomic<bool> readerDone_{false};
   std::atomic<bool> readerAsleep_{false};  // the reader waits for room or a command
   std::atomic<qint64> awaited_{-1};  // the frames written that a waiting mixer wants, or -1
+  std::atomic<bool> awaitingFirst_{false};
   std::mutex wakeMutex_;  // only the reader, the window thread and the test renderer
   std::condition_variable wake_;
   std::condition_variable filled_;
@@ -173,6 +183,8 @@ class AudioEngine : public QObject {
   // reader has what the block needs, so that rendering is deterministic. On in
   // manual rendering; a device never waits.
   void setWaitForReaders(bool on) { waitForReaders_ = on; }
+  // How long Voice::play() waits at most for a reader's first frames (tests lengthen it).
+  void setFirstFramesWait(std::chrono::milliseconds limit) { firstFramesWait_ = limit; }
 
   // Opens a host file as a new voice, stopped at its start. Never throws: a file that
   // cannot be played gives nullptr with the fault and a message. An MP3 the length cache
@@ -236,6 +248,10 @@ class AudioEngine : public QObject {
   std::atomic<bool> endsPending_{false};
   std::atomic<qint64> underruns_{0};
   std::atomic<bool> waitForReaders_{false};
+  // A voice just opened has its first frames within a millisecond or two; a disk that is
+  // slower than this is not waited for on the window thread.
+  static constexpr std::chrono::milliseconds kFirstFramesWait{10};
+  std::chrono::milliseconds firstFramesWait_ = kFirstFramesWait;
   PeakLimiter limiter_;  // the mixer's only (reset while nothing mixes)
 
   // Window thread only:

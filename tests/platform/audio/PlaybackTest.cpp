@@ -1,5 +1,6 @@
 // The engine's playback path: rate conversion with exact frame counts, voices kept
 // apart (a bad file, a stalled disk), MP3s whose format changes mid-file.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -244,6 +245,34 @@ TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
   EXPECT_EQ(after[after.size() - 1], 0.5f);
   slow->release();
   clean->release();
+}
+
+// An item played the moment it is opened, as the players do, while its reader is still at
+// its first read: the first block the device mixes holds its first frames. Were it playing
+// before they came, that block would hold none: the item a block late, the silence between
+// two items a block longer. The reader here is held until play() waits for it.
+TEST_F(PlaybackTest, AnItemIsHeardFromTheFirstBlockAfterPlay) {
+  engine().setWaitForReaders(false);  // the mixer runs as a device's would: it never waits
+  engine().setFirstFramesWait(std::chrono::seconds(20));
+  wav("C:\\ZDWAVE\\FIRST.WAV", 44100, 2, 2.0, constant(0.0f, 0.5f));
+  auto gate = std::make_shared<Gate>();
+  auto opened = platform::audio::openDecoder(testsupport::hostPath("C:\\ZDWAVE\\FIRST.WAV").toStdString());
+  ASSERT_TRUE(opened.decoder);
+  auto voice = engine().open(std::make_unique<StallingDecoder>(std::move(opened.decoder), gate));
+  ASSERT_TRUE(voice);
+  std::atomic<bool> played{false};
+  std::thread releaser([&] {
+    while (!voice->awaitingFirstFrames() && !played.load()) std::this_thread::yield();
+    gate->release();
+  });
+  voice->play();
+  played = true;
+  const auto first = renderFrames(2048);
+  releaser.join();
+  EXPECT_EQ(voice->underruns(), 0);
+  EXPECT_EQ(voice->framesPlayed(), 2048);
+  for (size_t f = kDelay; f < first.size() / 2; f += 101) ASSERT_EQ(first[2 * f + 1], 0.5f) << "frame " << f;
+  voice->release();
 }
 
 // Two MP3s as encoders write them (each with its tag frame giving the encoder delay and
