@@ -54,6 +54,7 @@ constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
 constexpr auto kAwaitLimit = std::chrono::seconds(20);
 // What a voice has buffered before play() lets it be heard: more than a device's block.
 constexpr qint64 kFirstFrames = 2048;
+constexpr qint64 kFirstStepFrames = 2 * kFirstFrames;
 
 // A sample made finite and kept within full scale: one bad file must not spoil the
 // mix of the others (a NaN would silence the whole sum).
@@ -353,7 +354,10 @@ void Voice::readerLoop() {
   auto step = [&] {
     Decoder& d = *r.decoder;
     const int rate = std::max(1, d.rate());
-    const long want = std::clamp<long>(static_cast<long>(qint64{kStepFrames} * rate / AudioEngine::kRate), 256, 16384);
+    // The first step from the start (an open, a rewind) is a short one: play() waits for it.
+    const bool first = written_.load(std::memory_order_relaxed) == seekStart_.load(std::memory_order_relaxed);
+    const qint64 stepFrames = first ? kFirstStepFrames : kStepFrames;
+    const long want = std::clamp<long>(static_cast<long>(stepFrames * rate / AudioEngine::kRate), 256, 16384);
     // A 16-bit file that our converter takes goes to it as it is: 16-bit samples are
     // finite and within full scale, and a float round trip would cost more than the
     // conversion itself. (Such a file never changes format.)
