@@ -1,5 +1,6 @@
 // The data root, its drive folders, and the current drive and directory of each.
 #include "platform/fs/FsInternal.h"
+#include "platform/fs/ListingHook.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -80,6 +81,7 @@ void resetForTests() {
     s.root = readRootFromEnvironment();
     s.rootLoaded = true;
   }
+  setListingHook({});
   noteProcessStart(true);
   initialise();
 }

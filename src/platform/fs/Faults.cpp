@@ -1,6 +1,9 @@
-// Test hooks: failures injected on paths, and the observer of folder syncs.
+// Test hooks: failures injected on paths, the observer of folder syncs, and the listing hook.
 #include "platform/fs/FsInternal.h"
+#include "platform/fs/ListingHook.h"
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -37,9 +40,31 @@ void setFault(std::vector<Fault>& faults, const QString& key, int number) {
   if (number != 0) faults.push_back({key, number});
 }
 
+struct ListingHook {
+  std::atomic<bool> set{false};  // a pass asks for the lock only while a test has set one
+  std::mutex mutex;
+  std::function<void(const stdfs::path&)> hook;
+};
+
+ListingHook& listingHook() {
+  static ListingHook h;
+  return h;
+}
+
 }  // namespace
 
 namespace detail {
+
+void listingRead(const stdfs::path& folder) {
+  ListingHook& h = listingHook();
+  if (!h.set.load(std::memory_order_acquire)) return;
+  std::function<void(const stdfs::path&)> hook;
+  {
+    std::lock_guard lock(h.mutex);
+    hook = h.hook;
+  }
+  if (hook) hook(folder);
+}
 
 // Test hook: a failure after the data is written but before it is committed.
 void checkCommitFault(const QString& fullWinPath) {
@@ -62,6 +87,13 @@ bool faultsSet() {
 void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
   std::lock_guard lock(mutex());
   state().folderSyncObserver = std::move(observer);
+}
+
+void setListingHook(std::function<void(const std::filesystem::path&)> hook) {
+  ListingHook& h = listingHook();
+  std::lock_guard lock(h.mutex);
+  h.set.store(bool(hook), std::memory_order_release);
+  h.hook = std::move(hook);
 }
 
 void injectFault(const QString& winPath, int number) {

@@ -101,6 +101,7 @@ stdfs::path resolveParsed(const Parsed& p, const QString& winPath);
 // Calls `visit` with each name of a folder but "." and ".."; false when the folder could
 // not be read to its end. Plain readdir: a look-up in a folder of thousands of files
 // builds no path object per entry.
+void listingRead(const stdfs::path& folder);  // Faults.cpp: the test hook of setListingHook
 template <typename Visit>
 bool forEachName(const stdfs::path& folder, Visit&& visit) {
   DIR* d = ::opendir(folder.c_str());
@@ -108,7 +109,12 @@ bool forEachName(const stdfs::path& folder, Visit&& visit) {
   for (;;) {
     errno = 0;
     const dirent* e = ::readdir(d);
-    if (!e) break;
+    if (!e) {
+      const int err = errno;
+      listingRead(folder);
+      errno = err;
+      break;
+    }
     const char* name = e->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     visit(name);

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ struct NameIndex {
   timespec mtime{};
   // Being read: the notices that come meanwhile wait here, to be applied over what is read.
   bool reading = false;
+  // Which pass it was made for: a pass whose index was dropped meanwhile (notices were lost)
+  // never fills the one a later pass made in its place.
+  unsigned long long pass = 0;
+  std::thread::id reader;
   std::vector<std::pair<bool, std::string>> noticed;  // (added, name)
   std::unordered_map<std::string, std::vector<std::string>> byFolded;  // folded -> exact names, sorted
   void add(std::string name) {
@@ -59,6 +64,7 @@ struct Indexes {
   std::mutex mutex;
   std::condition_variable read;  // a folder's names have been read
   int notices = -2;  // the inotify descriptor; -1 when none could be had, -2 not tried yet
+  unsigned long long passes = 0;
   std::map<FolderKey, NameIndex> byFolder;
   std::unordered_map<int, FolderKey> folderOfWatch;
 };
@@ -142,6 +148,9 @@ bool build(Indexes& x, std::unique_lock<std::mutex>& lock, const stdfs::path& fo
   }
   index->reading = true;
   index->noticed.clear();
+  const unsigned long long pass = ++x.passes;
+  index->pass = pass;
+  index->reader = std::this_thread::get_id();
   lock.unlock();
   NameIndex names;
   countFolderPass();
@@ -149,7 +158,9 @@ bool build(Indexes& x, std::unique_lock<std::mutex>& lock, const stdfs::path& fo
   lock.lock();
   takeNotices(x);
   const auto found = x.byFolder.find(key);
-  if (found == x.byFolder.end()) {  // dropped meanwhile (its folder went, or notices were lost)
+  // Dropped meanwhile (its folder went, or notices were lost), perhaps made again by a later
+  // look-up whose pass is under way or done: what this pass read may miss changes since.
+  if (found == x.byFolder.end() || found->second.pass != pass) {
     x.read.notify_all();
     return false;
   }
@@ -187,11 +198,16 @@ std::optional<std::vector<std::string>> spellingsInIndex(const stdfs::path& fold
   Indexes& x = indexes();
   std::unique_lock lock(x.mutex);
   takeNotices(x);
-  // A pass under way over this folder is waited for.
+  // A pass under way over this folder is waited for; one asked from inside this thread's own
+  // pass (a test's listing hook) reads the folder itself rather than wait for ever.
+  bool ownPass = false;
   x.read.wait(lock, [&] {
     const auto it = x.byFolder.find(key);
-    return it == x.byFolder.end() || !it->second.reading;
+    if (it == x.byFolder.end() || !it->second.reading) return true;
+    ownPass = it->second.reader == std::this_thread::get_id();
+    return ownPass;
   });
+  if (ownPass) return std::nullopt;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const bool fresh = now.tv_sec - st.st_mtim.tv_sec < 2;
