@@ -1,0 +1,64 @@
+#pragma once
+// One zdmain per station. Two copies on one data root would both resume the run of
+// RESET.DTA, both play, and log every item twice; the guard lets only the first play.
+//
+// The guard is an flock on <root>/zdmain.lock, held for the life of the process: the
+// kernel drops it when the process ends in any way (a crash, kill -9, a power cut), so a
+// lock file left on disk never blocks the next start. The holder also listens on
+// <root>/zdmain.socket, where a later start asks it to come forward. Neither descriptor
+// passes to the programs zdmain starts, which may outlive it.
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace shell {
+
+class StationGuard {
+ public:
+  enum class State {
+    Held,      // this process is the station's zdmain
+    Running,   // another process holds the guard of this data root
+    Unguarded  // the lock could not be taken or tested (see error()); the start goes on
+  };
+
+  // Takes the guard of the data root `root`, making the folder if it is missing.
+  explicit StationGuard(const std::filesystem::path& root);
+  ~StationGuard();
+  StationGuard(const StationGuard&) = delete;
+  StationGuard& operator=(const StationGuard&) = delete;
+
+  State state() const { return state_; }
+  QString error() const { return error_; }
+
+  // Held: answers the requests of later starts on the window thread, each with `raise`.
+  // False (with error()) when the socket cannot be made; the guard still holds.
+  bool serve(std::function<void()> raise);
+
+  // Running: asks the holder to come forward and waits up to `waitMs` for its answer.
+  // True when it answered; false when it does not listen, does not answer in time, or
+  // is not this user's.
+  bool askToComeForward(int waitMs) const;
+
+ private:
+  void acceptRequests();
+
+  std::filesystem::path lockPath_;
+  std::filesystem::path socketPath_;
+  State state_ = State::Unguarded;
+  QString error_;
+  int lockFd_ = -1;
+  int serverFd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> raise_;
+};
+
+// What zdmain does before anything of its start-up touches a file (the restart record, the
+// logs, the temporary files of rewrites): takes the guard of its data root and returns it,
+// to be held until the program ends. When another zdmain runs on that data root it asks it
+// to come forward, or else says in a box that it runs, and returns null: this start ends.
+std::unique_ptr<StationGuard> claimStation();
+
+}  // namespace shell
