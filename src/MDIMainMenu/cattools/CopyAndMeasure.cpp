@@ -85,15 +85,22 @@ void replaceAudio(const QString& folder, const QString& id, const QString& exten
   } catch (const fs::FileError&) {
     // Only a measurement not remembered.
   }
-  // A sync that fails is reported as any folder sync: the file itself is written.
-  fs::syncFolderOf(target);
+  // The new audio is in place: nothing from here on fails the import (a sync that fails is
+  // reported as any folder sync; the file itself is written).
+  const auto syncQuietly = [](const QString& winPath) {
+    try {
+      fs::syncFolderOf(winPath);
+    } catch (const fs::FileError&) {
+    }
+  };
+  syncQuietly(target);
   importStep("in place");
   const bool isMp3 = extension.compare(QStringLiteral(".MP3"), Qt::CaseInsensitive) == 0;
   const QString other =
       folder + QLatin1Char('\\') + id.toUpper() + (isMp3 ? QStringLiteral(".WAV") : QStringLiteral(".MP3"));
   if (fs::fileExists(other)) {
     removeQuietly(other);
-    fs::syncFolderOf(other);
+    syncQuietly(other);
   }
   importStep("other extension gone");
 }

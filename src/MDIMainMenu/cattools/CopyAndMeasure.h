@@ -56,7 +56,8 @@ class AudioReplacement {
 };
 
 // D drive letter, I record id, P source folder, N source file name. A failure of the copy
-// or of replacing the old audio throws platform::fs::FileError (a drive that is not one
+// or of replacing the old audio (never one after the new audio is in place) throws
+// platform::fs::FileError (a drive that is not one
 // letter is 76, an id that cannot name a file 52); a copy that cannot be measured returns
 // measured == false. Without `replacement`, the copy is in place and synced at the return,
 // and the id's audio of the other extension deleted after that (the item always has audio;

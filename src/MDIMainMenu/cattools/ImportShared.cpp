@@ -1,5 +1,7 @@
 #include "MDIMainMenu/cattools/ImportShared.h"
 
+#include "MDIMainMenu/cattools/CopyAndMeasure.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -21,6 +23,68 @@ QString pathNotFoundText(const QString& targetDrive, const QString& dataFileName
 QString abnormalErrorText() {
   return QStringLiteral("An abnormal error has occured.  This program will terminate.\n"
                         "Note that the file may NOT have been imported.");
+}
+
+namespace {
+
+// The Windows path a failure names: the file layer's texts are "<what failed>: <path>", and
+// the importers' own failures carry the path alone. Empty when it names none.
+QString failedPath(const platform::fs::FileError& e) {
+  const QString what = QString::fromStdString(e.what());
+  const QString lead = platform::fs::errorText(e.number()) + QStringLiteral(": ");
+  const QString path = what.startsWith(lead) ? what.mid(lead.size()) : what;
+  const bool named = path.size() >= 3 && path[0].isLetter() && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\');
+  return named ? path : QString();
+}
+
+}  // namespace
+
+ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P, const QString& N, const QString& D) {
+  namespace fs = platform::fs;
+  ImportFailure f;
+  f.number = e.number();
+  QString source;  // the source's full path; empty when its name cannot be used at all
+  try {
+    source = fs::fullPath(sourcePath(P, N));
+  } catch (const fs::FileError&) {
+  }
+  const QString path = failedPath(e);
+  const bool isSource = !source.isEmpty() && path.compare(source, Qt::CaseInsensitive) == 0;
+  const QString folder = path.isEmpty() ? D.toUpper() + QStringLiteral(":\\ZDWAVE") : path.left(path.lastIndexOf('\\'));
+  const QString drive = path.isEmpty() ? D.toUpper() : path.left(1).toUpper();
+  switch (f.number) {
+    case fs::BadFileName: {
+      f.aboutSource = source.isEmpty() || isSource;
+      const QString name = f.aboutSource || path.isEmpty() ? N : path.mid(path.lastIndexOf('\\') + 1);
+      f.words = QStringLiteral("The name ") + name +
+                QStringLiteral(" cannot be used: a file name may not hold \" * ? < > | or control characters.");
+      f.reason = QStringLiteral("name not usable");
+      break;
+    }
+    case fs::FileNotFound:
+      if (!isSource) break;
+      f.aboutSource = true;
+      f.words = source + QStringLiteral(" is no longer there: it was moved, renamed or deleted.");
+      f.reason = QStringLiteral("no longer there");
+      break;
+    case fs::DiskFull:
+      f.words = QStringLiteral("Drive ") + drive + QStringLiteral(" is full. Free some space on it and import ") + N +
+                QStringLiteral(" again.");
+      break;
+    case fs::PermissionDenied:
+      if (isSource) {
+        f.aboutSource = true;
+        f.words = source + QStringLiteral(" cannot be read: access to it is denied.");
+        f.reason = QStringLiteral("cannot be read");
+      } else {
+        f.words = folder + QStringLiteral(" cannot be written to: the folder is read-only, or this user may not "
+                                          "write there.");
+      }
+      break;
+    default:
+      break;
+  }
+  return f;
 }
 
 QPixmap hintArrow(bool pointsRight) {

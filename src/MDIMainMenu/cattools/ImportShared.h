@@ -27,6 +27,21 @@ QString pathNotFoundText(const QString& targetDrive, const QString& dataFileName
 // The two lines of the "An Error Has Occurred: Err = " box.
 QString abnormalErrorText();
 
+// A failure of an import step that ends nothing, as the importers' boxes tell it.
+struct ImportFailure {
+  int number = 0;
+  // The source file failed (its name cannot be used, it is gone, it cannot be read), not the
+  // audio folder or the catalogue: the other files of a run can still be imported.
+  bool aboutSource = false;
+  // What happened, in words; empty where the generic "An Error Has Occurred" lines say it.
+  QString words;
+  // The same in a few words, for the fast importer's list of files not imported.
+  QString reason;
+};
+// Reads a failure of copying the source P\N into D's audio folder or of writing the record.
+ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P, const QString& N,
+                              const QString& D);
+
 // The hint beside the list to use next: pointing left (at the records) or right (at the
 // source lists).
 QPixmap hintArrow(bool pointsRight);

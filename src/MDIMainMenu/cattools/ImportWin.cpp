@@ -256,6 +256,7 @@ void ImportWin::Command1_Click() {
     return;
   }
 
+  cattools::CopyResult copied;
   try {
     // Until the record holds the new length, a mark names the item, so that the start after
     // a crash gives the record the length of the audio it has then.
@@ -263,16 +264,23 @@ void ImportWin::Command1_Click() {
       cattools::passOver([&] { records::writeImportMark({dataFile, TargetDrive, SourceName.right(4)}); });
     });
     cattools::importStep("marked");
-    const cattools::CopyResult copied =
-        cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, TargetId, folder, SourceName);
-    if (!copied.measured) {
-      cattools::runOffWindowThread([] { records::removeImportMark(); });
-      dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio.\nNothing was changed."),
-                       platform::vbOKOnly + platform::vbCritical, QStringLiteral("Import Failed"));
-      SetUpDone = false;
-      unload();
-      return;
-    }
+    copied = cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, TargetId, folder, SourceName);
+  } catch (const fs::FileError& e) {
+    // Failed before the new audio was in place: the item's audio and record are as they
+    // were, and the mark has nothing left to mend.
+    cattools::runOffWindowThread([] { records::removeImportMark(); });
+    importFailed(e, true);
+    return;
+  }
+  if (!copied.measured) {
+    cattools::runOffWindowThread([] { records::removeImportMark(); });
+    dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio.\nNothing was changed."),
+                     platform::vbOKOnly + platform::vbCritical, QStringLiteral("Import Failed"));
+    SetUpDone = false;
+    unload();
+    return;
+  }
+  try {
     NewLength = copied.lengthText;
     auto rewriteLength = [&] {
       cattools::runOffWindowThread([&] {
@@ -292,7 +300,8 @@ void ImportWin::Command1_Click() {
     }
     rewriteLength();
   } catch (const fs::FileError& e) {
-    importFailed(e.number());
+    // The new audio is in place: the mark stays, and the next start gives the record its length.
+    importFailed(e, false);
     return;
   }
   PresetId.clear();
@@ -301,7 +310,8 @@ void ImportWin::Command1_Click() {
   unload();
 }
 
-void ImportWin::importFailed(int number) {
+void ImportWin::importFailed(const fs::FileError& e, bool nothingChanged) {
+  const int number = e.number();
   if (number == fs::PathNotFound) {
     dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()), platform::vbOKOnly + platform::vbCritical,
                      QStringLiteral("Path Not Found"));
@@ -316,7 +326,12 @@ void ImportWin::importFailed(int number) {
     }
     return;
   }
-  dialogs().MsgBox(cattools::abnormalErrorText(), platform::vbOKOnly + platform::vbCritical,
+  // Nothing ends here: a failure that changed nothing is told as it is.
+  const cattools::ImportFailure failure = cattools::describeFailure(e, Dir1.Path(), SourceName, TargetDrive);
+  const QString text = nothingChanged && !failure.words.isEmpty()
+                           ? failure.words + QStringLiteral("\nNothing was changed.")
+                           : cattools::abnormalErrorText();
+  dialogs().MsgBox(text, platform::vbOKOnly + platform::vbCritical,
                    QStringLiteral("An Error Has Occurred: Err = ") + QString::number(number));
   SetUpDone = false;
   unload();

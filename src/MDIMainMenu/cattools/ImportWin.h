@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
 
 class ImportWin : public ui::Form {
@@ -65,5 +66,6 @@ class ImportWin : public ui::Form {
   void showSourceLists();
   void writeImPath();
   void openEntryScreen();
-  void importFailed(int number);
+  // A failure of the copy (`nothingChanged`) or of the record's rewrite after it.
+  void importFailed(const platform::fs::FileError& e, bool nothingChanged);
 };

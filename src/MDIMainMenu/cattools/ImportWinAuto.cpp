@@ -358,8 +358,16 @@ void ImportWinAuto::FastImportRun() {
 
       // The measured copy waits under a name of its own until its id is made sure of.
       cattools::AudioReplacement audio;
-      const cattools::CopyResult copied =
-          cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
+      cattools::CopyResult copied;
+      try {
+        copied = cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
+      } catch (const fs::FileError& e) {
+        // This source alone (its name, gone, unreadable): named at the end, the run goes on.
+        const cattools::ImportFailure failure = cattools::describeFailure(e, folder, SourceName, TargetDrive);
+        if (!failure.aboutSource || e.number() == fs::PathNotFound) throw;
+        skipped << SourceName + QStringLiteral(" (") + failure.reason + QLatin1Char(')');
+        continue;
+      }
       if (!copied.measured) {
         skipped << SourceName;
         continue;
@@ -407,7 +415,7 @@ void ImportWinAuto::FastImportRun() {
                          platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));
     }
   } catch (const fs::FileError& e) {
-    runFailed(e.number());
+    runFailed(e, folder);
     return;
   }
 
@@ -424,7 +432,8 @@ void ImportWinAuto::FastImportRun() {
   dialogs().MsgBox(done);
 }
 
-void ImportWinAuto::runFailed(int number) {
+void ImportWinAuto::runFailed(const fs::FileError& e, const QString& folder) {
+  const int number = e.number();
   if (number == fs::PathNotFound) {
     dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()), platform::vbOKOnly + platform::vbCritical,
                      QStringLiteral("Path Not Found"));
@@ -434,7 +443,12 @@ void ImportWinAuto::runFailed(int number) {
     show();
     return;
   }
-  dialogs().MsgBox(cattools::abnormalErrorText(), platform::vbOKOnly + platform::vbCritical,
+  // The file in hand got no record and left no copy; the files before it are imported.
+  const cattools::ImportFailure failure = cattools::describeFailure(e, folder, SourceName, TargetDrive);
+  const QString text = failure.words.isEmpty() ? cattools::abnormalErrorText()
+                                               : failure.words + QStringLiteral("\n") + SourceName +
+                                                     QStringLiteral(" and the files after it were not imported.");
+  dialogs().MsgBox(text, platform::vbOKOnly + platform::vbCritical,
                    QStringLiteral("An Error Has Occurred: Err = ") + QString::number(number));
   SetUpDone = false;
   unload();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
 
 class ImportWinAuto : public ui::Form {
@@ -81,7 +82,8 @@ class ImportWinAuto : public ui::Form {
  private:
   void writeSettings();
   void enableLists(bool on);
-  void runFailed(int number);
+  // A failure that ends the run: the audio folder or the catalogue, not one source file.
+  void runFailed(const platform::fs::FileError& e, const QString& folder);
   // The first id of the series that neither `taken` nor the catalogue folder has now (a
   // record made since the listing is added to `taken`); "" when the series is exhausted.
   static QString freeId(const QString& sourceName, bool alphabetic, QSet<QString>& taken);

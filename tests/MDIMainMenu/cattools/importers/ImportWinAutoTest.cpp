@@ -412,6 +412,74 @@ TEST_F(ImportWinAutoTest, AnotherErrorClosesTheWindow) {
   EXPECT_FALSE(w().isLoaded());
 }
 
+// A source that fails alone (deleted by another program during the run, unreadable, a name
+// the file layer cannot use) is named at the end; the run goes on with the rest.
+TEST_F(ImportWinAutoTest, ASourceThatFailsIsNamedAndTheRunGoesOn) {
+  for (const char* n : {"a.wav", "gone.wav", "locked.wav", "z.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  writeOddFile("D:\\MUSIC", "q\"uote.wav", testsupport::readHostFile("D:\\MUSIC\\a.wav"));
+  openOn(false, false);
+  select({"a.wav", "gone.wav", "locked.wav", "q\"uote.wav", "z.wav"});
+  fs::injectFault("D:\\MUSIC\\locked.wav", fs::PermissionDenied);
+  bool removed = false;
+  cattools::setImportStepHook([&](const char* step) {
+    if (removed || QLatin1String(step) != QLatin1String("copying")) return;
+    removed = true;  // while the first file is copied
+    ASSERT_TRUE(QFile::remove(testsupport::hostPath("D:\\MUSIC\\gone.wav")));
+  });
+  boxes().expectMsgBox(vbOK);
+  run();
+  cattools::setImportStepHook({});
+  fs::clearFaults();
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: gone.wav (no longer there), locked.wav (cannot be read), "
+                            "q\"uote.wav (name not usable)");
+  EXPECT_EQ(filesIn("C:\\ZDDATA"), (QStringList{"M1.DAT", "M2.DAT"}));
+  EXPECT_EQ(recordValues("M2").value(3), "z.wav");
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.wav", "M2.wav"}));
+  EXPECT_TRUE(w().Command1.Enabled());
+}
+
+// The audio folder or the catalogue fails: the run ends there, and the box says why.
+TEST_F(ImportWinAutoTest, ADestinationFailureEndsTheRunAndSaysWhy) {
+  const struct {
+    const char* name;
+    const char* faultPath;
+    int fault;
+    const char* text;
+  } cases[] = {
+      {"disk full", "C:\\ZDWAVE", fs::DiskFull,
+       "Drive C is full. Free some space on it and import 2.wav again.\n2.wav and the files after it were not "
+       "imported."},
+      {"audio folder read-only", "C:\\ZDWAVE", fs::PermissionDenied,
+       "C:\\ZDWAVE cannot be written to: the folder is read-only, or this user may not write there.\n2.wav and the "
+       "files after it were not imported."},
+      {"catalogue read-only", "C:\\ZDDATA\\M2.DAT", fs::PermissionDenied,
+       "C:\\ZDDATA cannot be written to: the folder is read-only, or this user may not write there.\n2.wav and the "
+       "files after it were not imported."},
+  };
+  for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openOn(false, false);
+    select({"1.wav", "2.wav", "3.wav"});
+    int copies = 0;
+    cattools::setImportStepHook([&](const char* step) {
+      if (QLatin1String(step) == QLatin1String("audio placed") && ++copies == 1) fs::injectFault(c.faultPath, c.fault);
+    });
+    boxes().expectMsgBox(vbOK);
+    run();
+    cattools::setImportStepHook({});
+    fs::clearFaults();
+    EXPECT_EQ(lastBox().title, QStringLiteral("An Error Has Occurred: Err = %1").arg(c.fault));
+    EXPECT_EQ(lastBox().text, c.text);
+    EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"M1.DAT"});
+    EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"M1.wav"});
+    EXPECT_FALSE(w().isLoaded());
+    for (const QString& f : allHostNames("C:\\ZDDATA")) removeFile("C:\\ZDDATA\\" + f);
+    for (const QString& f : allHostNames("C:\\ZDWAVE")) removeFile("C:\\ZDWAVE\\" + f);
+    boxes().clear();
+  }
+}
+
 // The new audio is put in place while the record goes to disk: when that fails, the
 // record is not written and nothing of the copy is left.
 TEST_F(ImportWinAutoTest, AFailureToPutTheAudioInPlaceWritesNoRecord) {

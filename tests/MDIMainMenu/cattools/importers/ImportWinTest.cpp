@@ -286,24 +286,38 @@ TEST_F(ImportWinTest, ARecordNameThatCannotNameAFileIsRefused) {
   EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S1.WAV"});
 }
 
-// Each failure leaves the old audio and the record as they were.
+// Each failure leaves the old audio and the record as they were, and no mark for the next
+// start to mend. A failure that ends nothing says what happened.
 TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
+  const QString nameRule = " cannot be used: a file name may not hold \" * ? < > | or control characters.";
   const struct {
     const char* name;
     const char* kindCode;
-    const char* source;  // in D:\MUSIC
-    const char* faultPath;
+    QString source;  // in D:\MUSIC
+    const char* faultPath;  // or "gone": the source is deleted once chosen
     int fault;
     const char* title;
-    const char* text;
+    QString text;  // empty: not checked
     const char* openAfter;  // "spot", "importer" or "" (nothing)
   } cases[] = {
       {"path not found, spot", "1", "NEW.WAV", "D:\\ZDWAVE", 76, "Path Not Found",
        "The destination drive may be unavailable.  Check your\nhardware.  If drive D is no longer available, "
        "delete the\ndata file S5.DAT and re-enter using a valid drive.",
        "spot"},
-      {"path not found, menu", "", "NEW.WAV", "D:\\ZDWAVE", 76, "Path Not Found", nullptr, "importer"},
-      {"another error", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 70, "An Error Has Occurred: Err = 70",
+      {"path not found, menu", "", "NEW.WAV", "D:\\ZDWAVE", 76, "Path Not Found", "", "importer"},
+      {"source unreadable", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 70, "An Error Has Occurred: Err = 70",
+       "D:\\MUSIC\\NEW.WAV cannot be read: access to it is denied.\nNothing was changed.", ""},
+      {"audio folder read-only", "", "NEW.WAV", "D:\\ZDWAVE", 70, "An Error Has Occurred: Err = 70",
+       "D:\\ZDWAVE cannot be written to: the folder is read-only, or this user may not write there.\n"
+       "Nothing was changed.",
+       ""},
+      {"disk full", "2", "NEW.WAV", "D:\\ZDWAVE", 61, "An Error Has Occurred: Err = 61",
+       "Drive D is full. Free some space on it and import NEW.WAV again.\nNothing was changed.", ""},
+      {"a quote in the source name", "", "say \"hi\".wav", nullptr, 0, "An Error Has Occurred: Err = 52",
+       "The name say \"hi\".wav" + nameRule + "\nNothing was changed.", ""},
+      {"source gone", "1", "NEW.WAV", "gone", 0, "An Error Has Occurred: Err = 53",
+       "D:\\MUSIC\\NEW.WAV is no longer there: it was moved, renamed or deleted.\nNothing was changed.", ""},
+      {"another error", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 75, "An Error Has Occurred: Err = 75",
        "An abnormal error has occured.  This program will terminate.\nNote that the file may NOT have been imported.",
        ""},
       {"not audio", "1", "JUNK.WAV", nullptr, 0, "Import Failed",
@@ -315,6 +329,7 @@ TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
     spot("S5", "d");
     writeWav("D:\\ZDWAVE\\S5.MP3", 700);
     writeWav("D:\\MUSIC\\NEW.WAV", 2000);
+    writeOddFile("D:\\MUSIC", "say \"hi\".wav", testsupport::readHostFile("D:\\MUSIC\\NEW.WAV"));
     testsupport::writeHostFile("D:\\MUSIC\\JUNK.WAV", QByteArray(5000, 'x'));
     const QByteArray audio = testsupport::readHostFile("D:\\ZDWAVE\\S5.MP3");
     const QStringList record = recordValues("S5");
@@ -323,20 +338,22 @@ TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
     open();
     if (!*c.kindCode) chooseRecord("S5.DAT");
     chooseSource("D:\\MUSIC", c.source);
-    if (c.faultPath) fs::injectFault(c.faultPath, c.fault);
+    if (c.faultPath && QLatin1String(c.faultPath) == QLatin1String("gone")) removeFile("D:\\MUSIC\\" + c.source);
+    else if (c.faultPath) fs::injectFault(c.faultPath, c.fault);
     boxes().expectMsgBox(vbOK);
     boxes().expectMsgBox(vbOK);
     event([&] { w().Command1_Click(); });
     fs::clearFaults();
     const auto& box = boxes().transcript().back();
     EXPECT_EQ(box.title, c.title);
-    if (c.text) {
+    if (!c.text.isEmpty()) {
       EXPECT_EQ(box.text, c.text);
     }
     EXPECT_EQ(box.style, platform::vbCritical);
     EXPECT_EQ(testsupport::readHostFile("D:\\ZDWAVE\\S5.MP3"), audio);
     EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S5.MP3"});
     EXPECT_EQ(recordValues("S5"), record);
+    EXPECT_EQ(allHostNames("C:\\ZEDRA").filter(".zedra-import"), QStringList{});
     const std::string after = c.openAfter;
     EXPECT_EQ(forms::get<RecordSpot>().isVisible(), after == "spot");
     EXPECT_EQ(w().isVisible(), after == "importer");
