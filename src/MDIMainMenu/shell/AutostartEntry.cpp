@@ -123,16 +123,17 @@ bool entryExists() { return QFileInfo::exists(entryPath()); }
 
 namespace {
 
-// The lines of the entry's file, and where its Exec key stands in the [Desktop Entry] group
-// (-1: it has none there).
+// The lines of an entry's file, and where the keys that decide what the desktop starts stand
+// in its [Desktop Entry] group (-1: not there; the first of a repeated key counts).
 struct AutostartFile {
   QStringList lines;
-  qsizetype execLine = -1;
+  qsizetype group = -1;  // the [Desktop Entry] line
+  qsizetype exec = -1, tryExec = -1, hidden = -1, gnomeEnabled = -1;
 };
 
-AutostartFile readAutostartFile() {
+AutostartFile readAutostartFile(const QString& path) {
   AutostartFile e;
-  QFile f(entryPath());
+  QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return e;
   e.lines = QString::fromUtf8(f.readAll()).split(u'\n');
   bool inMain = false;
@@ -140,19 +141,60 @@ AutostartFile readAutostartFile() {
     const QString t = e.lines[i].trimmed();
     if (t.startsWith(u'[')) {
       inMain = t == QStringLiteral("[Desktop Entry]");
+      if (inMain && e.group < 0) e.group = i;
       continue;
     }
-    if (inMain && e.execLine < 0 && t.startsWith(QStringLiteral("Exec")) &&
-        t.mid(4).trimmed().startsWith(u'=')) {
-      e.execLine = i;
-    }
+    const qsizetype eq = t.indexOf(u'=');
+    if (!inMain || eq < 0) continue;
+    const QString key = t.left(eq).trimmed();
+    qsizetype* slot = key == QStringLiteral("Exec")                        ? &e.exec
+                      : key == QStringLiteral("TryExec")                   ? &e.tryExec
+                      : key == QStringLiteral("Hidden")                    ? &e.hidden
+                      : key == QStringLiteral("X-GNOME-Autostart-enabled") ? &e.gnomeEnabled
+                                                                           : nullptr;
+    if (slot && *slot < 0) *slot = i;
   }
   return e;
 }
 
-QString autostartExecValue(const QString& line) { return line.mid(line.indexOf(u'=') + 1).trimmed(); }
+QString autostartValue(const AutostartFile& file, qsizetype line) {
+  if (line < 0) return QString();
+  const QString& l = file.lines[line];
+  return l.mid(l.indexOf(u'=') + 1).trimmed();
+}
 
-// The file a program of an Exec line is, a bare name looked up on PATH as the desktop does.
+// A string value with its escapes (\s, \n, \t, \r, \\) undone.
+QString unescapedString(const QString& v) {
+  QString out;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    if (v[i] != u'\\' || i + 1 == v.size()) {
+      out += v[i];
+      continue;
+    }
+    const QChar n = v[++i];
+    out += n == u's' ? QChar(u' ') : n == u'n' ? QChar(u'\n') : n == u't' ? QChar(u'\t') : n == u'r' ? QChar(u'\r') : n;
+  }
+  return out;
+}
+
+QString escapedString(const QString& v) {
+  QString out = v;
+  out.replace(u'\\', QStringLiteral("\\\\"));
+  if (out.startsWith(u' ')) out = QStringLiteral("\\s") + out.mid(1);
+  return out;
+}
+
+// A boolean key as the desktop reads it: "true" or "1", "false" or "0"; anything else is
+// the default.
+bool autostartBool(const AutostartFile& file, qsizetype line, bool byDefault) {
+  const QString v = autostartValue(file, line);
+  if (v == QStringLiteral("true") || v == QStringLiteral("1")) return true;
+  if (v == QStringLiteral("false") || v == QStringLiteral("0")) return false;
+  return byDefault;
+}
+
+// The file a program of an Exec or TryExec line is, a bare name looked up on PATH as the
+// desktop does.
 QString execProgramFile(const QString& program) {
   if (program.contains(u'/')) return program;
   const QString found = QStandardPaths::findExecutable(program);
@@ -164,50 +206,160 @@ bool sameProgramFile(const QString& a, const QString& b) {
   return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-}  // namespace
+// Whether a system-wide autostart entry of this file name exists, which a user's entry of
+// the same name hides.
+bool systemEntryNamed(const QString& name) {
+  const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+  for (qsizetype i = 1; i < dirs.size(); ++i)
+    if (QFileInfo::exists(dirs[i] + QStringLiteral("/autostart/") + name)) return true;
+  return false;
+}
 
-Entry inspect() {
+// Whether the entry has a TryExec key whose program the desktop does not find: it then
+// passes over the entry.
+bool tryExecMissing(const AutostartFile& file) {
+  if (file.tryExec < 0) return false;
+  const QString tryExec = unescapedString(autostartValue(file, file.tryExec));
+  const QFileInfo found(execProgramFile(tryExec));
+  return tryExec.isEmpty() || !found.isFile() || !found.isExecutable();
+}
+
+Entry inspectFile(const QString& path, const AutostartFile& file) {
   Entry e;
-  if (!entryExists()) return e;
-  const AutostartFile file = readAutostartFile();
-  if (file.execLine >= 0) e.program = programOfExec(autostartExecValue(file.lines[file.execLine]));
-  const QString path = execProgramFile(e.program);
-  const bool zdmain = QFileInfo(path).fileName() == QStringLiteral("zdmain");
-  const bool exists = !e.program.isEmpty() && QFileInfo(path).isFile();
+  e.path = path;
+  e.program = programOfExec(autostartValue(file, file.exec));
+  const QString program = execProgramFile(e.program);
+  const bool zdmain = QFileInfo(program).fileName() == QStringLiteral("zdmain");
+  const bool exists = !e.program.isEmpty() && QFileInfo(program).isFile();
   if (!zdmain) e.state = exists ? Entry::OtherProgram : Entry::OtherProgramGone;
   else if (!exists) e.state = Entry::ZdmainGone;
-  else e.state = sameProgramFile(path, zdmainProgram()) ? Entry::ThisZdmain : Entry::OtherZdmain;
+  else e.state = sameProgramFile(program, zdmainProgram()) ? Entry::ThisZdmain : Entry::OtherZdmain;
+
+  if (autostartBool(file, file.hidden, false)) {
+    e.skipped = QStringLiteral("Hidden=") + autostartValue(file, file.hidden);
+  } else if (!autostartBool(file, file.gnomeEnabled, true)) {
+    e.skipped = QStringLiteral("X-GNOME-Autostart-enabled=") + autostartValue(file, file.gnomeEnabled);
+  } else if (tryExecMissing(file)) {
+    e.skipped = QStringLiteral("its TryExec program %1 does not exist")
+                    .arg(unescapedString(autostartValue(file, file.tryExec)));
+  }
   return e;
 }
 
+}  // namespace
+
+QList<Entry> inspect() {
+  QList<Entry> found;
+  const QDir dir(folder());
+  const QString ours = QFileInfo(entryPath()).fileName();
+  for (const QString& name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+    const QString path = dir.filePath(name);
+    const AutostartFile file = readAutostartFile(path);
+    const Entry e = inspectFile(path, file);
+    // A hidden entry that shadows the system-wide one of its name is how that one is
+    // turned off: it starts nothing.
+    if (name != ours && autostartBool(file, file.hidden, false) && systemEntryNamed(name)) continue;
+    if (e.startsZdmain() || name == ours) found << e;
+  }
+  // The one "Enabled" keeps first: one the desktop starts with this zdmain, else ours if it
+  // starts a zdmain, else the first that does.
+  qsizetype keep = -1;
+  for (qsizetype i = 0; i < found.size() && keep < 0; ++i)
+    if (found[i].startsThisAtLogin() && found[i].path == entryPath()) keep = i;
+  for (qsizetype i = 0; i < found.size() && keep < 0; ++i)
+    if (found[i].startsThisAtLogin()) keep = i;
+  for (qsizetype i = 0; i < found.size() && keep < 0; ++i)
+    if (found[i].startsZdmain() && found[i].path == entryPath()) keep = i;
+  for (qsizetype i = 0; i < found.size() && keep < 0; ++i)
+    if (found[i].startsZdmain()) keep = i;
+  // Ours, when it starts another program, is shown first too.
+  for (qsizetype i = 0; i < found.size() && keep < 0; ++i)
+    if (found[i].path == entryPath()) keep = i;
+  if (keep > 0) found.move(keep, 0);
+  return found;
+}
+
+namespace {
+
+bool saveAutostartFile(const QString& path, const QByteArray& text, QString& error) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
+    error = QStringLiteral("%1: %2").arg(path, f.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Written writeEntryIfNeeded() {
   Written w;
-  const Entry found = inspect();
-  if (!found.rewrite()) return w;
+  const QList<Entry> found = inspect();
+  if (!found.isEmpty() && !found[0].startsZdmain()) return w;  // ours, for another program: the operator's
   const QString program = zdmainProgram();
   if (program.contains(u'\n') || program.contains(u'\r')) {
     // A line break would end the Exec line and start another key.
     w.error = QStringLiteral("The program's path holds a line break: %1").arg(program);
     return w;
   }
-  QByteArray text = entryText(program);
-  if (found.state != Entry::Missing) {
-    // Only the program changes: whatever else the entry says (a delay, a comment) stays.
-    AutostartFile file = readAutostartFile();
-    file.lines[file.execLine] = QStringLiteral("Exec=") + execLine(program);
-    text = file.lines.join(u'\n').toUtf8();
-    w.replaced = found.program;
-  }
   if (!QDir().mkpath(folder())) {
     w.error = QStringLiteral("The folder %1 cannot be made.").arg(folder());
     return w;
   }
-  QSaveFile f(entryPath());
-  if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
-    w.error = f.errorString();
+  if (found.isEmpty()) {
+    w.entry = entryPath();
+    if (!saveAutostartFile(w.entry, entryText(program), w.error)) return w;
+    w.wrote = true;
     return w;
   }
-  w.wrote = true;
+
+  const Entry& keep = found[0];
+  w.entry = keep.path;
+  if (!keep.startsThisAtLogin()) {
+    // Only what keeps the desktop from starting this zdmain changes: whatever else the entry
+    // says (a delay, a comment) stays.
+    AutostartFile file = readAutostartFile(keep.path);
+    if (file.exec < 0) {
+      w.error = QStringLiteral("%1 changed while it was read; open this window again.").arg(keep.path);
+      return w;
+    }
+    const bool repoint = keep.state != Entry::ThisZdmain;
+    if (repoint) {
+      file.lines[file.exec] = QStringLiteral("Exec=") + execLine(program);
+      w.replaced = keep.program;
+    }
+    // A TryExec that names the program it started before, or one that is gone.
+    if (file.tryExec >= 0 && (repoint || tryExecMissing(file)))
+      file.lines[file.tryExec] = QStringLiteral("TryExec=") + escapedString(program);
+    if (autostartBool(file, file.hidden, false)) file.lines[file.hidden] = QStringLiteral("Hidden=false");
+    if (!autostartBool(file, file.gnomeEnabled, true))
+      file.lines[file.gnomeEnabled] = QStringLiteral("X-GNOME-Autostart-enabled=true");
+    w.skipped = keep.skipped;
+    if (!saveAutostartFile(keep.path, file.lines.join(u'\n').toUtf8(), w.error)) return w;
+    w.wrote = true;
+  }
+  // One entry starts zdmain at login: a second would start a second copy.
+  for (qsizetype i = 1; i < found.size(); ++i) {
+    const Entry& other = found[i];
+    if (!other.startsZdmain()) continue;
+    const QString name = QFileInfo(other.path).fileName();
+    if (systemEntryNamed(name)) {
+      AutostartFile file = readAutostartFile(other.path);
+      const QString hide = QStringLiteral("Hidden=true");
+      if (file.hidden >= 0) file.lines[file.hidden] = hide;
+      else file.lines.insert(file.group + 1, hide);
+      if (!saveAutostartFile(other.path, file.lines.join(u'\n').toUtf8(), w.error)) return w;
+      w.hidden << other.path;
+      w.wrote = true;
+      continue;
+    }
+    if (!QFile::remove(other.path)) {
+      w.error = QStringLiteral("%1 cannot be removed.").arg(other.path);
+      return w;
+    }
+    w.removed << other.path;
+    w.wrote = true;
+  }
   return w;
 }
 

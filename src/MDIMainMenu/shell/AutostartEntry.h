@@ -2,7 +2,9 @@
 // The desktop's autostart entry for zdmain: what makes the program start again at login
 // after a power cut, so that automatic restart can resume the run. The entry lives in the
 // desktop's autostart folder ($XDG_CONFIG_HOME/autostart, by default ~/.config/autostart).
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace autostart {
 
@@ -27,7 +29,7 @@ QByteArray entryText(const QString& program);
 
 bool entryExists();
 
-// What the entry found in the autostart folder starts.
+// An entry of the autostart folder that starts a zdmain, or the one under our file name.
 struct Entry {
   enum State {
     Missing,         // no entry
@@ -37,21 +39,39 @@ struct Entry {
     OtherProgram,    // the operator's entry for another program, which exists
     OtherProgramGone // the operator's entry for another program, which does not exist
   };
+  QString path;  // its file
   State state = Missing;
   QString program;  // what its Exec line starts, as found (empty when it has none)
-  // True when "Enabled" writes the entry: none is there, or it starts a zdmain that is not
-  // this one. An entry for another program is the operator's and stays.
-  bool rewrite() const { return state == Missing || state == ZdmainGone || state == OtherZdmain; }
+  // Why the desktop passes over it at login ("Hidden=true", "X-GNOME-Autostart-enabled=false",
+  // "its TryExec program X does not exist"); empty when the desktop starts it.
+  QString skipped;
+  bool startsZdmain() const { return state == ThisZdmain || state == ZdmainGone || state == OtherZdmain; }
+  // What the desktop runs at login is this zdmain.
+  bool startsThisAtLogin() const { return state == ThisZdmain && skipped.isEmpty(); }
 };
-Entry inspect();
+
+// Every entry of the autostart folder that starts a zdmain, and the entry under our own file
+// name whatever it starts. The entry "Enabled" keeps comes first (one that starts this zdmain
+// at login, else ours, else the first by file name), the others follow by file name. Empty
+// when there is none.
+QList<Entry> inspect();
 
 struct Written {
-  bool wrote = false;  // false: the entry was right already, is the operator's, or the write failed
-  QString replaced;    // the program the entry started before it was written again; empty for a new one
-  QString error;       // why it could not be written
+  bool wrote = false;  // false: the entries were right already, ours is the operator's, or the write failed
+  QString entry;       // the entry that starts zdmain now
+  QString replaced;    // the program it started before; empty when it started this one or is new
+  QString skipped;     // why the desktop passed over it before; empty when it did not
+  // The other entries that started a zdmain: removed, or hidden where removing would bring
+  // back the system-wide entry of the same name.
+  QStringList removed;
+  QStringList hidden;
+  QString error;  // why it could not be written
 };
-// Makes the entry start zdmainProgram() when inspect() says "Enabled" should: a new entry,
-// or the Exec line of an entry that starts another zdmain (the rest of it stays as it is).
+// "Enabled": leaves exactly one entry that starts a zdmain, started at login and starting
+// zdmainProgram(): a new entry when there is none, else the first of inspect() with its Exec
+// (and TryExec) pointed at this zdmain and its Hidden and X-GNOME-Autostart-enabled keys
+// letting the desktop start it (the rest of it stays as it is). An entry under our file name
+// for another program is the operator's and stays; then nothing is written.
 Written writeEntryIfNeeded();
 
 }  // namespace autostart

@@ -92,6 +92,21 @@ struct PathFirst {
   ~PathFirst() { qputenv("PATH", saved); }
   QByteArray saved;
 };
+
+// Sets an environment variable for the life of the object.
+struct EnvironmentSet {
+  EnvironmentSet(const char* name, const QByteArray& value)
+      : name(name), saved(qgetenv(name)), had(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~EnvironmentSet() {
+    if (had) qputenv(name, saved);
+    else qunsetenv(name);
+  }
+  const char* name;
+  QByteArray saved;
+  bool had;
+};
 }  // namespace
 
 // "Enabled" makes the program start at login: the entry names the zdmain found on PATH
@@ -233,6 +248,151 @@ TEST_F(ShellTest, AutostartEntryForAnotherZdmainIsNamedAndRewritten) {
     choose("AutoRestart");
     EXPECT_TRUE(w.Text1.Text().contains("zdmain starts at login: its entry is " + autostart::entryPath()));
     w.Command1_Click();
+  }
+}
+
+// Every entry of the folder that starts a zdmain counts, under any file name, and only what
+// the desktop really starts "starts at login": a hidden or disabled entry, or one whose
+// TryExec names a program that is gone, does not. "Enabled" leaves exactly one entry that
+// starts a zdmain, started at login and starting this one; other programs' entries stay.
+TEST_F(ShellTest, AutostartTellsWhatTheDesktopStartsAndEnabledLeavesOneEntry) {
+  QTemporaryDir bin(QDir::tempPath() + "/zedra-bin-XXXXXX");
+  QTemporaryDir system(QDir::tempPath() + "/zedra-xdg-XXXXXX");
+  ASSERT_TRUE(bin.isValid() && system.isValid());
+  const QString self = bin.path() + "/zdmain";
+  makeZdmainAt(self);
+  const QString older = bin.path() + "/older/zdmain";
+  makeZdmainAt(older);
+  const QString gone = bin.path() + "/deleted/zdmain";
+  const PathFirst onPath(bin.path());
+  const EnvironmentSet systemWide("XDG_CONFIG_DIRS", system.path().toUtf8());
+  ASSERT_TRUE(QDir().mkpath(system.path() + "/autostart"));
+  {
+    QFile shadowed(system.path() + "/autostart/site-radio.desktop");
+    ASSERT_TRUE(shadowed.open(QIODevice::WriteOnly));
+    shadowed.write("[Desktop Entry]\nType=Application\nExec=" + older.toUtf8() + "\n");
+  }
+
+  const QString ours = QFileInfo(autostart::entryPath()).fileName();
+  const QByteArray head = "[Desktop Entry]\nType=Application\nName=Radio\n";
+  const QByteArray tail = "X-GNOME-Autostart-Delay=5\n";
+  const QByteArray mixer = head + "Exec=/bin/sh -c pavucontrol\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QByteArray>> files;  // file name, contents
+    QString says;                                         // a line of the window
+    QString keeps;                                        // the file that starts zdmain afterwards
+    QString box;                                          // what the box adds after "Its autostart entry is ..."
+    QStringList gone;                                     // files removed
+    QStringList hidden;                                   // files now hidden
+    QByteArray keptAs = {};  // the entry kept, when "Enabled" changes it
+  };
+  const QString dir = autostart::folder() + "/";
+  // Our entry starts this zdmain, but the desktop passes over it for `reason`; "Enabled"
+  // changes only the lines `before` to `after`.
+  const auto passedOver = [&](const char* name, const QByteArray& before, const QByteArray& after,
+                              const QString& reason) {
+    return Case{name,
+                {{ours, head + before + tail}},
+                "zdmain does not start at login: the desktop passes over its entry " + dir + ours + " (" + reason +
+                    "). 'Enabled' and 'Done' make it start.",
+                ours,
+                "\nThe desktop passed over it (" + reason + "); now it starts it.",
+                {},
+                {},
+                head + after + tail};
+  };
+  const QByteArray exec = "Exec=" + self.toUtf8() + "\n";
+  const std::vector<Case> cases = {
+      passedOver("hidden", exec + "Hidden=true\n", exec + "Hidden=false\n", "Hidden=true"),
+      passedOver("disabled in GNOME", exec + "X-GNOME-Autostart-enabled=false\n",
+                 exec + "X-GNOME-Autostart-enabled=true\n", "X-GNOME-Autostart-enabled=false"),
+      passedOver("TryExec names a deleted program", "TryExec=" + gone.toUtf8() + "\n" + exec,
+                 "TryExec=" + self.toUtf8() + "\n" + exec, "its TryExec program " + gone + " does not exist"),
+      {"Exec and TryExec of a deleted zdmain",
+       {{ours, head + "TryExec=" + gone.toUtf8() + "\nExec=" + gone.toUtf8() + "\n" + tail}},
+       "zdmain does not start at login: its entry " + dir + ours + " starts " + gone +
+           ", which does not exist. 'Enabled' and 'Done' make it start this zdmain (" + self + ").",
+       ours,
+       "\nIt started " + gone + "; it now starts " + self + ".\nThe desktop passed over it (its TryExec program " +
+           gone + " does not exist); now it starts it.",
+       {}, {}, head + "TryExec=" + self.toUtf8() + "\nExec=" + self.toUtf8() + "\n" + tail},
+      {"this zdmain under another name", {{"radio.desktop", head + "Exec=zdmain\n" + tail}, {"mixer.desktop", mixer}},
+       "zdmain starts at login: its entry is " + dir + "radio.desktop", "radio.desktop", {}, {}, {}},
+      {"two entries",
+       {{ours, head + exec + tail}, {"old-zdmain.desktop", head + "Exec=" + older.toUtf8() + "\n"},
+        {"mixer.desktop", mixer}},
+       "2 autostart entries start zdmain; 'Enabled' and 'Done' keep " + dir + ours + " and remove the others.", ours,
+       "\nRemoved " + dir + "old-zdmain.desktop, which also started zdmain.", {"old-zdmain.desktop"}, {}},
+      {"a hidden one and one the desktop starts",
+       {{"a.desktop", head + "Hidden=true\nExec=" + self.toUtf8() + "\n"},
+        {"b.desktop", head + "Exec=" + self.toUtf8() + "\n" + tail}},
+       "zdmain starts at login: its entry is " + dir + "b.desktop", "b.desktop",
+       "\nRemoved " + dir + "a.desktop, which also started zdmain.", {"a.desktop"}, {}},
+      {"a second one that hides a system-wide entry",
+       {{ours, head + exec + tail}, {"site-radio.desktop", head + "Exec=" + older.toUtf8() + "\n"}},
+       "The autostart entry " + dir + "site-radio.desktop starts another zdmain, " + older + ", not this one (" + self +
+           ").",
+       ours,
+       "\nHid " + dir + "site-radio.desktop, which also started zdmain (removing it would bring back the "
+       "system-wide entry of that name).",
+       {}, {"site-radio.desktop"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartProgram();
+    QDir(autostart::folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(autostart::folder()));
+    for (const auto& [name, text] : c.files) {
+      QFile f(dir + name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    startSetUp();
+    choose("AutoRestart");
+    auto& w = forms::get<Autostart>();
+    const QString shown = QString(w.Text1.Text()).replace("\r\n", "\n");
+    EXPECT_TRUE(shown.contains("\n" + c.says + "\n")) << shown.toStdString();
+    // The entry kept starts this zdmain already unless "Enabled" has to point it or let it start.
+    const bool startsAlready = !c.box.contains("It started") && !c.box.contains("passed over");
+    EXPECT_EQ(shown.contains("zdmain starts at login"), startsAlready) << shown.toStdString();
+
+    w.Option1.setValue(true);
+    const bool changes = !c.box.isEmpty();
+    if (changes) dialogs().expectMsgBox(platform::vbOK);
+    w.Command1_Click();
+    if (changes) {
+      ASSERT_EQ(dialogs().transcript().size(), 1u);
+      EXPECT_EQ(dialogs().transcript()[0].text,
+                "zdmain will now start when you log in.\nIts autostart entry is " + dir + c.keeps + c.box);
+    } else {
+      EXPECT_TRUE(dialogs().transcript().empty());
+    }
+    // Exactly one entry starts a zdmain, the desktop starts it, and it is this zdmain.
+    const QList<autostart::Entry> after = autostart::inspect();
+    qsizetype zdmains = 0;
+    for (const autostart::Entry& e : after) zdmains += e.startsZdmain();
+    EXPECT_EQ(zdmains, 1);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after[0].path, dir + c.keeps);
+    EXPECT_TRUE(after[0].startsThisAtLogin()) << after[0].skipped.toStdString();
+    for (const auto& [name, text] : c.files) {
+      QFile f(dir + name);
+      if (c.gone.contains(name)) {
+        EXPECT_FALSE(f.exists()) << name.toStdString();
+        continue;
+      }
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+      const QByteArray now = f.readAll();
+      if (c.hidden.contains(name)) EXPECT_TRUE(now.startsWith("[Desktop Entry]\nHidden=true\n")) << now.toStdString();
+      else EXPECT_EQ(now, name == c.keeps && !c.keptAs.isEmpty() ? c.keptAs : text) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(autostart::folder()).entryList(QDir::Files).size(), qsizetype(c.files.size() - c.gone.size()));
+    // The window says so when it opens again; a second "Enabled" changes nothing.
+    choose("AutoRestart");
+    EXPECT_TRUE(w.Text1.Text().contains("zdmain starts at login: its entry is " + dir + c.keeps));
+    w.Command1_Click();
+    EXPECT_EQ(dialogs().transcript().size(), changes ? 1u : 0u);
   }
 }
 
