@@ -111,6 +111,37 @@ TEST(PeakLimiterTest, NeverAboveFullScaleAndTheGainMovesSmoothly) {
   }
 }
 
+// The release's own curve: after a loud stretch held the gain at a distance d below 1, the
+// gain goes back to 1 as 1 - d·exp(-t / kReleaseMs), t counted from where the loud frames
+// have left the look-ahead (less half the look-ahead's box, over which the gain is a mean),
+// whatever the blocks. Looked at from a few ms to 400 ms: a release that went back faster or
+// slower, or by another path, shows here.
+TEST(PeakLimiterTest, TheGainReturnsAlongTheRelease) {
+  constexpr int kRate = 44100;
+  constexpr int kLoud = kRate / 2;  // frames of the loud stretch, from frame 0
+  const int frames = 2 * kRate;
+  std::vector<float> in(static_cast<size_t>(frames) * 2);
+  for (int f = 0; f < frames; ++f)
+    in[static_cast<size_t>(f) * 2] = in[static_cast<size_t>(f) * 2 + 1] = f < kLoud ? 2.0f : 0.5f;
+  for (const std::vector<int>& blocks : {std::vector<int>{1024}, {1}, {77, 4096, 3}}) {
+    const std::vector<float> out = limited(in, blocks);
+    const auto gainAt = [&](int f) { return out[static_cast<size_t>(f) * 2] / in[static_cast<size_t>(f - kL) * 2]; };
+    const double held = 1.0 - gainAt(kLoud / 2);  // the distance while the loud stretch plays
+    EXPECT_NEAR(held, 1.0 - kT / 2.0, 1e-5);
+    // The last loud frame's need holds until it leaves the window, kLookAhead frames after
+    // it; the gain of the frame that comes out as frame f is the mean of the envelope over
+    // the kLookAhead frames taken in up to f.
+    const double released = kLoud - 1 + kL + (kL - 1) / 2.0;
+    for (const double ms : {5.0, 25.0, 50.0, 100.0, 200.0, 400.0}) {
+      SCOPED_TRACE(ms);
+      const int f = static_cast<int>(std::lround(released + ms * kRate / 1000));
+      const double t = (f - released) * 1000.0 / kRate;
+      const double expected = held * std::exp(-t / PeakLimiter::kReleaseMs);
+      EXPECT_NEAR(1.0 - gainAt(f), expected, expected * 0.01 + 1e-6) << "distance below a gain of 1";
+    }
+  }
+}
+
 // Two full-scale items overlapped through the engine: the mix keeps the sum's shape below
 // full scale (no flat tops), and once the first item has ended the second plays untouched.
 TEST_F(AudioTest, OverlappedLoudItemsAreLimitedNotClipped) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -103,9 +104,20 @@ TEST_F(FsShared, AWholeStagedCopyOfAnItemWithoutAudioIsPutInPlaceAtStart) {
   writeHost(wave / staged("S3.mp3", "s"), "scratch copy");        // a new item's copy
   writeHost(wave / staged("copy", "p"), "half a copy");           // still being written
   writeHost(wave / staged("M-1.wav", "0"), "dashes in the name");  // M-1 has no audio
+  // Two whole copies of one item without audio (imports of a .wav and an .mp3 for it, both
+  // cut short): one of them becomes its audio, never both.
+  writeHost(wave / staged("S4.wav", "0"), "whole wav");
+  writeHost(wave / staged("s4.MP3", "0"), "whole mp3");
 
   fs::initialise();  // what a program does at start
-  EXPECT_EQ(hostEntries(wave), (std::vector<std::string>{"M-1.wav", "S1.mp3", "s2.WAV"}));
+  std::vector<std::string> entries = hostEntries(wave);
+  const auto s4 = std::find_if(entries.begin(), entries.end(),
+                               [](const std::string& n) { return n.starts_with("S4.") || n.starts_with("s4."); });
+  ASSERT_NE(s4, entries.end()) << "the item keeps one of its copies";
+  EXPECT_EQ(fs::readAll(QStringLiteral("C:\\ZDWAVE\\") + QString::fromStdString(*s4)),
+            QByteArray(*s4 == "S4.wav" ? "whole wav" : "whole mp3"));
+  entries.erase(s4);
+  EXPECT_EQ(entries, (std::vector<std::string>{"M-1.wav", "S1.mp3", "s2.WAV"}));
   EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\S1.MP3"), QByteArray("whole new audio"));
   EXPECT_EQ(fs::readAll("C:\\ZDWAVE\\S2.WAV"), QByteArray("old audio"));
 
