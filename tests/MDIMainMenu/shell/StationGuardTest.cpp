@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <csignal>
 #include <filesystem>
 
@@ -127,6 +128,24 @@ TEST_F(ShellTest, StationGuardIsOnePerDataRoot) {
   Guard later(deep);
   EXPECT_EQ(later.state(), Guard::State::Running);
   EXPECT_FALSE(later.askToComeForward(1000));
+}
+
+// Asked by a later start, the running zdmain's main window comes forward.
+TEST_F(ShellTest, AskedByALaterStartTheMainWindowComesForward) {
+  startSetUp();
+  clock.advance(2800);  // past the splash
+  auto station = shell::claimStation();
+  ASSERT_NE(station, nullptr);
+  ASSERT_EQ(station->state(), Guard::State::Held);
+  QWidget* window = menu().widget();
+  window->showMinimized();
+  ASSERT_TRUE(window->isMinimized());
+
+  const QString root = QString::fromStdString(platform::fs::dataRoot().string());
+  testsupport::ChildProcess later({STATION_GUARD_CHILD, root, "ask"});
+  runEventsUntil([&] { return !window->isMinimized(); });
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(later.readUntil("\n"), "answered\n");
 }
 
 // The start-up's claim: the first start holds the guard; a later one whose running zdmain

@@ -5,6 +5,9 @@
 // starts a program that outlives it (as zdmain starts the log program), then writes
 // "held PID\n" (PID: that program, or 0) and runs until its input ends or it is killed.
 // A guard it cannot take: "not held\n", exit 1.
+//   station_guard_child ROOT ask
+// starts as a second zdmain would: asks the holder to come forward and writes "answered\n"
+// or "no answer\n".
 #include <spawn.h>
 #include <unistd.h>
 
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
     spawn = spawn || std::strcmp(argv[i], "spawn") == 0;
   }
   shell::StationGuard guard(argv[1]);
+  if (argc > 2 && std::strcmp(argv[2], "ask") == 0) {
+    const bool answered =
+        guard.state() == shell::StationGuard::State::Running && guard.askToComeForward(60000);
+    std::printf(answered ? "answered\n" : "no answer\n");
+    return 0;
+  }
   if (guard.state() != shell::StationGuard::State::Held || (serve && !guard.serve([] {}))) {
     std::printf("not held\n");
     return 1;
