@@ -46,8 +46,10 @@ RestartRecord currentRestartRecord() {
   return r;
 }
 
-void writeRandomRestartRecord(const QString& stopSetTemplate) {
-  writeValues(paths::ResetDta(), {Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")});
+void writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld) {
+  Record r{Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")};
+  if (liveBreakHeld) r << Value("LIVE");
+  writeValues(paths::ResetDta(), r);
 }
 
 void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld) {

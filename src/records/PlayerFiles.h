@@ -21,23 +21,25 @@ namespace records {
 // ---------------------------------------------------------------------------------------
 // RestartRecord, C:\ZEDRA\RESET.DTA: one value per line, rewritten whole, last writer wins.
 //
-//   line  field            random run   pick-list run          day roll-over   cleared
-//   1     RunFlag          "1"          "1"                    ""              "0"
-//   2     PlayerMode       "RANDOM"     "PICKLIST"             ""              "X"
-//   3     RestartTemplate  template     template or "X"        new template    "X"
-//   4     RestartEvent     ""           event number (bare)    1 (bare)        "X"
-//   5     RestartHold      -            "LIVE" or no line      -               "X"
+//   line  field            random run         pick-list run          day roll-over   cleared
+//   1     RunFlag          "1"                "1"                    ""              "0"
+//   2     PlayerMode       "RANDOM"           "PICKLIST"             ""              "X"
+//   3     RestartTemplate  template           template or "X"        new template    "X"
+//   4     RestartEvent     ""                 event number (bare)    1 (bare)        "X"
+//   5     RestartHold      "LIVE" or no line  "LIVE" or no line      -               "X"
 //
-// A pick-list run held in a live break names the event after the break and adds the fifth
-// line "LIVE": the resume comes back into the break instead of playing over the presenter.
-// The readers of four lines (the random player, the start-up) read the record as before.
+// A run held in a live break adds the fifth line "LIVE" (a pick-list run names the event
+// after the break): the resume comes back into the break instead of playing over the
+// presenter. The start-up reads lines 1 and 2 only.
 struct RestartRecord {
   QString RunFlag, PlayerMode, RestartTemplate, RestartEvent, RestartHold;
 
   // Exact comparisons: "random" or " 1" name no run.
   bool isRandomRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("RANDOM"); }
   bool isPickListRun() const { return RunFlag == QLatin1String("1") && PlayerMode == QLatin1String("PICKLIST"); }
-  bool isLiveBreakHeld() const { return isPickListRun() && RestartHold == QLatin1String("LIVE"); }
+  bool isLiveBreakHeld() const {
+    return (isRandomRun() || isPickListRun()) && RestartHold == QLatin1String("LIVE");
+  }
 };
 
 // Reads lines 1 to 5 into `into`; lines the file lacks leave their fields as they
@@ -48,9 +50,10 @@ int readRestartRecord(RestartRecord& into);
 // cannot be read. Never throws.
 RestartRecord currentRestartRecord();
 
-// "1", "RANDOM", <stop-set template>, "": written by the random player's START and
-// its midnight switch to the new day's template.
-void writeRandomRestartRecord(const QString& stopSetTemplate);
+// "1", "RANDOM", <stop-set template>, "": written by the random player's START, its
+// midnight switch to the new day's template and a template chosen during the run; with
+// "LIVE" after them while a live break holds the run.
+void writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld = false);
 // "1", "PICKLIST", <template or "X">, <event> bare: written by the pick-list player at
 // every event it starts; with "LIVE" after them while a live break holds <event>.
 void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld = false);

@@ -294,6 +294,7 @@ void RandomForm1::Form_Unload(int& /*Cancel*/) {
   // close box too): a window opened again waits for START or its start time.
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3, &MMControl4}) p->setCommand(QStringLiteral("Close"));
   RunActive = 0;
+  liveBreakHeld_ = false;
   // The record stays as last written for this player's resume, unless a pick-list run on
   // air takes it: while a run plays, the record names one that plays.
   if (players::isOnAir(players::Player::Random)) {
@@ -610,20 +611,27 @@ void RandomForm1::LoadStatus() {
   RestartPlayerMode = held.PlayerMode;
   RestartTemplate = held.RestartTemplate;
 
-  // A run this player was in when the program stopped resumes: one line, one START.
-  const bool resumeDue = RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM");
+  // A run this player was in when the program stopped resumes: one line, one START. A reload
+  // during a run ("&Refresh" of the template frame) has just closed the run's channels: that
+  // run resumes the same way, whichever run the record names (a pick-list run beside it may
+  // have written it last), with its own template and its own live break.
+  const bool ownRun = RunActive == 1;
+  const bool resumeDue =
+      ownRun || (RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM"));
   if (resumeDue) {
     // Read before the resume's START writes the record again: a run stopped before midnight
     // and resumed after it switches to the new day's template at its first tick.
-    ResumedRecordDate = QDate();
-    passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
+    ResumedRecordDate = ownRun ? PreviousTickDate : QDate();
+    if (!ownRun) passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
+    resumeIntoLiveBreak_ = ownRun ? liveBreakHeld_ : held.isLiveBreakHeld();
+    if (ownRun) RestartRun = QStringLiteral("1");
     resumeReplay_ = true;
     const QDateTime now = platform::time::clock().now();
     const QString line = records::autoRestartText(now);
     List6.AddItem(line);
     passOver([&] { records::appendErrorLog('R', now, QStringLiteral("  ") + line); });
     if (BreakType == 2) {
-      StopSetTemplate = RestartTemplate;
+      if (!ownRun) StopSetTemplate = RestartTemplate;
       Done_Click();
     }
   }
@@ -761,6 +769,7 @@ void RandomForm1::resetRunFlags() {
   Channel2Outgoing = 0;
   ChannelPhase = 1;
   PlayNextGaveUp = 0;
+  liveBreakHeld_ = false;
   GoLive.setCaption(QStringLiteral("Go &Live Next"));
   GoLive.setEnabled(true);
   Text1.setBackColor(kLightGreen);
@@ -769,11 +778,18 @@ void RandomForm1::resetRunFlags() {
 void RandomForm1::Start_Click() {
   // A run ended in a pause or a live break must not carry its flags into this one.
   resetRunFlags();
+  // A run held in a live break comes back into it: the presenter is still live. The record
+  // holds the break from START on: a crash before the break shows again resumes into it too.
+  if (resumeIntoLiveBreak_) {
+    resumeIntoLiveBreak_ = false;
+    LiveBreakPending = 1;
+    liveBreakHeld_ = true;
+  }
 
   if (BeginNextRequested == 1) PlayNext();
 
   try {
-    records::writeRandomRestartRecord(StopSetTemplate);
+    writeRunRecord();
   } catch (const fs::FileError& e) {
     reportWriteFailure(paths::ResetDta(), e.number());
   }
@@ -799,7 +815,7 @@ void RandomForm1::Start_Click() {
   EventCount = FirstEventNumber;
   platform::time::random().randomize();
   RunActive = 1;
-  players::runOnAir(players::Player::Random, [this] { records::writeRandomRestartRecord(StopSetTemplate); });
+  players::runOnAir(players::Player::Random, [this] { writeRunRecord(); });
   PreviousTickDate = ResumedRecordDate;
   ResumedRecordDate = QDate();
   Chooser.startRun();
@@ -900,8 +916,27 @@ RandomForm1::Outcome RandomForm1::playNextOnce() {
 
 void RandomForm1::takeLiveBreak() {
   console().showLiveBreak();
+  // The colour Go Live gave the line, also when a resume comes back into the break.
+  Text1.setBackColor(ui::qbColor(14));
   PausedFlag = 1;
   ItemStartClock = platform::time::clock().secondsSinceMidnight();
+  // The item before the break has ended: a crash from here on comes back into the break,
+  // never into the next item over the presenter.
+  if (!liveBreakHeld_) {
+    liveBreakHeld_ = true;
+    rewriteRunRecord();
+  }
+}
+
+void RandomForm1::writeRunRecord() { records::writeRandomRestartRecord(StopSetTemplate, liveBreakHeld_); }
+
+void RandomForm1::rewriteRunRecord() {
+  if (RunActive != 1 || !records::currentRestartRecord().isRandomRun()) return;
+  try {
+    writeRunRecord();
+  } catch (const fs::FileError& e) {
+    reportWriteFailure(paths::ResetDta(), e.number());
+  }
 }
 
 RandomForm1::Outcome RandomForm1::playStep() {
@@ -1189,6 +1224,11 @@ void RandomForm1::continueAction(bool fromBeginNext) {
     LiveBreakPending = 0;
     PausedFlag = 0;
     console().endLiveBreak();
+    // The break is over: a crash from here on resumes the run with its next item.
+    if (liveBreakHeld_) {
+      liveBreakHeld_ = false;
+      rewriteRunRecord();
+    }
     // Begin Next starts the next item itself.
     if (fromBeginNext) return;
     // A live break still armed: the item in hand ends here, so that the next starts at once.

@@ -304,6 +304,12 @@ class RandomForm1 : public ui::Form {
   static QString playbackText(int stopSetDue, int stopSetBlanks);
   void emptyFile(platform::audio::MediaPlayer& channel, int phase);
   void takeLiveBreak();
+  // RESET.DTA naming this run: its stop-set template, and the hold line while a live break
+  // holds it. Throws platform::fs::FileError.
+  void writeRunRecord();
+  // The same during the run, after its template or its hold changed: only while the record
+  // names this run (a pick-list run on air that wrote it last keeps it). A failure is told.
+  void rewriteRunRecord();
   void finishStart();
   void logStarted(const QTime& started);
   void reportError(const QString& line);
@@ -335,6 +341,10 @@ class RandomForm1 : public ui::Form {
   // it read stay until the load that resumed has read the rotation file, whose spots they
   // replay then (a resume starts inside the load, before that file is read).
   bool resumeReplay_ = false;
+  // The run is held in a live break taken at the end of an item (the record says so); the
+  // next START comes back into a live break (a resume of a run held in one).
+  bool liveBreakHeld_ = false;
+  bool resumeIntoLiveBreak_ = false;
   QList<randomplayer::LoggedItem> resumedItems_;
   QList<randomplayer::LoggedItem> loggedToday() const;
   QStringList rotationIds();

@@ -71,8 +71,11 @@ void RandomForm1::writeHandOff(const QString& path, F write) {
 }
 
 void RandomForm1::prepareTemplateFrame() {
-  Text1.setText(QStringLiteral("Select an Existing Template for Playback by Double Clicking or pressing <Enter>..."));
-  if (RestartNotice == 1) Text1.setText(restartText());
+  // A run resumed into its live break keeps the break's line: it tells what Continue does.
+  if (!liveBreakHeld_) {
+    Text1.setText(QStringLiteral("Select an Existing Template for Playback by Double Clicking or pressing <Enter>..."));
+    if (RestartNotice == 1) Text1.setText(restartText());
+  }
   RestartNotice = 0;
   Done.setEnabled(false);
 
@@ -122,6 +125,8 @@ void RandomForm1::templateChosen() {
   Frame2.setVisible(false);
   Start.setEnabled(true);
   Command4.setEnabled(true);
+  // Chosen during a run: a resume after a crash plays this template's stop sets.
+  rewriteRunRecord();
 }
 
 void RandomForm1::Done_Click() {
@@ -158,12 +163,12 @@ void RandomForm1::Quit_Click() {
 }
 
 void RandomForm1::LoadSatTemp() {
-  // 1-3
+  // 1-3. The list starts afresh at every load, as the table does: a template chosen after
+  // one that was not found (or a reload of the window) must not leave the old lines ahead of
+  // the new, where the walk would take each entry's drive and texts from the row after it.
   midnightLoad_ = StopSetDue == 1;
-  if (midnightLoad_) {
-    List7.Clear();
-    StopSetDue = 0;
-  }
+  if (midnightLoad_) StopSetDue = 0;
+  List7.Clear();
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
@@ -423,7 +428,7 @@ void RandomForm1::midnightSwitch(const QDate& today) {
   StopSetTemplate = day + QStringLiteral(".TPD");
   // A record that cannot be written must not keep the new day's stop sets from loading.
   try {
-    records::writeRandomRestartRecord(StopSetTemplate);
+    writeRunRecord();
   } catch (const fs::FileError& e) {
     reportWriteFailure(paths::ResetDta(), e.number());
   }
