@@ -625,6 +625,7 @@ void RandomForm1::LoadStatus() {
     if (!ownRun) passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
     resumeIntoLiveBreak_ = ownRun ? liveBreakHeld_ : held.isLiveBreakHeld();
     if (ownRun) RestartRun = QStringLiteral("1");
+    resuming_ = true;
     resumeReplay_ = true;
     const QDateTime now = platform::time::clock().now();
     const QString line = records::autoRestartText(now);
@@ -643,7 +644,8 @@ void RandomForm1::LoadStatus() {
   fillSettingsList();
 
   if (BreakType == 2 && TemplatePrepared != 1) prepareTemplateFrame();
-  if (resumeDue && RestartRun == QLatin1String("1")) {
+  if (resuming_) {
+    resuming_ = false;
     RestartRun = QStringLiteral("0");
     Start_Click();
   }
@@ -1086,7 +1088,10 @@ void RandomForm1::Timer2_Timer() {
   ElapsedSeconds = players::secondsBetween(ItemStartClock, TickClock);
   CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
   if (PausedFlag == 1) {
-    if (PauseOverrideSeconds != 0 && StopSetDue == 1 && ElapsedSeconds >= PauseOverrideSeconds) beginNextAction();
+    // The override ends a stop set's pause, never a live break taken in a stop set: only
+    // Continue (or Begin Next) ends that, whatever time the presenter takes.
+    if (PauseOverrideSeconds != 0 && StopSetDue == 1 && !liveBreakHeld_ && ElapsedSeconds >= PauseOverrideSeconds)
+      beginNextAction();
     return;
   }
 

@@ -345,6 +345,10 @@ class RandomForm1 : public ui::Form {
   // next START comes back into a live break (a resume of a run held in one).
   bool liveBreakHeld_ = false;
   bool resumeIntoLiveBreak_ = false;
+  // A resume is in progress: the load found this player's run to resume (RestartRun, the
+  // record's first line, also reads "1" for a pick-list run, which resumes nothing here).
+  // The template load it makes presses START and reports into the error list, not boxes.
+  bool resuming_ = false;
   QList<randomplayer::LoggedItem> resumedItems_;
   QList<randomplayer::LoggedItem> loggedToday() const;
   QStringList rotationIds();

@@ -53,7 +53,7 @@ bool isDayTemplate(const QString& name) {
 void RandomForm1::templateBox(const QString& text, int style, const QString& title) {
   // A message that would stop an unattended run (a resume, the midnight reload) goes to
   // the error list and the error log instead of a box.
-  if (RestartRun == QLatin1String("1") || midnightLoad_) {
+  if (resuming_ || midnightLoad_) {
     reportError(title);
     return;
   }
@@ -135,7 +135,7 @@ void RandomForm1::Done_Click() {
   StopSetIndex = 1;
   writeHandOff(paths::RandSatDta(), [&] { records::writeRandSat(StopSetTemplate, records::RandSatForm::Done); });
   templateChosen();
-  frameStatus(RestartRun == QLatin1String("1") ? restartText() : readyText());
+  frameStatus(resuming_ ? restartText() : readyText());
   LoadSatTemp();
 }
 
@@ -276,7 +276,8 @@ void RandomForm1::LoadSatTemp() {
   // 9-10
   StopSetCount = n;
   TemplateMissing = 0;
-  if (RestartRun == QLatin1String("1")) {
+  if (resuming_) {
+    resuming_ = false;
     RestartRun = QStringLiteral("0");
     RestartNotice = 1;
     Frame2.setVisible(false);

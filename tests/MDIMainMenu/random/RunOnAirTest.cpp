@@ -72,15 +72,30 @@ class RunOnAir : public RandomTest {
     testsupport::runResetHooks();
     startProgram();
   }
-  // "Ra&ndom Playback" > "&Random Playback Mode", the template (with stop sets), START.
-  RandomForm1& startRun(const QString& dayTemplate = QString()) {
-    startProgram();
+  // "Ra&ndom Playback" > "&Random Playback Mode".
+  RandomForm1& openFromMenu() {
     QAction* a = menu().menuItem("RandomPlaybackMode");
     EXPECT_NE(a, nullptr);
     if (a) event([a] { a->trigger(); });
+    return player();
+  }
+  // The window opened from the menu, the template (with stop sets), START.
+  RandomForm1& startRun(const QString& dayTemplate = QString()) {
+    startProgram();
+    openFromMenu();
     if (!dayTemplate.isEmpty()) chooseDayTemplate(player(), dayTemplate);
     click(player().Start);
     return player();
+  }
+  // An immediate list of M7 and M8 started in the pick-list player: its record names it.
+  static void pickListBeside() {
+    records::writePickMode(records::ImmediateMode);
+    records::writePickList({"M7", "M8"});
+    auto& pick = forms::get<PickListForm1>();
+    event([&] { pick.show(); });
+    QCoreApplication::sendPostedEvents();
+    click(pick.Start);
+    EXPECT_TRUE(records::currentRestartRecord().isPickListRun());
   }
   static void chooseDayTemplate(RandomForm1& p, const QString& name) {
     event([&] {
@@ -220,15 +235,7 @@ TEST_F(RunOnAir, AReloadDuringARunGoesByTheWindowsOwnRun) {
     } else {
       play(500);
     }
-    if (c.pickListBeside) {
-      records::writePickMode(records::ImmediateMode);
-      records::writePickList({"M7", "M8"});
-      auto& pick = forms::get<PickListForm1>();
-      event([&] { pick.show(); });
-      QCoreApplication::sendPostedEvents();
-      click(pick.Start);
-      ASSERT_TRUE(records::currentRestartRecord().isPickListRun());
-    }
+    if (c.pickListBeside) pickListBeside();
     const qsizetype aired = logged().size();
 
     click(p.Refresh);
@@ -320,6 +327,47 @@ TEST_F(RunOnAir, ATemplateChosenDuringARunIsTheOneAResumePlays) {
     EXPECT_EQ(spots(), stopSets ? QStringList({"S1*,Acme Hardware", "S1*,Acme Hardware"}) : QStringList{});
     EXPECT_TRUE(onAir(q));
   }
+}
+
+// A live break taken at the end of a stop set's spot: the stop set's pause override (5 s here)
+// ends the set's pauses, not the presenter's break, which waits for Continue however long.
+TEST_F(RunOnAir, ALiveBreakInAStopSetWaitsForContinue) {
+  settings("0\r\n3\r\n6\r\n5\r\n1\r\n0\r\n2\r\n0\r\n0\r\n5\r\n");
+  records::writeTemplate("MON.TPD",
+                         {{"10:01 AM", records::LocalBreakText()}, {"S1", "Acme Hardware"}, {"M5", "Song"}});
+  auto& p = startRun("MON.TPD");
+  ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption().startsWith(" S1*") && onAir(p); }, 70 * 1000));
+  click(p.GoLive);
+  ASSERT_TRUE(playUntil([&] { return p.PausedFlag == 1; }, 2000));
+  EXPECT_EQ(p.StopSetDue, 1);
+  play(12 * 1000);
+  EXPECT_EQ(p.Text1.Text(), liveText());
+  EXPECT_FALSE(onAir(p)) << "the override ended the live break";
+  EXPECT_EQ(logged().last(), "S1*");
+  click(p.ContinueCommand);
+  EXPECT_TRUE(onAir(p));
+  EXPECT_EQ(logged().last(), "M5*") << "the stop set goes on";
+}
+
+// The window opened beside a pick-list run: RESET.DTA's first line is "1", but it names the
+// other run, so no resume is in progress here, and a template chosen waits for START.
+TEST_F(RunOnAir, ATemplateChosenBesideAPickListRunWaitsForStart) {
+  settings(kStopSets);
+  records::writeTemplate("MON.TPD", {{"11:00 AM", records::LocalBreakText()}, {"S1", "Acme Hardware"}});
+  startProgram();
+  pickListBeside();
+  auto& p = openFromMenu();
+  ASSERT_TRUE(p.Frame2.Visible());
+  chooseDayTemplate(p, "MON.TPD");
+  EXPECT_EQ(items(p.List7), QStringList({"-top-", "11:00 AM", "S1"}));
+  EXPECT_EQ(p.RunActive, 0);
+  EXPECT_TRUE(p.Start.Visible());
+  EXPECT_TRUE(p.Start.Enabled());
+  EXPECT_EQ(p.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
+  play(1000);
+  EXPECT_FALSE(onAir(p));
+  EXPECT_TRUE(logged().isEmpty());
+  EXPECT_TRUE(records::currentRestartRecord().isPickListRun());
 }
 
 }  // namespace
