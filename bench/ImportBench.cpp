@@ -203,6 +203,12 @@ void drain(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// A window's file list is read beside the window thread: its events are served until the
+// names have arrived, as they would be while the operator looks at the window.
+void untilListed(ui::FileListBox& list) {
+  while (list.Listing()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 struct RunFigures {
   double ms = 0;
   double timerGapMs = 0;
@@ -226,9 +232,14 @@ RunFigures importAll(TimedOutput* output, YesDialogs& boxes, const QString& song
   auto& w = forms::get<ImportWinAuto>();
   w.showFree();
   w.Dir1.setPath("D:\\MUSIC");
-  for (int i = 0; i < w.File2.ListCount(); ++i) w.File2.setSelected(i, true);
+  untilListed(w.File2);
+  if (w.File2.ListCount() == 0) {
+    std::fprintf(stderr, "ImportBench: the source list is empty\n");
+    std::exit(1);
+  }
   w.File2.setListIndex(0);
   for (int i = 0; i < w.File2.ListCount(); ++i) w.File2.setSelected(i, true);
+  const int selected = w.File2.SelCount();
 
   RunFigures f;
   monitor.reset();
@@ -244,7 +255,11 @@ RunFigures importAll(TimedOutput* output, YesDialogs& boxes, const QString& song
   f.mixGapMs = output->maxGapMs();
   f.periodMs = output->periodMs();
   f.records = fs::listFiles("C:\\ZDDATA", "M*.DAT").size();
-  if (boxes.last != "Done Importing!") std::printf("  last box: %s\n", qPrintable(boxes.last));
+  if (boxes.last != "Done Importing!" || f.records != selected) {
+    std::fprintf(stderr, "ImportBench: %ld of %d files imported; last box: %s\n", f.records, selected,
+                 qPrintable(boxes.last));
+    std::exit(1);
+  }
   player.setCommand("Close");
   w.unload();
   return f;
@@ -260,7 +275,9 @@ void showOneFileImport(const QString& mp3) {
   auto& w = forms::get<ImportWin>();
   w.showFree();
   picture("import-recording-opened");
+  untilListed(w.File1);
   ui::runHandler([&] { w.Dir1.setPath("D:\\MUSIC"); });
+  untilListed(w.File2);
   w.File2.setFileName(mp3);
   ui::runHandler([&] { w.File2_Click(); });
   picture("import-recording-source-chosen");
@@ -366,8 +383,9 @@ int main(int argc, char** argv) {
   audio::AudioEngine::instance().useOutput(std::move(timed));
   records::writeFastImportSettings({"c:", "D:\\MUSIC", "d:", "0", ""});
 
-  // The song on air: a long WAV on drive D.
-  writeWav(fs::resolve("D:\\ZDWAVE\\ONAIR.WAV").string(), 600.0, 220.0);
+  // The song on air: a WAV on drive D that outlasts each run (ten minutes for the full size).
+  writeWav(fs::resolve("D:\\ZDWAVE\\ONAIR.WAV").string(), std::min(600.0, 60.0 + 5.0 * files + 4.0 * realWaitFiles),
+           220.0);
   const QString musicHost = QString::fromStdString(fs::resolve("D:\\MUSIC").string());
 
   auto start = Clock::now();
