@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
 
   std::fprintf(stderr, "making the files...\n");
-  const double itemSeconds = 180;
+  // Three-minute items; a short run (under three minutes of audio) makes them as long as it.
+  const double itemSeconds = std::min(180.0, std::max(10.0, minutes * 60));
   if (!writeMusic(host("C:\\ZDWAVE\\SRC1.WAV"), 44100, itemSeconds, 0) ||
       !writeMusic(host("C:\\ZDWAVE\\SRC2.WAV"), 44100, itemSeconds, 5) ||
       !writeMusic(host("C:\\ZDWAVE\\W1.WAV"), 44100, itemSeconds, 2) ||
@@ -311,12 +312,14 @@ int main(int argc, char** argv) {
   // One channel alone at 44.1 kHz and at 48 kHz: what the rate conversion costs.
   // Each figure is the best of three runs, taken in turn, so that a busy moment of the
   // machine does not decide the ratio; each run plays the channel again and again until
-  // it has taken at least a second of CPU. Figures are CPU seconds per second of audio.
+  // it has taken at least a second of CPU (less in a run of under a minute of audio, which
+  // only shows that it runs). Figures are CPU seconds per second of audio.
   const double alone = std::min(audioSeconds, itemSeconds);
+  const double leastCpu = std::min(1.0, audioSeconds / 60);
   auto timed = [&](const char* which, bool floor) {
     double cpu = 0;
     double audio = 0;
-    while (cpu < 1.0) {
+    while (cpu < leastCpu) {
       const QString w = QString::fromLatin1(which);
       cpu += floor ? floorOf(w, alone) : run(w, alone);
       audio += alone;

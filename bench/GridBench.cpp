@@ -1,10 +1,12 @@
 // The grid with a day log's worth of rows: fills 1,000,000 rows of 9 short cells, sorts them
-// by one column, removes a range of 100,000 rows, and times `LC_ALL=C sort` of the same rows
-// written as a text file. Goal: fill + sort within twice the sort command; peak RSS <= 400 MB.
+// by one column, removes a range of 100,000 rows (a tenth of the rows in a shorter run), and
+// times `LC_ALL=C sort` of the same rows written as a text file. Goal: fill + sort within twice the sort command; peak RSS <= 400 MB.
 //
 //   build/bench/GridBench [rows] [--show <file.png>]
 // --show: after the run, shows the grid scrolled to its last row and saves a picture of the
 // screen (for a look at it under xvfb-run).
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,14 +127,16 @@ int main(int argc, char** argv) {
   grid.setSort(ui::flexSortStringAscending);
   const double sorted = t.nsecsElapsed() / 1e6;
 
+  // A tenth of the rows at the most, so that a short run has rows left to compare.
+  const int cut = std::min(100000, rows / 10);
   t.start();
-  grid.RemoveItems(rows / 2, rows / 2 + 99999);
+  if (cut > 0) grid.RemoveItems(rows / 2, rows / 2 + cut - 1);
   const double removed = t.nsecsElapsed() / 1e6;
 
   // The sorted order agrees with the sort command's on the key column.
   QFile check(dir.filePath("sorted.txt"));
   bool agree = check.open(QIODevice::ReadOnly);
-  for (int r = 1; agree && r < 1000; ++r) {
+  for (int r = 1; agree && r < std::min(1000, grid.Rows()); ++r) {
     const QString line = QString::fromUtf8(check.readLine()).trimmed();
     agree = line.section('\t', sortCol, sortCol) == grid.TextMatrix(r, sortCol);
   }
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
   std::printf("rows                      %d x 9 cells\n", rows);
   std::printf("grid fill                 %9.0f ms\n", fill);
   std::printf("grid sort (setting 7)     %9.0f ms\n", sorted);
-  std::printf("grid remove 100000 rows   %9.0f ms  (%d rows left)\n", removed, grid.Rows() - 1);
+  std::printf("grid remove %-6d rows    %9.0f ms  (%d rows left)\n", cut, removed, grid.Rows() - 1);
   std::printf("LC_ALL=C sort             %9.0f ms\n", sortCmd);
   std::printf("(fill + sort) / sort      %9.2f   (goal <= 2)\n", (fill + sorted) / sortCmd);
   std::printf("row store                 %9.0f MB\n", grid.store().bytes() / 1048576.0);

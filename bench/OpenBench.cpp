@@ -3,7 +3,8 @@
 // length is in; later opens: the length cache), and junk behind an ID3 tag (refused from
 // the frame check), 1 MB and 50 MB of it.
 //
-//   build-bench/bench/OpenBench [opens]
+//   build-bench/bench/OpenBench [opens] [minutes]   (200 opens; the MP3 joined from a part of
+//   10 minutes, and 50 MB of junk, by default; a shorter part makes both smaller)
 //
 // The MP3 is made with the `lame` command-line encoder (ten minutes, joined six times).
 #include <sndfile.h>
@@ -82,6 +83,12 @@ double timeOpen(const QString& winPath, int* error) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int opens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  // The length of the part the long MP3 is joined from (six times), and the larger junk file
+  // with it: 10 minutes (a one-hour MP3) and 50 MB by default.
+  const double partMinutes = argc > 2 ? std::max(0.1, std::atof(argv[2])) : 10.0;
+  const int bigJunkMb = std::max(2, static_cast<int>(5 * partMinutes));
+  const QString hour = QStringLiteral("%1-minute").arg(6 * partMinutes);
+  const QString part10 = QStringLiteral("%1-minute").arg(partMinutes);
 
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -90,10 +97,10 @@ int main(int argc, char** argv) {
   const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
   platform::audio::AudioEngine::instance().useManualRendering();
 
-  std::fprintf(stderr, "making a one-hour VBR MP3...\n");
+  std::fprintf(stderr, "making a %s VBR MP3...\n", qPrintable(hour));
   const std::string wav = host("C:\\ZDWAVE\\TEN.WAV");
   const std::string part = host("C:\\ZDWAVE\\TEN.MP3");
-  if (!writeTones(wav, 600)) return 1;
+  if (!writeTones(wav, 60 * partMinutes)) return 1;
   QProcess lame;
   lame.start("lame", {"--silent", "-V", "4", "-t", QString::fromStdString(wav), QString::fromStdString(part)});
   if (!lame.waitForFinished(-1) || lame.exitCode() != 0) {
@@ -108,7 +115,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 6; ++i) out.write(ten);
   out.close();
   std::mt19937 rng(1);
-  for (const auto& [name, megabytes] : {std::pair{"C:\\ZDWAVE\\JUNK1.MP3", 1}, std::pair{"C:\\ZDWAVE\\JUNK50.MP3", 50}}) {
+  for (const auto& [name, megabytes] :
+       {std::pair{"C:\\ZDWAVE\\JUNK1.MP3", 1}, std::pair{"C:\\ZDWAVE\\JUNKBIG.MP3", bigJunkMb}}) {
     QFile junk(QString::fromStdString(host(name)));
     junk.open(QIODevice::WriteOnly);
     junk.write(id3Tag());
@@ -130,16 +138,16 @@ int main(int argc, char** argv) {
     const double opened = t.nsecsElapsed() / 1e6;
     const qint64 estimate = p.Length();
     const qint64 exact = p.ExactLength();
-    std::printf("one-hour VBR MP3, first open: %.2f ms (error %d), length %lld ms at once, exact %lld ms after %.1f ms "
+    std::printf("%s VBR MP3, first open: %.2f ms (error %d), length %lld ms at once, exact %lld ms after %.1f ms "
                 "(the scan beside it)\n",
-                opened, p.Error(), static_cast<long long>(estimate), static_cast<long long>(exact),
+                qPrintable(hour), opened, p.Error(), static_cast<long long>(estimate), static_cast<long long>(exact),
                 t.nsecsElapsed() / 1e6);
   }
   std::vector<double> later;
   for (int i = 0; i < opens; ++i) later.push_back(timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error));
   std::sort(later.begin(), later.end());
-  std::printf("one-hour VBR MP3, later opens (length cache), %d opens: median %.2f ms, max %.2f ms; scans %ld\n",
-              opens, later[later.size() / 2], later.back(), platform::audio::mpg123Scans() - scans0);
+  std::printf("%s VBR MP3, later opens (length cache), %d opens: median %.2f ms, max %.2f ms; scans %ld\n",
+              qPrintable(hour), opens, later[later.size() / 2], later.back(), platform::audio::mpg123Scans() - scans0);
   // First opens of many files, each a version the cache has not seen (hard links of the
   // ten-minute VBR file): what a player's "Open" of a new MP3 costs the window thread.
   std::vector<double> firsts;
@@ -149,14 +157,14 @@ int main(int argc, char** argv) {
     firsts.push_back(timeOpen(name, &error));
   }
   std::sort(firsts.begin(), firsts.end());
-  std::printf("ten-minute VBR MP3 without a Xing frame, first opens of %d new files: median %.2f ms, p95 %.2f ms, "
+  std::printf("%s VBR MP3 without a Xing frame, first opens of %d new files: median %.2f ms, p95 %.2f ms, "
               "max %.2f ms\n",
-              opens, firsts[firsts.size() / 2], firsts[firsts.size() * 95 / 100], firsts.back());
+              qPrintable(part10), opens, firsts[firsts.size() / 2], firsts[firsts.size() * 95 / 100], firsts.back());
   platform::audio::LengthMeasurement::settle();
   platform::audio::LengthCache::instance().reload();
   const double fresh = timeOpen("C:\\ZDWAVE\\HOUR.MP3", &error);
-  std::printf("one-hour VBR MP3, first open of a new run (cache read from its file): %.2f ms\n", fresh);
-  for (const char* name : {"C:\\ZDWAVE\\JUNK1.MP3", "C:\\ZDWAVE\\JUNK50.MP3"}) {
+  std::printf("%s VBR MP3, first open of a new run (cache read from its file): %.2f ms\n", qPrintable(hour), fresh);
+  for (const char* name : {"C:\\ZDWAVE\\JUNK1.MP3", "C:\\ZDWAVE\\JUNKBIG.MP3"}) {
     const double ms = timeOpen(QString::fromLatin1(name), &error);
     std::printf("%s (ID3 tag + random bytes): refused in %.2f ms (error %d)\n", name, ms, error);
   }

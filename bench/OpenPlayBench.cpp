@@ -2,7 +2,7 @@
 // output device: median and maximum over many starts, for a WAV and for a VBR MP3
 // that was measured once before (its length comes from the length cache).
 //
-//   build-rel/bench/OpenPlayBench [starts]     (default 1000 of each)
+//   build-rel/bench/OpenPlayBench [starts] [seconds]   (default 1000 of each, a 240 s song)
 //
 // Uses SDL's dummy output unless SDL_AUDIODRIVER says otherwise. The MP3 is made
 // with the `lame` command-line encoder.
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   QCoreApplication app(argc, argv);
   const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  // The song's length; the two beds under it play 2.5 times as long.
+  const int songSeconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 240;
 
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -77,9 +79,9 @@ int main(int argc, char** argv) {
   const auto host = [](const char* win) { return platform::fs::resolve(QString::fromLatin1(win)).string(); };
 
   std::fprintf(stderr, "making the files...\n");
-  if (!writeTone(host("C:\\ZDWAVE\\SONG.WAV"), 44100, 240, 440) ||
-      !writeTone(host("C:\\ZDWAVE\\BED1.WAV"), 44100, 600, 330) ||
-      !writeTone(host("C:\\ZDWAVE\\BED2.WAV"), 48000, 600, 550)) {
+  if (!writeTone(host("C:\\ZDWAVE\\SONG.WAV"), 44100, songSeconds, 440) ||
+      !writeTone(host("C:\\ZDWAVE\\BED1.WAV"), 44100, songSeconds * 5 / 2, 330) ||
+      !writeTone(host("C:\\ZDWAVE\\BED2.WAV"), 48000, songSeconds * 5 / 2, 550)) {
     std::fprintf(stderr, "cannot write the WAV files\n");
     return 1;
   }
@@ -121,10 +123,10 @@ int main(int argc, char** argv) {
   const qint64 underruns = engine.underruns() - underrunsBefore;
 
   std::printf("first open of the VBR MP3 (full scan): %.2f ms\n", firstMs);
-  std::printf("\"Open\"+\"Play\" of a 4-minute WAV, %d starts:     median %.3f ms   max %.3f ms\n", starts, wav.medianMs,
-              wav.maxMs);
-  std::printf("\"Open\"+\"Play\" of a 4-minute VBR MP3, %d starts: median %.3f ms   max %.3f ms   (scans since: %ld)\n",
-              starts, mp3.medianMs, mp3.maxMs, platform::audio::mpg123Scans() - scans);
+  std::printf("\"Open\"+\"Play\" of a %d s WAV, %d starts:     median %.3f ms   max %.3f ms\n", songSeconds, starts,
+              wav.medianMs, wav.maxMs);
+  std::printf("\"Open\"+\"Play\" of a %d s VBR MP3, %d starts: median %.3f ms   max %.3f ms   (scans since: %ld)\n",
+              songSeconds, starts, mp3.medianMs, mp3.maxMs, platform::audio::mpg123Scans() - scans);
   std::printf("underruns meanwhile (two voices playing, the starts themselves included): %lld\n",
               static_cast<long long>(underruns));
   for (auto& b : beds) b.setCommand("Close");

@@ -1,6 +1,6 @@
 // The pick-list player's step from one item to the next, on a station-sized catalogue.
 //
-//   build-bench/bench/PickListBench [folder] [items]
+//   build-bench/bench/PickListBench [folder] [items] [records]
 //
 // Builds a data root in `folder` (default /var/tmp; use a real disk, not tmpfs): 100,000
 // catalogue records of every kind, each id's audio a hard link to one of a few real 1-second
@@ -28,6 +28,8 @@
 
 #include "MDIMainMenu/picklist/PickListForm1.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/Decoder.h"
+#include "platform/audio/LengthCache.h"
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
 
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/var/tmp");
   const int items = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const int records = argc > 3 ? std::max(100, std::atoi(argv[3])) : 100000;
   QTemporaryDir dir(base + "/picklist-bench-XXXXXX");
   if (!dir.isValid()) {
     std::fprintf(stderr, "cannot make a folder in %s\n", qPrintable(base));
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     sources << mp3;
   }
 
-  // 100,000 records of every kind; every tenth id has no audio.
+  // 100,000 records of every kind (or `records`, in the same shares); every tenth id has no audio.
   struct Kind {
     const char* prefix;
     int count;
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
   const QString data = host("C:\\ZDDATA");
   int made = 0;
   for (const Kind& k : kinds) {
-    for (int i = 1; i <= k.count; ++i, ++made) {
+    const int count = std::max(1, static_cast<int>(static_cast<long long>(k.count) * records / 100000));
+    for (int i = 1; i <= count; ++i, ++made) {
       const QByteArray id = QByteArray(k.prefix) + QByteArray::number(i);
       ids << id;
       const bool spot = id.startsWith('S');
@@ -217,5 +221,9 @@ int main(int argc, char** argv) {
               percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()));
   std::printf("per item: restart record %.2f ms, reads %.2f ms, audio open %.2f ms, day log %.2f ms\n",
               split[0] / n, split[1] / n, split[2] / n, split[3] / n);
+  // The lengths measured are written down while the data root is still there: the program's
+  // end would write them after the folder is gone, and make it again.
+  platform::audio::LengthMeasurement::settle();
+  platform::audio::LengthCache::instance().flush();
   return 0;
 }

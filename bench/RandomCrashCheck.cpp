@@ -5,8 +5,8 @@
 // (in its load, in a stop set, right after an item start: in the play step or the day-log
 // append) and started again, each time through the main window's restart dispatch.
 //
-//   build-bench/bench/RandomCrashCheck [--kills N] [--seed S] [--child PATH]   (20 kills by default;
-//   the full check: --kills 200)
+//   build-bench/bench/RandomCrashCheck [--kills N] [--seed S] [--child PATH] [--short]   (20 kills by
+//   default; the full check: --kills 200; --short: every kill in a run's first 3.5 s)
 //
 // The data root: a few hundred items with WAV and MP3 audio of 2 to 20 s, scheduled stop sets
 // with internal breaks, day templates with a local break every 2 minutes in the hours around
@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
   quint32 seed = 4711;
   QString child = QCoreApplication::applicationDirPath() + "/RandomCrashChild";
   const QStringList args = app.arguments();
+  // --short: every kill within the first seconds of a run (no run left into a local break's
+  // minute, none waiting for item starts), for a quick check that it all runs.
+  const bool brief = args.contains("--short");
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == "--kills") kills = args[i + 1].toInt();
     if (args[i] == "--seed") seed = args[i + 1].toUInt();
@@ -275,12 +278,13 @@ int main(int argc, char** argv) {
                                     .addSecs(startedAt.time().minute() % 2 ? 60 : 120);
     const double r = rng.generateDouble();
     qint64 delayMs = r < 0.80 ? 100 + rng.bounded(3400) : 3500 + rng.bounded(6500);
-    if (startedAt.secsTo(nextBreak) <= 40 && rng.generateDouble() < 0.25)
+    if (brief) delayMs = 100 + rng.bounded(3400);
+    else if (startedAt.secsTo(nextBreak) <= 40 && rng.generateDouble() < 0.25)
       delayMs = startedAt.msecsTo(nextBreak) + 25000 + rng.bounded(30000);
     // Some kills follow the report of an item start at once: the child is then in the play
     // step or the day-log append.
     QByteArray out;
-    if (rng.generateDouble() < 0.15) {
+    if (!brief && rng.generateDouble() < 0.15) {
       const int want = 1 + int(rng.bounded(3));
       QElapsedTimer waited;
       waited.start();

@@ -10,6 +10,8 @@
 //   build-bench/bench/RandomLoadBench
 //   build-bench/bench/RandomLoadBench --root DIR   (keeps the catalogue in DIR/zedra and
 //                                                 reuses it on the next run: no rewrite)
+//   build-bench/bench/RandomLoadBench --records N  (a catalogue of N records in the same shares;
+//                                                 give the same N when a kept one is reused)
 //   build-bench/bench/RandomLoadBench --root DIR --loads N
 //                                                 (the load alone, N times: for a profiler)
 //
@@ -57,11 +59,16 @@ std::string quoted(const std::vector<std::string>& values) {
   return s;
 }
 
+// The catalogue's size: 100,000 records, or --records N in the same shares.
+int g_records = 100000;
+int scaled(int count) { return std::max(1, static_cast<int>(static_cast<long long>(count) * g_records / 100000)); }
+int rotationSpots() { return std::min(1999, scaled(25000)); }
+
 // The catalogue in the entry screens' and the recorders' forms; returns the files the
 // load reads, with the folder.
 std::vector<std::string> writeCatalogue(const std::string& data, const std::string& templates) {
   std::vector<std::string> read;
-  for (int i = 1; i <= 70000; ++i) {
+  for (int i = 1; i <= scaled(70000); ++i) {
     const std::string id = "M" + std::to_string(i);
     std::string text = quoted({"187.4", id, "C", "Artist " + std::to_string(i % 997), "Title " + id, "A",
                                "06-15-01", "1999"});
@@ -69,27 +76,27 @@ std::vector<std::string> writeCatalogue(const std::string& data, const std::stri
     writeFile(data + "/" + id + ".DAT", text);
     read.push_back(data + "/" + id + ".DAT");
   }
-  for (int i = 1; i <= 25000; ++i) {
+  for (int i = 1; i <= scaled(25000); ++i) {
     const std::string id = "S" + std::to_string(i);
     writeFile(data + "/" + id + ".DAT", quoted({"30.0", id, "D", "Account " + std::to_string(i % 300), "Sale",
                                                 "06-15-01", "12-31-29", std::string(1, char('A' + i % 20)), "J",
                                                 "30"}));
-    if (i <= 1999) read.push_back(data + "/" + id + ".DAT");
+    if (i <= rotationSpots()) read.push_back(data + "/" + id + ".DAT");
   }
-  for (int i = 1; i <= 4000; ++i) {
+  for (int i = 1; i <= scaled(4000); ++i) {
     const std::string id = (i % 8 == 0 ? "LM" : "L") + std::to_string(i);
     std::string text = quoted({"12.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""});
     if (i % 2 == 0) text += "\r\n\r\n#NULL#\r\n";
     writeFile(data + "/" + id + ".DAT", text);
     read.push_back(data + "/" + id + ".DAT");
   }
-  for (int i = 1; i <= 1000; ++i) {
+  for (int i = 1; i <= scaled(1000); ++i) {
     const std::string id = "LL" + std::to_string(i);
     writeFile(data + "/" + id + ".DAT", quoted({"8.0", id, "C", "Station ID", "J", "1", "06-15-01", ""}));
     read.push_back(data + "/" + id + ".DAT");
   }
   std::string rotation;
-  for (int i = 1; i <= 1999; ++i) rotation += "\"S" + std::to_string(i) + "\",\"Sale\"\r\n";
+  for (int i = 1; i <= rotationSpots(); ++i) rotation += "\"S" + std::to_string(i) + "\",\"Sale\"\r\n";
   rotation += "\"\",\"\"\r\n";
   writeFile(templates + "/ROTATWIN.DTA", rotation);
   read.push_back(templates + "/ROTATWIN.DTA");
@@ -99,10 +106,11 @@ std::vector<std::string> writeCatalogue(const std::string& data, const std::stri
 // The files writeCatalogue returns, for a catalogue written by an earlier run.
 std::vector<std::string> catalogueFiles(const std::string& data, const std::string& templates) {
   std::vector<std::string> read;
-  for (int i = 1; i <= 70000; ++i) read.push_back(data + "/M" + std::to_string(i) + ".DAT");
-  for (int i = 1; i <= 1999; ++i) read.push_back(data + "/S" + std::to_string(i) + ".DAT");
-  for (int i = 1; i <= 4000; ++i) read.push_back(data + "/" + (i % 8 == 0 ? "LM" : "L") + std::to_string(i) + ".DAT");
-  for (int i = 1; i <= 1000; ++i) read.push_back(data + "/LL" + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= scaled(70000); ++i) read.push_back(data + "/M" + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= rotationSpots(); ++i) read.push_back(data + "/S" + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= scaled(4000); ++i)
+    read.push_back(data + "/" + (i % 8 == 0 ? "LM" : "L") + std::to_string(i) + ".DAT");
+  for (int i = 1; i <= scaled(1000); ++i) read.push_back(data + "/LL" + std::to_string(i) + ".DAT");
   read.push_back(templates + "/ROTATWIN.DTA");
   return read;
 }
@@ -148,6 +156,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--root") == 0) keptRoot = QString::fromLocal8Bit(argv[i + 1]);
     else if (std::strcmp(argv[i], "--loads") == 0) loads = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--records") == 0) g_records = std::max(100, std::atoi(argv[i + 1]));
   }
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", (keptRoot.isEmpty() ? home.path() : keptRoot).toLocal8Bit());
@@ -165,7 +174,7 @@ int main(int argc, char** argv) {
     std::printf("reusing the catalogue in %s\n", qPrintable(keptRoot));
     files = catalogueFiles(data, templates);
   } else {
-    std::printf("writing 100,000 records...\n");
+    std::printf("writing %d records...\n", g_records);
     files = writeCatalogue(data, templates);
     // Internal random breaks, so the rotation file and its spots are read.
     writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n0\r\n0\r\n\r\n");

@@ -17,7 +17,7 @@
 // the day log's sync at each item start meets the import's. The number of files imported
 // between the first event and the last is printed with the figures.
 //
-//   build-bench/bench/RandomNextBench [songs=20000] [events=1000]
+//   build-bench/bench/RandomNextBench [songs=20000] [events=1000] [seconds=180]
 //   (the full check: RandomNextBench 70000 5000)
 //
 // Goal: median <= 5 ms; for MP3 items also the 95th percentile <= 10 ms; with the import
@@ -76,6 +76,9 @@ void report(const char* what, std::vector<double> ms) {
 int main(int argc, char** argv) {
   const int songs = argc > 1 ? std::atoi(argv[1]) : 20000;
   const int events = argc > 2 ? std::atoi(argv[2]) : 1000;
+  // The masters' length (the items' length in their records): 3 minutes by default.
+  const int seconds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 180;
+  const std::string lengthText = std::to_string(seconds) + ".0";
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
   QTemporaryDir home;
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
   std::printf("writing %d songs, 2000 spots, 400 liners, 100 legal ids and their audio...\n", songs);
   const std::string master[3] = {wave + "/master1.bin", wave + "/master2.bin", wave + "/master3.bin"};
   for (int i = 0; i < 3; ++i)
-    bench::writeStereoWav(master[i], 44100, 180, [i](double t, float& l, float& r) {
+    bench::writeStereoWav(master[i], 44100, seconds, [i](double t, float& l, float& r) {
       // A tone with some hiss, so that the encoder's VBR frames vary as music's do.
       l = r = 0.1f * float(std::sin(t * (200 + 50 * i))) + 0.02f * float(std::sin(t * 7919.0 * (t + i)));
     });
@@ -117,13 +120,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= songs; ++i) {
     const std::string id = "M" + std::to_string(i);
     writeFile(data + "/" + id + ".DAT",
-              quoted({"180.0", id, "D", "Artist " + std::to_string(i % 997), "Title " + id, "A", "06-15-01", "1999"}));
+              quoted({lengthText, id, "D", "Artist " + std::to_string(i % 997), "Title " + id, "A", "06-15-01", "1999"}));
     audio(id, i);
   }
   std::string rotation;
   for (int i = 1; i <= 2000; ++i) {
     const std::string id = "S" + std::to_string(i);
-    writeFile(data + "/" + id + ".DAT", quoted({"180.0", id, "D", "Account", "Sale", "06-15-01", "12-31-29",
+    writeFile(data + "/" + id + ".DAT", quoted({lengthText, id, "D", "Account", "Sale", "06-15-01", "12-31-29",
                                                 std::string(1, char('A' + i % 20)), "J", "30"}));
     audio(id, i);
     if (i <= 999) rotation += "\"" + id + "\",\"Sale\"\r\n";
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
   writeFile(platform::fs::resolve("C:\\ZDTEMPLT\\ROTATWIN.DTA").string(), rotation);
   for (int i = 1; i <= 500; ++i) {
     const std::string id = (i <= 100 ? "LL" : "L") + std::to_string(i);
-    writeFile(data + "/" + id + ".DAT", quoted({"180.0", id, "D", "Liner " + id, "J", "1", "06-15-01", ""}));
+    writeFile(data + "/" + id + ".DAT", quoted({lengthText, id, "D", "Liner " + id, "J", "1", "06-15-01", ""}));
     audio(id, i);
   }
   writeFile(platform::fs::resolve("C:\\ZEDRA\\RANDDATA.DTA").string(), "2\r\n3\r\n6\r\n5\r\n1\r\n0\r\n1\r\n1\r\n1\r\n\r\n");

@@ -7,7 +7,9 @@
 // with SUN.TPD, so that each simulated day begins with a midnight.
 //
 //   build-bench/bench/RandomSoak [--days N] [--hours H]   (1 day by default; the full soak: --days 7;
-//   --hours: a short look at the first hours; --faults N: print the first N faults, 20 by default)
+//   --hours: a short look at the first hours; --minutes: shorter still, with items a fifth as long
+//   (10 crosses the first midnight and checks its hour); --faults N: print the first N faults,
+//   20 by default)
 //
 // Every simulated hour the rules of the hour that passed are checked: legal IDs in their
 // window, at most one an hour, the first event of the window when one was armed, never in a
@@ -120,10 +122,11 @@ struct DayCounts {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int days = 1, hours = 0;
+  int days = 1, hours = 0, minutes = 0;
   for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--days") days = std::max(1, QByteArray(argv[i + 1]).toInt());
     if (QByteArray(argv[i]) == "--hours") hours = std::max(1, QByteArray(argv[i + 1]).toInt());
+    if (QByteArray(argv[i]) == "--minutes") minutes = std::max(1, QByteArray(argv[i + 1]).toInt());
     if (QByteArray(argv[i]) == "--faults") bench::crash::faultsShown = QByteArray(argv[i + 1]).toInt();
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -149,6 +152,10 @@ int main(int argc, char** argv) {
   QList<Master> songMasters = {{30, false, {}}, {75, false, {}}, {150, false, {}}, {240, false, {}},
                                {95, true, {}},  {200, true, {}}};
   QList<Master> shortMasters = {{10, false, {}}, {30, false, {}}, {20, true, {}}, {60, false, {}}};
+  // A run of under an hour has items a fifth as long (6 s to 48 s), so that it sees a few.
+  if (minutes > 0 && minutes < 60)
+    for (QList<Master>* list : {&songMasters, &shortMasters})
+      for (Master& m : *list) m.seconds /= 5;
   int n = 0;
   for (QList<Master>* list : {&songMasters, &shortMasters})
     for (Master& m : *list) {
@@ -389,7 +396,9 @@ int main(int argc, char** argv) {
   const QDateTime begin = clock.now();
   QDateTime nextHour(begin.date(), QTime(begin.time().hour(), 0));
   nextHour = nextHour.addSecs(3600);
-  const QDateTime finish = hours > 0 ? begin.addSecs(hours * 3600 + 1) : QDateTime(sunday.addDays(days + 1), QTime(0, 0, 1));
+  if (minutes == 0) minutes = hours * 60;
+  const QDateTime finish =
+      minutes > 0 ? begin.addSecs(minutes * 60 + 1) : QDateTime(sunday.addDays(days + 1), QTime(0, 0, 1));
   double wall = wallSeconds();
   std::printf("%-4s %6s %6s %6s %6s %9s %8s %6s %8s %5s %8s %9s\n", "day", "songs", "spots", "liners", "legal", "stop sets",
               "entries", "times", "RSS MB", "fds", "wall s", "stall ms");
@@ -462,7 +471,7 @@ int main(int argc, char** argv) {
     }
     nextHour = nextHour.addSecs(3600);
   }
-  if (hours > 0) {
+  if (minutes > 0) {
     DayCounts today;
     for (const auto& [date, c] : counts) today += c;
     std::printf("%-4s %6d %6d %6d %6d %9d %8d %6d %8.1f %5d %8.1f %9.0f\n", "part", today.songs, today.spots,

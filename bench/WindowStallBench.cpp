@@ -16,8 +16,10 @@
 // where it does not, the monitor finds the end within one tick (up to +210 ms). A held
 // window thread adds its hold.
 //
-//   build-bench/bench/WindowStallBench [--songs N] [--overlap S] [--import-only MS]
-//   (70,000 songs and an overlap of 2 s by default)
+//   build-bench/bench/WindowStallBench [--songs N] [--overlap S] [--import-only MS] [--short]
+//   (70,000 songs and an overlap of 2 s by default; --short: a hundredth of the catalogue, 700
+//   songs unless --songs says otherwise, and 10 files imported; no waiting for items to end
+//   after each step; a goal missed is printed but does not fail the run)
 // --import-only: the player alone for MS ms, then only the importers (the one-file importer
 // opened and closed, then the fast importer with its real waits); with QT_QPA_PLATFORM and SDL_AUDIODRIVER set (xvfb-run, SDL's disk driver) it runs
 // in a real window and its audio can be measured from the driver's file.
@@ -139,6 +141,9 @@ int pdfCount(const QString& folder) {
 int main(int argc, char** argv) {
   int songs = 70000;
   int importOnlyAfterMs = -1;
+  bool brief = false;
+  for (int i = 1; i < argc; ++i) brief = brief || QByteArray(argv[i]) == "--short";
+  if (brief) songs = 700;
   for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--songs") songs = std::max(10, QByteArray(argv[i + 1]).toInt());
     if (QByteArray(argv[i]) == "--overlap") g_overlapMs = std::max(0, QByteArray(argv[i + 1]).toInt()) * 1000;
@@ -154,7 +159,13 @@ int main(int argc, char** argv) {
   AnsweringDialogs boxes;
   platform::setDialogs(&boxes);
 
-  std::printf("writing %d songs, 25,000 spots, 5,000 liners and legal IDs, and their audio...\n", songs);
+  // --short: a hundredth of the catalogue and a tenth of the import.
+  const int spots = brief ? 250 : 25000;
+  const int liners = brief ? 40 : 4000;
+  const int legalIds = brief ? 10 : 1000;
+  const int importFiles = brief ? 10 : 100;
+  std::printf("writing %d songs, %d spots, %d liners and legal IDs, and their audio...\n", songs, spots,
+              liners + legalIds);
   const auto tone = [](const QString& path, double seconds) {
     return bench::writeStereoWav(path.toStdString(), 22050, seconds, [](double t, float& l, float& r) {
       l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * 330.0 * t));
@@ -170,7 +181,7 @@ int main(int argc, char** argv) {
     linkAudio(id, song);
   }
   std::string rotation;
-  for (int i = 1; i <= 25000; ++i) {
+  for (int i = 1; i <= spots; ++i) {
     const std::string id = "S" + std::to_string(i);
     writeRecord(id, quoted({"4.0", id, "C", "Account " + std::to_string(i % 300), "Sale", "06-15-01", "12-31-39",
                             std::string(1, char('A' + i % 20)), "J", "4"}));
@@ -180,8 +191,9 @@ int main(int argc, char** argv) {
     }
   }
   writeFile("C:\\ZDTEMPLT\\ROTATWIN.DTA", rotation + "\"\",\"\"\r\n");
-  for (int i = 1; i <= 5000; ++i) {
-    const std::string id = i > 4000 ? "LL" + std::to_string(i - 4000) : (i % 8 == 0 ? "LM" : "L") + std::to_string(i);
+  for (int i = 1; i <= liners + legalIds; ++i) {
+    const std::string id =
+        i > liners ? "LL" + std::to_string(i - liners) : (i % 8 == 0 ? "LM" : "L") + std::to_string(i);
     writeRecord(id, quoted({"4.0", id, "C", "Liner " + id, "J", "1", "06-15-01", ""}));
     linkAudio(id, shortItem);
   }
@@ -218,16 +230,17 @@ int main(int argc, char** argv) {
   bool allMet = true;
   const auto measure = [&](const char* what, const std::function<void()>& open, const std::function<bool()>& ready,
                            const std::function<void()>& close, double stallGoalMs = 100) {
-    runFor(500);
+    runFor(brief ? 100 : 500);
     const size_t firstStart = starts.size();
     probe.reset();
     const qint64 t0 = wall.elapsed();
     platform::ui::runHandler(open);
     const bool done = runUntil(ready, 120000);
     const qint64 readyMs = wall.elapsed() - t0;
-    // What the load left behind (paints, a last batch), and at least one item's end.
-    runUntil([&] { return starts.size() > firstStart + 1; }, 12000);
-    runFor(300);
+    // What the load left behind (paints, a last batch), and at least one item's end (not in a
+    // short run, which only shows that each step runs).
+    if (!brief) runUntil([&] { return starts.size() > firstStart + 1; }, 12000);
+    runFor(brief ? 100 : 300);
     const double stall = probe.longestMs();
     // The items that ended meanwhile: each start measured against the latest end of the
     // items started before it (negative: they still overlap; positive: silence).
@@ -300,7 +313,7 @@ int main(int argc, char** argv) {
   // The fast importer: 100 files of 2 s from C:\MUSIC into C:\ZDWAVE, no asking, alphabetic
   // ids ("Mimp1" on: the numeric series M1 to M9999 is taken by the catalogue's songs).
   fs::MkDir("C:\\MUSIC");
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < importFiles; ++i)
     tone(bench::crash::host("C:\\MUSIC") + QString("/import%1.wav").arg(i, 3, 10, QChar('0')), 2.0);
   records::writeFastImportSettings({"c:", "C:\\MUSIC", "c:", "0", "1"});
   // Alone with the player the importer keeps its real waits (three seconds a file), as on a
@@ -338,8 +351,9 @@ int main(int argc, char** argv) {
       sourceListed, [] {}, 50);
   measure(
       "fast importer: source folder C:\\MUSIC", [&] { importer.Dir1.setPath("C:\\MUSIC"); }, sourceListed, [] {}, 50);
+  const std::string importLabel = "fast importer: " + std::to_string(importFiles) + " files into C:\\ZDWAVE";
   measure(
-      "fast importer: 100 files into C:\\ZDWAVE",
+      importLabel.c_str(),
       [&] {
         std::printf("(the import starts %lld ms after the first item's start)\n",
                     static_cast<long long>(wall.elapsed() - starts.front().atMs));
@@ -353,6 +367,8 @@ int main(int argc, char** argv) {
   platform::ui::runHandler([&] { player.Command2.click(); });
   std::printf("underruns %lld\n", static_cast<long long>(platform::audio::AudioEngine::instance().underruns()));
   std::printf(allMet ? "every goal met\n" : "a goal was missed\n");
+  // A short run (CI, under the sanitizers) only shows that every step runs to its end.
+  if (brief) return 0;
   platform::setDialogs(nullptr);
   return allMet ? 0 : 1;
 }
