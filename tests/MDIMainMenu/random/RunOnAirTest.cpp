@@ -177,9 +177,18 @@ TEST_F(RunOnAir, ALiveBreakHeldAtACrashComesBackIntoTheBreak) {
     const QStringList aired = logged();
     EXPECT_EQ(reset(), runRecord(c.dayTemplate) << "\"LIVE\"");
 
-    for (int cut = 1; cut <= 2; ++cut) {
-      SCOPED_TRACE(cut == 1 ? "the power cut in the break" : "a second one in the same break");
-      powerCutAndRestart();
+    for (int cut = 1; cut <= 3; ++cut) {
+      const char* const how[] = {"the power cut in the break", "a second one in the same break",
+                                 "the window's close box, then the menu"};
+      SCOPED_TRACE(how[cut - 1]);
+      if (cut < 3) {
+        powerCutAndRestart();
+      } else {
+        // The close box leaves the record as it was: the window opened again resumes.
+        event([this] { player().unload(platform::ui::vbFormControlMenu); });
+        EXPECT_FALSE(onAir(player()));
+        openFromMenu();
+      }
       auto& q = player();
       ASSERT_TRUE(q.isLoaded());
       EXPECT_EQ(q.RunActive, 1);
