@@ -662,7 +662,7 @@ void EntryScreen::IdLookup() {
   bool found = true;
   try {
     // An id that cannot name one file is refused by the read as a bad file name.
-    records::readCatalogueRecord(fileId, k_.fieldsRead, record);
+    readShownRecord(fileId, record);
   } catch (const FileError& e) {
     // A missing or unnamable file is a new id; any other failure goes on with what was read.
     found = e.number() != fs::FileNotFound && e.number() != fs::BadFileName && e.number() != fs::PathNotFound;
@@ -670,6 +670,7 @@ void EntryScreen::IdLookup() {
 
   if (!found) {
     NewDataFile = 1;
+    freeIdTyped_ = typed;
     if (EditMode != 0) {
       dialogs().MsgBox(QStringLiteral("Check to make sure the file exists, then try again."),
                        platform::vbOKOnly + platform::vbExclamation, typed + QStringLiteral(".dat Was Not Found"));
@@ -990,6 +991,10 @@ bool EntryScreen::leaveIdBoxFirst() {
   // back after a message box sees no focus change at all. The lookup runs now, so that
   // the id written is always the one it made (with the kind letter of a new id).
   if (!Text2.isCreated() || !Text2.Enabled()) return true;
+  // A new id looked up as it stands is made sure of by the write itself, which never
+  // takes a record another window made meanwhile; a lookup now would load that record
+  // over what the operator typed.
+  if (NewDataFile != 0 && Text2.Text() == freeIdTyped_) return true;
   IdLookup();
   if (!isLoaded() || Text2.Text().isEmpty()) return false;  // handed over, or no id yet
   // An existing id in import mode has just asked whether to edit the data first.
@@ -1021,11 +1026,11 @@ void EntryScreen::Command9_Click() {
 
   bool inOldAudioStep = false;
   try {
-    const QStringList values = composeValues();
-    const QString id = values[1];
+    QStringList values = composeValues();
     Text1.setText(QStringLiteral("Writing to Disk..."));
+    if (!writeRecordChecked(values)) return;
+    const QString id = values[1];
     const records::CatalogueRecord record{values};
-    records::writeCatalogueRecord(record, records::RecordForm::EntryScreen);
     records::writeRecorderHandOff(record);
 
     if (ImportMode != 0) {

@@ -14,10 +14,12 @@
 // The record list, "Edit &Data", "&Import File", "Re-Record &Last" and the audition
 // (EntryScreenRecords.cpp) load existing records through the same showLoadedRecord()
 // as the id lookup.
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
@@ -241,6 +243,24 @@ class EntryScreen : public ui::Form {
   void chooseLength(const QString& value);
   void lengthAction(const std::function<void()>& action);
   void checkOldAudio(const QString& recordId, const QString& drive);
+  // Reads C:\ZDDATA\<fileId>.DAT for showing it (as readCatalogueRecord does, FileError
+  // alike) and remembers what it held and the item's audio, for the write that follows.
+  void readShownRecord(const QString& fileId, records::CatalogueRecord& record);
+  // Writes the record "&Record Now", "&Save" and "I&mport Now" compose, never over what
+  // another window wrote since the screen read it: a new id is created only where no record
+  // is; a record changed (or its audio replaced) meanwhile asks first, and keeps the other
+  // window's length and the fields the operator left alone. `values` becomes what was
+  // written (another id, merged fields). False when nothing was written and the operator
+  // went back to the id box or the screen started over.
+  bool writeRecordChecked(QStringList& values);
+  // A new id taken meanwhile: asks to use the next free one (true, values[1] and the id box
+  // hold it) or puts the operator back in the id box (false).
+  bool takeNextFreeId(QStringList& values);
+  // The typed id's next free form within the id box's 5 characters ("4" -> "5", "A09" ->
+  // "A10"); empty when there is none.
+  QString nextFreeTypedId(const QString& typed) const;
+  // The item's audio files (.wav and .mp3) as they are now: which file, its size and time.
+  static QString audioVersion(const QString& drive, const QString& recordId);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
   // Audition, edit and import mode kept by a window closed with its close box have lost
@@ -273,6 +293,18 @@ class EntryScreen : public ui::Form {
   void dayCheck(ui::TextBox& mm, ui::TextBox& dd, bool complete);
   void yearCompletion(ui::TextBox& yy, bool complete);
   bool killDateEntered();
+
+  // What the screen last read of a record (readShownRecord): its id, its bytes (none when
+  // they could not be read), its audio drive and the audio's version.
+  struct ShownRecord {
+    QString id;
+    std::optional<QByteArray> bytes;
+    QString drive;
+    QString audio;
+  };
+  ShownRecord shown_;
+  // The id box's text as the id lookup last found it free of a record.
+  QString freeIdTyped_;
 
   const EntryKind& k_;
   bool settingId_ = false;    // the screen, not the operator, is setting the id box

@@ -83,7 +83,7 @@ void EntryScreen::File1_DblClick() {
   records::CatalogueRecord record = heldFields();
   try {
     // A record shorter than the screen reads keeps what the screen held for the rest.
-    records::readCatalogueRecord(CurrentId, k_.fieldsRead, record);
+    readShownRecord(CurrentId, record);
   } catch (const FileError& e) {
     // The record is gone (or the entry names none): nothing is loaded, and the screen
     // stays as it was, so that a stale re-record id never shadows the list again.
@@ -237,7 +237,7 @@ void EntryScreen::AuditionRecord() {
   records::CatalogueRecord record = heldFields();
   if (!isMusic()) record.setField(records::SpotField::RecordId, CurrentId);
   try {
-    records::readCatalogueRecord(id, k_.fieldsRead, record);
+    readShownRecord(id, record);
   } catch (const FileError& e) {
     if (e.number() == fs::FileNotFound || e.number() == fs::BadFileName)
       auditionNotFound();

@@ -76,10 +76,14 @@ std::string temporaryName(const std::string& base) {
          std::to_string(rng() % 999999 + 1);
 }
 
+// sizeRead for replaceAtomically: hand fill the whole file as it is, not only whole records.
+constexpr qint64 kWholeFile = -2;
+
 // Writes a file whole through a temporary file in the same folder, under the target's
 // lock: the target holds the old or the new contents, never part of them. `fill(fd,
 // appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
-// records appended to the target past sizeRead are handed to fill and returned.
+// records appended to the target past sizeRead are handed to fill and returned; with
+// kWholeFile, everything the file holds (nothing when there is no file).
 template <typename Fill>
 QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
                              const std::function<void()>& beforeReplace = {}) {
@@ -101,7 +105,9 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
       if (S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
     }
     QByteArray appended;
-    if (hadOld && sizeRead >= 0 && S_ISREG(old.st_mode) && old.st_size > sizeRead) {
+    if (hadOld && sizeRead == kWholeFile && S_ISREG(old.st_mode)) {
+      appended = readRange(current.get(), 0, old.st_size);
+    } else if (hadOld && sizeRead >= 0 && S_ISREG(old.st_mode) && old.st_size > sizeRead) {
       appended = readRange(current.get(), off_t(sizeRead), old.st_size);
       appended.truncate(appended.lastIndexOf('\n') + 1);  // a torn last record is not kept
     }
@@ -198,6 +204,25 @@ QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
     const QByteArray contents = build(appended);
     return writeAll(fd, contents.constData(), size_t(contents.size()));
   });
+}
+
+bool rewriteFromCurrent(const QString& winPath,
+                        const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& current)>& build) {
+  struct LeftAsIs {};
+  const Target t = prepare(winPath);
+  try {
+    replaceAtomically(t, kWholeFile, [&](int fd, const QByteArray& held) {
+      // Under the lock, the file is there exactly when the path names it now.
+      const std::optional<QByteArray> current =
+          lexists(t.host) ? std::optional<QByteArray>(held) : std::optional<QByteArray>();
+      const std::optional<QByteArray> contents = build(current);
+      if (!contents) throw LeftAsIs{};
+      return writeAll(fd, contents->constData(), size_t(contents->size()));
+    });
+  } catch (const LeftAsIs&) {
+    return false;
+  }
+  return true;
 }
 
 QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents) {

@@ -185,6 +185,13 @@ QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
                                  const std::function<QByteArray(const QByteArray& appended)>& build);
 QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents);
 
+// A rewrite made from what the file holds at that moment, under its lock: `build` gets the
+// whole file (nothing when there is none) and returns the new contents, or nothing to leave
+// the file as it is (false then). A rewrite by another window or process cannot come
+// between what `build` saw and what replaces it. `build` must not touch the file itself.
+bool rewriteFromCurrent(const QString& winPath,
+                        const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& current)>& build);
+
 // A new file, never written over another: the contents go to disk under a temporary name
 // as writeAtomic's do, `beforeCommit` runs, and the file takes its name only if no file of
 // that name is there in any case, checked by a rename that cannot replace one. False

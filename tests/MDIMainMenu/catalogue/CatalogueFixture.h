@@ -11,6 +11,9 @@
 #include "EntryScreens.h"
 #include "MDIMainMenu/catalogue/EntryScreen.h"
 #include "MDIMainMenu/catalogue/RecordASong.h"
+#include "MDIMainMenu/catalogue/RecordITLiner.h"
+#include "MDIMainMenu/catalogue/RecordITSpot.h"
+#include "MDIMainMenu/catalogue/RecordIt.h"
 #include "MDIMainMenu/catalogue/RecordLiner.h"
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "TestSupport.h"
@@ -25,6 +28,15 @@ using catalogue::EntryScreen;
 using testsupport::Screen;
 using testsupport::screen;
 using testsupport::screenName;
+
+// The recorder screen a kind's "&Record Now" opens.
+inline ui::Form& recorderOf(Screen s) {
+  switch (s) {
+    case Screen::Spot: return forms::get<RecordITSpot>();
+    case Screen::Music: return forms::get<RecordIt>();
+    default: return forms::get<RecordITLiner>();
+  }
+}
 
 class CatalogueTest : public testsupport::WindowTest {
  protected:

@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = platform::fs;
 
-ui::Form& recorderOf(Screen s) {
-  switch (s) {
-    case Screen::Spot: return forms::get<RecordITSpot>();
-    case Screen::Music: return forms::get<RecordIt>();
-    default: return forms::get<RecordITLiner>();
-  }
-}
-
 class RecordNowTest : public CatalogueTest {
  protected:
   // "&New Recording" with a typed id that the lookup has seen.

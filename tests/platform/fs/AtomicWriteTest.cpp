@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,29 @@ TEST_F(FsShared, ARewriteKeepsAndHandsBackTheRecordsAppendedSinceItsRead) {
                                       [](const QByteArray& added) { return "new\r\n" + added; }),
             QByteArray());
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("new\r\n"));
+}
+
+// A rewrite made from the file as it is when replaced: the whole file (a last line without
+// its line end too, found under another case), nothing for a missing one, and no change at
+// all when the maker declines.
+TEST_F(FsShared, ARewriteFromCurrentSeesTheWholeFileOrNone) {
+  fs::MkDir("C:\\ZDDATA");
+  std::vector<std::optional<QByteArray>> seen;
+  auto append = [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+    seen.push_back(current);
+    return current.value_or("new") + "+";
+  };
+  EXPECT_TRUE(fs::rewriteFromCurrent("C:\\ZDDATA\\M1.DAT", append));
+  testsupport::writeHostFile("C:\\ZDDATA\\M1.DAT", "\"1.2\"\r\n\"M1\"");
+  EXPECT_TRUE(fs::rewriteFromCurrent("C:\\ZDDATA\\m1.dat", append));
+  EXPECT_EQ(seen, (std::vector<std::optional<QByteArray>>{std::nullopt, QByteArray("\"1.2\"\r\n\"M1\"")}));
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("\"1.2\"\r\n\"M1\"+"));
+
+  const auto before = hostEntries(fs::resolve("C:\\ZDDATA"));
+  EXPECT_FALSE(fs::rewriteFromCurrent("C:\\ZDDATA\\M1.DAT", [](const auto&) { return std::optional<QByteArray>(); }));
+  EXPECT_FALSE(fs::rewriteFromCurrent("C:\\ZDDATA\\M2.DAT", [](const auto&) { return std::optional<QByteArray>(); }));
+  EXPECT_EQ(hostEntries(fs::resolve("C:\\ZDDATA")), before);
+  EXPECT_EQ(fs::readAll("C:\\ZDDATA\\M1.DAT"), QByteArray("\"1.2\"\r\n\"M1\"+"));
 }
 
 // A new file never takes the place of another of its name in any case, even one made while
