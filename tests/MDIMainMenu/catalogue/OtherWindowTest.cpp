@@ -246,5 +246,38 @@ TEST_F(OtherWindowTest, WhatTheOtherWindowWroteIsKeptUnlessTheOperatorChangedIt)
   }
 }
 
+// A save at any point of an import into the record ends with the imported length and,
+// unless the operator answered No, the operator's title: the import's steps (its copy put in
+// place, the old audio removed, the length written) with the save before, between or after.
+TEST_F(OtherWindowTest, ASaveAtAnyStepOfAnImportKeepsTheImportedLength) {
+  const std::function<void()> steps[] = {
+      [] { writeMp3("C:\\ZDWAVE\\M1.mp3", 461); },
+      [] { fs::Kill("C:\\ZDWAVE\\M1.wav"); },
+      [] { records::rewriteImportedLength("M1.DAT", "12.0"); },
+  };
+  for (int savedAfter = 0; savedAfter <= 3; ++savedAfter) {
+    for (int answer : {vbYes, vbNo}) {
+      if (savedAfter == 0 && answer == vbNo) continue;  // nothing changed yet: no question
+      SCOPED_TRACE(testing::Message() << "saved after step " << savedAfter << ", answer " << answer);
+      writeWav("C:\\ZDWAVE\\M1.wav", 1200);
+      writeRecord("M1", {"1.2", "M1", "C", "Blondie", "Atomic", "A", "01-05-26", "1979"});
+      EntryScreen& s = editExisting(Screen::Music, "M1");
+      event([&] { s.Text5.setText(QString()); });
+      type(s.Text5, "Call Me");
+      for (int i = 0; i < savedAfter; ++i) steps[i]();
+      if (savedAfter > 0) boxes().expectMsgBox(answer);
+      s.Command9.click();
+      EXPECT_EQ(boxes().pending(), 0);
+      if (s.isLoaded()) s.Command7.click();
+      for (int i = savedAfter; i < 3; ++i) steps[i]();
+      EXPECT_EQ(lines(recordPath("M1")),
+                quoted({"12.0", "M1", "C", "Blondie", answer == vbYes ? "Call Me" : "Atomic", "A", "01-05-26", "1979"}));
+      EXPECT_EQ(fs::listFiles("C:\\ZDWAVE", "M1.*"), QStringList{"M1.mp3"});
+      fs::Kill("C:\\ZDWAVE\\M1.*");
+      boxes().clear();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cattest
