@@ -613,6 +613,10 @@ void EntryScreen::Text2_KeyPress(int& KeyAscii) {
 void EntryScreen::Text2_LostFocus() {
   // A disabled box cannot be left; the lookup itself locks the box it runs for.
   if (inLookup_ || !Text2.Enabled()) return;
+  // An id already found free is looked up again only once it is changed: the same id
+  // found taken now was made by another window meanwhile, and loading that record would
+  // drop what the operator has typed. The write makes sure of it (writeRecordChecked).
+  if (freeIdAsTyped()) return;
   IdLookup();
 }
 
@@ -991,10 +995,8 @@ bool EntryScreen::leaveIdBoxFirst() {
   // back after a message box sees no focus change at all. The lookup runs now, so that
   // the id written is always the one it made (with the kind letter of a new id).
   if (!Text2.isCreated() || !Text2.Enabled()) return true;
-  // A new id looked up as it stands is made sure of by the write itself, which never
-  // takes a record another window made meanwhile; a lookup now would load that record
-  // over what the operator typed.
-  if (NewDataFile != 0 && Text2.Text() == freeIdTyped_) return true;
+  // A new id looked up as it stands is made sure of by the write itself.
+  if (freeIdAsTyped()) return true;
   IdLookup();
   if (!isLoaded() || Text2.Text().isEmpty()) return false;  // handed over, or no id yet
   // An existing id in import mode has just asked whether to edit the data first.

@@ -305,6 +305,10 @@ class EntryScreen : public ui::Form {
   ShownRecord shown_;
   // The id box's text as the id lookup last found it free of a record.
   QString freeIdTyped_;
+  // The id box still holds the new id the lookup found free.
+  bool freeIdAsTyped() {
+    return NewDataFile != 0 && !freeIdTyped_.isEmpty() && Text2.Text() == freeIdTyped_;
+  }
 
   const EntryKind& k_;
   bool settingId_ = false;    // the screen, not the operator, is setting the id box

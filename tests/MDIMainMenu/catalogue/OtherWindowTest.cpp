@@ -82,6 +82,8 @@ TEST_F(OtherWindowTest, ANewIdMadeMeanwhileElsewhereIsNeverTaken) {
     const QByteArray otherRecord = bytes(recordPath(other));
     const QByteArray otherAudio = bytes("C:\\ZDWAVE\\" + other + ".mp3");
 
+    // The liner's operator clicks "&Record Now" from the id box: it is left once more.
+    if (c.screen == Screen::Liner) event([&] { s.Text2_LostFocus(); });
     boxes().expectMsgBox(vbYes);
     s.Command9.click();
     const auto& box = lastBox();
