@@ -48,9 +48,11 @@ TSAN_DIR=${TSAN_DIR:-build-tsan}
 TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
+# Each program has a time limit (TSAN_LIMIT seconds): a test that hangs fails the run.
 tsan_run() {
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 die_after_fork=0 suppressions=$ROOT/scripts/tsan.supp ${TSAN_OPTIONS:-}" \
-    "$ROOT/scripts/print-queue.sh" run -- "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
+    "$ROOT/scripts/print-queue.sh" run -- timeout --kill-after=30 "${TSAN_LIMIT:-600}" \
+    "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
 tsan_run test_audio --gtest_filter="-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST"

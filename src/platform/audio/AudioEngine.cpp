@@ -52,7 +52,7 @@ constexpr int kStepFrames = 16384;           // engine frames converted per read
 constexpr qint64 kOwnPiece = 1024;           // source frames our converter takes at once
 constexpr auto kReaderPollMs = std::chrono::milliseconds(20);
 constexpr auto kAwaitLimit = std::chrono::seconds(20);
-// What a voice has buffered before play() lets it be heard: more than a device's block.
+// What a voice has buffered before the mixer starts it: more than a device's block.
 constexpr qint64 kFirstFrames = 2048;
 constexpr qint64 kFirstStepFrames = 2 * kFirstFrames;
 
@@ -354,7 +354,8 @@ void Voice::readerLoop() {
   auto step = [&] {
     Decoder& d = *r.decoder;
     const int rate = std::max(1, d.rate());
-    // The first step from the start (an open, a rewind) is a short one: play() waits for it.
+    // The first step from the start (an open, a rewind) is a short one: a voice played
+    // meanwhile starts once it is there.
     const bool first = written_.load(std::memory_order_relaxed) == seekStart_.load(std::memory_order_relaxed);
     const qint64 stepFrames = first ? kFirstStepFrames : kStepFrames;
     const long want = std::clamp<long>(static_cast<long>(stepFrames * rate / AudioEngine::kRate), 256, 16384);
@@ -506,40 +507,28 @@ qint64 Voice::positionMs() const {
 
 qint64 Voice::buffered() const { return written_.load() - std::max(consumed_.load(), seekStart_.load()); }
 
+// A voice is played a moment after its open (or its rewind), while its reader is still
+// reading its first frames. Were the mixer to take it before they are there, the block it
+// mixes meanwhile would hold none of it: the item a block late (the silence between two
+// items one block longer) with an underrun counted, or a hole. So the mixer starts it at
+// the first block whose frames are there, and play() never waits for the reader on the
+// window thread: a stalled disk delays that item's start, never the window.
 void Voice::play() {
   if (slot_ < 0) return;
-  if (state_.load() == State::Ended) {
+  const State s = state_.load();
+  if (s == State::Playing) return;
+  if (s == State::Ended) {
     seekWanted_.fetch_add(1);
     endNotice_ = false;
     wakeReader();
   }
-  awaitFirstFrames();
+  starting_.store(true);  // before the state: a mixer that sees it playing sees this
   state_ = State::Playing;
 }
 
-bool Voice::firstFramesReady() const {
+bool Voice::firstFramesReady(qint64 frames) const {
   if (seekDone_.load(std::memory_order_acquire) != seekWanted_.load(std::memory_order_acquire)) return false;
-  return endAt_.load(std::memory_order_acquire) >= 0 || buffered() >= kFirstFrames;
-}
-
-// A voice is played a moment after its open (or its rewind), while its reader is still
-// reading its first frames. Were it playing before they are there, the block the device
-// mixes meanwhile would hold none of it: the item starts a block late (the silence between
-// two items one block longer) or with a hole. So play() waits for them, within a bound
-// that a stalled disk cannot stretch: such a voice plays silence until its reader is back.
-void Voice::awaitFirstFrames() {
-  if (firstFramesReady()) return;
-  const auto deadline = std::chrono::steady_clock::now() + engine_->firstFramesWait_;
-  awaitingFirst_.store(true);
-  std::unique_lock lock(wakeMutex_);
-  while (!firstFramesReady() && std::chrono::steady_clock::now() < deadline) {
-    // The reader wakes a waiter once the frames written reach the goal; in short slices
-    // all the same, for a rewind still under way has no goal yet.
-    awaited_.store(std::max(consumed_.load(), seekStart_.load()) + kFirstFrames);
-    filled_.wait_for(lock, std::chrono::milliseconds(1), [&] { return firstFramesReady(); });
-  }
-  awaited_.store(-1);
-  awaitingFirst_.store(false);
+  return endAt_.load(std::memory_order_acquire) >= 0 || buffered() >= frames;
 }
 
 void Voice::pause() {
@@ -674,7 +663,6 @@ void AudioEngine::useManualRendering() {
   shutdown();
   manual_ = true;
   waitForReaders_ = true;
-  firstFramesWait_ = kFirstFramesWait;
   outputWanted_ = false;
   faultReported_ = false;
   lastFault_.clear();
@@ -744,6 +732,10 @@ void AudioEngine::remove(Voice* v) {
   reclaim();
 }
 
+void AudioEngine::releaseAll() {
+  while (!voices_.empty()) remove(voices_.back().get());
+}
+
 // Drops the voices taken off the mixer once neither the mixer nor their reader can
 // touch them any more. They are destroyed here, on the window thread.
 void AudioEngine::reclaim() {
@@ -768,7 +760,17 @@ void AudioEngine::mix(float* out, int frames) {
     if (!v) continue;
     v->followSeek();
     if (v->state_.load() != Voice::State::Playing) continue;
-    if (wait) v->awaitData(frames);
+    if (v->starting_.load()) {
+      // Played, not started yet: it starts with this block once its first frames are
+      // there (more than the block, so that the next finds frames too); until then it is
+      // silent, counts no underrun and its position stays.
+      const qint64 needs = std::max<qint64>(frames, kFirstFrames);
+      if (wait) v->awaitData(static_cast<int>(needs));
+      if (!v->firstFramesReady(needs)) continue;
+      v->starting_.store(false);
+    } else if (wait) {
+      v->awaitData(frames);
+    }
     playing[playingCount++] = v;
     if (v->takeFor(frames, takes[givingCount])) giving[givingCount++] = v;
   }

@@ -8,7 +8,8 @@
 // seconds ahead in a lock-free ring. The device callback only mixes what is buffered:
 // it takes no lock, reads no file, allocates nothing and posts nothing. A voice whose
 // reader falls behind (a stalled disk) plays silence and counts an underrun while the
-// others go on. Positions come from the frames actually mixed, never from wall time.
+// others go on; one played before its first frames are read starts once they are.
+// Positions come from the frames actually mixed, never from wall time.
 //
 // The sum goes through a look-ahead peak limiter (PeakLimiter.h): what is heard comes out
 // PeakLimiter::kLookAhead frames after the frames that positions count.
@@ -71,8 +72,9 @@ class Voice {
   // Engine frames buffered ahead of the mixer.
   qint64 buffered() const;
 
-  // From the current position; from the start once the file has ended. Waits, briefly
-  // (AudioEngine::setFirstFramesWait), until the reader has the first frames to be heard.
+  // From the current position; from the start once the file has ended. Returns at once:
+  // the mixer starts the voice at the first block whose frames its reader has buffered
+  // (until then it is silent, counts no underrun and its position stays where it was).
   void play();
   void pause();   // only while playing
   void stop();    // playing or paused -> stopped, position kept
@@ -83,8 +85,9 @@ class Voice {
   // Called on the window thread when the voice reaches the end of its file.
   std::function<void()> onEnd;
 
-  // Tests: whether play() is waiting for the reader's first frames now.
-  bool awaitingFirstFrames() const { return awaitingFirst_.load(); }
+  // Whether the voice plays but the mixer has not started it yet: its reader has not yet
+  // buffered the frames it starts with.
+  bool startPending() const { return state() == State::Playing && starting_.load(); }
 
  private:
   friend class AudioEngine;
@@ -112,9 +115,9 @@ class Voice {
   void tookFrom(const Take& take, int frames);
   // Waits (bounded) until the reader has what a block of `frames` needs.
   void awaitData(int frames);
-  // Whether the frames play() would start with are buffered, or the file ends before them.
-  bool firstFramesReady() const;
-  void awaitFirstFrames();
+  // Whether a rewind is done and `frames` frames from where the voice starts are buffered,
+  // or the file ends before them.
+  bool firstFramesReady(qint64 frames) const;
   // Wakes a sleeping reader once its ring has room for a step, so that it reads on while
   // the mixer takes what is buffered instead of after (manual rendering, which may lock).
   void wakeIfRoom();
@@ -153,7 +156,7 @@ class Voice {
   std::atomic<bool> readerDone_{false};
   std::atomic<bool> readerAsleep_{false};  // the reader waits for room or a command
   std::atomic<qint64> awaited_{-1};  // the frames written that a waiting mixer wants, or -1
-  std::atomic<bool> awaitingFirst_{false};
+  std::atomic<bool> starting_{false};  // played, not yet started by the mixer
   std::mutex wakeMutex_;  // only the reader, the window thread and the test renderer
   std::condition_variable wake_;
   std::condition_variable filled_;
@@ -183,8 +186,6 @@ class AudioEngine : public QObject {
   // reader has what the block needs, so that rendering is deterministic. On in
   // manual rendering; a device never waits.
   void setWaitForReaders(bool on) { waitForReaders_ = on; }
-  // How long Voice::play() waits at most for a reader's first frames (tests lengthen it).
-  void setFirstFramesWait(std::chrono::milliseconds limit) { firstFramesWait_ = limit; }
 
   // Opens a host file as a new voice, stopped at its start. Never throws: a file that
   // cannot be played gives nullptr with the fault and a message. An MP3 the length cache
@@ -211,6 +212,9 @@ class AudioEngine : public QObject {
 
   // Closes the device and stops the engine's timers (program end, tests).
   void shutdown();
+  // Takes every voice off the mixer, as each voice's release() does (tests: what a failed
+  // test left playing must not hold up the tests after it).
+  void releaseAll();
 
   // How often a missing device is tried again, and the silent clock's step.
   static constexpr int kRetryMs = 2000;
@@ -248,10 +252,6 @@ class AudioEngine : public QObject {
   std::atomic<bool> endsPending_{false};
   std::atomic<qint64> underruns_{0};
   std::atomic<bool> waitForReaders_{false};
-  // A voice just opened has its first frames within a millisecond or two; a disk that is
-  // slower than this is not waited for on the window thread.
-  static constexpr std::chrono::milliseconds kFirstFramesWait{10};
-  std::chrono::milliseconds firstFramesWait_ = kFirstFramesWait;
   PeakLimiter limiter_;  // the mixer's only (reset while nothing mixes)
 
   // Window thread only:

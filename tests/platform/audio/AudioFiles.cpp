@@ -34,6 +34,17 @@ void writeWav(const QString& hostPath, int rate, int channels, const std::vector
   sf_close(sf);
 }
 
+std::vector<float> readWav(const QString& hostPath) {
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(hostPath.toLocal8Bit().constData(), SFM_READ, &info);
+  EXPECT_NE(sf, nullptr) << sf_strerror(nullptr);
+  if (!sf) return {};
+  std::vector<float> out(static_cast<size_t>(info.frames) * info.channels);
+  EXPECT_EQ(sf_readf_float(sf, out.data(), info.frames), info.frames);
+  sf_close(sf);
+  return out;
+}
+
 QByteArray encodeMp3(int rate, int channels, const std::vector<float>& interleaved, const Mp3Options& options) {
   lame_global_flags* gf = lame_init();
   lame_set_in_samplerate(gf, rate);

@@ -18,6 +18,10 @@ std::vector<float> samples(long frames, int channels, const Signal& signal);
 void writeWav(const QString& hostPath, int rate, int channels, const std::vector<float>& interleaved,
               bool floatSamples = false);
 
+// The interleaved samples of a WAV file as libsndfile reads them (16-bit ones divided by
+// 32768), apart from the engine's own reading.
+std::vector<float> readWav(const QString& hostPath);
+
 struct Mp3Options {
   bool vbr = false;
   bool xingTag = true;  // the Xing/LAME frame that carries the exact length

@@ -34,6 +34,9 @@ class AudioTest : public testsupport::ZedraTest {
     platform::audio::AudioEngine::instance().useManualRendering();
   }
   void TearDown() override {
+    // A test that failed half-way may have left voices playing (one whose reader is held):
+    // off the mixer, so that they never hold up the next test's renders.
+    platform::audio::AudioEngine::instance().releaseAll();
     // No measurement of this test's files lands in the next test's length cache.
     platform::audio::LengthMeasurement::hold(false);
     platform::audio::LengthMeasurement::settle();

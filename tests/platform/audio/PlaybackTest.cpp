@@ -1,5 +1,6 @@
 // The engine's playback path: rate conversion with exact frame counts, voices kept
 // apart (a bad file, a stalled disk), MP3s whose format changes mid-file.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -48,17 +49,31 @@ class ClickDecoder : public Decoder {
   long reads_ = 0;
 };
 
-// A decoder whose reads stall while the test keeps its gate shut: a disk that hangs.
+// A decoder whose reads stall while the test keeps its gate shut (once `passes` reads have
+// gone through): a disk that hangs.
 struct Gate {
   std::mutex m;
   std::condition_variable cv;
   bool open = false;
+  int passes = 0;
   int stalled = 0;
   void release() {
     std::lock_guard lock(m);
     open = true;
     cv.notify_all();
   }
+  // Whether a read waits at the gate.
+  bool holds() {
+    std::lock_guard lock(m);
+    return stalled > 0;
+  }
+};
+
+// Opens the gate when it goes out of scope, whatever the test's outcome: a reader held for
+// ever would keep its voice, and a failed test must never hang the tests after it.
+struct GateOpener {
+  std::shared_ptr<Gate> gate;
+  ~GateOpener() { gate->release(); }
 };
 
 class StallingDecoder : public Decoder {
@@ -71,8 +86,12 @@ class StallingDecoder : public Decoder {
   }
   long read(float* out, long frames) override {
     std::unique_lock lock(gate_->m);
-    ++gate_->stalled;
-    gate_->cv.wait(lock, [this] { return gate_->open; });
+    if (!gate_->open && gate_->passes > 0) {
+      --gate_->passes;
+    } else {
+      ++gate_->stalled;
+      gate_->cv.wait(lock, [this] { return gate_->open; });
+    }
     lock.unlock();
     return inner_->read(out, frames);
   }
@@ -201,36 +220,39 @@ TEST_F(PlaybackTest, BadSamplesNeverSpoilTheOtherVoice) {
   }
 }
 
-// A disk that hangs under one voice: the other plays on with no underrun, the hung
-// one plays silence and counts its underruns, and plays on once its reads return.
+// A disk that hangs under one voice after its first read: the other plays on with no
+// underrun, the hung one plays what it had, then silence, counting its underruns and not
+// moving on, and plays on once its reads return.
 TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
   engine().setWaitForReaders(false);  // the mixer runs as a device's would: it never waits
   auto clean = openFile(wav("C:\\ZDWAVE\\CLEAN.WAV", 44100, 2, 5.0, constant(0.25f, 0.0f)));
   wav("C:\\ZDWAVE\\SLOW.WAV", 44100, 2, 5.0, constant(0.0f, 0.5f));
   auto gate = std::make_shared<Gate>();
+  gate->passes = 1;
+  const GateOpener opener{gate};
   auto opened = platform::audio::openDecoder(testsupport::hostPath("C:\\ZDWAVE\\SLOW.WAV").toStdString());
   ASSERT_TRUE(opened.decoder);
   auto slow = engine().open(std::make_unique<StallingDecoder>(std::move(opened.decoder), gate));
   ASSERT_TRUE(clean && slow);
   ASSERT_TRUE(eventually([&] { return clean->buffered() >= AudioEngine::kBufferFrames * 3 / 4; }));
-  ASSERT_TRUE(eventually([&] {
-    std::lock_guard lock(gate->m);
-    return gate->stalled > 0;
-  }));
+  ASSERT_TRUE(eventually([&] { return gate->holds(); }));
+  const qint64 had = slow->buffered();  // its first read's frames
+  ASSERT_GE(had, 2048);
+  ASSERT_LT(had, AudioEngine::kRate / 4);
   const qint64 before = engine().underruns();
   clean->play();
   slow->play();
 
   const auto stalled = renderMs(1000);
   EXPECT_EQ(clean->underruns(), 0);
-  EXPECT_GE(slow->underruns(), 40) << "one per block it could not fill";
+  EXPECT_GE(slow->underruns(), 30) << "one per block it could not fill";
   EXPECT_EQ(engine().underruns() - before, slow->underruns());
   EXPECT_NEAR(clean->positionMs(), 1000, 25);
-  EXPECT_EQ(slow->positionMs(), 0) << "a silent voice does not move on";
+  EXPECT_EQ(slow->framesPlayed(), had) << "a silent voice does not move on";
   // (The mix comes out after the limiter's look-ahead.)
-  for (size_t f = platform::audio::PeakLimiter::kLookAhead; f < stalled.size() / 2; f += 997) {
-    ASSERT_EQ(stalled[2 * f], 0.25f);
-    ASSERT_EQ(stalled[2 * f + 1], 0.0f);
+  for (size_t f = kDelay; f < stalled.size() / 2; f += 97) {
+    ASSERT_EQ(stalled[2 * f], 0.25f) << f;
+    ASSERT_EQ(stalled[2 * f + 1], f < static_cast<size_t>(had + kDelay) ? 0.5f : 0.0f) << f;
   }
 
   gate->release();
@@ -240,7 +262,7 @@ TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
   const auto after = renderMs(500);
   EXPECT_EQ(slow->underruns(), counted);
   EXPECT_EQ(clean->underruns(), 0);
-  EXPECT_NEAR(slow->positionMs(), 500, 25);
+  EXPECT_NEAR(slow->positionMs(), had * 1000 / AudioEngine::kRate + 500, 25);
   EXPECT_EQ(after[after.size() - 2], 0.25f);
   EXPECT_EQ(after[after.size() - 1], 0.5f);
   slow->release();
@@ -248,30 +270,42 @@ TEST_F(PlaybackTest, StalledReaderSilencesOnlyItsOwnVoice) {
 }
 
 // An item played the moment it is opened, as the players do, while its reader is still at
-// its first read: the first block the device mixes holds its first frames. Were it playing
-// before they came, that block would hold none: the item a block late, the silence between
-// two items a block longer. The reader here is held until play() waits for it.
+// its first read: play() returns at once (a stalled disk never holds the window thread),
+// and the item has not started while its reader is held: silence, no underrun counted,
+// position 0. The first block after its first frames are there holds them from the file's
+// first frame: the item is neither a block late nor missing its start.
 TEST_F(PlaybackTest, AnItemIsHeardFromTheFirstBlockAfterPlay) {
   engine().setWaitForReaders(false);  // the mixer runs as a device's would: it never waits
-  engine().setFirstFramesWait(std::chrono::seconds(20));
-  wav("C:\\ZDWAVE\\FIRST.WAV", 44100, 2, 2.0, constant(0.0f, 0.5f));
+  const Signal ramp = [](long i, int ch) { return ch == 0 ? 0.0f : static_cast<float>(i % 4000 + 1) / 8192; };
+  const QString path = wav("C:\\ZDWAVE\\FIRST.WAV", 44100, 2, 2.0, ramp);
+  const std::vector<float> file = readWav(testsupport::hostPath(path));
   auto gate = std::make_shared<Gate>();
-  auto opened = platform::audio::openDecoder(testsupport::hostPath("C:\\ZDWAVE\\FIRST.WAV").toStdString());
+  const GateOpener opener{gate};
+  auto opened = platform::audio::openDecoder(testsupport::hostPath(path).toStdString());
   ASSERT_TRUE(opened.decoder);
   auto voice = engine().open(std::make_unique<StallingDecoder>(std::move(opened.decoder), gate));
   ASSERT_TRUE(voice);
-  std::atomic<bool> played{false};
-  std::thread releaser([&] {
-    while (!voice->awaitingFirstFrames() && !played.load()) std::this_thread::yield();
-    gate->release();
-  });
+  ASSERT_TRUE(eventually([&] { return gate->holds(); }));
   voice->play();
-  played = true;
+  EXPECT_EQ(voice->state(), Voice::State::Playing);
+  EXPECT_TRUE(voice->startPending());
+
+  const auto held = renderFrames(3 * 1024);
+  EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_EQ(voice->underruns(), 0) << "an item not started yet is no underrun";
+  EXPECT_EQ(voice->framesPlayed(), 0);
+  EXPECT_EQ(voice->positionMs(), 0);
+  EXPECT_TRUE(voice->startPending());
+
+  gate->release();
+  ASSERT_TRUE(eventually([&] { return voice->buffered() >= 2048; }));
   const auto first = renderFrames(2048);
-  releaser.join();
+  EXPECT_FALSE(voice->startPending());
   EXPECT_EQ(voice->underruns(), 0);
   EXPECT_EQ(voice->framesPlayed(), 2048);
-  for (size_t f = kDelay; f < first.size() / 2; f += 101) ASSERT_EQ(first[2 * f + 1], 0.5f) << "frame " << f;
+  for (size_t f = 0; f < kDelay; ++f) ASSERT_EQ(first[2 * f + 1], 0.0f) << "the limiter's delay, frame " << f;
+  for (size_t f = kDelay; f < first.size() / 2; ++f)
+    ASSERT_EQ(first[2 * f + 1], file[2 * (f - kDelay) + 1]) << "frame " << f;
   voice->release();
 }
 
@@ -351,9 +385,11 @@ TEST_F(PlaybackTest, JoinedMp3sPlayEachPartAtItsRate) {
 }
 
 // Six voices at once, 16-bit and float, of lengths that end within a block (the first
-// voice ends first) and longer than a voice's ring (each wraps at its own place): the
-// mix is each voice's frames added in the order they were opened, bit for bit, the
-// first voice's frames taken as they are, silence added to where it has none.
+// voice ends first) and longer than a voice's ring (each wraps at its own place): the mix
+// is each file's own samples (as libsndfile reads them) added in the order the voices were
+// opened, bit for bit, from the first frame after the limiter's delay: the first voice's
+// frames taken as they are, silence added to where it has none. Not one frame slips at a
+// ring's wrap or at a voice's end.
 TEST_F(PlaybackTest, TheMixIsTheVoicesAddedInTurn) {
   platform::fs::MkDir("C:\\ZDWAVE");
   struct Source {
@@ -363,33 +399,30 @@ TEST_F(PlaybackTest, TheMixIsTheVoicesAddedInTurn) {
   };
   const Source sources[] = {{2.31, false, 220}, {2.73, true, 331}, {3.02, false, 447},
                             {2.5, true, 559},   {2.9, false, 613}, {2.61, true, 727}};
-  const int n = static_cast<int>(std::size(sources));
-  std::vector<QString> files;
-  for (int i = 0; i < n; ++i) {
+  std::vector<std::unique_ptr<MediaPlayer>> players;
+  std::vector<std::vector<float>> files;
+  for (size_t i = 0; i < std::size(sources); ++i) {
     const QString name = QStringLiteral("C:\\ZDWAVE\\V%1.WAV").arg(i);
     // Quiet enough that the sum stays under the limiter's threshold: it passes unchanged.
-    files.push_back(wav(name, 44100, 2, sources[i].seconds, tone(sources[i].hz, 0.12, 44100), sources[i].floats));
+    wav(name, 44100, 2, sources[i].seconds, tone(sources[i].hz, 0.12, 44100), sources[i].floats);
+    files.push_back(readWav(testsupport::hostPath(name)));
+    ASSERT_GT(files.back().size() / 2, static_cast<size_t>(AudioEngine::kBufferFrames)) << "the ring wraps";
+    players.push_back(std::make_unique<MediaPlayer>());
+    players.back()->setFileName(name);
+    players.back()->setCommand("Open");
+    ASSERT_EQ(players.back()->Error(), 0);
   }
+  for (auto& p : players) p->setCommand("Play");
   const qint64 frames = 3 * 44100 + kDelay + 700;
-  auto play = [&](const std::vector<int>& which) {
-    engine().useManualRendering();  // the limiter's delay starts silent each time
-    std::vector<std::unique_ptr<MediaPlayer>> players;
-    for (const int i : which) {
-      players.push_back(std::make_unique<MediaPlayer>());
-      players.back()->setFileName(files[static_cast<size_t>(i)]);
-      players.back()->setCommand("Open");
-      EXPECT_EQ(players.back()->Error(), 0);
-    }
-    for (auto& p : players) p->setCommand("Play");
-    return renderFrames(frames);
-  };
-  std::vector<std::vector<float>> alone;
-  for (int i = 0; i < n; ++i) alone.push_back(play({i}));
-  const std::vector<float> mix = play({0, 1, 2, 3, 4, 5});
+  const std::vector<float> mix = renderFrames(frames);
   ASSERT_EQ(mix.size(), static_cast<size_t>(frames) * 2);
   for (size_t s = 0; s < mix.size(); ++s) {
-    float expected = alone[0][s];
-    for (int i = 1; i < n; ++i) expected += alone[static_cast<size_t>(i)][s];
-    ASSERT_EQ(mix[s], expected) << "sample " << s;
+    float expected = 0.0f;
+    if (s >= 2 * static_cast<size_t>(kDelay)) {
+      const size_t at = s - 2 * static_cast<size_t>(kDelay);
+      for (const std::vector<float>& file : files)
+        if (at < file.size()) expected += file[at];
+    }
+    ASSERT_EQ(mix[s], expected) << "frame " << s / 2 << ", channel " << s % 2;
   }
 }
