@@ -136,6 +136,7 @@ void writePickListRun(const PickListRun& run) {
   TextWriter w;
   w.value(Value::number(run.mode));
   w.value(Value(run.templateName));
+  w.value(Value::number(static_cast<double>(run.ids.size())));
   for (const QString& id : run.ids) w.value(Value(id));
   w.value(Value(QString()));
   w.save(paths::PikRunDta());
@@ -146,15 +147,37 @@ std::optional<PickListRun> readPickListRun() {
     TextReader r = TextReader::fromFile(paths::PikRunDta());
     PickListRun run;
     run.mode = pickModeOf(r.next());
+    if (run.mode != PickTemplateMode && run.mode != ImmediateMode && run.mode != OnAirAssistMode) return std::nullopt;
     run.templateName = r.next().toString();
-    QString last = r.next().toString();
+    if (run.templateName.isEmpty()) return std::nullopt;
+    const Value third = r.next();
+    if (third.isBare()) {
+      // The count, then exactly that many ids and the closing "": anything else is damage.
+      bool ok = false;
+      const int count = third.toString().trimmed().toInt(&ok);
+      if (!ok || count < 0 || count > TemplateRecordLimit) return std::nullopt;
+      for (int k = 0; k < count; ++k) {
+        const Value id = r.next();
+        if (!id.isText()) return std::nullopt;
+        run.ids.append(id.toString());
+      }
+      const Value last = r.next();
+      if (!last.isText() || !last.toString().isEmpty() || !r.atEnd()) return std::nullopt;
+      return run;
+    }
+    // Written before the count was kept: ids up to the closing "".
+    if (!third.isText()) return std::nullopt;
+    QString last = third.toString();
     while (!r.atEnd()) {
       run.ids.append(last);
       last = r.next().toString();
     }
     // The closing "" shows the file whole.
     if (!last.isEmpty()) return std::nullopt;
-    if (run.mode != PickTemplateMode && run.mode != ImmediateMode && run.mode != OnAirAssistMode) return std::nullopt;
+    if (run.mode == PickTemplateMode) {
+      if (!run.ids.isEmpty()) return std::nullopt;
+      run.lineupKept = false;
+    }
     return run;
   } catch (const platform::fs::FileError&) {
     return std::nullopt;

@@ -123,17 +123,21 @@ int pickModeOf(const Value& value);
 
 // PIKRUN.DTA: the lineup a pick-list run plays, kept by the player alone (written whole at
 // START, also the day roll-over's): its mode as a bare number, its template name quoted ("X"
-// for a list), then for a list its ids, one quoted per line, then "". The menus, the editor
-// and the chooser rewrite the hand-over files for the next opening of the player while a run
-// plays; this file is what a resume plays.
+// for a list), the count of its events as a bare number, each event's id quoted on a line of
+// its own, then "". A template run keeps its ids as START read them too: the menus, the
+// editor and the chooser rewrite the hand-over files, and the editor and the erase window the
+// template itself, while a run plays; this file is what a resume plays.
+// Files written before the count was kept have a quoted value in its place: a list's ids
+// followed directly, and a template run kept only its name.
 struct PickListRun {
   int mode = -1;           // PickTemplateMode, ImmediateMode or OnAirAssistMode
   QString templateName;    // "X" for a list
-  QStringList ids;         // a list's ids; none for a template
+  QStringList ids;         // the events' ids as they went on air
+  bool lineupKept = true;  // false: an older template run, the ids were not kept
 };
 void writePickListRun(const PickListRun& run);
-// The run as written; nullopt when the file is missing, unreadable, cut short or names no
-// lineup mode. Never throws.
+// The run as written; nullopt when the file is missing, unreadable, cut short, holds other
+// than it says, or names no lineup mode. Never throws.
 std::optional<PickListRun> readPickListRun();
 
 // PIKNAME.DTA: the template file name the editor opens.

@@ -204,6 +204,50 @@ TEST_F(TemplatesTest, PickModeIsComparedByValue) {
   EXPECT_EQ(errorOf([] { readPickModeValue(); }), 62);
 }
 
+// The player's own copy of the lineup on air: what it wrote reads back whole, the files of
+// before the count was kept read as they did, and anything damaged reads as no copy at all.
+TEST_F(TemplatesTest, LineupOnAirReadsBackWholeOrNotAtAll) {
+  writePickListRun({PickTemplateMode, "PL1.TPP", {"M1", ">PAUSE<", "EMPTY!!!", "S1"}, true});
+  EXPECT_EQ(readHostFile(paths::PikRunDta()),
+            QByteArray("0\r\n\"PL1.TPP\"\r\n4\r\n\"M1\"\r\n\">PAUSE<\"\r\n\"EMPTY!!!\"\r\n\"S1\"\r\n\"\"\r\n"));
+  struct Case {
+    const char* what;
+    QByteArray file;  // empty: missing
+    std::optional<PickListRun> run;
+  };
+  const Case cases[] = {
+      {"a template run", readHostFile(paths::PikRunDta()),
+       PickListRun{PickTemplateMode, "PL1.TPP", {"M1", ">PAUSE<", "EMPTY!!!", "S1"}, true}},
+      {"a list with an empty entry", "1\r\n\"X\"\r\n3\r\n\"M1\"\r\n\"\"\r\n\"M2\"\r\n\"\"\r\n",
+       PickListRun{ImmediateMode, "X", {"M1", "", "M2"}, true}},
+      {"an empty template", "0\r\n\"E.TPP\"\r\n0\r\n\"\"\r\n", PickListRun{PickTemplateMode, "E.TPP", {}, true}},
+      {"an older list", "4\r\n\"X\"\r\n\"M1\"\r\n\"M2\"\r\n\"\"\r\n", PickListRun{OnAirAssistMode, "X", {"M1", "M2"}, true}},
+      {"an older template run: no lineup", "0\r\n\"PL1.TPP\"\r\n\"\"\r\n", PickListRun{PickTemplateMode, "PL1.TPP", {}, false}},
+      {"missing", "", std::nullopt},
+      {"garbage", "garbage\r\n", std::nullopt},
+      {"no lineup mode", "2\r\n\"X\"\r\n0\r\n\"\"\r\n", std::nullopt},
+      {"no name", "1\r\n\"\"\r\n0\r\n\"\"\r\n", std::nullopt},
+      {"cut short", "1\r\n\"X\"\r\n3\r\n\"M1\"\r\n\"M2\"\r\n", std::nullopt},
+      {"fewer ids than counted", "1\r\n\"X\"\r\n3\r\n\"M1\"\r\n\"\"\r\n", std::nullopt},
+      {"more ids than counted", "1\r\n\"X\"\r\n1\r\n\"M1\"\r\n\"M2\"\r\n\"\"\r\n", std::nullopt},
+      {"a count past the tables", "1\r\n\"X\"\r\n2001\r\n\"\"\r\n", std::nullopt},
+      {"an older file without its closing line", "1\r\n\"X\"\r\n\"M1\"\r\n\"M2\"\r\n", std::nullopt},
+      {"an older template run with ids", "0\r\n\"PL1.TPP\"\r\n\"M1\"\r\n\"\"\r\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file.isEmpty()) platform::fs::Kill(paths::PikRunDta());
+    else writeHostFile(paths::PikRunDta(), c.file);
+    const auto run = readPickListRun();
+    ASSERT_EQ(run.has_value(), c.run.has_value());
+    if (!run) continue;
+    EXPECT_EQ(run->mode, c.run->mode);
+    EXPECT_EQ(run->templateName, c.run->templateName);
+    EXPECT_EQ(run->ids, c.run->ids);
+    EXPECT_EQ(run->lineupKept, c.run->lineupKept);
+  }
+}
+
 TEST_F(TemplatesTest, TemplateNamesHandedOver) {
   writePikName("ROTATWIN.DTA");
   EXPECT_EQ(readHostFile(paths::PikNameDta()), QByteArray("\"ROTATWIN.DTA\"\r\n"));

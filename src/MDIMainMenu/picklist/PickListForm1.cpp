@@ -394,17 +394,24 @@ void PickListForm1::LineupLoad() {
 PickListForm1::LineupSource PickListForm1::lineupSourceOfResume() {
   if (RestartPending != 1 || NextDayLoad == 1) return LineupSource::HandOver;
   // While a run plays, the menus, the editor and the chooser rewrite the hand-over files for
-  // the player's next opening: a resume plays what was on air, not what they hold now.
+  // the player's next opening, and the editor and the erase window the template itself: a
+  // resume plays what was on air, not what they hold now.
+  const auto run = records::readPickListRun();
   if (!restartTemplate_.isEmpty() && restartTemplate_ != "X") {
     LineupMode = "0";
+    if (run && run->mode == records::PickTemplateMode && run->templateName == restartTemplate_ && run->lineupKept) {
+      lineupOnAir_ = run->ids;
+      return LineupSource::OnAirKept;
+    }
+    // No lineup kept of this run (a file from before the player kept a template's): the
+    // template as it is now.
     return LineupSource::OnAirTemplate;
   }
-  const auto run = records::readPickListRun();
   if (restartTemplate_ == "X" && run && run->templateName == "X" &&
       (run->mode == records::ImmediateMode || run->mode == records::OnAirAssistMode)) {
     LineupMode = QString::number(run->mode);
-    listOnAir_ = run->ids;
-    return LineupSource::OnAirList;
+    lineupOnAir_ = run->ids;
+    return LineupSource::OnAirKept;
   }
   // A run record older than the player's own copy: the hand-over files as they are.
   return LineupSource::HandOver;
@@ -414,10 +421,16 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
   count = 0;
   try {
     const LineupSource source = lineupSourceOfResume();
-    if (source == LineupSource::OnAirList) {
+    if (source == LineupSource::OnAirKept) {
       changeDirectory(paths::ZedraDir());
-      TemplateName = "X";
-      keepListIds(listOnAir_, count);
+      const bool list = LineupMode != "0";
+      TemplateName = list ? QStringLiteral("X") : restartTemplate_;
+      if (!list) {
+        LineupSeconds = 0;
+        LineupTotalSeconds = 0;
+        Label7.setCaption(TemplateName);
+      }
+      keepListIds(lineupOnAir_, count);
       return LoadOutcome::Loaded;
     }
     if (NextDayLoad != 1 && source == LineupSource::HandOver) {
@@ -664,14 +677,21 @@ void PickListForm1::Start_Click() {
   currentEventSeconds_ = 0;
   PassedWithoutStart = 0;
 
-  // The lineup on air, kept for a resume: the menus may rewrite the hand-over files for the
-  // next opening while it plays. Written before the first record names this run.
+  // The lineup on air, kept for a resume: while it plays the menus may rewrite the hand-over
+  // files for the next opening, and the editor's Save and the erase window the template itself.
+  // Written before the first record names this run.
   const int mode = records::pickModeOf(records::Value(LineupMode.text()));
   if (mode == records::PickTemplateMode || mode == records::ImmediateMode || mode == records::OnAirAssistMode) {
-    records::PickListRun run{mode, TemplateName, {}};
-    if (mode != records::PickTemplateMode)
-      for (int j = 1; j <= EventCount; ++j) run.ids << EventIds[j];
-    passOver([&] { records::writePickListRun(run); });
+    records::PickListRun run{mode, TemplateName, {}, true};
+    for (int j = 1; j <= EventCount; ++j) run.ids << EventIds[j];
+    try {
+      records::writePickListRun(run);
+    } catch (const fs::FileError& e) {
+      // The copy of an earlier run (maybe of this same template) must not stand for this one:
+      // without it a resume reads the lineup's files as they are then.
+      passOver([] { fs::Kill(paths::PikRunDta()); });
+      reportError("PIKRUN.DTA Not Written: Error " + QString::number(e.number()));
+    }
   }
   recordEvent_ = 0;
   recordLive_ = false;

@@ -244,8 +244,9 @@ class PickListForm1 : public ui::Form {
   // The ids of a list into EventIds ("" as the empty entry); `count` the events kept.
   void keepListIds(const QStringList& ids, int& count);
   // Where a load takes its lineup: the hand-over files, or, on a resume, the lineup on air
-  // when the run began (the record's template, or the player's own copy of its list).
-  enum class LineupSource { HandOver, OnAirTemplate, OnAirList };
+  // when the run began: the player's own copy of it, or, when an older run kept none of its
+  // template, the record's template as it is now.
+  enum class LineupSource { HandOver, OnAirTemplate, OnAirKept };
   LineupSource lineupSourceOfResume();
   void readTemplate(int& count);
   // A failure of the lineup files by its number; false when the window closed.
@@ -318,7 +319,7 @@ class PickListForm1 : public ui::Form {
   bool loadQueued_ = false;  // a LineupLoad posted after the show
   QString restartTemplate_;  // line 3 of the restart record read by this load
   bool resumeIntoLiveBreak_ = false;  // the record read by this load holds a live break
-  QStringList listOnAir_;    // the list a resume plays, from the player's own copy
+  QStringList lineupOnAir_;  // the ids a resume plays, from the player's own copy
   int recordEvent_ = 0;      // the event RESET.DTA names for this run, as last written
   bool recordLive_ = false;  // ... and whether a live break holds it
 };

@@ -2,9 +2,13 @@
 // dispatch opens the player that RESET.DTA names, which resumes what was on air, neither
 // more nor less: no event that had ended plays or is logged again, and no other lineup.
 #include <QAction>
+#include <functional>
 
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
+#include "MDIMainMenu/templates/BuildTemplate.h"
+#include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "MDIMainMenu/templates/ErasePickCustom.h"
 #include "MonitorFixture.h"
 
 namespace picklisttest {
@@ -41,6 +45,68 @@ class CrashResumeTest : public MonitorTest {
     return mm.Mode() == MediaPlayer::ModePlaying && idOf(mm) == id;
   }
   static QString liveText() { return "AUDIO PAUSED FOR LIVE BREAK ! - Press <CONTINUE> to Resume"; }
+
+  // Songs M1 to M4 and spot S1 with their audio, and the second spot and the liners the
+  // template editor needs to open.
+  static void catalogue() {
+    for (const char* id : {"M1", "M2", "M3", "M4"}) item(id, 2.0);
+    writeRecord("S1", {"2.0", "S1", "D", "Acme", "Sale", "", "", "A", "J", "30"});
+    writeWav("D:\\ZDWAVE\\S1.wav", 2000);
+    writeRecord("S2", {"30.0", "S2", "D", "Bay", "Bread", "", "", "A", "J", "30"});
+    for (const char* id : {"L1", "L2"}) writeRecord(id, {"5.0", id, "D", "Liner", "J", "1", "", ""});
+  }
+  static void doubleClick(ui::ListBox& list, int index) {
+    list.setListIndex(index);
+    event([&list] { list.onDblClick(); });
+  }
+  static int lineOf(ui::ListBox& list, const QString& id) {
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i).startsWith(id + " ")) return i;
+    ADD_FAILURE() << "no line for " << id.toStdString();
+    return 0;
+  }
+  // The editor opened on a pick-list template from the menu and its chooser.
+  static BuildTemplate1& editTemplate(const QString& name) {
+    choose("EditTemplate");
+    auto& chooser = forms::get<BuildTemplate>();
+    if (name.endsWith(".TPT")) {
+      for (int i = 0; i < chooser.List1.ListCount(); ++i)
+        if (chooser.List1.List(i) == name) chooser.List1.setListIndex(i);
+      EXPECT_EQ(chooser.List1.Text(), name);
+    } else {
+      chooser.File1.setFileName(name);
+      event([&] { chooser.File1.onClick(); });
+    }
+    event([&] { chooser.Command2.onClick(); });
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    return forms::get<BuildTemplate1>();
+  }
+  // "&Insert" before entry `at` (1-based), filled with the song `id`, then "&Save" and "&Quit".
+  static void insertAndSave(const QString& name, int at, const QString& id) {
+    auto& e = editTemplate(name);
+    ASSERT_TRUE(e.isVisible());
+    event([&] { e.Command2.onClick(); });
+    doubleClick(e.List2, at - 1);
+    doubleClick(e.List1, lineOf(e.List1, id));
+    boxes().expectMsgBox(platform::vbOK);
+    event([&] { e.Command1.onClick(); });
+    event([&] { e.Command9.onClick(); });
+    EXPECT_FALSE(e.isLoaded());
+    QList<records::TemplateRecord> saved;
+    records::readTemplateToEnd(name, records::TemplateRecordLimit, saved);
+    ASSERT_GE(saved.size(), at);
+    EXPECT_EQ(saved[at - 1].EntryId, id);
+  }
+  static void erase(const QString& name) {
+    choose("EraseCustomPickList");
+    auto& w = forms::get<ErasePickCustom>();
+    w.File1.setFileName(name);
+    event([&] { w.File1.onClick(); });
+    boxes().expectMsgBox(platform::vbYes);
+    event([&] { w.Command1.onClick(); });
+    ASSERT_FALSE(exists("C:\\ZDTEMPLT\\" + name));
+  }
 };
 
 // "Go Live Next" during M1: M1 ends and the break begins. The record names M2 and holds the
@@ -146,6 +212,88 @@ TEST_F(CrashResumeTest, APowerCutResumesTheLineupOnAirWhateverWasHandedOverSince
     EXPECT_FALSE(q.isLoaded());
     EXPECT_EQ(logged(), QStringList({"M1", "M2", "M2", "M3"}));  // M2 was on air: it plays again
   }
+}
+
+// The template on air is edited in the editor and saved, or erased, while it plays: a power
+// cut then resumes the lineup that went on air at START (also a day roll-over's START), at its
+// event. No event that had ended plays or is logged again, and the run is not lost.
+TEST_F(CrashResumeTest, APowerCutResumesTheTemplateAsItWentOnAirWhateverWasSavedOrErasedSince) {
+  struct Case {
+    const char* name;
+    QString templ;       // run from the chooser's hand-over; MON.TPT rolls over into TUE.TPT
+    QStringList lineup;  // of the template that is on air at the power cut
+    int onAirAt;
+    std::function<void()> change;
+    QStringList logged;  // the day log after the resumed run (or its first item) played: the
+                         // event on air starts again at each of the two resumes
+  };
+  const Case cases[] = {
+      {"an entry inserted at the top and saved", "PL1.TPP", {"M1", "M2", "M3"}, 2,
+       [] { insertAndSave("PL1.TPP", 1, "M4"); }, {"M1", "M2", "M2", "M2", "M3"}},
+      {"an entry inserted above the spot that aired", "PL1.TPP", {"M1", "S1", "M2"}, 3,
+       [] { insertAndSave("PL1.TPP", 2, "M4"); }, {"M1", "S1", "M2", "M2", "M2"}},
+      {"the template erased", "PL1.TPP", {"M1", "M2", "M3"}, 2, [] { erase("PL1.TPP"); }, {"M1", "M2", "M2", "M2", "M3"}},
+      {"the next day's template, rolled over into, edited", "MON.TPT", {"M2", "M3"}, 1,
+       [] { insertAndSave("TUE.TPT", 1, "M4"); }, {"M1", "M2", "M2", "M2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshCase();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    catalogue();
+    const bool rollsOver = c.templ == "MON.TPT";
+    const QString onAir = rollsOver ? "TUE.TPT" : c.templ;
+    if (rollsOver) records::writeTemplate("TUE.TPT", {{"M2", ""}, {"M3", ""}});
+    startProgram();
+    auto& p = run(rollsOver ? QStringList{"M1"} : c.lineup, "0", c.templ);
+    ASSERT_TRUE(playUntil([&] { return p.TemplateName == onAir && p.EventIndex == c.onAirAt; }, 8000));
+    c.change();
+    EXPECT_EQ(reset(), runRecord(onAir, c.onAirAt));
+
+    powerCutAndRestart();
+    auto& q = player();
+    ASSERT_TRUE(q.isLoaded());
+    EXPECT_EQ(q.TemplateName, onAir);
+    EXPECT_EQ(q.Label7.Caption(), onAir);
+    EXPECT_EQ(q.EventCount, c.lineup.size());
+    EXPECT_EQ(q.EventIndex, c.onAirAt);
+    EXPECT_TRUE(plays(q.MMControl1, c.lineup[c.onAirAt - 1]));
+    EXPECT_EQ(reset(), runRecord(onAir, c.onAirAt));
+    // A second power cut resumes the same lineup.
+    powerCutAndRestart();
+    EXPECT_TRUE(plays(player().MMControl1, c.lineup[c.onAirAt - 1]));
+    EXPECT_EQ(player().EventCount, c.lineup.size());
+    if (rollsOver) {
+      play(500);
+    } else {
+      play(8000);
+      EXPECT_FALSE(player().isLoaded());
+    }
+    EXPECT_EQ(logged(), c.logged);
+  }
+}
+
+// The copy of the lineup cannot be written at START (a full disk): the copy of an earlier run of
+// the same template must not stand for this one. The error list says so, and a resume reads
+// the template as it is.
+TEST_F(CrashResumeTest, ACopyNotWrittenAtStartLeavesNoEarlierCopyBehind) {
+  catalogue();
+  startProgram();
+  auto& p = run({"M1", "M2", "M3"}, "0", "PL1.TPP");
+  event([&] { p.Command2.click(); });  // QUIT
+  handOver("PL1.TPP", {"M3", "M1", "M2"});
+  platform::fs::injectCommitFault(paths::PikRunDta(), 61);
+  event([] { open().Start.click(); });
+  platform::fs::clearFaults();
+  EXPECT_FALSE(exists(paths::PikRunDta()));
+  EXPECT_TRUE(list(player().List6).contains("PIKRUN.DTA Not Written: Error 61"));
+  ASSERT_TRUE(playUntil([&] { return player().EventIndex == 2; }, 3000));
+  EXPECT_TRUE(plays(player().MMControl1, "M1"));
+
+  powerCutAndRestart();
+  EXPECT_EQ(player().EventIndex, 2);
+  EXPECT_TRUE(plays(player().MMControl1, "M1"));
 }
 
 // The next item fails to start on channel 2 (no audio) while the item before it plays out on
