@@ -103,6 +103,8 @@ std::optional<QString> readSwitch(PlayerSwitch which) {
   }
 }
 
+bool autoRestartEnabled() { return readSwitch(PlayerSwitch::AutoRestart).value_or(QString()) == QLatin1String("1"); }
+
 void writeSwitch(PlayerSwitch which, const QString& value) {
   const Value v = switchIsQuoted(which) ? Value(value) : (value.isEmpty() ? Value() : Value::bare(CStr(Val(value))));
   writeValues(switchPath(which), {v});

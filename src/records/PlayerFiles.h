@@ -84,6 +84,10 @@ bool switchIsQuoted(PlayerSwitch which);
 // empty quoted value). nullopt when the switch was never set: the file is missing,
 // holds no value at all, or cannot be read. Never throws.
 std::optional<QString> readSwitch(PlayerSwitch which);
+// Auto-Restart enabled: RESETON.DTA holds exactly "1". The start-up then reopens the player
+// that RESET.DTA names, and a player resumes its run only then: disabled, a crash resumes
+// nothing.
+bool autoRestartEnabled();
 // Rewrites the file with one value in its form: quoted, or bare for the number
 // switches (a bare switch written "" gives an empty line). Throws FileError.
 void writeSwitch(PlayerSwitch which, const QString& value);

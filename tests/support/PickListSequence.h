@@ -88,6 +88,7 @@ inline bool layOutCatalogue() {
   records::writeSwitch(records::PlayerSwitch::PickListRepeat, "0");
   records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
   records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "0");
+  records::writeSwitch(records::PlayerSwitch::AutoRestart, "1");  // a crash resumes the run
   return true;
 }
 

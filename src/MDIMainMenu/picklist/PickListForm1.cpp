@@ -281,8 +281,9 @@ void PickListForm1::LineupLoad() {
     passOver([&] { lines = records::readRestartRecord(r); });
     TemplateName = r.RestartTemplate;
     restartTemplate_ = r.RestartTemplate;
-    // A record cut short names no event to resume at.
-    if (r.isPickListRun() && lines >= 4) {
+    // A record cut short names no event to resume at. With Auto-Restart disabled a crash
+    // resumes nothing: the lineup the operator hands over plays.
+    if (r.isPickListRun() && lines >= 4 && records::autoRestartEnabled()) {
       FirstEvent = records::CInt(Val(r.RestartEvent));
       RestartPending = 1;
       resumeIntoLiveBreak_ = r.isLiveBreakHeld();

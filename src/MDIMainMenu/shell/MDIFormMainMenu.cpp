@@ -238,7 +238,7 @@ void MDIFormMainMenu::Form_Load() {
 
   // The player that was running when the program last ended resumes by itself once its
   // window is open. Exact comparisons: "random" opens nothing.
-  if (records::readSwitch(records::PlayerSwitch::AutoRestart).value_or(QString()) == "1") {
+  if (records::autoRestartEnabled()) {
     const records::RestartRecord restart = records::currentRestartRecord();
     if (restart.isRandomRun()) forms::get<RandomForm1>().show(*this);
     if (restart.isPickListRun()) forms::get<PickListForm1>().show(*this);

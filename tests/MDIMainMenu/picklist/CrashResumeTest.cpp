@@ -4,6 +4,7 @@
 #include <QAction>
 #include <functional>
 
+#include "MDIMainMenu/picklist/PickPlayTemplate.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
@@ -294,6 +295,55 @@ TEST_F(CrashResumeTest, ACopyNotWrittenAtStartLeavesNoEarlierCopyBehind) {
   powerCutAndRestart();
   EXPECT_EQ(player().EventIndex, 2);
   EXPECT_TRUE(plays(player().MMControl1, "M1"));
+}
+
+// Auto-Restart disabled: the start-up opens no player, and a crash resumes nothing. The lineup
+// the operator hands over next plays, from its start, when START is pressed.
+TEST_F(CrashResumeTest, WithAutoRestartDisabledTheLineupTheOperatorChoosesPlays) {
+  for (bool list : {false, true}) {
+    SCOPED_TRACE(list ? "Immediate Playback" : "Run Template");
+    freshCase();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"0\"\r\n");
+    catalogue();
+    records::writeTemplate("PL2.TPP", {{"M4", ""}, {"M1", ""}});
+    startProgram();
+    auto& p = run({"M1", "M2", "M3", "M4"}, "0", "PL1.TPP");
+    ASSERT_TRUE(playUntil([&] { return p.EventIndex == 3; }, 8000));
+    EXPECT_EQ(reset(), runRecord("PL1.TPP", 3));
+
+    powerCutAndRestart();
+    EXPECT_FALSE(player().isLoaded());
+    if (list) {
+      choose("ImmediatePickList");
+      QCoreApplication::sendPostedEvents();
+      platform::ui::test::finishLoads();
+      auto& e = forms::get<BuildTemplate1>();
+      doubleClick(e.List1, lineOf(e.List1, "M4"));
+      event([&] { e.Command1.onClick(); });  // "&Play"
+    } else {
+      choose("RunTemplate");
+      auto& chooser = forms::get<PickPlayTemplate>();
+      chooser.File1.setFileName("PL2.TPP");
+      event([&] { chooser.File1.onClick(); });
+      event([&] { chooser.Command2.onClick(); });
+    }
+    QCoreApplication::sendPostedEvents();
+    auto& q = player();
+    ASSERT_TRUE(q.isVisible());
+    EXPECT_EQ(q.TemplateName, list ? "X" : "PL2.TPP");
+    EXPECT_EQ(q.EventIndex, 1);
+    EXPECT_EQ(q.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
+    EXPECT_NE(q.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_TRUE(errorLog().isEmpty());
+    play(3000);
+    EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+
+    event([&] { q.Start.click(); });
+    EXPECT_TRUE(plays(q.MMControl1, "M4"));
+    EXPECT_EQ(reset(), runRecord(list ? "X" : "PL2.TPP", 1));
+    event([&] { q.EndRunCommand.click(); });
+  }
 }
 
 // The next item fails to start on channel 2 (no audio) while the item before it plays out on

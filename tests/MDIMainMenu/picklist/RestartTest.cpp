@@ -14,6 +14,7 @@ TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
     const char* storePik;
     int startsAt;         // 0: no resume
     QString templateName;
+    const char* resetOn = "\"1\"\r\n";  // RESETON.DTA; nullptr: none
   };
   const QByteArray mon37 = "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n37\r\n";
   const Case cases[] = {
@@ -26,12 +27,17 @@ TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
       {"the cleared record", kCleared, "\"1\"", "", 0, "X"},
       {"a record cut short", "\"1\"\r\n\"PICKLIST\"\r\n", "0", "MON.TPT", 0, "MON.TPT"},
       {"letter case counts", "\"1\"\r\n\"Picklist\"\r\n\"MON.TPT\"\r\n5\r\n", "0", "MON.TPT", 0, "MON.TPT"},
+      // Auto-Restart disabled: a crash resumes nothing, the lineup handed over plays.
+      {"Auto-Restart disabled", mon37, "0", "XMAS.TPP", 0, "XMAS.TPP", "\"0\"\r\n"},
+      {"Auto-Restart never set", mon37, "0", "MON.TPT", 0, "MON.TPT", nullptr},
+      {"Auto-Restart disabled, a list handed over", mon37, "\"1\"", "", 0, "X", "\"0\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::runResetHooks();
     clearZedra();
     if (!c.reset.isEmpty()) put(paths::ResetDta(), c.reset);
+    if (c.resetOn) put(paths::ResetOnDta(), c.resetOn);
     handOver("MON.TPT", ids(40));
     handOver("XMAS.TPP", ids(40));
     if (QByteArray(c.mode) == "0") {
@@ -105,7 +111,10 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
       handOver("LOAD.TPP", {});
       put("C:\\ZDTEMPLT\\LOAD.TPP", c.file);
       if (c.fault) platform::fs::injectFault("C:\\ZDTEMPLT\\LOAD.TPP", c.fault);
-      if (resume) put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"LOAD.TPP\"\r\n3\r\n");
+      if (resume) {
+        put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"LOAD.TPP\"\r\n3\r\n");
+        put(paths::ResetOnDta(), "\"1\"\r\n");
+      }
       if (!resume) boxes().expectMsgBox(platform::vbOK);
       auto& p = open();
       // Read before any control is touched: touching one would load the window again.
