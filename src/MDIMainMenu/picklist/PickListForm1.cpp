@@ -414,7 +414,7 @@ PickListForm1::LineupSource PickListForm1::lineupSourceOfResume() {
     lineupOnAir_ = run->ids;
     return LineupSource::OnAirKept;
   }
-  // A run record older than the player's own copy: the hand-over files as they are.
+  // A list run without its copy: only a list handed over can stand in for it.
   return LineupSource::HandOver;
 }
 
@@ -445,6 +445,13 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
         if (RestartPending == 1 && restartTemplate_ != "X") RestartPending = 0;
         readPickList(count);
         return LoadOutcome::Loaded;
+      }
+      if (RestartPending == 1 && restartTemplate_ == "X") {
+        // A list was on air and its copy is gone or damaged, and no list is handed over: a
+        // template played in its place would be another show. Nothing resumes.
+        reportError("Auto-Restart Failed: the list on air was not found in PIKRUN.DTA; nothing resumed");
+        EndRunAction();
+        return LoadOutcome::Closed;
       }
       if (LineupMode != "0") return LoadOutcome::Loaded;
     }

@@ -346,6 +346,51 @@ TEST_F(CrashResumeTest, WithAutoRestartDisabledTheLineupTheOperatorChoosesPlays)
   }
 }
 
+// A list run whose own copy is missing or damaged: a list handed over stands in for it; a
+// template never does, the error log says why, and nothing plays.
+TEST_F(CrashResumeTest, AListRunWithoutItsCopyNeverResumesATemplate) {
+  const QByteArray copies[] = {
+      "",                                                                  // missing
+      "\r\n",                                                              // empty
+      "\x01garbage\xff\r\n",                                                // garbage
+      "0\r\n\"PL1.TPP\"\r\n2\r\n\"M3\"\r\n\"M4\"\r\n\"\"\r\n",                 // a template run's
+      "1\r\n\"X\"\r\n3\r\n\"M1\"\r\n\"M2\"\r\n",                               // cut short
+  };
+  for (bool listHandedOver : {true, false}) {
+    for (const QByteArray& copy : copies) {
+      SCOPED_TRACE((listHandedOver ? "a list handed over, PIKRUN.DTA: " : "a template handed over, PIKRUN.DTA: ") +
+                   copy.toStdString());
+      freshCase();
+      put(paths::RegOcxDta(), "1\r\n");
+      put(paths::ResetOnDta(), "\"1\"\r\n");
+      catalogue();
+      put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"X\"\r\n2\r\n");
+      if (!copy.isEmpty()) put(paths::PikRunDta(), copy);
+      if (listHandedOver) immediate({"M1", "M2", "M3"});
+      else handOver("PL1.TPP", {"M3", "M4"});
+
+      startProgram();
+      auto& q = player();
+      if (listHandedOver) {
+        ASSERT_TRUE(q.isLoaded());
+        EXPECT_EQ(q.TemplateName, "X");
+        EXPECT_EQ(q.EventIndex, 2);
+        EXPECT_TRUE(plays(q.MMControl1, "M2"));
+        EXPECT_EQ(reset(), runRecord("X", 2));
+        continue;
+      }
+      EXPECT_FALSE(q.isLoaded());
+      play(1000);
+      EXPECT_TRUE(logged().isEmpty());
+      EXPECT_EQ(file(paths::ResetDta()), kCleared);
+      ASSERT_EQ(errorLog().size(), 1);
+      EXPECT_EQ(errorLog().first(),
+                "\"P 01-05-26 10:00:00 a Auto-Restart Failed: the list on air was not found in PIKRUN.DTA; "
+                "nothing resumed\"");
+    }
+  }
+}
+
 // The next item fails to start on channel 2 (no audio) while the item before it plays out on
 // channel 1: that item is on air, and the record names it until its end.
 TEST_F(CrashResumeTest, AFailedOverlapStartLeavesTheRecordOnTheItemOnAir) {
