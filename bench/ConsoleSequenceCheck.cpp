@@ -25,6 +25,7 @@ bool runOne(const char* name, consolecheck::Result (*run)(std::uint64_t, long), 
   const consolecheck::Result r = run(seed, steps);
   std::printf("%-9s seed %llu: %ld steps in %.1f s: %s\n", name, static_cast<unsigned long long>(seed), r.stepsRun,
               wallNow() - began, r.ok ? "no fault" : "FAULT");
+  if (!r.reached.empty()) std::printf("          reached: %s\n", r.reached.c_str());
   if (!r.ok) std::fputs(r.report.c_str(), stdout);
   std::fflush(stdout);
   return r.ok;

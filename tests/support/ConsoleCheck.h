@@ -34,6 +34,7 @@
 #include <string>
 
 #include "CrashCheck.h"
+#include "MDIMainMenu/shell/StationGuard.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Fs.h"
@@ -50,6 +51,9 @@ struct Result {
   bool ok = true;
   std::string report;  // empty when ok; else the seed, the failure and the steps before it
   long stepsRun = 0;
+  // The rare states the run reached, each with how often ("stop set due 12, ..."): a check
+  // that a sequence never brings about finds nothing there.
+  std::string reached;
 };
 
 // The checkers, one per player; each runs `steps` steps from `seed` in a ground of its own.
@@ -121,11 +125,19 @@ class Trace {
     if (failure_.isEmpty()) failure_ = invariant;
   }
   bool failed() const { return !failure_.isEmpty(); }
+  // Counts a rare state reached (a crash in a live break, a midnight with a run on air).
+  void reach(const char* what) { ++reached_[what]; }
+  long reachedCount(const char* what) const {
+    const auto at = reached_.find(what);
+    return at == reached_.end() ? 0 : at->second;
+  }
 
   Result result(long stepsRun) const {
     Result r;
     r.stepsRun = stepsRun;
     r.ok = !failed();
+    for (const auto& [what, count] : reached_)
+      r.reached += (r.reached.empty() ? "" : ", ") + what + ' ' + std::to_string(count);
     if (r.ok) return r;
     QString text = QStringLiteral("%1 player, seed %2: step %3: %4\n")
                        .arg(QString::fromStdString(player_))
@@ -149,6 +161,7 @@ class Trace {
   std::deque<QString> steps_;
   QString failure_;
   long last_ = 0;
+  std::map<std::string, long> reached_;
 };
 
 // Boxes, answered as an operator would by default (the first button; an input box is
@@ -190,6 +203,29 @@ class Boxes : public platform::Dialogs {
   }
 };
 
+// zdmain's guard of its data root, held as the program holds it: taken at the start, gone
+// with the process at a crash (the restart takes it again), refused to a second start.
+class Station {
+ public:
+  void start() { guard_ = std::make_unique<shell::StationGuard>(platform::fs::dataRoot()); }
+  void stop() { guard_.reset(); }
+  // The program crashed and started again: the guard went with the old process.
+  std::optional<QString> restarted() {
+    stop();
+    start();
+    if (guard_->state() == shell::StationGuard::State::Held) return std::nullopt;
+    return QStringLiteral("the restart after a crash could not take the station's guard: ") + guard_->error();
+  }
+  // zdmain started again while this one runs: that start ends before anything of it plays.
+  std::optional<QString> startedAgain() {
+    if (shell::claimStation()) return QStringLiteral("a second zdmain went on to start on the data root of the running one");
+    return std::nullopt;
+  }
+
+ private:
+  std::unique_ptr<shell::StationGuard> guard_;
+};
+
 // A ground of its own for one checker run: a fresh data root with the program's folders,
 // a ManualClock, the boxes above, seeded random numbers, and the audio engine rendered by
 // the checker. Everything it replaced is put back when it goes (the window registry is
@@ -209,8 +245,10 @@ class Ground {
     platform::setDialogs(&boxes);
     platform::audio::AudioEngine::instance().useManualRendering();
     start_ = start;
+    station.start();
   }
   ~Ground() {
+    station.stop();
     platform::ui::resetForTests();
     platform::setDialogs(savedDialogs_ == &boxes ? nullptr : savedDialogs_);
     platform::time::setRandom(savedRandom_ == &random ? nullptr : savedRandom_);
@@ -235,6 +273,7 @@ class Ground {
   platform::time::ManualClock clock;
   SeededRandom random;
   Boxes boxes;
+  Station station;  // this program's hold on the data root
 
  private:
   // In memory where the machine has it: a long sequence makes thousands of durable writes,
@@ -474,5 +513,73 @@ inline std::optional<QString> restartRecordProblem(bool runOnAir, const QString&
   if (!runOnAir && names) return QStringLiteral("no %1 run is on air but RESET.DTA names one").arg(mode);
   return std::nullopt;
 }
+
+// RESET.DTA and a live break: while the screen shows a run of `mode` held in a live break,
+// the record names that run with its hold line "LIVE" (a resume comes back into the break);
+// while the run plays on, no hold line. `heldEvent`: the event the break holds, for a player
+// whose record names events (0: none named).
+inline std::optional<QString> liveHoldProblem(const records::RestartRecord& r, const QString& mode, bool liveOnScreen,
+                                              int heldEvent = 0) {
+  if (r.RunFlag != QLatin1String("1") || r.PlayerMode != mode) return std::nullopt;  // another record's check
+  const bool held = r.RestartHold == QLatin1String("LIVE");
+  if (liveOnScreen && !held)
+    return QStringLiteral("the %1 run is held in a live break but RESET.DTA has no hold line (\"%2\", event \"%3\")")
+        .arg(mode, r.RestartHold, r.RestartEvent);
+  if (liveOnScreen && heldEvent > 0 && r.RestartEvent.toInt() != heldEvent)
+    return QStringLiteral("the live break holds event %1 but RESET.DTA names event %2").arg(heldEvent).arg(r.RestartEvent);
+  if (!liveOnScreen && held)
+    return QStringLiteral("no live break is on screen but RESET.DTA holds the %1 run in one").arg(mode);
+  return std::nullopt;
+}
+
+// The timed start and START: a start time armed on the ready screen and then overtaken by the
+// operator's START is disarmed by it; the clock never starts again a run the operator started.
+class TimedStartWatch {
+ public:
+  // The operator pressed START; `armed`: a start time was set then.
+  void operatorStarted(bool armed) { overtaken_ = armed; }
+  // The window closed or the program restarted: its timers went with it.
+  void forget() { overtaken_ = false; }
+  // `runScreen`: the screen shows the run; `timerArmed`: the start-time clock still runs.
+  std::optional<QString> observe(bool runScreen, bool timerArmed) {
+    if (!overtaken_ || !runScreen) return std::nullopt;
+    if (!timerArmed) {
+      overtaken_ = false;
+      return std::nullopt;
+    }
+    overtaken_ = false;
+    return QStringLiteral("START was pressed with a start time armed and the start time is still armed during the run");
+  }
+
+ private:
+  bool overtaken_ = false;
+};
+
+// A resume of a run that a crash broke off in a live break comes back into the break: the
+// screen shows it and nothing starts before the operator acts (Continue, Begin Next...).
+class LiveResumeWatch {
+ public:
+  // After the restart: `wasLive` the run was held in a live break at the crash.
+  std::optional<QString> resumed(bool wasLive, bool runScreen, bool liveOnScreen, long startsDuringResume) {
+    held_ = false;
+    if (!wasLive || !runScreen) return std::nullopt;
+    if (!liveOnScreen) return QStringLiteral("the run crashed in a live break and the resumed run does not show it");
+    if (startsDuringResume > 0)
+      return QStringLiteral("the run crashed in a live break and its resume started an item over the presenter");
+    held_ = true;
+    return std::nullopt;
+  }
+  // The operator acted: the break may end.
+  void operatorActed() { held_ = false; }
+  // An item started.
+  std::optional<QString> started(const QString& file) {
+    if (!held_) return std::nullopt;
+    held_ = false;
+    return QStringLiteral("the resumed live break started %1 before anyone pressed Continue").arg(file);
+  }
+
+ private:
+  bool held_ = false;
+};
 
 }  // namespace consolecheck

@@ -2,26 +2,34 @@
 // The pick-list player's operator-sequence checker (ConsoleCheck.h): seeded random
 // sequences of what an operator does to the window (START, Pause, Continue, Begin Next,
 // Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
-// restart of the program (the window resumes the run), the timed start, the overlap
-// setting and its Save, the 'Begin Next' Pause box, the Repeat box, and the main menu's
-// entries and the template chooser that rewrite the hand-over files while a run plays), with
-// time passing between them on the manual clock and the engine rendered in step. The lineups
-// mix songs, spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time
-// announcements, an item whose audio is missing and an id with no record; a quarter are day
-// templates (MON.TPT to SUN.TPT, Wednesday's missing) that roll over into the next day's.
-// Odd seeds start before midnight.
+// restart of the program (the window resumes the run; mostly in a live break or an overlap),
+// zdmain started a second time, the timed start, the overlap setting and its Save, the
+// 'Begin Next' Pause box, the Repeat box, and the main menu's entries and the template
+// chooser that rewrite the hand-over files while a run plays), with time passing
+// between them on the manual clock and the engine rendered in step. The lineups mix songs,
+// spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time announcements,
+// an item whose audio is missing and an id with no record; a quarter are day templates (MON.TPT
+// to SUN.TPT, Wednesday's missing) that roll over into the next day's, and some are
+// on-air-assist lists, whose end brings the template editor back. Odd seeds start before
+// midnight.
 //
-// After every step: no dead air (a channel plays within 2 s unless the status line says
-// paused, live, stopped or quitting, or no run is on screen); nothing plays from a closed
-// window; the elapsed time shown follows the position of the item started last (plus the time
-// paused), and is never negative nor longer than the window has been open; an enabled Begin
-// Next starts an item or ends the run within a tick unless the screen says why not; the
-// remaining time never above the lineup's length nor below it by more than the time spent
-// held (paused, live, on a pause event) and a little per item; every started song and spot
-// has its one day-log line, in order; RESET.DTA names the run on air (and its template) and no
-// run when none is; no box while the station runs alone; an armed start time presses START
-// when its minute comes. After a crash: the run on air is resumed with its lineup, from the
-// event on air (or the next one), starting no event that had ended.
+// After every step and every 50 ms of time passing: no dead air (a channel plays within 2 s
+// unless the status line says paused, live, stopped or quitting, or no run is on screen);
+// nothing plays while the screen shows no run; the elapsed time shown follows the position of
+// the item started last (plus the time paused), and is never negative nor longer than the
+// window has been open; an enabled Begin Next starts an item or ends the run within a tick
+// unless the screen says why not; right after each tick of the monitor while an item plays,
+// "Total Remaining" is the lineup's time less the stated lengths of the events passed and the
+// elapsed part of the one on air; events start in rising order within a pass of the lineup;
+// while an item sounds RESET.DTA names the event started last, or the event a pause event or a
+// live break holds (with the hold line while a live break holds it), and no longer an event
+// whose item played to its end while nothing else plays; every started song and spot has its
+// one day-log line, in order; RESET.DTA names the run on air (and its template) and no run when
+// none is; no box while the station runs alone; an armed start time presses START when its
+// minute comes, and one overtaken by the operator's START is disarmed by it. After a crash: the
+// run on air is resumed with its lineup, from the event on air (or the next one), starting no
+// event that had ended; one held in a live break shows the break and starts nothing before the
+// operator acts. A second start of zdmain never goes on.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +44,7 @@
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/audio/MediaPlayer.h"
 #include "records/Templates.h"
 #include "records/TextRecord.h"
@@ -56,6 +65,14 @@ struct Item {
 inline const Item kItems[] = {{"M1", 1.5, true}, {"M2", 2.0, true}, {"M3", 2.5, true}, {"M4", 3.0, true},
                               {"M5", 4.0, true}, {"S1", 1.0, true}, {"S2", 1.5, true}, {"L1", 1.0, true},
                               {"L2", 1.0, true}, {"M8", 0, true},   {"M9", 0, false}};
+
+// The length a lineup states for an event: its record's length; 0 for a marker, a pause, a
+// time announcement, an id with no record.
+inline double statedSeconds(const QString& id) {
+  for (const Item& it : kItems)
+    if (it.record && id == QLatin1String(it.id)) return it.seconds;
+  return 0;
+}
 
 inline QString hostPath(const QString& win) { return QString::fromStdString(platform::fs::resolve(win).string()); }
 
@@ -126,7 +143,13 @@ class Checker {
       return trace_.result(0);
     }
     writeDayTemplates(chance_);
-    ground_.boxes.onUnattended = [this](const QString& why) { trace_.fail(why); };
+    // A box with the player closed waits for nobody on air: the template editor an
+    // on-air-assist ending brings back sets itself up from PIKMODE.DTA, which a menu may have
+    // rewritten meanwhile, and may ask its questions then.
+    ground_.boxes.onUnattended = [this](const QString& why) {
+      if (loaded()) trace_.fail(why);
+      else trace_.note(why);
+    };
     watchStarts();
     long n = 0;
     while (n < steps_ && !trace_.failed()) {
@@ -148,7 +171,10 @@ class Checker {
     lastActMs_ = ground_.elapsedMs();
     ground_.boxes.unattended = false;
     // The operator's steps may move the item's clock; waiting does not.
-    if (!name.startsWith(QLatin1String("wait"))) elapsed_.unsettle(ground_.elapsedMs());
+    if (!name.startsWith(QLatin1String("wait"))) {
+      elapsed_.unsettle(ground_.elapsedMs());
+      liveResume_.operatorActed();
+    }
     for (const char* pauses : {"Pause", "Continue", "Begin Next", "Re-Queue"})
       if (name == QLatin1String(pauses)) elapsed_.pauseMoved();
     platform::ui::runHandler(fn);
@@ -156,6 +182,10 @@ class Checker {
   }
 
   QString status() { return loaded() ? p().Text1.Text() : QString(); }
+  // The live break held: its status line, or its "LIVE !" line under a pause pressed in it.
+  bool liveOnScreen() {
+    return runScreen() && (says("LIVE BREAK") || p().CurrLabel[0].Caption() == QLatin1String(" LIVE !"));
+  }
   bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
 
   void stepOnce(long n) {
@@ -177,7 +207,11 @@ class Checker {
       choices.append({"reopen", 4, [this] { reopen(); }});
     } else if (readyScreen()) {
       const bool armed = !armedText_.isEmpty();
-      button("START", w.Start, armed ? 1 : 8);
+      if (usable(w.Start))
+        choices.append({"START", armed ? 1 : 8, [this] {
+                          timed_.operatorStarted(loaded() && p().Timer1.Interval() > 0);
+                          p().Start.click();
+                        }});
       button("QUIT", w.Command2, 1);
       choices.append({"overlap", 2, [this] {
                         const QString v = QString::number(chance_.below(4));
@@ -205,12 +239,19 @@ class Checker {
         choices.append({"Re-Queue", 2, [this] {
                           p().RequeueCommand.click();
                           requeued_ = true;
+                          newPass_ = true;
                         }});
       button("Go Live", w.GoLive, 2);
       button("End Run", w.EndRunCommand, 1);
       choices.append({"wait long", 2, [this] { passTime(chance_.between(2000, 8000)); }});
     }
-    choices.append({"crash and restart", 1, [this] { crashAndRestart(); }});
+    // A crash where a resume has most to get right: in a live break or an overlap.
+    const bool bothPlay = loaded() && w.MMControl1.Mode() == MediaPlayer::ModePlaying &&
+                          w.MMControl2.Mode() == MediaPlayer::ModePlaying;
+    choices.append({"crash and restart", liveOnScreen() || bothPlay ? 8 : 1, [this] { crashAndRestart(); }});
+    choices.append({"zdmain started again", 1, [this] {
+                      if (auto why = ground_.station.startedAgain()) trace_.fail(*why + state());
+                    }});
     choices.append({"a menu or editor writes the hand-over files", 1, [this] { menuHandOver(); }});
     if (loaded()) {
       choices.append({"Repeat", 1, [this] {
@@ -248,7 +289,8 @@ class Checker {
       records::writeStorePik(templateName_);
       ids = QStringList{QStringLiteral("(day template)")};
     } else if (chance_.oneIn(3)) {
-      records::writePickMode(records::ImmediateMode);
+      // An immediate or an on-air-assist list (whose end brings the template editor back).
+      records::writePickMode(chance_.oneIn(2) ? records::ImmediateMode : records::OnAirAssistMode);
       records::writePickList(ids);
       templateName_ = QStringLiteral("X");
     } else {
@@ -264,7 +306,80 @@ class Checker {
     heldMs_ = 0;
     startsThisRun_ = 0;
     armedText_.clear();
+    timed_.forget();
+    edited_ = false;
     p().show();
+  }
+
+  // The editor opened on the template on air from the menu's chooser: an entry inserted at the
+  // top (added, when the template has fewer than two), saved, and the editor closed.
+  void editTemplateOnAir() {
+    const QString name = p().TemplateName;
+    auto& menu = ui::forms::get<MDIFormMainMenu>();
+    menu.EditTemplate_Click();
+    QCoreApplication::sendPostedEvents();
+    auto& chooser = ui::forms::get<BuildTemplate>();
+    bool chosen = false;
+    if (chooser.isLoaded()) {
+      if (name.endsWith(QLatin1String(".TPT"))) {
+        for (int i = 0; i < chooser.List1.ListCount(); ++i)
+          if (chooser.List1.List(i) == name) {
+            chooser.List1.setListIndex(i);
+            chosen = true;
+          }
+      } else {
+        chooser.File1.setFileName(name);
+        chooser.File1.onClick();
+        chosen = chooser.File1.FileName() == name;
+      }
+      if (chosen) chooser.Command2.onClick();
+    }
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    auto& editor = ui::forms::get<BuildTemplate1>();
+    QString what = QStringLiteral("not opened");
+    if (chosen && editor.isLoaded() && editor.isVisible()) {
+      const QString id = QStringLiteral("M%1").arg(chance_.between(1, 5));
+      const bool insert = editor.List2.ListCount() >= 2;
+      if (insert) {
+        editor.Command2.onClick();
+        editor.List2.setListIndex(0);
+        editor.List2.onDblClick();
+      }
+      for (int i = 0; i < editor.List1.ListCount(); ++i)
+        if (editor.List1.List(i).startsWith(id + u' ')) {
+          editor.List1.setListIndex(i);
+          editor.List1.onDblClick();
+          break;
+        }
+      editor.Command1.onClick();  // Save, OK
+      what = (insert ? QStringLiteral("inserted %1 at the top, saved") : QStringLiteral("added %1, saved")).arg(id);
+      edited_ = true;
+    }
+    noteStep(name + QStringLiteral(": ") + what);
+    closeEditors();
+  }
+
+  // The custom template on air erased as the erase utility erases it (its window is a child of
+  // the main window, whose start-up the checker does not run).
+  void eraseTemplateOnAir() {
+    const QString name = p().TemplateName;
+    bool erased = false;
+    try {
+      records::deleteTemplate(name);
+      erased = true;
+    } catch (const platform::fs::FileError&) {
+    }
+    noteStep(name + (erased ? QStringLiteral(" erased") : QStringLiteral(" not erased")));
+    if (erased) edited_ = true;
+  }
+
+  void closeEditors() {
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    for (ui::Form* f : std::initializer_list<ui::Form*>{&ui::forms::get<BuildTemplate1>(), &ui::forms::get<BuildTemplate>(),
+                                                        &ui::forms::get<PickPlayTemplate>()})
+      if (f->isLoaded()) f->unload();
   }
 
   // What the main menu's entries and the template choosers write before they open, while the
@@ -294,10 +409,7 @@ class Checker {
         break;
       }
     }
-    QCoreApplication::sendPostedEvents();
-    for (ui::Form* f : std::initializer_list<ui::Form*>{&ui::forms::get<BuildTemplate1>(), &ui::forms::get<BuildTemplate>(),
-                                                        &ui::forms::get<PickPlayTemplate>()})
-      if (f->isLoaded()) f->unload();
+    closeEditors();
   }
 
   void armTimedStart() {
@@ -325,10 +437,12 @@ class Checker {
     const QString mode = onAir ? p().LineupMode.text() : QString();
     // On its last event the resumed run may end at once (an item that cannot play).
     const bool lastEvent = onAir && p().EventIndex >= p().EventCount;
-    // The events on air: those whose items still sound (both during an overlap), else the
-    // event that holds the run (a pause event, a live break). The resume starts at one of
-    // them or the next: an event before them had ended.
+    // The events on air: those whose items still sound (both during an overlap) and the event
+    // that holds the run (a pause event, a live break), also while the item before it still
+    // sounds. The resume starts at one of them or the next: an event before them had ended.
     int firstOnAir = onAir ? p().EventIndex : 0, lastOnAir = firstOnAir;
+    const bool wasLive = onAir && liveOnScreen();
+    const bool heldEvent = onAir && (wasLive || says("Press <Begin Next>"));
     if (onAir) {
       bool sounding = false;
       for (int k = 0; k < 2; ++k) {
@@ -336,17 +450,27 @@ class Checker {
         const int mode = ch->Mode();
         if ((mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) || ch->FileName() != startedFile_[k])
           continue;
-        firstOnAir = sounding ? std::min(firstOnAir, startedEvent_[k]) : startedEvent_[k];
-        lastOnAir = sounding ? std::max(lastOnAir, startedEvent_[k]) : startedEvent_[k];
+        firstOnAir = sounding || heldEvent ? std::min(firstOnAir, startedEvent_[k]) : startedEvent_[k];
+        lastOnAir = sounding || heldEvent ? std::max(lastOnAir, startedEvent_[k]) : startedEvent_[k];
+        if (mode == MediaPlayer::ModePlaying && sounding) trace_.reach("crash in an overlap");
         sounding = true;
       }
+      if (wasLive) trace_.reach("crash in a live break");
+      else if (heldEvent) trace_.reach("crash on a pause event");
+      if (edited_) trace_.reach("crash after the template on air was edited or erased");
       noteStep(QStringLiteral("on air: events %1 to %2 of %3").arg(firstOnAir).arg(lastOnAir).arg(p().EventCount));
     }
     platform::ui::resetForTests();
+    if (auto why = ground_.station.restarted()) trace_.fail(*why);
     watched_ = nullptr;  // the new window object may take the old one's address
     elapsed_.forget();
     watchStarts();
     armedText_.clear();
+    timed_.forget();
+    edited_ = false;
+    newPass_ = true;
+    endedEvent_ = 0;
+    const long startsBefore = totalStarts_;
     openedAtMs_ = ground_.elapsedMs();
     heldMs_ = 0;
     startsThisRun_ = 0;
@@ -363,6 +487,8 @@ class Checker {
                                 .arg(p().LineupMode.text())
                           : QString("not resumed"));
     }
+    if (auto why = liveResume_.resumed(wasLive, runScreen(), liveOnScreen(), totalStarts_ - startsBefore))
+      trace_.fail(*why + state());
     if (onAir && !(lastEvent && !loaded()) &&
         (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup || p().LineupMode.text() != mode))
       trace_.fail("the run on air (" + name + ", mode " + mode + ") was not resumed as it played" + state());
@@ -404,6 +530,11 @@ class Checker {
         requeued_ = false;
         startedFile_[k] = file;
         startedEvent_[k] = p().EventIndex;
+        startedSeq_[k] = ++startSeq_;
+        endedEvent_ = 0;
+        if (auto why = liveResume_.started(file)) trace_.fail(*why + state());
+        checkOrder(p().EventIndex);
+        if (p().LineupMode.text() == QLatin1String("4")) trace_.reach("on-air-assist item");
         // The first item a resume starts is the event it resumed at.
         if (!resumedAt_) resumedAt_ = p().EventIndex;
         elapsed_.started(ground_.elapsedMs(), channel, p().CurrLabel[0].Caption());
@@ -430,6 +561,9 @@ class Checker {
       observeBeginNext();
       if (!trace_.failed()) observeElapsed();
       checkTimedStart();
+      if (!trace_.failed()) observeRecord();
+      if (!trace_.failed()) observeRemaining();
+      if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
     }
     ground_.boxes.unattended = false;
     check();
@@ -452,10 +586,12 @@ class Checker {
   }
 
   void observeElapsed() {
-    if (!loaded()) {
-      // A closed window's run is off the air: nothing of it sounds with no console to stop it.
+    if (!runScreen()) {
+      // A run off the screen is off the air: nothing of it sounds with no console to stop it.
       for (MediaPlayer* ch : {&p().MMControl1, &p().MMControl2})
-        if (ch->Mode() == MediaPlayer::ModePlaying) trace_.fail("the window is closed and a channel still plays");
+        if (ch->Mode() == MediaPlayer::ModePlaying)
+          trace_.fail(loaded() ? QStringLiteral("the screen shows no run and a channel still plays") + state()
+                               : QStringLiteral("the window is closed and a channel still plays"));
       return;
     }
     if (auto why = elapsed_.observe(ground_.elapsedMs(), p().CurrLabel[3].Caption(), says("PAUSED"), requeued_,
@@ -476,7 +612,7 @@ class Checker {
   QString state() {
     auto& w = p();
     if (!w.isLoaded()) return QStringLiteral(" (window closed)");
-    return QStringLiteral(" (status \"%1\"; event %2 of %3 \"%4\"; channels %5 %6 at %7 of %8 / %9 %10 at %11 of %12; "
+    return QStringLiteral(" (status \"%1\"; %19 event %2 of %3 \"%4\"; repeat %20; channels %5 %6 at %7 of %8 / %9 %10 at %11 of %12; "
                           "current channel %13, overlap %14, paused %15, live %16; item start %17, tick %18)")
         .arg(status().trimmed())
         .arg(w.EventIndex)
@@ -495,10 +631,144 @@ class Checker {
         .arg(w.Paused.text())
         .arg(w.LiveBreakPending.text())
         .arg(w.ItemStartTime, 0, 'f', 2)
-        .arg(w.TickTime, 0, 'f', 2);
+        .arg(w.TickTime, 0, 'f', 2)
+        .arg(w.TemplateName)
+        .arg(w.RepeatSwitch.text());
   }
   static QString currentIdOf(PickListForm1& w) {
     return w.EventIndex >= 1 && w.EventIndex <= w.EventCount ? w.EventIds[w.EventIndex] : QString();
+  }
+
+  // Events start in rising order within one pass of a lineup: none twice, none back, unless a
+  // new run, a resume, Re-Queue, Repeat or a roll-over came between.
+  void checkOrder(int event) {
+    const QString name = p().TemplateName;
+    // Repeat's way back to event 1 may pass over events that start nothing (a pause event).
+    const bool repeat = event <= passLast_ && (repeatSeen_ || p().Check1.Value() == 1);
+    repeatSeen_ = p().Check1.Value() == 1;
+    if (newPass_ || name != passTemplate_ || repeat) {
+      newPass_ = false;
+      passTemplate_ = name;
+      passLast_ = event;
+      return;
+    }
+    if (event <= passLast_)
+      trace_.fail(QStringLiteral("event %1 started after event %2 in the same pass of the lineup").arg(event).arg(passLast_) +
+                  state());
+    passLast_ = event;
+  }
+
+  // RESET.DTA names what is on air: while an item sounds, the event started last (an item handed
+  // back within the end of the one before may have ended first), or the event a pause event or
+  // a live break holds (with its hold line); once an item has played to its end and nothing
+  // else plays, no longer its event.
+  void observeRecord() {
+    if (!runScreen()) {
+      endedEvent_ = 0;
+      snapshotChannels();
+      newPass_ = newPass_ || readyScreen();
+      return;
+    }
+    auto& w = p();
+    const qint64 now = ground_.elapsedMs();
+    // An item that played to its end since the last look.
+    MediaPlayer* chs[] = {&w.MMControl1, &w.MMControl2};
+    for (int k = 0; k < 2; ++k) {
+      const bool nearEnd = seenLength_[k] > 0 && seenPosition_[k] >= seenLength_[k] - 250;
+      if (seenMode_[k] == MediaPlayer::ModePlaying && nearEnd && seenFile_[k] == startedFile_[k] &&
+          (chs[k]->Mode() != MediaPlayer::ModePlaying || chs[k]->FileName() != seenFile_[k] ||
+           chs[k]->Position() < seenPosition_[k]) &&
+          startSeq_ == seenSeq_) {
+        endedEvent_ = startedEvent_[k];
+        endedAtMs_ = now;
+      }
+    }
+    snapshotChannels();
+    if (w.Check1.Value() == 1) repeatSeen_ = true;
+    records::RestartRecord r = records::currentRestartRecord();
+    if (!r.isPickListRun()) return;  // a roll-over's record: the step's check
+    const bool live = liveOnScreen();
+    // A pause event reached holds the run (a lower-case one until Continue), also while the
+    // item before it plays out.
+    const bool held = live || says("Press <Begin Next>") || currentIdOf(w).startsWith(QLatin1String(">p"), Qt::CaseInsensitive);
+    if (auto why = liveHoldProblem(r, QStringLiteral("PICKLIST"), live, w.EventIndex)) {
+      trace_.fail(*why + state());
+      return;
+    }
+    QList<int> onAir;
+    bool sounding = false;
+    for (int k = 0; k < 2; ++k) {
+      const int mode = chs[k]->Mode();
+      sounding = sounding || ((mode == MediaPlayer::ModePlaying || mode == MediaPlayer::ModePaused) &&
+                              chs[k]->FileName() == startedFile_[k] && startedSeq_[k] > 0);
+    }
+    const int lastEvent = startedSeq_[0] > startedSeq_[1] ? startedEvent_[0] : startedEvent_[1];
+    const qint64 lastSeq = sounding ? std::max(startedSeq_[0], startedSeq_[1]) : 0;
+    if (lastSeq > 0) onAir << lastEvent;
+    if (held) onAir << w.EventIndex;
+    const int named = r.RestartEvent.toInt();
+    if (!onAir.isEmpty()) {
+      endedEvent_ = 0;
+      if (!onAir.contains(named))
+        trace_.fail(QStringLiteral("RESET.DTA names event %1; on air: event %2%3")
+                        .arg(named)
+                        .arg(lastSeq > 0 ? QString::number(lastEvent) : QStringLiteral("(none sounding)"))
+                        .arg(held ? QStringLiteral(", held at event %1").arg(w.EventIndex) : QString()) +
+                    state());
+      return;
+    }
+    if (endedEvent_ > 0 && now - endedAtMs_ > 500 && named == endedEvent_)
+      trace_.fail(QStringLiteral("event %1 played to its end %2 ms ago, nothing plays, and RESET.DTA still names it")
+                      .arg(endedEvent_)
+                      .arg(now - endedAtMs_) +
+                  state());
+  }
+  void snapshotChannels() {
+    auto& w = p();
+    MediaPlayer* chs[] = {&w.MMControl1, &w.MMControl2};
+    for (int k = 0; k < 2; ++k) {
+      seenMode_[k] = chs[k]->Mode();
+      seenFile_[k] = chs[k]->FileName();
+      seenPosition_[k] = chs[k]->Position();
+      seenLength_[k] = chs[k]->Length();
+    }
+    seenSeq_ = startSeq_;
+  }
+
+  // Right after each tick of the monitor while an item plays, "Total Remaining" is the
+  // lineup's time less the stated lengths of the events passed and the elapsed part of the
+  // one on air (at most its stated length), within the rounding of the figures shown.
+  void observeRemaining() {
+    if (!runScreen()) {
+      lastTick_ = -1;
+      return;
+    }
+    auto& w = p();
+    const bool ticked = w.TickTime != lastTick_;
+    const bool sameEvent = w.EventIndex == lastEventIndex_ && w.TemplateName == lastTemplate_;
+    lastTick_ = w.TickTime;
+    lastEventIndex_ = w.EventIndex;
+    lastTemplate_ = w.TemplateName;
+    if (!ticked || !sameEvent || !says("Playback in Progress")) return;
+    const QString current = currentIdOf(w);
+    if (current.startsWith(QLatin1String(">T"), Qt::CaseInsensitive)) return;  // the monitor leaves the figure
+    const auto elapsed = secondsAfter(w.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"));
+    const auto shown = secondsAfter(w.TotalRemain[0].Caption(), QString());
+    const auto lineup = secondsAfter(w.TotalLineup[0].Caption(), QString());
+    if (!elapsed || !shown || !lineup) return;
+    double passed = 0;
+    for (int j = 1; j < w.EventIndex && j <= w.EventCount; ++j) passed += statedSeconds(w.EventIds[j]);
+    const double expected = *lineup - passed - std::min(*elapsed, statedSeconds(current));
+    if (std::abs(*shown - expected) > 0.2)
+      trace_.fail(QStringLiteral("\"Total Remaining\" shows %1 s; the lineup's %2 s less %3 s passed and %4 s of event %5 "
+                                 "make %6 s")
+                      .arg(*shown)
+                      .arg(*lineup)
+                      .arg(passed)
+                      .arg(std::min(*elapsed, statedSeconds(current)))
+                      .arg(w.EventIndex)
+                      .arg(expected) +
+                  state());
   }
 
   bool excused() {
@@ -523,6 +793,13 @@ class Checker {
 
   void check() {
     if (trace_.failed()) return;
+    // The editor an on-air-assist list brings back at its end: the operator closes it.
+    if (!loaded() && ui::forms::get<BuildTemplate1>().isLoaded()) {
+      trace_.reach("on-air-assist ending brought the editor back");
+      closeEditors();
+    }
+    snapshotChannels();
+    if (loaded() && p().Check1.Value() == 1) repeatSeen_ = true;
     if (loaded()) {
       auto& w = p();
       const double openSeconds = (ground_.elapsedMs() - openedAtMs_) / 1000.0 + 1;
@@ -591,6 +868,26 @@ class Checker {
   QString templateName_;
   QString armedText_;
   QDateTime armedAt_;
+  TimedStartWatch timed_;
+  LiveResumeWatch liveResume_;
+  bool edited_ = false;  // the template on air was edited or erased in this run
+  // The rising order of starts within a pass of the lineup.
+  bool newPass_ = true;
+  bool repeatSeen_ = false;  // Repeat was on at a look since the last start
+  int passLast_ = 0;
+  QString passTemplate_;
+  // The starts in order, and what each channel showed at the last look: an item that played
+  // to its end, and when.
+  qint64 startSeq_ = 0, startedSeq_[2] = {0, 0}, seenSeq_ = 0;
+  int seenMode_[2] = {MediaPlayer::ModeNotOpen, MediaPlayer::ModeNotOpen};
+  QString seenFile_[2];
+  qint64 seenPosition_[2] = {0, 0}, seenLength_[2] = {0, 0};
+  int endedEvent_ = 0;
+  qint64 endedAtMs_ = 0;
+  // The monitor's last tick seen, and the event and template then.
+  double lastTick_ = -1;
+  int lastEventIndex_ = -1;
+  QString lastTemplate_;
 };
 
 }  // namespace picklistcheck

@@ -3,24 +3,33 @@
 // sequence of what an operator can do to the player, the real window offscreen on a
 // ManualClock, the engine rendered in step, real WAV files. The catalogue: songs of 4 to 25 s
 // (one without audio), liners, legal IDs, rotation spots (one without audio); day templates
-// with a local break every 29 minutes: spots, a missing entry, the time, and a pause every
-// other break. The steps: time passing (unattended), START, Pause, Continue, Begin Next,
-// Re-Queue, Go Live, End Run, QUIT, the close box, opening the window again, a crash and
-// restart of the program (the window resumes), the timed start, the overlap and its Save,
-// the Begin Next pause box, the template frame (a day template, "&Quit", "&Refresh"), the
-// settings editor and "&Refresh Settings", a regular liner taken from and put back into the
-// catalogue, the pick-list player run and stopped while the window is closed, the
-// Verification Log box, the settings list and the text editor. Odd seeds start at 23:50.
+// with a local break every 6 minutes: spots, a missing entry, the time, a song of its own for
+// each day, and a pause every other break; the stop sets are on at the start. The steps: time
+// passing (unattended; now and then minutes, ending early when a stop set falls due), START,
+// Pause, Continue, Begin Next, Re-Queue, Go Live, End Run, QUIT, the close box, opening the
+// window again, a crash and restart of the program (the window resumes; mostly in a live
+// break, an overlap or a stop set), zdmain started a second time, the timed start, the overlap
+// and its Save, the Begin Next pause box, the template frame (a day template, "&Quit",
+// "&Refresh"), the settings editor and "&Refresh Settings", a regular liner taken from and put
+// back into the catalogue, the pick-list player run and stopped while the window is closed,
+// the Verification Log box, the settings list and the text editor. Every run meets a midnight
+// (odd seeds start at 23:55, even ones at 23:50), the last minutes before it step by step with
+// a run mostly on air.
 //
 // Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
 // 2 s unless the screen says paused, live or ended (no run on screen), never by the window's
-// own flags; nothing plays from a closed window; the elapsed time shown follows the position of
-// the item started last (plus the time paused), is never negative, nor past the longest item
-// on the channels while one plays; an enabled Begin Next starts an item or ends the run within
-// a tick unless the screen says why not (a stop-set pause, live, the Begin Next pause); no item
-// starts while a box is open. After every step: every started item has its one day-log line,
-// in order; RESET.DTA names the run while one is on screen and none after End Run or QUIT; no
-// box came during time passing. After a crash: the run on air is on air again.
+// own flags; nothing plays while the screen shows no run; the elapsed time shown follows the
+// position of the item started last (plus the time paused), is never negative, nor past the
+// longest item on the channels while one plays; an enabled Begin Next starts an item or ends
+// the run within a tick unless the screen says why not (a stop-set pause, live, the Begin Next
+// pause); no item starts while a box is open; while a live break holds the run RESET.DTA holds
+// it too, and not after; a start time armed before START is disarmed by it; a run on air at
+// midnight with a day template plays the new day's within a tick or two (its stop sets listed,
+// its name in RESET.DTA). After every step: every started item has its one day-log line, in
+// order; RESET.DTA names the run while one is on screen (with the stop-set template it plays)
+// and none after End Run or QUIT; no box came during time passing. After a crash: the run on
+// air is on air again, with its stop-set template; one held in a live break shows the break
+// and starts nothing before the operator acts. A second start of zdmain never goes on.
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
@@ -91,22 +100,24 @@ inline bool writeRandomWorld(Chance& chance) {
   }
   records::writeTemplate(QStringLiteral("ROTATWIN.DTA"), rotation);
   crash::writeTimeAnnouncements(2, tone(660));
-  // A local break every 29 minutes of every day.
+  // A local break every 6 minutes of every day; each day's breaks play other songs, so that
+  // the day's template in play shows.
   for (int day = 1; day <= 7; ++day) {
     QList<records::TemplateRecord> entries;
     int k = 0;
-    for (int m = 3; m < 24 * 60; m += 29, ++k) {
+    for (int m = 3; m < 24 * 60; m += 6, ++k) {
       entries << records::TemplateRecord{records::timeHhMmAmPm(QTime(m / 60, m % 60)), records::LocalBreakText()};
       entries << records::TemplateRecord{QStringLiteral("S%1").arg(1 + k % 4), QStringLiteral("Sale")};
       if (k % 3 == 0) entries << records::TemplateRecord{QStringLiteral("S99"), QStringLiteral("Gone")};
       entries << records::TemplateRecord{records::TimeEntryId(), QStringLiteral("Time")};
-      entries << records::TemplateRecord{QStringLiteral("M%1").arg(1 + k % 11), QStringLiteral("Song")};
+      entries << records::TemplateRecord{QStringLiteral("M%1").arg(1 + (k + day) % 11), QStringLiteral("Song")};
       if (k % 2 == 0) entries << records::TemplateRecord{records::PauseEntryId(), QStringLiteral("Pause")};
     }
     records::writeTemplate(records::paths::dayTemplateName(day, QStringLiteral(".TPD")), entries);
   }
   records::RandomSettings settings;
-  const QStringList values = {"0", "3", "4", "2", "1", "0", QString::number(chance.between(1, 2)), "1", "1",
+  // Mostly the scheduled stop sets; the settings editor changes the kind now and then.
+  const QStringList values = {"0", "3", "4", "2", "1", "0", chance.oneIn(4) ? "1" : "2", "1", "1",
                               chance.oneIn(2) ? "0" : "20"};
   for (int i = 1; i <= 10; ++i) settings.line(i) = values[i - 1];
   records::writeRandomSettings(settings);
@@ -118,27 +129,28 @@ inline bool writeRandomWorld(Chance& chance) {
 }
 
 enum Act {
-  Pass, PassLong, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
+  Pass, PassLong, PassMinutes, StartButton, Pause, Continue, BeginNext, Requeue, GoLive, EndRun, Quit, CloseBox, Reopen,
   Restart, TimedStart, Overlap, BeginNextPauseBox, ChooseTemplate, TemplateQuit, TemplateRefresh, SettingsEditor,
-  RefreshSettings, CatalogueChange, OtherPlayer, PlayLogBox, DisplaySwitches, BothOnAir, ActCount
+  RefreshSettings, CatalogueChange, OtherPlayer, PlayLogBox, DisplaySwitches, BothOnAir, StartAgain, ActCount
 };
 
 inline const char* actName(int a) {
   static const char* const names[] = {
-      "time passes", "time passes (long)", "START", "Pause", "Continue", "Begin Next", "Re-Queue", "Go Live",
+      "time passes", "time passes (long)", "time passes (minutes)", "START", "Pause", "Continue", "Begin Next", "Re-Queue", "Go Live",
       "End Run", "QUIT", "close box", "open the window", "crash and restart", "timed start", "overlap",
       "Begin Next pause box", "choose a template", "template frame Quit", "template frame Refresh",
       "settings editor", "Refresh Settings", "catalogue change", "the pick-list player runs and stops",
       "Verification Log box", "settings list and text editor",
-      "the pick-list player starts or ends a run beside this one"};
+      "the pick-list player starts or ends a run beside this one", "zdmain started again"};
   return names[a];
 }
 
 class RandomChecker {
  public:
-  // Odd seeds start ten minutes before midnight: the day's template, log and date change.
+  // Every run meets a midnight (odd seeds five minutes after their start, even ones ten): the
+  // day's template, log and date change under it.
   RandomChecker(std::uint64_t seed)
-      : ground_(seed, QDateTime(QDate(2026, 1, 5), seed % 2 ? QTime(23, 50, 0) : QTime(10, 0, 0))),
+      : ground_(seed, QDateTime(QDate(2026, 1, 5), seed % 2 ? QTime(23, 55, 0) : QTime(23, 50, 0))),
         trace_("random", seed),
         chance_(seed) {}
 
@@ -172,6 +184,69 @@ class RandomChecker {
   QString status() { return loaded() ? p().Text1.Text() : QString(); }
   bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
   bool usable(platform::ui::Control& c) { return loaded() && c.Visible() && c.Enabled(); }
+  static constexpr qint64 kMidnightApproachMs = 3 * 60 * 1000;
+  qint64 untilMidnightMs() {
+    const QDateTime now = ground_.clock.now();
+    return now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+  }
+  // The live break held: its status line, or its "LIVE !" line under a pause pressed in it.
+  bool liveOnScreen() {
+    return runScreen() && (says("LIVE BREAK") || p().CurrLabel[0].Caption() == QLatin1String(" LIVE !"));
+  }
+  // A stop set due or playing.
+  bool inStopSet() {
+    return runScreen() && (p().Text1.Text().contains(QLatin1String("[Stop Set]")) || p().StopSetDue == 1);
+  }
+  bool bothSound() {
+    return loaded() && p().MMControl1.Mode() == MediaPlayer::ModePlaying &&
+           p().MMControl2.Mode() == MediaPlayer::ModePlaying;
+  }
+
+  // A random run on air at midnight with the ending day's template plays the new day's
+  // within a tick or two: its stop sets in the list, its name in RESET.DTA.
+  void checkMidnight() {
+    const QDate today = ground_.clock.now().date();
+    if (today != day_) {
+      const QString ending = records::weekdayAbbrevUpper(day_) + QStringLiteral(".TPD");
+      const QString starting = records::weekdayAbbrevUpper(today) + QStringLiteral(".TPD");
+      trace_.note(QStringLiteral("midnight: run on screen %1, template \"%2\", break type %3")
+                      .arg(runScreen())
+                      .arg(loaded() ? p().StopSetTemplate : QString())
+                      .arg(p().BreakType));
+      if (runScreen()) trace_.reach("midnight with a run on air");
+      // The ending day's template, or the new day's chosen ahead of midnight.
+      if (runScreen() && (p().StopSetTemplate == ending || p().StopSetTemplate == starting) && p().BreakType == 2) {
+        midnightDueMs_ = ground_.elapsedMs() + 500;
+        midnightTemplate_ = records::weekdayAbbrevUpper(today) + QStringLiteral(".TPD");
+        trace_.reach("midnight with a day template on air");
+      }
+      day_ = today;
+    }
+    if (midnightDueMs_ < 0 || ground_.elapsedMs() < midnightDueMs_ || trace_.failed()) return;
+    midnightDueMs_ = -1;
+    if (!runScreen()) return;
+    auto& f = p();
+    QList<records::TemplateRecord> entries;
+    try {
+      records::readTemplateRecords(midnightTemplate_, entries);
+    } catch (const platform::fs::FileError&) {
+    }
+    QStringList listed, expected;
+    for (int i = 1; i < f.List7.ListCount(); ++i) listed << QString(f.List7.List(i)).remove(u'*');
+    for (const records::TemplateRecord& e : entries)
+      if (!e.EntryId.isEmpty()) expected << e.EntryId;
+    if (listed != expected)
+      trace_.fail(QStringLiteral("midnight passed with a day template on air and the stop-set list does not hold %1 (%2 "
+                                 "entries listed, %3 in the template)")
+                      .arg(midnightTemplate_)
+                      .arg(listed.size())
+                      .arg(expected.size()) +
+                  state());
+    else if (!pickOnAir() && records::currentRestartRecord().RestartTemplate != midnightTemplate_)
+      trace_.fail(QStringLiteral("midnight passed and RESET.DTA names \"%1\", not %2")
+                      .arg(records::currentRestartRecord().RestartTemplate, midnightTemplate_) +
+                  state());
+  }
   void event(const std::function<void()>& fn) { platform::ui::runHandler(fn); }
   void click(platform::ui::CommandButton& b) { event([&] { b.click(); }); }
 
@@ -186,6 +261,7 @@ class RandomChecker {
       requeued_ = false;
       elapsed_.started(ground_.elapsedMs(), &channel, form->CurrLabel[0].Caption());
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
+      if (auto why = liveResume_.started(channel.FileName())) trace_.fail(*why + state());
       if (channel.FileName().startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
       const QString id = form->ChosenItem.RecordId;
       if (form->VerificationLogState == QLatin1String("ON") && records::isPlayLogged(id)) {
@@ -201,27 +277,32 @@ class RandomChecker {
     const bool isLoaded = loaded();
     w[Pass] = 40;
     w[PassLong] = 2;
+    // The last minutes before midnight pass step by step, and a run is mostly on air then: the
+    // midnight switch is to meet one.
+    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
+    w[PassMinutes] = nearMidnight ? 0 : 1;
     if (isLoaded) {
       auto& f = p();
-      if (usable(f.Start)) w[StartButton] = 6;
+      if (usable(f.Start)) w[StartButton] = nearMidnight ? 30 : 6;
       if (usable(f.PauseCommand)) w[Pause] = 5;
       if (usable(f.ContinueCommand)) w[Continue] = 6;
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
       if (usable(f.RequeueCommand)) w[Requeue] = 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
-      if (usable(f.EndRunCommand)) w[EndRun] = 2;
-      if (usable(f.Command2)) w[Quit] = 1;
-      w[CloseBox] = 1;
-      w[Restart] = 1;
+      if (usable(f.EndRunCommand)) w[EndRun] = nearMidnight ? 0 : 2;
+      if (usable(f.Command2)) w[Quit] = nearMidnight ? 0 : 1;
+      w[CloseBox] = nearMidnight ? 0 : 1;
+      // A crash where a resume has most to get right: in a live break, an overlap, a stop set.
+      w[Restart] = liveOnScreen() ? 12 : bothSound() || inStopSet() ? 6 : 1;
       if (usable(f.Command4)) w[TimedStart] = 3;
       if (f.List2.Visible() && f.List2.Enabled()) w[Overlap] = 3;
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
-        w[ChooseTemplate] = 8;
+        w[ChooseTemplate] = nearMidnight ? 30 : 8;
         w[TemplateQuit] = 1;
         w[TemplateRefresh] = 2;
       }
-      if (usable(f.Command5)) w[RefreshSettings] = 2;
+      if (usable(f.Command5)) w[RefreshSettings] = nearMidnight && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
       w[DisplaySwitches] = 1;
       w[BothOnAir] = 2;
@@ -230,15 +311,22 @@ class RandomChecker {
       w[Restart] = 1;
       w[OtherPlayer] = 3;
     }
-    w[SettingsEditor] = 1;
+    // Before midnight the station is set for the night's stop sets.
+    const bool stopSetsOff = isLoaded && p().BreakType != 2;
+    w[SettingsEditor] = nearMidnight ? (stopSetsOff ? 10 : 0) : 1;
     w[CatalogueChange] = 1;
+    w[StartAgain] = 1;
     return chance_.weighted(w);
   }
 
-  // Time passes by `ms`: the audio, then the clock, checking the air after each slice.
-  void pass(qint64 ms) {
+  // Time passes by `ms`: the audio, then the clock, checking the air after each slice. With
+  // `untilStopSet`, it ends early when a stop set falls due, so that the steps after meet it.
+  void pass(qint64 ms, bool untilStopSet = false) {
     auto& engine = platform::audio::AudioEngine::instance();
+    const auto stopSetDue = [this] { return runScreen() && p().StopSetDue == 1; };
+    const bool wasDue = stopSetDue();
     for (qint64 t = 0; t < ms && !trace_.failed(); t += kSliceMs) {
+      if (untilStopSet && !wasDue && stopSetDue()) break;
       // A start time armed on a window with no run: when its timer goes idle (its minute
       // came), a run is on air.
       const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !runScreen();
@@ -248,13 +336,15 @@ class RandomChecker {
       watch();
       if (armed && loaded() && p().Timer1.Interval() == 0 && !runScreen())
         trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
+      if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
       checkSlice();
+      checkMidnight();
     }
   }
   // Unattended: no operator, so a box would wait for nobody.
-  void passAlone(qint64 ms) {
+  void passAlone(qint64 ms, bool untilStopSet = false) {
     ground_.boxes.unattended = true;
-    pass(ms);
+    pass(ms, untilStopSet);
     ground_.boxes.unattended = false;
   }
 
@@ -266,13 +356,27 @@ class RandomChecker {
       pass(chance_.between(200, 4000));
       boxOpen_ = false;
     };
+    // A step that may reload the window or its settings leaves the midnight switch unjudged.
+    if (!QList<int>{Pass, PassLong, PassMinutes, Pause, Continue, BeginNext, Requeue, GoLive, Overlap, BeginNextPauseBox,
+                    PlayLogBox, DisplaySwitches}
+             .contains(act))
+      midnightDueMs_ = -1;
     // The operator's steps may move the item's clock; time passing alone does not.
-    if (act != Pass && act != PassLong) elapsed_.unsettle(ground_.elapsedMs());
+    if (act != Pass && act != PassLong && act != PassMinutes) {
+      elapsed_.unsettle(ground_.elapsedMs());
+      liveResume_.operatorActed();
+    }
     if (act == Pause || act == Continue || act == BeginNext || act == Requeue) elapsed_.pauseMoved();
     switch (act) {
       case Pass: passAlone(chance_.between(50, 400)); break;
       case PassLong: passAlone(chance_.between(1500, 10000)); break;
-      case StartButton: click(p().Start); break;
+      case PassMinutes:
+        passAlone(std::min<qint64>(chance_.between(30000, 120000), untilMidnightMs() - kMidnightApproachMs), true);
+        break;
+      case StartButton:
+        timed_.operatorStarted(p().Timer1.Interval() > 0);
+        click(p().Start);
+        break;
       case Pause: click(p().PauseCommand); break;
       case Continue:
         click(p().ContinueCommand);
@@ -299,17 +403,35 @@ class RandomChecker {
         click(p().Command2);
         if (auto why = restartRecordProblem(false, QStringLiteral("RANDOM"))) trace_.fail(QStringLiteral("QUIT: ") + *why);
         break;
-      case CloseBox: event([this] { p().unload(platform::ui::vbFormControlMenu); }); break;
+      case CloseBox:
+        event([this] { p().unload(platform::ui::vbFormControlMenu); });
+        timed_.forget();
+        break;
       case Reopen: event([this] { p().show(); }); break;
       case Restart: {
         // The program stops at once and starts again: the main window opens the player when
         // the restart record names its run.
         const bool wasOnAir = runScreen();
         const bool pickWasOnAir = pickOnAir();
+        const bool wasLive = wasOnAir && liveOnScreen();
+        // The resume loads the template when the settings it reads ask for stop sets.
+        records::RandomSettings onDisk;
+        try {
+          records::readRandomSettings(onDisk);
+        } catch (const platform::fs::FileError&) {
+        }
+        const bool stopSetsResume = wasOnAir && onDisk.BreakType.toDouble() == 2;
+        const QString templateOnAir = wasOnAir ? p().StopSetTemplate : QString();
+        if (wasLive) trace_.reach("crash in a live break");
+        if (wasOnAir && bothSound()) trace_.reach("crash in an overlap");
+        if (wasOnAir && inStopSet()) trace_.reach("crash in a stop set");
         platform::ui::resetForTests();
+        if (auto why = ground_.station.restarted()) trace_.fail(*why);
         watched_ = nullptr;  // the new window object may take the old one's address
         elapsed_.forget();
+        timed_.forget();
         watch();
+        const long startsBefore = starts_;
         // Nobody is there: the program restarts by itself.
         ground_.boxes.unattended = true;
         const records::RestartRecord record = records::currentRestartRecord();
@@ -325,6 +447,13 @@ class RandomChecker {
           trace_.fail(QStringLiteral("the random run on air was not resumed") + state());
         if (wasOnAir && pickWasOnAir && !runScreen() && !pickOnAir())
           trace_.fail(QStringLiteral("neither of the two runs on air was resumed") + state());
+        if (!trace_.failed() && stopSetsResume && runScreen() && p().StopSetTemplate != templateOnAir)
+          trace_.fail(QStringLiteral("the random run on air played the stop-set template \"%1\" and resumed with \"%2\"")
+                          .arg(templateOnAir, p().StopSetTemplate) +
+                      state());
+        if (!trace_.failed())
+          if (auto why = liveResume_.resumed(wasLive && !pickWasOnAir, runScreen(), liveOnScreen(), starts_ - startsBefore))
+            trace_.fail(*why + state());
         break;
       }
       case TimedStart: {
@@ -392,6 +521,9 @@ class RandomChecker {
       }
       case DisplaySwitches: click(chance_.oneIn(2) ? p().Command3 : p().Command1); break;
       case BothOnAir: pickListBeside(); break;
+      case StartAgain:
+        if (auto why = ground_.station.startedAgain()) trace_.fail(*why + state());
+        break;
       case OtherPlayer:
         // Its stop writes the cleared restart record: the random window opens without a resume.
         // A pick-list run started beside this one is ended for real.
@@ -430,7 +562,7 @@ class RandomChecker {
     event([&] { s.show(); });
     const QString liners = QString::number(chance_.between(1, 5)), breaks = QString::number(chance_.between(2, 6)),
                   spots = QString::number(chance_.between(1, 4));
-    const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.below(3)];
+    const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted({1, 1, 3})];
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
     trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
                     .arg(liners, breaks, spots, type, pauseOverride));
@@ -460,11 +592,24 @@ class RandomChecker {
     // Silence is excused by what the screen says only: no run shown, paused, live, ended.
     const bool excused = !runScreen() || says("PAUSED") || says("LIVE BREAK") || status().startsWith(QLatin1String("Quitting"));
     if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) trace_.fail(*why + state());
-    // A closed window's run is off the air: nothing of it sounds with no console to stop it.
-    if (!isLoaded)
+    // A run off the screen is off the air: nothing of it sounds with no console to stop it.
+    if (!runScreen())
       for (int i = 0; i < 2; ++i)
         if (channels[i]->Mode() == MediaPlayer::ModePlaying)
-          trace_.fail(QStringLiteral("the window is closed and its channel %1 still plays").arg(i + 1));
+          trace_.fail((isLoaded ? QStringLiteral("the screen shows no run and channel %1 still plays")
+                                : QStringLiteral("the window is closed and its channel %1 still plays"))
+                          .arg(i + 1) +
+                      state());
+    // A live break held: RESET.DTA holds the run in it, so that a resume does not play over
+    // the presenter; the break over, no longer. The record is the random run's alone.
+    if (runScreen() && !pickOnAir() && !trace_.failed()) {
+      const bool live = liveOnScreen();
+      if (live || sawLive_)
+        if (auto why = liveHoldProblem(records::currentRestartRecord(), QStringLiteral("RANDOM"), live))
+          trace_.fail(*why + state());
+      sawLive_ = live;
+      if (inStopSet()) trace_.reach("stop set on air");
+    }
     // Begin Next first: a click that did nothing also leaves the clock it should have moved.
     observeBeginNext();
     if (isLoaded && !trace_.failed())
@@ -542,6 +687,12 @@ class RandomChecker {
       if (auto why = restartRecordProblem(true, QStringLiteral("PICKLIST"))) trace_.fail(*why);
     } else if (loaded()) {
       if (auto why = restartRecordProblem(randomOnAir, QStringLiteral("RANDOM"))) trace_.fail(*why);
+      // ... and the stop-set template the run plays, which a resume loads.
+      const records::RestartRecord r = records::currentRestartRecord();
+      if (!trace_.failed() && randomOnAir && r.RestartTemplate != p().StopSetTemplate)
+        trace_.fail(QStringLiteral("the random run plays the stop-set template \"%1\" and RESET.DTA names \"%2\"")
+                        .arg(p().StopSetTemplate, r.RestartTemplate) +
+                    state());
     }
   }
 
@@ -560,6 +711,12 @@ class RandomChecker {
   bool boxOpen_ = false;
   qint64 lastPos_[2] = {-1, -1};
   std::optional<double> lastPausedAt_;  // the clock at the last check that found the player paused
+  TimedStartWatch timed_;
+  LiveResumeWatch liveResume_;
+  bool sawLive_ = false;  // the last look found the live break on screen
+  QDate day_ = ground_.clock.now().date();
+  qint64 midnightDueMs_ = -1;  // when the new day's template is to be in play
+  QString midnightTemplate_;
   std::vector<float> buffer_ = std::vector<float>(44100 * kSliceMs / 1000 * 2);
 };
 

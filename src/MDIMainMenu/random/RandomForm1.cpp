@@ -787,6 +787,8 @@ void RandomForm1::Start_Click() {
     LiveBreakPending = 1;
     liveBreakHeld_ = true;
   }
+  // A start time armed before this START is spent: its minute must not start the run again.
+  panel().disarm();
 
   if (BeginNextRequested == 1) PlayNext();
 
