@@ -39,18 +39,20 @@ void rewriteImportedLength(const QString& dataFileName, const QString& newLength
   const int n = importedRecordLines(dataFileName);
   if (n == 0) return;
   const QString path = paths::DataDir() + QLatin1Char('\\') + dataFileName;
-  // A record that is not there is reported, never made from the length alone.
-  platform::fs::FileLen(path);
   // The fields are those the record holds as it is replaced: an entry screen's save just
-  // before keeps its data.
-  platform::fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) {
-    CatalogueRecord record;
-    if (current) TextReader(*current).read(n, record.fields);
-    record.setField(1, newLength);
-    Record values;
-    for (int i = 1; i <= n; ++i) values.append(Value::text(record.field(i)));
-    return std::optional<QByteArray>(TextWriter().values(values).bytes());
-  });
+  // before keeps its data. A record that is not there is reported, never made from the
+  // length alone.
+  const bool rewritten =
+      platform::fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+        if (!current) return std::nullopt;
+        CatalogueRecord record;
+        TextReader(*current).read(n, record.fields);
+        record.setField(1, newLength);
+        Record values;
+        for (int i = 1; i <= n; ++i) values.append(Value::text(record.field(i)));
+        return TextWriter().values(values).bytes();
+      });
+  if (!rewritten) throw platform::fs::FileError(platform::fs::FileNotFound, path);
 }
 
 namespace {

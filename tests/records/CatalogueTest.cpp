@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
 #include "records/Catalogue.h"
+#include "records/ImportFiles.h"
 #include "records/Paths.h"
 
 using namespace records;
@@ -149,6 +150,20 @@ TEST_F(CatalogueFiles, LengthsAndDamagedOrMissingFiles) {
   EXPECT_DOUBLE_EQ(r.lengthValue(), 0);
   EXPECT_EQ(readCatalogueRecord("M3", 8, r), 0);
   EXPECT_EQ(errorOf([&] { readCatalogueRecord("M4", 8, r); }), 53);
+}
+
+// An import's new length goes into the record as it is then, in the kind's lines; a record
+// that is gone is reported and not made again from the length alone.
+TEST_F(CatalogueFiles, AnImportedLengthRewritesTheRecordAsItIs) {
+  writeHostFile("C:\\ZDDATA\\M1.DAT", lines({"1.2", "M1", "C", "Artist", "Title", "A", "06-15-01", "1959"}, "\r\n\r\n"));
+  writeHostFile("C:\\ZDDATA\\S1.DAT", lines({"29.9", "S1", "D", "Acct", "Sale", "06-15-01", "", "P", "J"}, "\"30\""));
+  rewriteImportedLength("m1.dat", "12.0");
+  rewriteImportedLength("S1.DAT", "30.1");
+  EXPECT_EQ(readHostFile("C:\\ZDDATA\\M1.DAT"), lines({"12.0", "M1", "C", "Artist", "Title", "A", "06-15-01", "1959"}));
+  EXPECT_EQ(readHostFile("C:\\ZDDATA\\S1.DAT"),
+            lines({"30.1", "S1", "D", "Acct", "Sale", "06-15-01", "", "P", "J", "30"}));
+  EXPECT_EQ(errorOf([] { rewriteImportedLength("M2.DAT", "1.0"); }), 53);
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDDATA\\M2.DAT"));
 }
 
 TEST_F(CatalogueFiles, IdsThatWouldLeaveTheFolderAreRefused) {
