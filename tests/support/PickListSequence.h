@@ -4,9 +4,10 @@
 // Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
 // restart of the program (the window resumes the run; mostly in a live break or an overlap),
 // zdmain started a second time, the timed start, the overlap setting and its Save, the
-// 'Begin Next' Pause box, the Repeat box, and the main menu's entries and the template
-// chooser that rewrite the hand-over files while a run plays), with time passing
-// between them on the manual clock and the engine rendered in step. The lineups mix songs,
+// 'Begin Next' Pause box, the Repeat box, the main menu's entries and the template chooser
+// that rewrite the hand-over files while a run plays, and the template on air edited (an
+// entry inserted at the top, saved) or erased), with time passing between them on the manual
+// clock and the engine rendered in step. The lineups mix songs,
 // spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time announcements,
 // an item whose audio is missing and an id with no record; a quarter are day templates (MON.TPT
 // to SUN.TPT, Wednesday's missing) that roll over into the next day's, and some are
@@ -244,6 +245,12 @@ class Checker {
       button("Go Live", w.GoLive, 2);
       button("End Run", w.EndRunCommand, 1);
       choices.append({"wait long", 2, [this] { passTime(chance_.between(2000, 8000)); }});
+      // The template on air edited or erased: a resume still plays the lineup as it began.
+      const QString name = w.TemplateName;
+      const bool custom = name.endsWith(QLatin1String(".TPP"), Qt::CaseInsensitive);
+      if (custom || name.endsWith(QLatin1String(".TPT")))
+        choices.append({"edit the template on air", 1, [this] { editTemplateOnAir(); }});
+      if (custom) choices.append({"erase the template on air", 1, [this] { eraseTemplateOnAir(); }});
     }
     // A crash where a resume has most to get right: in a live break or an overlap.
     const bool bothPlay = loaded() && w.MMControl1.Mode() == MediaPlayer::ModePlaying &&
