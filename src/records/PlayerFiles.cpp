@@ -46,24 +46,37 @@ RestartRecord currentRestartRecord() {
   return r;
 }
 
+namespace {
+
+// The record says which items the run has passed (a resume never plays them again): it
+// replaces the old one only once the day-log lines appended before it are on disk, so that a
+// power cut never keeps the record and loses the line of an item that played. The wait comes
+// after the record's own sync, which runs meanwhile.
+void writeRestartValues(const Record& onePerLine) {
+  platform::fs::writeAtomic(paths::ResetDta(), TextWriter().values(onePerLine).bytes(),
+                            [] { platform::fs::awaitAppendSyncs(); });
+}
+
+}  // namespace
+
 void writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld) {
   Record r{Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")};
   if (liveBreakHeld) r << Value("LIVE");
-  writeValues(paths::ResetDta(), r);
+  writeRestartValues(r);
 }
 
 void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld) {
   Record r{Value("1"), Value("PICKLIST"), Value(templateName), Value::number(event)};
   if (liveBreakHeld) r << Value("LIVE");
-  writeValues(paths::ResetDta(), r);
+  writeRestartValues(r);
 }
 
 void writePickListRollOverRecord(const QString& templateName) {
-  writeValues(paths::ResetDta(), {Value(""), Value(""), Value(templateName), Value::number(1)});
+  writeRestartValues({Value(""), Value(""), Value(templateName), Value::number(1)});
 }
 
 void writeClearedRestartRecord() {
-  writeValues(paths::ResetDta(), {Value("0"), Value("X"), Value("X"), Value("X"), Value("X")});
+  writeRestartValues({Value("0"), Value("X"), Value("X"), Value("X"), Value("X")});
 }
 
 // ---------------------------------------------------------------------------------------

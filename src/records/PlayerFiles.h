@@ -20,6 +20,7 @@ namespace records {
 
 // ---------------------------------------------------------------------------------------
 // RestartRecord, C:\ZEDRA\RESET.DTA: one value per line, rewritten whole, last writer wins.
+// Each writer below replaces it only once the day-log lines appended before are on disk.
 //
 //   line  field            random run         pick-list run          day roll-over   cleared
 //   1     RunFlag          "1"                "1"                    ""              "0"

@@ -74,6 +74,7 @@ void initialise() {
 }
 
 void resetForTests() {
+  settleAndForgetAppendSyncs();
   {
     std::lock_guard lock(mutex());
     State& s = state();

@@ -158,6 +158,12 @@ void appendDurable(const QString& winPath, const QByteArray& record);
 void appendSyncedBeside(const QString& winPath, const QByteArray& record);
 // Waits until every record appended so far is on disk (the program's end waits too).
 void settleAppends();
+// Waits until the syncs beside of the records appended before this call have ended (synced
+// or failed), not those of records appended meanwhile; returns at once when none is under
+// way. A record saying a run has passed an item is written only after this, so that a power
+// cut never leaves it past an item whose day-log line is not on disk. The sync it waits for
+// began before the caller's own write, so it costs little more than that write's own sync.
+void awaitAppendSyncs();
 // Cuts a log back to the end of its last whole record, under the lock the appenders take,
 // and syncs it: a last record with no line end was never acknowledged (an append torn by a
 // crash, or the NUL bytes a power cut leaves where a record's new size reached the disk
@@ -282,6 +288,9 @@ long folderPasses();
 // (appendSyncedBeside); it may wait (a sync held), and an errno it returns is taken for the
 // sync's failure. An empty function removes it.
 void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook);
+// Test hook: called with true when a caller of awaitAppendSyncs begins to wait for a sync still
+// under way, and with false once it has; an empty function removes it.
+void setAppendSyncWaitObserver(std::function<void(bool waiting)> observer);
 // Test hook: called with each folder just synced (a rename made durable); an empty function
 // removes it, as resetForTests() does.
 void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);

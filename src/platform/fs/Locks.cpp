@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,13 +142,17 @@ off_t cutToWholeRecords(int fd, off_t size, const stdfs::path& host, const QStri
 
 namespace {
 
-// Syncs of appends made beside their callers: kept until done, and the failures each file's
-// next append reports.
+// Syncs of appends made beside their callers: kept until done, each numbered so that a caller
+// can wait for those handed out before it, and the failures still to be told.
 struct BesideSyncs {
   std::mutex mutex;
+  std::condition_variable ended;
   std::vector<std::unique_ptr<BackgroundTask>> running;
+  std::uint64_t issued = 0;          // syncs handed out so far, numbered from 1
+  std::set<std::uint64_t> underWay;  // of them, not ended yet
   std::map<std::string, int> failed;  // host path -> errno of a sync that failed
   std::function<int(const stdfs::path&)> hook;
+  std::function<void(bool)> waitObserver;
 };
 
 BesideSyncs& besideSyncs() {
@@ -174,7 +181,10 @@ void syncBeside(int fd, const stdfs::path& host, bool created) {
     return true;
   }();
   (void)exitHook;
-  auto work = [fd, host, created] {
+  std::unique_lock lock(b.mutex);
+  const std::uint64_t number = ++b.issued;
+  b.underWay.insert(number);
+  auto work = [fd, host, created, number] {
     BesideSyncs& syncs = besideSyncs();
     std::function<int(const stdfs::path&)> hook;
     {
@@ -185,12 +195,14 @@ void syncBeside(int fd, const stdfs::path& host, bool created) {
     if (err == 0 && ::fdatasync(fd) != 0) err = errno;
     ::close(fd);
     if (err == 0 && created) syncFolder(host.parent_path());
-    if (err == 0) return;
-    std::fprintf(stderr, "zedra: %s not synced (%s)\n", host.c_str(), std::strerror(err));
-    std::lock_guard lock(syncs.mutex);
-    syncs.failed[host.string()] = err;
+    if (err != 0) std::fprintf(stderr, "zedra: %s not synced (%s)\n", host.c_str(), std::strerror(err));
+    {
+      std::lock_guard lock(syncs.mutex);
+      if (err != 0) syncs.failed[host.string()] = err;
+      syncs.underWay.erase(number);
+    }
+    syncs.ended.notify_all();
   };
-  std::unique_lock lock(b.mutex);
   std::erase_if(b.running, [](const std::unique_ptr<BackgroundTask>& task) { return task->done(); });
   try {
     b.running.push_back(std::make_unique<BackgroundTask>(work));
@@ -274,10 +286,40 @@ void settleAppends() {
   running.clear();  // each waits for its task
 }
 
+void awaitAppendSyncs() {
+  BesideSyncs& b = besideSyncs();
+  std::unique_lock lock(b.mutex);
+  const std::uint64_t upTo = b.issued;
+  const auto settled = [&b, upTo] { return b.underWay.empty() || *b.underWay.begin() > upTo; };
+  if (settled()) return;
+  const std::function<void(bool)> observer = b.waitObserver;
+  if (observer) {
+    lock.unlock();
+    observer(true);
+    lock.lock();
+  }
+  b.ended.wait(lock, settled);
+  lock.unlock();
+  if (observer) observer(false);
+}
+
+void detail::settleAndForgetAppendSyncs() {
+  settleAppends();
+  BesideSyncs& b = besideSyncs();
+  std::lock_guard lock(b.mutex);
+  b.failed.clear();
+}
+
 void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook) {
   BesideSyncs& b = besideSyncs();
   std::lock_guard lock(b.mutex);
   b.hook = std::move(hook);
+}
+
+void setAppendSyncWaitObserver(std::function<void(bool waiting)> observer) {
+  BesideSyncs& b = besideSyncs();
+  std::lock_guard lock(b.mutex);
+  b.waitObserver = std::move(observer);
 }
 
 qint64 cutTornTail(const QString& winPath) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <future>
@@ -197,6 +198,50 @@ TEST_F(FsShared, ASyncBesideThatFailedFailsTheNextAppendOfItsFile) {
   fs::settleAppends();
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\nthree\r\n"));
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\SAT.LOG"), QByteArray("s1\r\ns2\r\n"));
+}
+
+// A caller that must not get ahead of the records appended before it waits for their syncs:
+// the sync held here goes on only once the caller waits, so a caller that did not wait would
+// find it still held when it returned.
+TEST_F(FsShared, AwaitingAppendSyncsWaitsForTheSyncsUnderWay) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  std::mutex m;
+  std::condition_variable changed;
+  bool waiting = false, returned = false, syncedWhileWaiting = false;
+  int waits = 0;
+  fs::setAppendSyncWaitObserver([&](bool now) {
+    std::lock_guard lock(m);
+    waiting = now;
+    waits += now ? 1 : 0;
+    changed.notify_all();
+  });
+  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return waiting || returned; });
+    syncedWhileWaiting = waiting;
+    return 0;
+  });
+  struct Unhook {
+    ~Unhook() {
+      fs::setBesideSyncHook({});
+      fs::setAppendSyncWaitObserver({});
+    }
+  } unhook;
+  const auto release = [&] {
+    std::lock_guard lock(m);
+    returned = true;
+    changed.notify_all();
+  };
+
+  fs::awaitAppendSyncs();  // nothing under way: no wait at all
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SUN.LOG", "one\r\n");
+  fs::awaitAppendSyncs();
+  release();
+  fs::settleAppends();
+  std::lock_guard lock(m);
+  EXPECT_TRUE(syncedWhileWaiting);
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(waiting);
 }
 
 // One process appends the day's play log line by line while another reads, sorts and
