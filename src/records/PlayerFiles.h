@@ -172,7 +172,8 @@ QString playLogLine(const PlayLogRecord& record);
 // durable write, its sync made beside the caller (the players append at each item start,
 // on the window thread, where a sync would wait for every other write in flight). Throws
 // FileError: 61 when the disk is full (the player shows its warning and tries again at the
-// next item); a sync that failed beside fails the next append with its error.
+// next item). A sync that fails beside is kept for platform::fs::takeFailedAppendSyncs; the
+// next append is written all the same.
 void appendPlayLog(const PlayLogRecord& record, const QDate& today);
 // The whole records of a day log's bytes, in file order, each handed to `each` as it is
 // read (a log of a million lines is never held as a list here). Values are read five to

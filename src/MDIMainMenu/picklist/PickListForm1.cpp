@@ -1051,10 +1051,7 @@ QString PickListForm1::audioFileOf(int n) {
 
 void PickListForm1::logPlay(int n, const QTime& started) {
   // Playback goes on; the next logged item tries again.
-  if (players::appendDayLog('P', started, EventIds[n], EventAccountArtist[n], "[Empty?]") == fs::DiskFull) {
-    Text3.setVisible(true);
-    Text3.setText(records::diskFullWarning());
-  }
+  players::logStartedItem(List6, Text3, 'P', started, EventIds[n], EventAccountArtist[n], "[Empty?]");
 }
 
 void PickListForm1::finishEvent() {

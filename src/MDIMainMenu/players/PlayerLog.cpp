@@ -2,6 +2,7 @@
 
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
+#include "records/Paths.h"
 #include "records/PlayerFiles.h"
 
 namespace players {
@@ -14,6 +15,12 @@ void reportError(ui::ListBox& errorList, QChar source, const QString& line) {
   }
 }
 
+void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number) {
+  reportError(errorList, source,
+              file + QStringLiteral(" Not Written: ") + platform::fs::errorText(number) + QStringLiteral(" (") +
+                  QString::number(number) + u')');
+}
+
 int appendDayLog(QChar source, const QTime& started, const QString& recordId, const QString& itemText,
                  const QString& emptyText) {
   if (!records::isPlayLogged(recordId)) return 0;
@@ -24,6 +31,20 @@ int appendDayLog(QChar source, const QTime& started, const QString& recordId, co
     return e.number();
   }
   return 0;
+}
+
+void logStartedItem(ui::ListBox& errorList, ui::TextBox& notice, QChar source, const QTime& started,
+                    const QString& recordId, const QString& itemText, const QString& emptyText) {
+  const int error = appendDayLog(source, started, recordId, itemText, emptyText);
+  // Told here, on the window thread: a sync fails on its own thread, between two items.
+  for (const platform::fs::FailedSync& failed : platform::fs::takeFailedAppendSyncs())
+    reportWriteFailure(errorList, source, failed.winPath, failed.number);
+  if (error == platform::fs::DiskFull) {
+    notice.setVisible(true);
+    notice.setText(records::diskFullWarning());
+  } else if (error != 0) {
+    reportWriteFailure(errorList, source, records::paths::dayLogPath(platform::time::clock().now().date()), error);
+  }
 }
 
 }  // namespace players

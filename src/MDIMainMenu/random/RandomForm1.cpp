@@ -757,8 +757,7 @@ randomplayer::ChoiceSettings RandomForm1::choiceSettings() const {
 void RandomForm1::reportError(const QString& line) { players::reportError(List6, 'R', line); }
 
 void RandomForm1::reportWriteFailure(const QString& file, int number) {
-  reportError(file + QStringLiteral(" Not Written: ") + fs::errorText(number) + QStringLiteral(" (") +
-              QString::number(number) + u')');
+  players::reportWriteFailure(List6, 'R', file, number);
 }
 
 void RandomForm1::resetRunFlags() {
@@ -1040,13 +1039,7 @@ void RandomForm1::emptyFile(MediaPlayer& channel, int phase) {
 
 void RandomForm1::logStarted(const QTime& started) {
   if (VerificationLogState != QLatin1String("ON")) return;
-  const int error = players::appendDayLog('R', started, ChosenItem.RecordId, ChosenItem.ItemText1);
-  if (error == fs::DiskFull) {
-    Text3.setVisible(true);
-    Text3.setText(records::diskFullWarning());
-  } else if (error != 0) {
-    reportWriteFailure(paths::dayLogPath(platform::time::clock().now().date()), error);
-  }
+  players::logStartedItem(List6, Text3, 'R', started, ChosenItem.RecordId, ChosenItem.ItemText1);
 }
 
 void RandomForm1::finishStart() {

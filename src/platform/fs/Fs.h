@@ -152,9 +152,9 @@ void appendDurable(const QString& winPath, const QByteArray& record);
 // the disk: the players append the day log on the window thread at each item start, and a
 // sync there waits for every other write in flight (an import's). The record is in the file,
 // for every reader, when this returns, and on disk moments later, synced on a kept thread
-// without the file's lock. A sync that fails is told on the standard error, and the next
-// append of the file fails with its error before it writes anything. A new file's name is
-// synced beside too.
+// without the file's lock. A new file's name is synced beside too. A sync that fails is told
+// on the standard error and kept for takeFailedAppendSyncs; it costs no other record: the
+// next append of the file is written as any other.
 void appendSyncedBeside(const QString& winPath, const QByteArray& record);
 // Waits until every record appended so far is on disk (the program's end waits too).
 void settleAppends();
@@ -164,6 +164,14 @@ void settleAppends();
 // cut never leaves it past an item whose day-log line is not on disk. The sync it waits for
 // began before the caller's own write, so it costs little more than that write's own sync.
 void awaitAppendSyncs();
+// The files whose sync beside failed since the last call, each once (its first failure), with
+// the classic number of that failure: their last records may be lost from the disk though
+// they were read back. The players show them where they show write failures.
+struct FailedSync {
+  QString winPath;  // full Windows form, as appended
+  int number;       // 71 for the disk's I/O error, 61 full, ...
+};
+std::vector<FailedSync> takeFailedAppendSyncs();
 // Cuts a log back to the end of its last whole record, under the lock the appenders take,
 // and syncs it: a last record with no line end was never acknowledged (an append torn by a
 // crash, or the NUL bytes a power cut leaves where a record's new size reached the disk

@@ -150,7 +150,8 @@ struct BesideSyncs {
   std::vector<std::unique_ptr<BackgroundTask>> running;
   std::uint64_t issued = 0;          // syncs handed out so far, numbered from 1
   std::set<std::uint64_t> underWay;  // of them, not ended yet
-  std::map<std::string, int> failed;  // host path -> errno of a sync that failed
+  // Windows path -> its host path and the errno of its first sync that failed since told.
+  std::map<QString, std::pair<stdfs::path, int>> failed;
   std::function<int(const stdfs::path&)> hook;
   std::function<void(bool)> waitObserver;
 };
@@ -160,20 +161,9 @@ BesideSyncs& besideSyncs() {
   return *syncs;
 }
 
-// Takes the failure of an earlier sync beside of this file: 0 when there was none.
-int takeFailedSync(const stdfs::path& host) {
-  BesideSyncs& b = besideSyncs();
-  std::lock_guard lock(b.mutex);
-  const auto it = b.failed.find(host.string());
-  if (it == b.failed.end()) return 0;
-  const int err = it->second;
-  b.failed.erase(it);
-  return err;
-}
-
 // Makes what was written through `fd` (a descriptor of its own, closed here) durable on a
 // kept thread, and a new file's name with it.
-void syncBeside(int fd, const stdfs::path& host, bool created) {
+void syncBeside(int fd, const stdfs::path& host, const QString& win, bool created) {
   BesideSyncs& b = besideSyncs();
   static const bool exitHook = [] {
     // What was appended is on disk before a program that ends on its own has ended.
@@ -184,7 +174,7 @@ void syncBeside(int fd, const stdfs::path& host, bool created) {
   std::unique_lock lock(b.mutex);
   const std::uint64_t number = ++b.issued;
   b.underWay.insert(number);
-  auto work = [fd, host, created, number] {
+  auto work = [fd, host, win, created, number] {
     BesideSyncs& syncs = besideSyncs();
     std::function<int(const stdfs::path&)> hook;
     {
@@ -198,7 +188,7 @@ void syncBeside(int fd, const stdfs::path& host, bool created) {
     if (err != 0) std::fprintf(stderr, "zedra: %s not synced (%s)\n", host.c_str(), std::strerror(err));
     {
       std::lock_guard lock(syncs.mutex);
-      if (err != 0) syncs.failed[host.string()] = err;
+      if (err != 0) syncs.failed.try_emplace(win, host, err);
       syncs.underWay.erase(number);
     }
     syncs.ended.notify_all();
@@ -216,9 +206,6 @@ void syncBeside(int fd, const stdfs::path& host, bool created) {
 // The append of appendDurable; with `beside`, its sync is made by syncBeside.
 void appendLocked(const QString& winPath, const QByteArray& record, bool beside) {
   const Target t = prepare(winPath);
-  if (beside) {
-    if (const int err = takeFailedSync(t.host)) failErrno(err, t.host, t.win);
-  }
   LockedFile f;
   // Read access lets a torn last record be found; a file we may only write is appended as it is.
   int err = openLocked(t.host, O_RDWR | O_APPEND, LOCK_EX, true, f);
@@ -266,7 +253,7 @@ void appendLocked(const QString& winPath, const QByteArray& record, bool beside)
   // here, so that the next append (this program's or another's) need not wait for the sync.
   if (forSync.get() >= 0) takeLock(fd, LOCK_UN);
   if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
-  if (forSync.get() >= 0) syncBeside(forSync.release(), t.host, f.created);
+  if (forSync.get() >= 0) syncBeside(forSync.release(), t.host, t.win, f.created);
   else if (f.created) syncFolder(folder);
 }
 
@@ -301,6 +288,24 @@ void awaitAppendSyncs() {
   b.ended.wait(lock, settled);
   lock.unlock();
   if (observer) observer(false);
+}
+
+std::vector<FailedSync> takeFailedAppendSyncs() {
+  std::map<QString, std::pair<stdfs::path, int>> failed;
+  {
+    BesideSyncs& b = besideSyncs();
+    std::lock_guard lock(b.mutex);
+    failed.swap(b.failed);
+  }
+  std::vector<FailedSync> out;
+  for (const auto& [win, failure] : failed) {
+    try {
+      failErrno(failure.second, failure.first, win);
+    } catch (const FileError& e) {
+      out.push_back({win, e.number()});
+    }
+  }
+  return out;
 }
 
 void detail::settleAndForgetAppendSyncs() {

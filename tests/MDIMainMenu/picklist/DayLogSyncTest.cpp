@@ -1,7 +1,10 @@
-// The day log's line of an item is on disk before the restart record passes the item.
+// The day log's line of an item is on disk before the restart record passes the item, and a
+// line the disk fails to sync costs no other line and is told to the operator.
 #include <QRegularExpression>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "MonitorFixture.h"
@@ -64,23 +67,50 @@ TEST_F(DayLogSyncTest, ABurstOfBeginNextNeverPassesAnItemWhoseLineIsNotOnDisk) {
         lost << entry;
     }
   });
-  const auto endOfBurst = [&] {
+  // Lets every held sync go and waits for them, also when the test ends early.
+  struct EndOfBurst {
+    std::function<void()> now;
+    ~EndOfBurst() { now(); }
+  } endOfBurst{[&] {
     {
       std::lock_guard lock(m);
       over = true;
       changed.notify_all();
     }
     platform::fs::settleAppends();
-  };
+  }};
 
   auto& p = run(lineup);
   for (int press = 0; press < 5; ++press) click(p.BeginNextCommand);
   EXPECT_EQ(idOf(p.MMControl1), "M7");
   click(p.EndRunCommand);
-  endOfBurst();
+  endOfBurst.now();
   EXPECT_EQ(lost, QStringList());
   EXPECT_EQ(logged(), QStringList({"M1", "S2", "M5", "LL6", "M7"}));
   EXPECT_EQ(file(paths::ResetDta()), kCleared);
+}
+
+// One sync of the day log failing on the disk (its I/O error): the next items' lines are
+// written, and the failure is told once, in the error list and the error log.
+TEST_F(DayLogSyncTest, AFailedSyncCostsNoOtherLineAndIsToldOnce) {
+  for (const char* id : {"M1", "M2", "M3"}) item(id, 30);
+  std::atomic<int> syncs{0};
+  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
+  struct Settle {
+    ~Settle() { platform::fs::settleAppends(); }  // no sync left to call the hook on a stack gone
+  } settle;
+  auto& p = run({"M1", "M2", "M3"});
+  platform::fs::settleAppends();
+  click(p.BeginNextCommand);
+  platform::fs::settleAppends();
+  click(p.BeginNextCommand);
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
+  EXPECT_EQ(list(p.List6), QStringList({"-- error log --", told}));
+  const QStringList errors = errorLog();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("\"P 01-05-26 ")) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].endsWith(" " + told + "\"")) << errors[0].toStdString();
 }
 
 }  // namespace

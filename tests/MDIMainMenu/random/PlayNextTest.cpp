@@ -1,5 +1,6 @@
 // START and the next item: which file opens on which channel, what the window shows, and
 // what reaches the day log and the error log, with real players on short generated files.
+#include <atomic>
 #include <memory>
 
 #include "RandomFixture.h"
@@ -254,6 +255,28 @@ TEST_F(PlayTest, ALostDayLogNeverStopsTheMusic) {
     itemEnded();  // the next item tries again
     EXPECT_EQ(dayLog().size(), 1);
   }
+}
+
+// One sync of the day log failing on the disk (its I/O error): the next item's line is written
+// all the same, and the failure is told once, in the error list and the error log.
+TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldOnce) {
+  std::atomic<int> syncs{0};
+  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
+  struct Unhook {
+    ~Unhook() {
+      platform::fs::settleAppends();  // no sync left to call the hook on a stack gone
+      platform::fs::setBesideSyncHook({});
+    }
+  } unhook;
+  auto& p = startRun();
+  platform::fs::settleAppends();
+  itemEnded();
+  platform::fs::settleAppends();
+  itemEnded();
+  EXPECT_EQ(dayLog().size(), 3);
+  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
+  EXPECT_EQ(items(p.List6), QStringList({"-- error log --", told}));
+  EXPECT_EQ(errorLog(), QStringList{"\"R 01-05-26 10:00:00 a " + told + "\""});
 }
 
 TEST_F(PlayTest, RunFlagsAndChannels) {

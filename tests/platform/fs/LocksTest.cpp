@@ -178,25 +178,31 @@ TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
   EXPECT_EQ(syncedFolders, (std::vector<std::filesystem::path>{log.parent_path()}));
 }
 
-// A sync beside that fails: the next append of that file fails with its error and writes
-// nothing; the one after, and the appends of other files, go on.
-TEST_F(FsShared, ASyncBesideThatFailedFailsTheNextAppendOfItsFile) {
+// A sync beside that fails (the disk's I/O error) costs no other record: the next appends of
+// that file are written as any other, and the failure is told once, with the file it lost a
+// record of, while other files go on.
+TEST_F(FsShared, ASyncBesideThatFailedLosesNoOtherRecordAndIsToldOnce) {
   fs::MkDir("C:\\ZDTEMPLT");
   const std::filesystem::path failing = fs::resolve("C:\\ZDTEMPLT") / "FRI.LOG";
-  fs::setBesideSyncHook([&](const std::filesystem::path& host) { return host == failing ? ENOSPC : 0; });
+  fs::setBesideSyncHook([&](const std::filesystem::path& host) { return host == failing ? EIO : 0; });
   struct Unhook {
     ~Unhook() { fs::setBesideSyncHook({}); }
   } unhook;
+  EXPECT_TRUE(fs::takeFailedAppendSyncs().empty());
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s1\r\n");
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "one\r\n");
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n");
   fs::settleAppends();
   fs::setBesideSyncHook({});
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s2\r\n");
-  EXPECT_EQ(errorOf([] { fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n"); }), fs::DiskFull);
-  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\n"));
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "three\r\n");
   fs::settleAppends();
-  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\nthree\r\n"));
+  const std::vector<fs::FailedSync> failed = fs::takeFailedAppendSyncs();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].winPath, "C:\\ZDTEMPLT\\FRI.LOG");
+  EXPECT_EQ(failed[0].number, fs::DiskNotReady);
+  EXPECT_TRUE(fs::takeFailedAppendSyncs().empty());
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\ntwo\r\nthree\r\n"));
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\SAT.LOG"), QByteArray("s1\r\ns2\r\n"));
 }
 
