@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   libsdl2-dev libsndfile1-dev libmpg123-dev libsoxr-dev
   libgtest-dev libmp3lame-dev lame mpg123
   cups-daemon cups-client poppler-utils

@@ -347,6 +347,7 @@ void Form::Impl::display(Form* owner, bool keepOwner) {
   }
   if (!placed && root->isHidden()) placeOnScreen(root->parentWidget() ? root->parentWidget()->window() : nullptr);
   root->show();
+  detail::announceOwner(root);
   root->raise();
   root->activateWindow();
   noteActivated(self);
@@ -816,7 +817,10 @@ void processPendingUnloads() {
         if (parent && other->isWindow() && (parent == p.root || p.root->isAncestorOf(parent))) {
           const bool shown = !other->isHidden();
           reparentWindow(other, nullptr);
-          if (shown) other->show();
+          if (shown) {
+            other->show();
+            detail::announceOwner(other);
+          }
         }
       }
     }
