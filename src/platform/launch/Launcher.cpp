@@ -29,7 +29,7 @@ QList<QProcess*>& running() {
   static QList<QProcess*> list;
   return list;
 }
-QString failureText(const QString& program, const QStringList& hostArgs, const QString& why);
+QString failureText(const QString& program, const QStringList& hostArgs, const QString& tried, const QString& why);
 
 // A program that ends at once with an error failed as surely as one that could not start:
 // the same box, shown when its end is seen (the window thread never waits for it).
@@ -37,7 +37,8 @@ void watch(QProcess* p, const QString& program, const QStringList& hostArgs, boo
   running().append(p);
   QElapsedTimer clock;
   clock.start();
-  QObject::connect(p, &QProcess::finished, p, [p, program, hostArgs, report, clock](int code, QProcess::ExitStatus status) {
+  const QString tried = (QStringList{QFileInfo(p->program()).fileName()} + p->arguments()).join(QLatin1Char(' '));
+  QObject::connect(p, &QProcess::finished, p, [p, program, hostArgs, tried, report, clock](int code, QProcess::ExitStatus status) {
     const bool atOnce = clock.elapsed() < kQuickExitMs;
     running().removeAll(p);
     p->deleteLater();
@@ -45,8 +46,8 @@ void watch(QProcess* p, const QString& program, const QStringList& hostArgs, boo
     const QString why = status == QProcess::NormalExit
                             ? QStringLiteral("It ended at once with exit status %1.").arg(code)
                             : QStringLiteral("It ended at once (it crashed).");
-    platform::dialogs().MsgBox(failureText(program, hostArgs, why), platform::vbOKOnly + platform::vbExclamation,
-                               QString());
+    platform::dialogs().MsgBox(failureText(program, hostArgs, tried, why),
+                               platform::vbOKOnly + platform::vbExclamation, QString());
   });
 }
 
@@ -212,29 +213,59 @@ Launcher& launcher() {
 void setLauncher(Launcher* l) { installedLauncher = l; }
 
 namespace {
-// What the operator knows a desktop tool as; the maker's programs go by their file.
-QString displayName(const QString& program) {
-  const std::pair<QString, const char*> names[] = {
-      {programs::Quendrel(), "The log program"},          {programs::SoundRecorder(), "The sound recorder"},
-      {programs::VolumeControl(), "The volume control"},  {programs::Explorer(), "The file manager"},
-      {programs::ControlPanel(), "The sound settings"},   {programs::TextViewer(), "The text viewer"},
+// The desktop tools the menus start: what the operator knows each as, the Linux programs
+// tried for it, and how to set one up when none would start.
+struct DesktopTool {
+  QString program;
+  const char* name;
+  const char* candidates;
+  const char* setUp;
+};
+const DesktopTool* desktopTool(const QString& program) {
+  static const DesktopTool tools[] = {
+      {programs::VolumeControl(), "The volume control", "pavucontrol, or alsamixer in a terminal",
+       "To set one up, install the desktop's mixer, for example:\n    sudo apt-get install pavucontrol"},
+      {programs::ControlPanel(), "The sound settings", "pavucontrol",
+       "To set them up, install the desktop's sound settings, for example:\n    sudo apt-get install pavucontrol"},
+      {programs::SoundRecorder(), "The sound recorder", "gnome-sound-recorder or audacity",
+       "To set one up, install a sound recorder, for example:\n    sudo apt-get install gnome-sound-recorder"},
+      {programs::Explorer(), "The file manager", "xdg-open",
+       "No program may be set up on this computer to open folders. To set one up, install a file manager and "
+       "make it the program for folders, in the desktop's settings (Default Applications) or in a terminal, "
+       "for example:\n"
+       "    sudo apt-get install xdg-utils thunar\n"
+       "    xdg-mime default thunar.desktop inode/directory"},
   };
-  for (const auto& [path, name] : names)
-    if (same(program, path)) return QString::fromUtf8(name) + " (" + program + ")";
+  for (const DesktopTool& t : tools)
+    if (same(program, t.program)) return &t;
+  return nullptr;
+}
+
+// What the operator knows a program as; the maker's programs go by their file.
+QString displayName(const QString& program) {
+  if (same(program, programs::Quendrel())) return "The log program (" + program + ")";
   return "The program " + program;
 }
 
 // The documents go to the desktop's viewer for text files (xdg-open): when it gives up, or is
-// not there, what the station lacks is that viewer, and the box says how to set one up.
-QString failureText(const QString& program, const QStringList& hostArgs, const QString& why) {
-  if (!same(program, programs::TextViewer())) return displayName(program) + " could not be started.\n" + why;
-  return QStringLiteral(
-             "No text viewer is set up on this computer to open %1.\n"
-             "To set one up, install a text editor and make it the program for text files, in the desktop's "
-             "settings (Default Applications) or in a terminal, for example:\n"
-             "    sudo apt-get install xdg-utils mousepad\n"
-             "    xdg-mime default mousepad.desktop text/plain")
-      .arg(hostArgs.value(0));
+// not there, what the station lacks is that viewer, and the box says how to set one up. A
+// desktop tool's box names the Linux program tried (`tried`: the command run, or empty when
+// none was found) and how to set one up.
+QString failureText(const QString& program, const QStringList& hostArgs, const QString& tried, const QString& why) {
+  if (same(program, programs::TextViewer()))
+    return QStringLiteral(
+               "No text viewer is set up on this computer to open %1.\n"
+               "To set one up, install a text editor and make it the program for text files, in the desktop's "
+               "settings (Default Applications) or in a terminal, for example:\n"
+               "    sudo apt-get install xdg-utils mousepad\n"
+               "    xdg-mime default mousepad.desktop text/plain")
+        .arg(hostArgs.value(0));
+  if (const DesktopTool* t = desktopTool(program)) {
+    const QString what = tried.isEmpty() ? QString::fromUtf8(t->candidates) : tried;
+    return QString::fromUtf8(t->name) + " (" + what + ") could not be started.\n" + why + "\n" +
+           QString::fromUtf8(t->setUp);
+  }
+  return displayName(program) + " could not be started.\n" + why;
 }
 }  // namespace
 
@@ -251,8 +282,8 @@ Started Shell(const QString& program, const QStringList& args, int windowStyle) 
   if (!s.ok) {
     QStringList hostArgs;
     for (const QString& a : args) hostArgs << hostArgument(a);
-    platform::dialogs().MsgBox(failureText(program, hostArgs, s.error), platform::vbOKOnly + platform::vbExclamation,
-                               QString());
+    platform::dialogs().MsgBox(failureText(program, hostArgs, QString(), s.error),
+                               platform::vbOKOnly + platform::vbExclamation, QString());
   }
   return s;
 }

@@ -144,12 +144,59 @@ TEST_F(LauncherTest, ShellNamesAProgramThatCannotStartAndGoesOn) {
   EXPECT_EQ(box.title, "Zedra");
   EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
 
-  // A desktop tool goes by the name the operator knows it by.
-  platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
-  launch::Shell(launch::programs::VolumeControl(), {}, launch::vbMaximizedFocus);
-  EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text,
-            "The volume control (C:\\WINDOWS\\sndvol32.exe) could not be started.\n"
-            "No mixer is installed (pavucontrol, or alsamixer with a terminal).");
+}
+
+// A desktop tool's box names the Linux program tried (the ones looked for when none is
+// installed, the command run when it ended at once with an error) and how to set one up.
+TEST_F(LauncherTest, ADesktopToolThatWillNotStartNamesTheLinuxProgramAndHowToSetOneUp) {
+  launch::setLauncher(nullptr);
+  const QString drives = QString::fromStdString((platform::fs::dataRoot() / "drives").string());
+  const QString mixerSetUp = "To set one up, install the desktop's mixer, for example:\n    sudo apt-get install pavucontrol";
+  const QString settingsSetUp =
+      "To set them up, install the desktop's sound settings, for example:\n    sudo apt-get install pavucontrol";
+  const QString recorderSetUp =
+      "To set one up, install a sound recorder, for example:\n    sudo apt-get install gnome-sound-recorder";
+  const QString folderSetUp =
+      "No program may be set up on this computer to open folders. To set one up, install a file manager and make it "
+      "the program for folders, in the desktop's settings (Default Applications) or in a terminal, for example:\n"
+      "    sudo apt-get install xdg-utils thunar\n"
+      "    xdg-mime default thunar.desktop inode/directory";
+  struct Case {
+    QString program;
+    QString installed;  // a program on PATH that ends at once with status 3; empty: none
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {launch::programs::VolumeControl(), "",
+       "The volume control (pavucontrol, or alsamixer in a terminal) could not be started.\n"
+       "No mixer is installed (pavucontrol, or alsamixer with a terminal).\n" + mixerSetUp},
+      {launch::programs::VolumeControl(), "pavucontrol",
+       "The volume control (pavucontrol) could not be started.\nIt ended at once with exit status 3.\n" + mixerSetUp},
+      {launch::programs::ControlPanel(), "",
+       "The sound settings (pavucontrol) could not be started.\n"
+       "No sound settings program is installed (pavucontrol).\n" + settingsSetUp},
+      {launch::programs::SoundRecorder(), "",
+       "The sound recorder (gnome-sound-recorder or audacity) could not be started.\n"
+       "No sound recorder is installed (gnome-sound-recorder or audacity).\n" + recorderSetUp},
+      {launch::programs::SoundRecorder(), "audacity",
+       "The sound recorder (audacity) could not be started.\nIt ended at once with exit status 3.\n" + recorderSetUp},
+      {launch::programs::Explorer(), "",
+       "The file manager (xdg-open) could not be started.\nxdg-open is not installed.\n" + folderSetUp},
+      {launch::programs::Explorer(), "xdg-open",
+       "The file manager (xdg-open " + drives + ") could not be started.\nIt ended at once with exit status 3.\n" +
+           folderSetUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.toStdString() + " with " + c.installed.toStdString());
+    for (const QString& name : QDir(bin.path()).entryList(QDir::Files)) QFile::remove(bin.path() + "/" + name);
+    if (!c.installed.isEmpty()) makeProgram(bin.path() + "/" + c.installed, 3);
+    platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+    launch::Shell(c.program, {}, launch::vbNormalFocus);
+    EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
+    ASSERT_FALSE(platform::ui::test::dialogs().transcript().empty());
+    EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text, c.text);
+  }
+  EXPECT_EQ(platform::ui::test::dialogs().transcript().size(), cases.size());
 }
 
 // xdg-open with no viewer for the file ends at once with an error: that is a failed start
@@ -164,8 +211,9 @@ TEST_F(LauncherTest, AProgramThatEndsAtOnceWithAnErrorGetsTheSameBox) {
   EXPECT_EQ(launch::waitForStartedPrograms(10000), 0);
   ASSERT_EQ(platform::ui::test::dialogs().transcript().size(), 1u);
   const auto& box = platform::ui::test::dialogs().transcript().back();
-  EXPECT_EQ(box.text, "The file manager (C:\\WINDOWS\\EXPLORER.EXE) could not be started.\n"
-                      "It ended at once with exit status 1.");
+  EXPECT_TRUE(box.text.startsWith("The file manager (xdg-open ") &&
+              box.text.contains(") could not be started.\nIt ended at once with exit status 1.\n"))
+      << box.text.toStdString();
   EXPECT_EQ(box.title, "Zedra");
   EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
 
