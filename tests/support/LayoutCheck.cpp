@@ -129,6 +129,7 @@ class Checker {
     for (ui::Control* c : form_.controls()) {
       if (!c->widget()) continue;
       if (auto s = measure(*c)) check(*s);
+      if (auto* line = dynamic_cast<ui::TextBox*>(c)) checkHeadings(*line);
     }
     return out_;
   }
@@ -208,13 +209,7 @@ class Checker {
     if (auto* frame = qobject_cast<QGroupBox*>(w)) {
       s.text = frame->title();
       if (s.text.trimmed().isEmpty()) return std::nullopt;
-      QStyleOptionGroupBox opt;
-      opt.initFrom(frame);
-      opt.text = s.text;
-      opt.lineWidth = 1;
-      opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-      opt.textAlignment = frame->alignment();
-      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+      const QRect label = ui::frameCaptionRect(frame);
       const int need = fm.horizontalAdvance(ui::captionShown(s.text));
       s.textRect = QRect(label.left(), label.top(), need, label.height());
       if (s.textRect.right() >= frame->width())
@@ -249,6 +244,15 @@ class Checker {
     if (!root_->rect().contains(QRect(w->mapTo(root_, QPoint(0, 0)), w->size()))) {
       misfit(s, QStringLiteral("has its box cut by the edge of the window"));
       return;
+    }
+    // A text inside a frame stays inside the frame's border: the top border runs through the
+    // middle of the frame's caption line, below the frame's own top edge.
+    if (auto* frame = qobject_cast<QGroupBox*>(w->parentWidget()); frame && !frame->isFlat()) {
+      const QRect border = frameBorder(frame);
+      if (text.intersects(border) && !border.adjusted(1, 1, -1, -1).contains(text)) {
+        misfit(s, "crosses the border of " + nameOfWidget(frame));
+        return;
+      }
     }
     for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
       const QRect inner = up == root_ ? up->rect() : QRect(up->mapTo(root_, QPoint(0, 0)), up->size());
@@ -286,6 +290,79 @@ class Checker {
       if (overlap.width() > 2 && overlap.height() > 2) {
         misfit(s, "lies under " + controlName(*other));
         break;
+      }
+    }
+  }
+
+  // Where a frame draws its border, in the window's coordinates.
+  QRect frameBorder(QGroupBox* frame) {
+    const QRect r = ui::frameBorderRect(frame);
+    return QRect(frame->mapTo(root_, r.topLeft()), r.size());
+  }
+
+  // A caption line over a list: each heading stands over its own column's text and over no other
+  // column's text, in the lines the list holds; and a panel opened over the line hides a heading
+  // whole or not at all.
+  void checkHeadings(ui::TextBox& line) {
+    QWidget* edit = line.widget();
+    const ui::CaptionPlacement placed = ui::captionLinePlacement(line);
+    if (!placed.list || !edit || !shownIn(edit, root_)) return;
+    auto* view = qobject_cast<QListView*>(placed.list->widget());
+    if (!view || !shownIn(view, root_)) return;
+    const QList<ui::CaptionWord> words = ui::captionLineWords(line);
+    const QString where = prefix_ + controlName(line) + " heading ";
+    // The columns the words head, and the span of each column's text over the list's lines.
+    struct Column {
+      qsizetype word;
+      int first, last;  // characters of the lines
+      int left = INT_MAX, right = INT_MIN;
+    };
+    std::vector<Column> columns;
+    for (qsizetype k = 0; k < words.size() && k < placed.columns.size(); ++k)
+      if (placed.columns[k] >= 0) columns.push_back({k, int(placed.columns[k]), INT_MAX});
+    for (size_t j = 0; j + 1 < columns.size(); ++j) columns[j].last = columns[j + 1].first - 1;
+    const QFontMetrics fm = view->fontMetrics();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int rows = std::min(placed.list->ListCount(), 200);
+    for (int r = 0; r < rows; ++r) {
+      const QString text = placed.list->List(r);
+      const QRect cell = view->visualRect(view->model()->index(r, 0));
+      const int x0 = view->viewport()->mapTo(root_, QPoint(cell.left() + margin, 0)).x();
+      for (Column& c : columns)
+        for (int i = c.first; i <= c.last && i < text.size(); ++i) {
+          if (text[i].isSpace()) continue;
+          c.left = std::min(c.left, x0 + fm.horizontalAdvance(text.left(i)));
+          c.right = std::max(c.right, x0 + fm.horizontalAdvance(text.left(i + 1)));
+        }
+    }
+    for (const Column& c : columns) {
+      const ui::CaptionWord& w = words[c.word];
+      if (w.rect.width() <= 0) continue;  // scrolled out of sight
+      const QRect r(edit->mapTo(root_, w.rect.topLeft()), w.rect.size());
+      // A heading wider than its whole column cannot help standing over a neighbour's text.
+      const bool wider = c.last != INT_MAX && w.rect.width() > fm.horizontalAdvance(QString(c.last + 1 - c.first, u' '));
+      for (const Column& other : columns) {
+        if (wider || &other == &c || other.left > other.right) continue;
+        const int overlap = std::min(r.right() + 1, other.right) - std::max(r.left(), other.left);
+        if (overlap > 1) {
+          out_ << where + quoted(w.text) + QStringLiteral(" stands over the text of the column headed %1 (x %2-%3, that text %4-%5)")
+                              .arg(quoted(words[other.word].text))
+                              .arg(r.left())
+                              .arg(r.right() + 1)
+                              .arg(other.left)
+                              .arg(other.right);
+          break;
+        }
+      }
+      for (ui::Control* other : form_.controls()) {
+        auto* panel = qobject_cast<QGroupBox*>(other->widget());
+        if (!panel || !shownIn(panel, root_) || panel->isAncestorOf(edit) || !drawnOver(panel, edit)) continue;
+        const QRect area(panel->mapTo(root_, QPoint(0, 0)), panel->size());
+        const QRect part = area.intersected(r);
+        if (part.width() > 1 && part.height() > 1 && !area.contains(r)) {
+          out_ << where + quoted(w.text) + " is cut in part by " + controlName(*other);
+          break;
+        }
       }
     }
   }
@@ -348,7 +425,15 @@ QStringList captionMisfits(platform::ui::TextBox& line, const QList<ColumnHead>&
     const int x = it->rect.left() + shift;
     // Pushed right by the word before it, which is wider than its column.
     const bool pushed = lastEnd > lastRight && x <= lastEnd + edit->fontMetrics().horizontalAdvance(QLatin1Char(' ')) + 1;
-    if ((x < h.left - 1 || x >= h.right) && !pushed)
+    // Moved left to make room for itself or for the heading after it, wider than its column.
+    auto widerThanColumn = [&](qsizetype k) {
+      if (k >= heads.size()) return false;
+      auto w = std::find_if(words.begin(), words.end(), [&](const ui::CaptionWord& cw) { return cw.text == heads[k].word; });
+      return w != words.end() && w->rect.width() > heads[k].right - heads[k].left;
+    };
+    const qsizetype k = &h - heads.data();
+    const bool madeRoom = x < h.left && (widerThanColumn(k) || widerThanColumn(k + 1));
+    if ((x < h.left - 1 || x >= h.right) && !pushed && !madeRoom)
       out << where + ": " + quoted(h.word) + QStringLiteral(" stands at x %1, its column %2-%3").arg(x).arg(h.left).arg(h.right);
     lastEnd = it->rect.right() + 1 + shift;
     lastRight = h.right;

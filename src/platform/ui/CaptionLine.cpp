@@ -74,12 +74,18 @@ class CaptionLinePainter : public QWidget {
   void follow(Sender* sender, Signal signal) {
     connections_ << connect(sender, signal, this, [this] { update(); });
   }
+  CaptionPlacement placement;
   void dropFollowers() {
     for (const auto& c : connections_) disconnect(c);
     connections_.clear();
   }
 
-  // Each word and where it is drawn, in the line edit's coordinates.
+  // Each word and where it is drawn, in the line edit's coordinates. A heading stands from the
+  // left edge of its column's text. Where a heading is wider than its column, it gives way to
+  // the heading after it: it moves left, into room the words before it leave, and only what
+  // that cannot make room for pushes the headings after it right (each a blank at least after
+  // the word before it). So one wide heading over a narrow column leaves the others over
+  // their own columns.
   QList<CaptionWord> words() const {
     QList<CaptionWord> out;
     if (!edit_) return out;
@@ -88,24 +94,42 @@ class CaptionLinePainter : public QWidget {
     const QList<ColumnEdge> columns = columns_ ? columns_() : QList<ColumnEdge>();
     const int top = (edit_->height() - fm.height()) / 2;
     const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    const auto list = wordsOf(text);
+    const qsizetype n = list.size();
+    std::vector<int> x(n), width(n), gap(n), clip(n, INT_MIN);
+    std::vector<bool> heads(n, false);
+    // Where each word would stand alone: a heading at its column, any other word at its
+    // distance from the word before it.
     int lastEnd = textLeftOf(edit_);
     qsizetype lastAt = 0;
-    int clip = INT_MIN;
-    for (const auto& [word, at] : wordsOf(text)) {
-      const qsizetype k = out.size();
-      // A word without a column of its own keeps its distance from the word before it.
-      int x = lastEnd + fm.horizontalAdvance(text.mid(lastAt, at - lastAt));
+    for (qsizetype k = 0; k < n; ++k) {
+      const auto& [word, at] = list[k];
+      width[k] = fm.horizontalAdvance(word);
+      gap[k] = fm.horizontalAdvance(text.mid(lastAt, at - lastAt));
+      x[k] = lastEnd + gap[k];
       if (k < columns.size() && columns[k].left != kFollows) {
-        x = columns[k].left;
-        clip = columns[k].clip;
-        if (k > 0) x = std::max(x, lastEnd + blank);
+        heads[k] = true;
+        x[k] = columns[k].left;
+        clip[k] = columns[k].clip;
+      } else if (k > 0) {
+        clip[k] = clip[k - 1];
       }
-      const int width = fm.horizontalAdvance(word);
-      lastEnd = x + width;
+      lastEnd = x[k] + width[k];
       lastAt = at + word.size();
-      QRect r(x, top, width, fm.height());
-      if (r.left() < clip) r.setLeft(clip);
-      out.append({word, r});
+    }
+    // Right to left: a heading ends a blank before the heading after it.
+    for (qsizetype k = n - 2; k >= 0; --k)
+      if (heads[k] && heads[k + 1]) x[k] = std::min(x[k], x[k + 1] - blank - width[k]);
+    // Left to right: no word before the line's start or over the word before it.
+    lastEnd = textLeftOf(edit_) - blank;
+    for (qsizetype k = 0; k < n; ++k) {
+      if (!heads[k]) x[k] = lastEnd + (k == 0 ? blank + gap[k] : gap[k]);
+      else if (k == 0) x[k] = std::max(x[k], textLeftOf(edit_));
+      else x[k] = std::max(x[k], lastEnd + blank);
+      lastEnd = x[k] + width[k];
+      QRect r(x[k], top, width[k], fm.height());
+      if (r.left() < clip[k]) r.setLeft(clip[k]);
+      out.append({list[k].first, r});
     }
     return out;
   }
@@ -192,6 +216,7 @@ void placeCaptionLine(TextBox& line, Grid& grid) {
   };
   CaptionLinePainter* painter = placeOver(line, columns);
   if (!painter) return;
+  painter->placement = {nullptr, &grid, {}};
   painter->follow(v->horizontalScrollBar(), &QScrollBar::valueChanged);
   painter->follow(v->horizontalHeader(), &QHeaderView::sectionResized);
   painter->follow(v->horizontalHeader(), &QHeaderView::geometriesChanged);
@@ -214,7 +239,14 @@ void placeCaptionLine(TextBox& line, ListControl& list, QList<int> columns) {
   };
   CaptionLinePainter* painter = placeOver(line, edges);
   if (!painter) return;
+  painter->placement = {&list, nullptr, columns};
   painter->follow(view->horizontalScrollBar(), &QScrollBar::valueChanged);
+}
+
+CaptionPlacement captionLinePlacement(TextBox& line) {
+  auto* edit = qobject_cast<QLineEdit*>(line.widget());
+  CaptionLinePainter* painter = edit ? painterOf(edit) : nullptr;
+  return painter ? painter->placement : CaptionPlacement{};
 }
 
 QList<CaptionWord> captionLineWords(TextBox& line) {

@@ -34,4 +34,13 @@ struct CaptionWord {
 };
 QList<CaptionWord> captionLineWords(TextBox& line);
 
+// What a placed caption line heads (for the layout checks): the list and the character columns
+// its words head, or the grid; neither for a line not placed.
+struct CaptionPlacement {
+  ListControl* list = nullptr;
+  Grid* grid = nullptr;
+  QList<int> columns;
+};
+CaptionPlacement captionLinePlacement(TextBox& line);
+
 }  // namespace platform::ui

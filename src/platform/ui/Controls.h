@@ -43,6 +43,7 @@
 
 #include "platform/ui/Form.h"
 
+class QGroupBox;
 class QKeyEvent;
 class QEvent;
 class QListView;
@@ -246,12 +247,20 @@ class Label : public Control {
   enum Alignment { LeftJustify = 0, RightJustify = 1, Center = 2 };
   void setAlignment(int alignment);
   void setWordWrap(bool wrap);
+  // Room between the label's left edge and its text, in twips: a text on a box of its own
+  // colour that has no leading blank of its own.
+  void setIndent(int twips);
   std::function<void()> onClick;
   std::function<void()> onDblClick;
 
  protected:
   bool widgetEvent(QObject* watched, QEvent* e) override;
 };
+
+// Where a frame draws its caption and its border, in the frame widget's coordinates: the
+// border's top runs through the middle of the caption.
+QRect frameCaptionRect(const QGroupBox* frame);
+QRect frameBorderRect(const QGroupBox* frame);
 
 // A frame: a captioned container for other controls (option buttons in it form one group).
 class Frame : public Control, public Container {

@@ -2,7 +2,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
+#include "platform/ui/Colors.h"
 #include "platform/ui/ControlSupport.h"
 
 namespace platform::ui {
@@ -69,6 +73,11 @@ void Label::setWordWrap(bool wrap) {
   l->setWordWrap(wrap);
   l->showParts();
 }
+void Label::setIndent(int twips) {
+  auto* l = as<PartedLabel>();
+  l->setContentsMargins(twipsToPixels(twips), 0, 0, 0);
+  l->showParts();
+}
 bool Label::widgetEvent(QObject* watched, QEvent* e) {
   if (watched != widget()) return false;
   if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
@@ -81,10 +90,51 @@ bool Label::widgetEvent(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Frame, PictureBox
 
+namespace {
+
+// A frame drawn as the windows were laid out for: its border's top runs through the middle of
+// its caption, and the controls inside start just below that. (Fusion draws the border below a
+// whole caption line, across the first line of text placed inside.)
+class FrameBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect border = frameBorderRect(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRoundedRect(QRectF(border).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    if (title().isEmpty()) return;
+    const QRect label = frameCaptionRect(this);
+    p.fillRect(label.adjusted(-2, 0, 2, 0), palette().color(backgroundRole()));
+    style()->drawItemText(&p, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          title(), foregroundRole());
+  }
+};
+
+}  // namespace
+
+QRect frameCaptionRect(const QGroupBox* frame) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(frame);
+  opt.text = frame->title();
+  opt.lineWidth = 1;
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  opt.textAlignment = frame->alignment();
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+}
+
+QRect frameBorderRect(const QGroupBox* frame) {
+  const int top = frame->title().isEmpty() ? 0 : frameCaptionRect(frame).center().y();
+  return frame->rect().adjusted(0, top, 0, 0);
+}
+
 void Frame::create(Container& parent, const QString& caption, int left, int top, int width, int height,
                        std::source_location at) {
   createdAt(at);
-  auto* g = new QGroupBox(caption, parent.containerWidget());
+  auto* g = new FrameBox(caption, parent.containerWidget());
   // A frame is opaque: one laid over other controls hides them while it is shown.
   g->setAutoFillBackground(true);
   attach(parent, g, left, top, width, height);
