@@ -23,6 +23,7 @@ for program in zdmain quendrel; do
   test -x "$INSTALL_CHECK/bin/$program"
   desktop-file-validate "$INSTALL_CHECK/share/applications/zedra-$program.desktop"
   grep -qx "Exec=$INSTALL_CHECK/bin/$program" "$INSTALL_CHECK/share/applications/zedra-$program.desktop"
+  grep -qx "StartupWMClass=$program" "$INSTALL_CHECK/share/applications/zedra-$program.desktop"
 done
 test -f "$INSTALL_CHECK/share/zedra/manual/00-contents.txt"
 test -f "$INSTALL_CHECK/share/icons/hicolor/scalable/apps/zedra.svg"

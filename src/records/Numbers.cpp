@@ -87,7 +87,8 @@ QString plain(const Decimal& d, bool zeroBeforePoint) {
   std::string s;
   if (exponent >= 15 || exponent < -4) {
     s.push_back(d.digits[0]);
-    if (n > 1) s += "." + d.digits.substr(1);
+    // Appended in place: "." + std::string draws a false -Wrestrict from GCC 12.
+    if (n > 1) s.append(1, '.').append(d.digits, 1);
     char buf[16];
     std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     s += buf;

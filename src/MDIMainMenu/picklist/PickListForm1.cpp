@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <limits>
 
+#include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
@@ -151,6 +152,7 @@ void PickListForm1::build() {
   List6.setToolTipText("Empty File/Error Log");
   Command1.create(*this, "", 8580, 5850, 900, 330);
   Command1.setToolTipText("Notes");
+  Command1.setPicture(players::notesPicture());
   Text4.create(*this, 8580, 6240, 3480, 510, true);
   Text4.setVisible(false);
   VolumeCommand.create(*this, "Volume", 11160, 5850, 900, 330);
@@ -606,9 +608,11 @@ void PickListForm1::Command1_Click() {
     Text4.SetFocus();
     NotesShown = 1;
     Command1.setCaption("Hide");
+    Command1.setPicture(QPixmap());  // the caption takes the button's room
   } else if (NotesShown == 1) {
     Text4.setVisible(false);
     Command1.setCaption("");
+    Command1.setPicture(players::notesPicture());
     NotesShown = 0;
   }
 }

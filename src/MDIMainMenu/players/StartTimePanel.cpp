@@ -12,6 +12,20 @@ void StartTimePanel::open() {
   for (int m = 0; m <= 59; ++m) TimeList2.AddItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
   TimeList3.AddItem(QStringLiteral("AM"));
   TimeList3.AddItem(QStringLiteral("PM"));
+  // A time already set shows selected in the lists, as the echo names it, so that "&Done"
+  // keeps it; with none, the echo names none either.
+  const QString chosen = StartTimeText;
+  if (chosen.size() == 8) {
+    auto select = [](ui::ListBox& list, const QString& item) {
+      for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == item) list.setListIndex(i);
+    };
+    select(TimeList1, chosen.left(2));
+    select(TimeList2, chosen.mid(3, 2));
+    select(TimeList3, chosen.right(2));
+    StartTimeText = chosen;
+  }
+  TimeLabel6.setCaption(chosen.isEmpty() ? QStringLiteral("Selected =") : QStringLiteral("Selected = ") + chosen);
 }
 
 void StartTimePanel::listClick() {

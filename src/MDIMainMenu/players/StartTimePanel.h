@@ -28,7 +28,8 @@ struct StartTimePanel {
   ui::WindowTimer& Timer1;
   QString& StartTimeText;  // the window's chosen time, "09:05 PM"; empty for none
 
-  // "Set Start &Time": shows the panel and fills its lists once; nothing while it is open.
+  // "Set Start &Time": shows the panel and fills its lists once, the time already set (if any)
+  // selected in them; nothing while it is open.
   void open();
   // A click in any of the three lists.
   void listClick();

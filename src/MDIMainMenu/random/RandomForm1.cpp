@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
@@ -54,19 +55,6 @@ QStringList listCatalogue(const QString& patterns) {
 
 const QColor kLightGreen(192, 255, 192);
 
-// The text editor button's picture: a small sheet of lined paper.
-QPixmap textEditorPicture() {
-  QPixmap sheet(16, 16);
-  sheet.fill(Qt::transparent);
-  QPainter p(&sheet);
-  p.setPen(QColor(64, 64, 64));
-  p.setBrush(Qt::white);
-  p.drawRect(2, 1, 11, 13);
-  p.setPen(QColor(40, 90, 200));
-  for (int y = 4; y <= 11; y += 2) p.drawLine(4, y, 11, y);
-  return sheet;
-}
-
 QString statusReady() { return QStringLiteral("Ready to Begin Playback.  Press START to begin, or QUIT to Exit"); }
 
 }  // namespace
@@ -99,6 +87,8 @@ void RandomForm1::build() {
     l.setBackColor(ui::qbColor(0));
     l.setForeColor(ui::qbColor(15));
   }
+  // The file line has no leading blank of its own, as the lines above it have.
+  CurrLabel[4].setIndent(60);
   Label4.create(*this, QStringLiteral("Last Played:"), 120, 1700, 3000, 255);
   Label4.setFontBold(true);
   for (int i = 0; i <= 1; ++i) {
@@ -197,7 +187,7 @@ void RandomForm1::build() {
   Command5.create(*this, QStringLiteral("&Refresh Settings"), 10700, 6240, 1640, 375);
   Command1.create(*this, QString(), 12380, 6240, 400, 375);
   Command1.setToolTipText(QStringLiteral("Text Editor"));
-  Command1.setPicture(textEditorPicture());
+  Command1.setPicture(players::notesPicture());
 
   // Template selection, shown by the stop-set preparation.
   Frame2.create(*this, QStringLiteral("Random/Satellite Template Selection:"), 6060, 120, 6720, 4200);
@@ -1344,7 +1334,7 @@ void RandomForm1::Command1_Click() {
     Text4.setVisible(false);
     if (SettingsHidden == 0) Command5.setVisible(true);
     Command1.setCaption(QString());
-    Command1.setPicture(textEditorPicture());
+    Command1.setPicture(players::notesPicture());
     TextEditorShown = 0;
   }
 }

@@ -266,7 +266,8 @@ void PrintRecordingsMDI::takeRow(LoadedRow& row) {
     for (int c = 1; c <= 9; ++c) g.setTextMatrix(0, c, k.cols[c - 1].heading);
   }
   loadingList_.append(std::move(row.entry));
-  const std::string number = " " + std::to_string(loadingList_.size());
+  // Built by appending: " " + std::string draws a false -Wrestrict from GCC 12.
+  const std::string number = std::string(" ").append(std::to_string(loadingList_.size()));
   std::array<std::string_view, 13> cells;
   std::array<unsigned char, 13> aligns;
   cells[0] = number;

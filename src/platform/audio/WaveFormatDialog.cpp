@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QApplication>
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace platform::audio {
 
@@ -24,6 +27,10 @@ WaveFormatDialog::WaveFormatDialog(const WaveFormat& current, QWidget* parent) :
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);
   setFormat(current);
+  // Wide enough for its title beside the title bar's icon and buttons: a window manager cuts a
+  // title longer than its window ("Recor... ormat").
+  const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle());
+  setMinimumWidth(std::max(sizeHint().width(), titleWidth * 3 / 2 + 140));
 }
 
 void WaveFormatDialog::setFormat(const WaveFormat& f) {

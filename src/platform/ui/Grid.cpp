@@ -55,7 +55,13 @@ class GridModel : public QAbstractTableModel {
     const int r = index.row() + 1;
     const int c = index.column() + 1;
     if (role == Qt::DisplayRole) return g_->store_.text(r, c);
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(flagsOf(g_->store_.alignment(r, c), g_->store_.text(r, c)));
+    if (role == Qt::TextAlignmentRole) {
+      // The rows are one line of text high: a line aligned to the top or the bottom of its row
+      // stands where a centred one does, as in the rest of the row (Qt would draw it a pixel
+      // or two higher or lower). The cell keeps the alignment code it was given.
+      const Qt::Alignment a = flagsOf(g_->store_.alignment(r, c), g_->store_.text(r, c));
+      return QVariant::fromValue((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
     return {};
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {

@@ -39,6 +39,31 @@ TEST_F(StartTimeTest, TheChosenMinutePressesStartOnce) {
   EXPECT_EQ(logged(), QStringList({"M1", "M1"}));  // START pressed once: the lineup plays once
 }
 
+// Opened again with a time set, the panel shows that time selected in its three lists, and
+// "&Done" keeps it; after "&Cancel" it shows none.
+TEST_F(StartTimeTest, ReopeningThePanelShowsTheTimeSet) {
+  handOver("LINEUP.TPP", {"M1"});
+  auto& p = open();
+  choose(p, 2, 5, 1);
+  done(p);
+  event([&] { p.Command4.click(); });
+  EXPECT_EQ(p.TimeList1.Text(), "03");
+  EXPECT_EQ(p.TimeList2.Text(), "05");
+  EXPECT_EQ(p.TimeList3.Text(), "PM");
+  EXPECT_EQ(p.TimeLabel6.Caption(), "Selected = 03:05 PM");
+  done(p);
+  EXPECT_EQ(p.Label2.Caption(), "Start Time = 03:05 PM");
+  EXPECT_FALSE(p.TimeFrame2.Visible());
+
+  event([&] { p.Command4.click(); });
+  event([&] { p.TimeCommand2.click(); });
+  event([&] { p.Command4.click(); });
+  EXPECT_EQ(p.TimeList1.ListIndex(), -1);
+  EXPECT_EQ(p.TimeList2.ListIndex(), -1);
+  EXPECT_EQ(p.TimeList3.ListIndex(), -1);
+  EXPECT_EQ(p.TimeLabel6.Caption(), "Selected =");
+}
+
 TEST_F(StartTimeTest, AnIncompleteTimeIsRefused) {
   handOver("LINEUP.TPP", {"M1"});
   auto& p = open();

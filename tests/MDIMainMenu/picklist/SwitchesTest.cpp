@@ -131,12 +131,15 @@ TEST_F(PickListTest, OverlapListOffersSaveUnlessTheLineupHasOneEvent) {
 TEST_F(PickListTest, NotesToggleCarriesItsStateIntoTheNextLoad) {
   handOver("MON.TPT", ids(3));
   auto& p = open();
+  EXPECT_FALSE(p.Command1.Picture().isNull()) << "the notes button shows a picture";
   event([&] { p.Command1.click(); });
   EXPECT_TRUE(p.Text4.Visible());
   EXPECT_EQ(p.Command1.Caption(), "Hide");
+  EXPECT_TRUE(p.Command1.Picture().isNull());
   event([&] { p.Command1.click(); });
   EXPECT_FALSE(p.Text4.Visible());
   EXPECT_EQ(p.Command1.Caption(), "");
+  EXPECT_FALSE(p.Command1.Picture().isNull());
 
   // Closed with the notes shown: the first press of the next load only hides.
   event([&] { p.Command1.click(); });

@@ -421,6 +421,10 @@ TEST_F(RunTest, TimedStart) {
     SCOPED_TRACE("hour and minute only: the box, the panel stays");
     open();
     auto& p = player();
+    // The panel opens with the time set before selected: back to a manual start first.
+    click(p.Command4);
+    EXPECT_GE(p.TimeList3.ListIndex(), 0);
+    click(p.TimeCommand2);
     click(p.Command4);
     event([&] {
       p.TimeList1.setText("06");

@@ -19,6 +19,7 @@
 #include "AudioTestFixture.h"
 #include "ScriptedCapture.h"
 #include "platform/audio/WaveFormatDialog.h"
+#include <QFontMetrics>
 #include "platform/audio/WaveLevel.h"
 #include "platform/audio/WaveRecorder.h"
 #include "platform/fs/Fs.h"
@@ -398,6 +399,8 @@ TEST_F(RecorderTest, FormatIsKeptInTheSettingsAndUsedForTheTake) {
 TEST_F(RecorderTest, FormatDialogShowsAndReturnsTheChoice) {
   platform::audio::WaveFormatDialog d(WaveFormat{48000, 24, 2});
   EXPECT_EQ(d.format(), (WaveFormat{48000, 24, 2}));
+  EXPECT_GT(d.minimumWidth(), QFontMetrics(d.font()).horizontalAdvance(d.windowTitle()) + 100)
+      << "room for the whole title beside the title bar's icon and buttons";
   d.rateBox()->setCurrentIndex(d.rateBox()->findData(11025));
   d.channelsBox()->setCurrentIndex(d.channelsBox()->findData(1));
   EXPECT_EQ(d.format(), (WaveFormat{11025, 24, 1}));

@@ -177,6 +177,13 @@ TEST_F(GridTest, TheViewShowsTheFixedRowAndColumnAsHeadersAndEveryRow) {
   EXPECT_EQ(m->index(999, 0).data().toString(), "S1000");
   EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
       << "numbers stand right by default";
+  // A cell aligned left and top stands on the line of the row's other cells.
+  grid().setRow(1);
+  grid().setCol(1);
+  grid().setCellAlignment(ui::flexAlignLeftTop);
+  EXPECT_EQ(grid().CellAlignment(), ui::flexAlignLeftTop);
+  EXPECT_EQ(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
   forms::get<GridForm>().show();
   grid().setTopRow(500);
   EXPECT_EQ(grid().TopRow(), 500);
