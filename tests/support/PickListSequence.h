@@ -381,6 +381,18 @@ class Checker {
     if (erased) edited_ = true;
   }
 
+  // The editor an on-air-assist ending brings back: the operator closes it at once, its
+  // catalogue read beside the window thread finished first, so that when its set-up asks
+  // its questions does not depend on that thread.
+  void closeAssistEditor() {
+    if (loaded() || !ui::forms::get<BuildTemplate1>().isLoaded()) return;
+    trace_.reach("on-air-assist ending brought the editor back");
+    const bool alone = ground_.boxes.unattended;
+    ground_.boxes.unattended = false;
+    closeEditors();
+    ground_.boxes.unattended = alone;
+  }
+
   void closeEditors() {
     QCoreApplication::sendPostedEvents();
     platform::ui::test::finishLoads();
@@ -562,6 +574,7 @@ class Checker {
       const bool held = loaded() && p().Paused == 1;
       ground_.pass(50, 50);
       QCoreApplication::sendPostedEvents();
+      closeAssistEditor();
       if (held) heldMs_ += 50;
       observeAir();
       // Begin Next first: a click that did nothing also leaves the clock it should have moved.
@@ -800,11 +813,7 @@ class Checker {
 
   void check() {
     if (trace_.failed()) return;
-    // The editor an on-air-assist list brings back at its end: the operator closes it.
-    if (!loaded() && ui::forms::get<BuildTemplate1>().isLoaded()) {
-      trace_.reach("on-air-assist ending brought the editor back");
-      closeEditors();
-    }
+    closeAssistEditor();
     snapshotChannels();
     if (loaded() && p().Check1.Value() == 1) repeatSeen_ = true;
     if (loaded()) {
