@@ -823,7 +823,11 @@ class Checker {
       // The monitor shows the remaining time at its ticks: a step that rolled the lineup over
       // to the next day's shows the new figure at the next tick.
       if (runScreen() && ground_.elapsedMs() - lastActMs_ >= 250) {
-        const double slack = heldMs_ / 1000.0 + 0.3 * startsThisRun_ + 2;
+        // The lineup's total is rounded at each event it adds (a half to the even number), so
+        // the stated lengths of a long lineup may add up to seconds more than it.
+        double stated = 0;
+        for (int j = 1; j <= w.EventCount; ++j) stated += statedSeconds(w.EventIds[j]);
+        const double slack = heldMs_ / 1000.0 + 0.3 * startsThisRun_ + 2 + std::max(0.0, stated - w.LineupTotalSeconds);
         const auto left = secondsAfter(w.TotalRemain[0].Caption(), QString());
         if (left && (*left > w.LineupTotalSeconds + 0.05 || *left < -slack))
           trace_.fail(QStringLiteral("remaining time \"%1\" outside %2 .. %3 s")
