@@ -601,13 +601,15 @@ void RandomForm1::LoadStatus() {
   RestartPlayerMode = held.PlayerMode;
   RestartTemplate = held.RestartTemplate;
 
-  // A run this player was in when the program stopped resumes: one line, one START. A reload
-  // during a run ("&Refresh" of the template frame) has just closed the run's channels: that
-  // run resumes the same way, whichever run the record names (a pick-list run beside it may
-  // have written it last), with its own template and its own live break.
+  // A run this player was in when the program stopped resumes: one line, one START. With
+  // Auto-Restart disabled a crash resumes nothing: the window opens as for a fresh start and
+  // waits for START, and the record stays until START or the player's close rewrites it. A
+  // reload during a run ("&Refresh" of the template frame) has just closed the run's channels:
+  // that run resumes the same way, whatever the switch, whichever run the record names (a
+  // pick-list run beside it may have written it last), with its own template and live break.
   const bool ownRun = RunActive == 1;
-  const bool resumeDue =
-      ownRun || (RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM"));
+  const bool resumeDue = ownRun || (RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM") &&
+                                    records::autoRestartEnabled());
   if (resumeDue) {
     // Read before the resume's START writes the record again: a run stopped before midnight
     // and resumed after it switches to the new day's template at its first tick.

@@ -197,6 +197,7 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
     QByteArray settingsBreakType;  // line 7
     bool resumes;
     QStringList list7;
+    const char* resetOn = "\"1\"\r\n";  // RESETON.DTA; nullptr: none
   } cases[] = {
       {"stop sets", "\"1\"\r\n\"RANDOM\"\r\n\"TUE.TPD\"\r\n\"\"\r\n", "2", true,
        {"-top-", "10:56 AM", "S10", ">PAUSE<", "EMPTY!!!", ">TIME<", "S11"}},
@@ -206,6 +207,9 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
       {"a missing template", "\"1\"\r\n\"RANDOM\"\r\n\"GONE.TPD\"\r\n\"\"\r\n", "2", true, {"-top-"}},
       {"an empty template", "\"1\"\r\n\"RANDOM\"\r\n\"EMPTY.TPL\"\r\n\"\"\r\n", "2", true, {}},
       {"no template", "\"1\"\r\n\"RANDOM\"\r\n\"Null\"\r\n\"\"\r\n", "2", true, {"-top-"}},
+      // Auto-Restart disabled: a crash resumes nothing, the window waits for START.
+      {"Auto-Restart disabled", "\"1\"\r\n\"RANDOM\"\r\n\"TUE.TPD\"\r\n\"\"\r\n", "2", false, {}, "\"0\"\r\n"},
+      {"Auto-Restart never set", "\"1\"\r\n\"RANDOM\"\r\n\"TUE.TPD\"\r\n\"\"\r\n", "1", false, {}, nullptr},
   };
   put("C:\\ZDTEMPLT\\EMPTY.TPL", "");
   for (const Case& c : cases) {
@@ -213,7 +217,9 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
     testsupport::runResetHooks();
     for (const QString& f : {paths::ZdErrorLog(), paths::dayLogPath(platform::time::clock().now().date())})
       if (exists(f)) platform::fs::Kill(f);
-    if (exists(paths::RandSatDta())) platform::fs::Kill(paths::RandSatDta());
+    for (const QString& f : {paths::RandSatDta(), paths::ResetOnDta()})
+      if (exists(f)) platform::fs::Kill(f);
+    if (c.resetOn) put(paths::ResetOnDta(), c.resetOn);
     settings("\"0\"\r\n\"3\"\r\n\"6\"\r\n\"5\"\r\n\"0\"\r\n\"0\"\r\n\"" + c.settingsBreakType +
              "\"\r\n\"0\"\r\n\"0\"\r\n\"20\"\r\n");
     put(paths::ResetDta(), c.reset);
@@ -224,6 +230,10 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
     if (!c.resumes) {
       EXPECT_EQ(errors, QStringList{"-- error log --"});
       EXPECT_TRUE(logged.isEmpty());
+      EXPECT_EQ(p.RunActive, 0);
+      EXPECT_NE(p.MMControl1.Mode(), platform::audio::MediaPlayer::ModePlaying);
+      EXPECT_EQ(items(p.List7), QStringList{});
+      EXPECT_EQ(file(paths::ResetDta()), c.reset) << "the record stays until START or the player's close";
       continue;
     }
     ASSERT_GE(errors.size(), 2);
@@ -251,6 +261,7 @@ TEST_F(RandomStopSets, ResumeOfARandomRun) {
 TEST_F(RandomStopSets, AResumeNeverWaitsOnABox) {
   put("C:\\ZDTEMPLT\\BAD.TPD", "\"S10\",\"Acme\"\r\n\"S11\"");
   put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"BAD.TPD\"\r\n\"\"\r\n");
+  put(paths::ResetOnDta(), "\"1\"\r\n");
   open();  // an unscripted box would fail the test
   RandomForm1& p = player();
   EXPECT_TRUE(items(p.List6).contains("Possible Data Corruption in: BAD.TPD [Error 62]"));

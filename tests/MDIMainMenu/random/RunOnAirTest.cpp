@@ -358,6 +358,59 @@ TEST_F(RunOnAir, ALiveBreakInAStopSetWaitsForContinue) {
   EXPECT_EQ(logged().last(), "M5*") << "the stop set goes on";
 }
 
+// Auto-Restart disabled: the start-up after a power cut opens no player, and the player opened
+// from the menu resumes nothing of the run the crash left in RESET.DTA. It opens as for a fresh
+// start (with stop sets, the frame up and no template), nothing plays and nothing is logged, and
+// the record stays; START then starts a new run.
+TEST_F(RunOnAir, WithAutoRestartDisabledACrashedRunWaitsForStart) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    QString dayTemplate;  // chosen before the crash and again before START
+  } const cases[] = {
+      {"no breaks", kNoBreaks, ""},
+      {"stop sets from MON.TPD", kStopSets, "MON.TPD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshCase();
+    put(paths::ResetOnDta(), "\"0\"\r\n");
+    settings(c.settings);
+    records::writeTemplate("MON.TPD", {{"11:00 AM", records::LocalBreakText()}, {"S1", "Acme Hardware"}});
+    startRun(c.dayTemplate);
+    ASSERT_TRUE(playUntil([&] { return logged().size() >= 2; }, 8000));
+    const QStringList aired = logged();
+    const QStringList crashed = reset();
+    ASSERT_EQ(crashed, runRecord(c.dayTemplate));
+
+    powerCutAndRestart();
+    EXPECT_FALSE(player().isLoaded()) << "the start-up opens no player";
+    auto& q = openFromMenu();
+    ASSERT_TRUE(q.isLoaded());
+    EXPECT_EQ(q.RunActive, 0);
+    EXPECT_EQ(items(q.List6), QStringList{"-- error log --"}) << "no Auto-Restart line";
+    EXPECT_FALSE(lines(paths::ZdErrorLog()).join('\n').contains("Auto-Restart"));
+    EXPECT_EQ(q.Frame2.Visible(), !c.dayTemplate.isEmpty()) << "no template taken from the record";
+    EXPECT_TRUE(items(q.List7).isEmpty());
+    if (!c.dayTemplate.isEmpty()) chooseDayTemplate(q, c.dayTemplate);
+    EXPECT_EQ(q.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
+    EXPECT_TRUE(q.Start.Visible());
+    EXPECT_TRUE(q.Start.Enabled());
+    play(5000);
+    EXPECT_FALSE(onAir(q));
+    EXPECT_EQ(logged(), aired);
+    EXPECT_EQ(reset(), crashed) << "the record stays until START";
+
+    click(q.Start);
+    EXPECT_EQ(q.RunActive, 1);
+    EXPECT_TRUE(onAir(q));
+    EXPECT_EQ(logged().size(), aired.size() + 1);
+    EXPECT_EQ(reset(), runRecord(c.dayTemplate));
+    click(q.EndRunCommand);
+    EXPECT_FALSE(onAir(q));
+  }
+}
+
 // The window opened beside a pick-list run: RESET.DTA's first line is "1", but it names the
 // other run, so no resume is in progress here, and a template chosen waits for START.
 TEST_F(RunOnAir, ATemplateChosenBesideAPickListRunWaitsForStart) {

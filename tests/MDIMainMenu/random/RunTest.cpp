@@ -508,6 +508,7 @@ TEST_F(RunTest, AResumeShowsItsRunAndKeepsItsHistories) {
     before = dayLog();
   }
   // The program stops here (a crash): the next start opens the player, which resumes.
+  put(paths::ResetOnDta(), "\"1\"\r\n");
   testsupport::runResetHooks();
   open();
   auto& q = player();
@@ -532,6 +533,7 @@ TEST_F(RunTest, ATemplateChosenDuringARunKeepsTheRunsStatus) {
   records::writeTemplate("MON.TPD", {{"11:00 AM", records::LocalBreakText()}, {"M2", "Song"}});
   // A run started before any template was chosen resumes: it plays with the frame shown.
   records::writeRandomRestartRecord("");
+  put(paths::ResetOnDta(), "\"1\"\r\n");
   open();
   auto& p = player();
   ASSERT_EQ(p.RunActive, 1);

@@ -247,6 +247,7 @@ TEST_F(StopSetMonitor, AResumeStartsFromTheDateOfTheRestartRecord) {
     testsupport::runResetHooks();
     clock.set(at(kTuesday, 0, 3));
     put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"MON.TPD\"\r\n\"\"\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
     touch(paths::ResetDta(), c.written);
     open();
     RandomForm1& p = player();
