@@ -228,6 +228,7 @@ TEST_F(RunConsoleTest, StartTimePanelArmsAndFiresAtItsMinute) {
     auto& w = f();
     clock.set(QDateTime(QDate(2026, 1, 5), c.now));
     w.starts = 0;
+    w.panel().cancel();  // each case from a manual start: the panel opens with a time set before selected
     w.panel().open();
     w.panel().open();  // open already: no second set of items
     EXPECT_EQ(w.TimeList1.ListCount(), 12);
