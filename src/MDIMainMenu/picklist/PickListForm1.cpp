@@ -858,6 +858,9 @@ void PickListForm1::startedSomething() {
 void PickListForm1::stopNothingPlayable(int n) {
   // The restart record stays: a restart tries again.
   EventIndex = n;
+  // A Begin Next pause asked for here had nothing to hold and no tick left to take it: kept,
+  // it would pause whatever a later Begin Next starts, with the box unchecked by then.
+  PauseAfterBeginNext = 0;
   MMControl1.setCommand("Close");
   MMControl2.setCommand("Close");
   MMControl3.setCommand("Close");

@@ -249,6 +249,46 @@ TEST_F(ConsoleTest, BeginNextPauseOntoAPauseEventKeepsItsHold) {
   EXPECT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume M2");
 }
 
+TEST_F(ConsoleTest, ABeginNextPauseAskedForWhenNothingCouldPlayHoldsNoLaterStart) {
+  // A one-event lineup on Repeat whose event cannot play: Begin Next with the box checked
+  // stops the run for nothing playable before any tick could pause what it started. The box
+  // unchecked, the next Begin Next's item must play, not be paused by that old request.
+  enum Case { NoAudio, NoRecord };
+  for (Case c : {NoAudio, NoRecord}) {
+    SCOPED_TRACE(c == NoAudio ? "no audio yet" : "no record");
+    freshCase();
+    put(paths::PickRepeatDta(), "1\r\n");
+    put(paths::RndPNextDta(), "1\r\n");
+    // Ids of their own: the catalogue stays from case to case.
+    const QString id = c == NoAudio ? "M1" : "M9";
+    if (c == NoAudio) song(id, "2.0");  // a record, no audio
+    auto& p = run({id});
+    const QString stopped = "Nothing Playable in Lineup: Playback Stopped. Press END RUN now!";
+    ASSERT_TRUE(playUntil([&] { return p.Text1.Text() == stopped; }, 1000));
+    ASSERT_EQ(p.Check3.Value(), 1);
+    click(p.BeginNextCommand);
+    play(300);
+    if (c == NoRecord) {
+      // An event with no record starts nothing and is held for the box at the next tick; Begin
+      // Next from that hold passes it once more, and the run stops.
+      ASSERT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume M9");
+      click(p.BeginNextCommand);
+      play(300);
+    }
+    ASSERT_EQ(p.Text1.Text(), stopped);
+    event([&] { p.Check3.setValue(0); });
+    if (c == NoAudio) writeWav("D:\\ZDWAVE\\M1.wav", 2000);
+    click(p.ContinueCommand);
+    play(300);
+    click(p.BeginNextCommand);
+    play(300);
+    EXPECT_EQ(p.Paused, 0);
+    EXPECT_FALSE(p.Text1.Text().contains("AUDIO PAUSED"));
+    if (c == NoAudio) EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    else EXPECT_EQ(p.Text1.Text(), stopped);
+  }
+}
+
 TEST_F(ConsoleTest, TheRemainingTimeCountsEachEventOnceAndEndsAtZero) {
   const struct {
     const char* name;
