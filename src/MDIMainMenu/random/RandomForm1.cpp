@@ -1068,7 +1068,8 @@ void RandomForm1::Timer2_Timer() {
 
   if (PauseAfterStart == 1) {
     PauseAfterStart = 0;
-    PausedFlag = 0;
+    // A stop set's pause (or a live break) reached by Begin Next holds the run already, with
+    // its own line and override: the operator's pause must not take its place.
     pauseAction();
   }
 
@@ -1242,7 +1243,8 @@ void RandomForm1::beginNextAction() {
   BeginNextRequested = 1;
   RequeueCommand.setEnabled(true);
   BeginNextCommand.setEnabled(true);
-  if (Check3.Value() == 1) PauseAfterStart = 1;
+  // The box as it stands at this click: a pause asked for by an earlier click is not left over.
+  PauseAfterStart = Check3.Value() == 1 ? 1 : 0;
   PlayNext();
 }
 

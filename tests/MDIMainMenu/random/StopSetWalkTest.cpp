@@ -197,6 +197,36 @@ TEST_F(StopSetWalk, TheEndOfTheListEndsTheSet) {
   EXPECT_EQ(loggedIds()[1], "S1*");
 }
 
+TEST_F(StopSetWalk, TheBeginNextPauseBoxLeavesAStopSetPauseAsItIs) {
+  // Begin Next with the 'Begin Next' Pause box on reaches the stop set's pause: the pause
+  // holds as a pause entry does (its own line, the override), not as the operator's pause,
+  // whose Continue would show playback with nothing playing.
+  RandomForm1& p = startWith({kBreak1130, {">PAUSE<", "Pause"}, {"S2", "Bay Bakery"}});
+  dueAt(1);
+  p.Check3.setValue(1);
+  event([&] { p.BeginNextCommand.click(); });
+  ASSERT_EQ(p.CurrLabel[0].Caption(), " >PAUSE<  ");
+  playUntil([] { return false; }, 1000);
+  EXPECT_EQ(p.Text1.Text(), kPauseText);
+  EXPECT_EQ(p.PausedFlag, 1);
+  playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 20000);
+  EXPECT_EQ(p.CurrLabel[0].Caption(), " S2*  Bay Bakery") << "the override ends the pause";
+  EXPECT_EQ(loggedIds().last(), "S2*");
+}
+
+TEST_F(StopSetWalk, EachBeginNextPausesByTheBoxAsItStandsThen) {
+  // The box turned off between two clicks of one moment: the item the second click starts
+  // plays on; the first click's pause is not left waiting for the next tick.
+  RandomForm1& p = startWith({kBreak1130, {"S1", "Acme"}});
+  p.Check3.setValue(1);
+  event([&] { p.BeginNextCommand.click(); });
+  p.Check3.setValue(0);
+  event([&] { p.BeginNextCommand.click(); });
+  playUntil([] { return false; }, 600);
+  EXPECT_EQ(p.PausedFlag, 0);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
 TEST_F(StopSetWalk, TimeEntriesPlayTheAnnouncementOfTheMinute) {
   struct Case {
     const char* name;
