@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <functional>
 
 namespace autostart {
 
@@ -128,7 +130,7 @@ namespace {
 struct AutostartFile {
   QStringList lines;
   qsizetype group = -1;  // the [Desktop Entry] line
-  qsizetype exec = -1, tryExec = -1, hidden = -1, gnomeEnabled = -1;
+  qsizetype exec = -1, tryExec = -1, hidden = -1, gnomeEnabled = -1, onlyShowIn = -1, notShowIn = -1;
 };
 
 AutostartFile readAutostartFile(const QString& path) {
@@ -151,6 +153,8 @@ AutostartFile readAutostartFile(const QString& path) {
                       : key == QStringLiteral("TryExec")                   ? &e.tryExec
                       : key == QStringLiteral("Hidden")                    ? &e.hidden
                       : key == QStringLiteral("X-GNOME-Autostart-enabled") ? &e.gnomeEnabled
+                      : key == QStringLiteral("OnlyShowIn")                ? &e.onlyShowIn
+                      : key == QStringLiteral("NotShowIn")                 ? &e.notShowIn
                                                                            : nullptr;
     if (slot && *slot < 0) *slot = i;
   }
@@ -182,6 +186,79 @@ QString escapedString(const QString& v) {
   out.replace(u'\\', QStringLiteral("\\\\"));
   if (out.startsWith(u' ')) out = QStringLiteral("\\s") + out.mid(1);
   return out;
+}
+
+// A list value: its items split at the semicolons that are not escaped ("\\;"), each
+// with its string escapes undone.
+QStringList autostartList(const AutostartFile& file, qsizetype line) {
+  QStringList items;
+  const QString v = autostartValue(file, line);
+  QString item;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    if (v[i] == u'\\' && i + 1 < v.size()) {
+      if (v[i + 1] != u';') item += v[i];
+      item += v[++i];
+    } else if (v[i] == u';') {
+      items << unescapedString(item);
+      item.clear();
+    } else {
+      item += v[i];
+    }
+  }
+  if (!item.isEmpty()) items << unescapedString(item);
+  return items;
+}
+
+QString escapedListItem(const QString& item) { return escapedString(item).replace(u';', QStringLiteral("\\;")); }
+
+// The names of the session's desktop ("ubuntu:GNOME"), as the login manager set them.
+QStringList currentDesktops() { return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts); }
+
+enum class ShownHere { Yes, NotInOnlyShowIn, InNotShowIn };
+
+// OnlyShowIn and NotShowIn against the session's desktop names: the first name that either
+// list holds decides; when neither holds one, only an entry without OnlyShowIn is started
+// (one with an empty OnlyShowIn never is).
+ShownHere shownOnThisDesktop(const AutostartFile& file, const QStringList& desktops) {
+  const QStringList only = autostartList(file, file.onlyShowIn);
+  const QStringList notIn = autostartList(file, file.notShowIn);
+  for (const QString& d : desktops) {
+    if (only.contains(d)) return ShownHere::Yes;
+    if (notIn.contains(d)) return ShownHere::InNotShowIn;
+  }
+  return file.onlyShowIn < 0 ? ShownHere::Yes : ShownHere::NotInOnlyShowIn;
+}
+
+QString notShownReason(const AutostartFile& file, const QStringList& desktops) {
+  const ShownHere shown = shownOnThisDesktop(file, desktops);
+  if (shown == ShownHere::Yes) return QString();
+  const qsizetype line = shown == ShownHere::InNotShowIn ? file.notShowIn : file.onlyShowIn;
+  const QString key = shown == ShownHere::InNotShowIn ? QStringLiteral("NotShowIn") : QStringLiteral("OnlyShowIn");
+  const QString desktop = desktops.isEmpty() ? QStringLiteral("XDG_CURRENT_DESKTOP names no desktop")
+                                             : QStringLiteral("this desktop is ") + desktops.join(u':');
+  return QStringLiteral("%1=%2 and %3").arg(key, autostartValue(file, line), desktop);
+}
+
+// Lets this desktop start the entry, changing no more than that needs: this desktop's names
+// leave NotShowIn (the line goes when no name is left), then an OnlyShowIn that holds none
+// of them goes. Returns the lines to remove, the lines of `file` otherwise as they were.
+QList<qsizetype> letThisDesktopStart(AutostartFile& file, const QStringList& desktops) {
+  QList<qsizetype> drop;
+  if (shownOnThisDesktop(file, desktops) == ShownHere::Yes) return drop;
+  if (file.notShowIn >= 0) {
+    const QStringList notIn = autostartList(file, file.notShowIn);
+    QStringList kept;
+    for (const QString& d : notIn)
+      if (!desktops.contains(d)) kept << escapedListItem(d);
+    if (kept.size() != notIn.size()) {
+      if (kept.isEmpty()) drop << file.notShowIn;
+      else file.lines[file.notShowIn] = QStringLiteral("NotShowIn=") + kept.join(u';') + u';';
+    }
+  }
+  bool onlyHere = false;
+  for (const QString& d : autostartList(file, file.onlyShowIn)) onlyHere = onlyHere || desktops.contains(d);
+  if (file.onlyShowIn >= 0 && !onlyHere) drop << file.onlyShowIn;
+  return drop;
 }
 
 // A boolean key as the desktop reads it: "true" or "1", "false" or "0"; anything else is
@@ -239,6 +316,8 @@ Entry inspectFile(const QString& path, const AutostartFile& file) {
     e.skipped = QStringLiteral("Hidden=") + autostartValue(file, file.hidden);
   } else if (!autostartBool(file, file.gnomeEnabled, true)) {
     e.skipped = QStringLiteral("X-GNOME-Autostart-enabled=") + autostartValue(file, file.gnomeEnabled);
+  } else if (const QString notHere = notShownReason(file, currentDesktops()); !notHere.isEmpty()) {
+    e.skipped = notHere;
   } else if (tryExecMissing(file)) {
     e.skipped = QStringLiteral("its TryExec program %1 does not exist")
                     .arg(unescapedString(autostartValue(file, file.tryExec)));
@@ -334,6 +413,10 @@ Written writeEntryIfNeeded() {
     if (autostartBool(file, file.hidden, false)) file.lines[file.hidden] = QStringLiteral("Hidden=false");
     if (!autostartBool(file, file.gnomeEnabled, true))
       file.lines[file.gnomeEnabled] = QStringLiteral("X-GNOME-Autostart-enabled=true");
+    // Last: it removes lines, which moves the ones the keys above stand on.
+    QList<qsizetype> drop = letThisDesktopStart(file, currentDesktops());
+    std::sort(drop.begin(), drop.end(), std::greater<>());
+    for (qsizetype line : drop) file.lines.removeAt(line);
     w.skipped = keep.skipped;
     if (!saveAutostartFile(keep.path, file.lines.join(u'\n').toUtf8(), w.error)) return w;
     w.wrote = true;

@@ -43,7 +43,8 @@ struct Entry {
   State state = Missing;
   QString program;  // what its Exec line starts, as found (empty when it has none)
   // Why the desktop passes over it at login ("Hidden=true", "X-GNOME-Autostart-enabled=false",
-  // "its TryExec program X does not exist"); empty when the desktop starts it.
+  // "OnlyShowIn=KDE; and this desktop is GNOME", "its TryExec program X does not exist");
+  // empty when the desktop starts it.
   QString skipped;
   bool startsZdmain() const { return state == ThisZdmain || state == ZdmainGone || state == OtherZdmain; }
   // What the desktop runs at login is this zdmain.
@@ -69,8 +70,8 @@ struct Written {
 };
 // "Enabled": leaves exactly one entry that starts a zdmain, started at login and starting
 // zdmainProgram(): a new entry when there is none, else the first of inspect() with its Exec
-// (and TryExec) pointed at this zdmain and its Hidden and X-GNOME-Autostart-enabled keys
-// letting the desktop start it (the rest of it stays as it is). An entry under our file name
+// (and TryExec) pointed at this zdmain and its Hidden, X-GNOME-Autostart-enabled, NotShowIn
+// and OnlyShowIn keys letting this desktop start it (the rest of it stays as it is). An entry under our file name
 // for another program is the operator's and stays; then nothing is written.
 Written writeEntryIfNeeded();
 

@@ -266,6 +266,7 @@ TEST_F(ShellTest, AutostartTellsWhatTheDesktopStartsAndEnabledLeavesOneEntry) {
   const QString gone = bin.path() + "/deleted/zdmain";
   const PathFirst onPath(bin.path());
   const EnvironmentSet systemWide("XDG_CONFIG_DIRS", system.path().toUtf8());
+  const EnvironmentSet session("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
   ASSERT_TRUE(QDir().mkpath(system.path() + "/autostart"));
   {
     QFile shadowed(system.path() + "/autostart/site-radio.desktop");
@@ -286,6 +287,7 @@ TEST_F(ShellTest, AutostartTellsWhatTheDesktopStartsAndEnabledLeavesOneEntry) {
     QStringList gone;                                     // files removed
     QStringList hidden;                                   // files now hidden
     QByteArray keptAs = {};  // the entry kept, when "Enabled" changes it
+    const char* desktop = "ubuntu:GNOME";  // the session's XDG_CURRENT_DESKTOP
   };
   const QString dir = autostart::folder() + "/";
   // Our entry starts this zdmain, but the desktop passes over it for `reason`; "Enabled"
@@ -317,6 +319,27 @@ TEST_F(ShellTest, AutostartTellsWhatTheDesktopStartsAndEnabledLeavesOneEntry) {
        "\nIt started " + gone + "; it now starts " + self + ".\nThe desktop passed over it (its TryExec program " +
            gone + " does not exist); now it starts it.",
        {}, {}, head + "TryExec=" + self.toUtf8() + "\nExec=" + self.toUtf8() + "\n" + tail},
+      // OnlyShowIn and NotShowIn: the first of the session's names that either holds decides.
+      passedOver("OnlyShowIn another desktop", exec + "OnlyShowIn=KDE;\n", exec,
+                 "OnlyShowIn=KDE; and this desktop is ubuntu:GNOME"),
+      passedOver("NotShowIn this desktop", exec + "NotShowIn=KDE;GNOME;\n", exec + "NotShowIn=KDE;\n",
+                 "NotShowIn=KDE;GNOME; and this desktop is ubuntu:GNOME"),
+      passedOver("NotShowIn its first name, OnlyShowIn its second", exec + "NotShowIn=ubuntu;\nOnlyShowIn=GNOME;\n",
+                 exec + "OnlyShowIn=GNOME;\n", "NotShowIn=ubuntu; and this desktop is ubuntu:GNOME"),
+      [&] {
+        Case c = passedOver("OnlyShowIn with no desktop named", exec + "OnlyShowIn=GNOME;\n", exec,
+                            "OnlyShowIn=GNOME; and XDG_CURRENT_DESKTOP names no desktop");
+        c.desktop = "";
+        return c;
+      }(),
+      {"OnlyShowIn and NotShowIn that let this desktop start it",
+       {{ours, head + exec + "OnlyShowIn=X-Cinnamon;GNOME;\nNotShowIn=KDE;\n" + tail}},
+       "zdmain starts at login: its entry is " + dir + ours, ours, {}, {}, {}},
+      {"one for another desktop and one this desktop starts",
+       {{ours, head + exec + "OnlyShowIn=KDE;\n" + tail}, {"radio.desktop", head + "Exec=zdmain\n" + tail}},
+       "zdmain does not start at login: the desktop passes over its entry " + dir + ours +
+           " (OnlyShowIn=KDE; and this desktop is ubuntu:GNOME).",
+       "radio.desktop", "\nRemoved " + dir + ours + ", which also started zdmain.", {ours}, {}},
       {"this zdmain under another name", {{"radio.desktop", head + "Exec=zdmain\n" + tail}, {"mixer.desktop", mixer}},
        "zdmain starts at login: its entry is " + dir + "radio.desktop", "radio.desktop", {}, {}, {}},
       {"two entries",
@@ -340,6 +363,7 @@ TEST_F(ShellTest, AutostartTellsWhatTheDesktopStartsAndEnabledLeavesOneEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const EnvironmentSet desktop("XDG_CURRENT_DESKTOP", c.desktop);
     restartProgram();
     QDir(autostart::folder()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(autostart::folder()));
