@@ -36,12 +36,18 @@ bool guardSocketAddress(const std::filesystem::path& path, sockaddr_un& addr) {
 bool peerIsThisUser(int fd) {
   ucred cred{};
   socklen_t len = sizeof cred;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred && cred.uid == ::geteuid();
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred && trustsPeer(cred.uid);
 }
 
 constexpr char kCameForward[] = "ok\n";
 
 }  // namespace
+
+bool trustsPeer(uid_t peerUid) { return peerUid == ::geteuid(); }
+
+bool trustsSocketFile(const struct stat& file) {
+  return S_ISSOCK(file.st_mode) && file.st_uid == ::geteuid() && (file.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
 
 StationGuard::StationGuard(const std::filesystem::path& root)
     : lockPath_(root / "zdmain.lock"), socketPath_(root / "zdmain.socket") {
@@ -98,12 +104,20 @@ bool StationGuard::serve(std::function<void()> raise) {
   }
   // Whatever is there was left by a zdmain that held the lock before: this one holds it now.
   ::unlink(socketPath_.c_str());
+  // The file is made with the socket's mode: 0600 from the start, never open to others (a
+  // later start does not trust a socket file that is).
+  (void)::fchmod(fd, 0600);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
     error_ = guardErrno("cannot listen on", socketPath_, errno);
     ::close(fd);
     return false;
   }
-  ::chmod(socketPath_.c_str(), 0600);
+  if (::chmod(socketPath_.c_str(), 0600) != 0) {
+    error_ = guardErrno("cannot restrict", socketPath_, errno);
+    ::close(fd);
+    ::unlink(socketPath_.c_str());
+    return false;
+  }
   serverFd_ = fd;
   raise_ = std::move(raise);
   notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -131,6 +145,9 @@ void StationGuard::acceptRequests() {
 bool StationGuard::askToComeForward(int waitMs) const {
   sockaddr_un addr;
   if (!guardSocketAddress(socketPath_, addr)) return false;
+  // A socket file another user made or may open is not the holder's: no request goes to it.
+  struct stat file {};
+  if (::lstat(socketPath_.c_str(), &file) != 0 || !trustsSocketFile(file)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   bool answered = false;

@@ -7,6 +7,9 @@
 // lock file left on disk never blocks the next start. The holder also listens on
 // <root>/zdmain.socket, where a later start asks it to come forward. Neither descriptor
 // passes to the programs zdmain starts, which may outlive it.
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -38,8 +41,8 @@ class StationGuard {
   bool serve(std::function<void()> raise);
 
   // Running: asks the holder to come forward and waits up to `waitMs` for its answer.
-  // True when it answered; false when it does not listen, does not answer in time, or
-  // is not this user's.
+  // True when it answered; false when it does not listen, does not answer in time, or it
+  // or its socket file is not this user's alone (see trustsPeer, trustsSocketFile).
   bool askToComeForward(int waitMs) const;
 
  private:
@@ -54,6 +57,13 @@ class StationGuard {
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> raise_;
 };
+
+// What the guard trusts at the other end of its socket, on both sides: only a process that
+// runs as this process's user (its uid as the kernel gives it for the connection), and on
+// the asking side only a socket file of that user's that no other user may open, not
+// followed through a link (the file's lstat).
+bool trustsPeer(uid_t peerUid);
+bool trustsSocketFile(const struct stat& file);
 
 // What zdmain does before anything of its start-up touches a file (the restart record, the
 // logs, the temporary files of rewrites): takes the guard of its data root and returns it,

@@ -1,11 +1,19 @@
 // One zdmain per data root: a second start never plays, never touches the station's files,
 // and the guard dies with the process that holds it.
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "MDIMainMenu/shell/StationGuard.h"
@@ -33,6 +41,42 @@ struct Orphan {
     if (pid > 0) ::kill(pid, SIGKILL);
   }
 };
+
+// A user no station belongs to, for the requests and answers of another user: nobody, or
+// when the tests run as nobody, the user before it.
+uid_t otherUid() { return ::geteuid() == 65534 ? 65533 : 65534; }
+
+// In a forked child: from now on runs as `uid` (the test runs as root). False when the
+// test's environment does not allow it.
+bool becomeUser(uid_t uid) {
+  return uid == ::geteuid() || (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0);
+}
+
+// A forked child, killed and reaped whatever the test's outcome.
+struct Forked {
+  pid_t pid = -1;
+  ~Forked() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// A descriptor closed whatever the test's outcome.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+sockaddr_un socketAddress(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.data(), std::min(path.size(), sizeof addr.sun_path - 1));
+  return addr;
+}
 
 // The station as the running zdmain has it mid-run (a random run recorded, its day log with
 // an append under way) and zdmain itself started again on it, as the menu entry clicked a
@@ -166,6 +210,153 @@ TEST_F(ShellTest, ClaimStationHoldsOrSaysThatZdmainRuns) {
             "zdmain is already running on this station's data (" + QString::fromStdString(platform::fs::dataRoot().string()) +
                 ").\nThis start ends; the running zdmain goes on.");
   EXPECT_EQ(dialogs().transcript()[0].style, platform::vbOKOnly + platform::vbInformation);
+}
+
+// What each side trusts: a peer of this user, and a socket file of this user's that no one
+// else may open.
+TEST(StationGuardTrust, OnlyThisUsersPeerAndSocketFile) {
+  const uid_t self = ::geteuid();
+  EXPECT_TRUE(shell::trustsPeer(self));
+  EXPECT_FALSE(shell::trustsPeer(self + 1));
+  EXPECT_FALSE(shell::trustsPeer(self == 0 ? otherUid() : 0)) << "root's process is another user's too";
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    bool trusted;
+  };
+  for (const Case& c : std::vector<Case>{{S_IFSOCK | 0600, self, true},
+                                         {S_IFSOCK | 0700, self, true},
+                                         {S_IFSOCK | 0660, self, false},
+                                         {S_IFSOCK | 0602, self, false},
+                                         {S_IFSOCK | 0610, self, false},
+                                         {S_IFSOCK | 0600, self + 1, false},
+                                         {S_IFREG | 0600, self, false},
+                                         {S_IFLNK | 0600, self, false}}) {
+    struct stat file {};
+    file.st_mode = c.mode;
+    file.st_uid = c.owner;
+    EXPECT_EQ(shell::trustsSocketFile(file), c.trusted) << std::oct << c.mode << std::dec << " of " << c.owner;
+  }
+}
+
+// A later start asks only a socket file that the holder made as this user left it: opened to
+// others, handed to another user, or a link to the real one, it is not the holder's and the
+// start gets no answer from it. As it was, the holder answers again.
+TEST_F(ShellTest, ALaterStartAsksOnlyASocketFileOfThisUsersThatNoOneElseMayOpen) {
+  const stdfs::path root = platform::fs::dataRoot();
+  testsupport::ChildProcess holder({STATION_GUARD_CHILD, QString::fromStdString(root.string()), "serve"});
+  ASSERT_TRUE(holder.readUntil("\n").startsWith("held ")) << "the holder serves";
+  const std::string socketFile = (root / "zdmain.socket").string();
+  const std::string moved = (root / "real.socket").string();
+  struct Case {
+    const char* name;
+    std::function<bool()> tamper, restore;  // false: this environment cannot do it
+    bool answered;
+  };
+  const auto chmodTo = [&](mode_t m) { return [&, m] { return ::chmod(socketFile.c_str(), m) == 0; }; };
+  const auto chownTo = [&](uid_t u) { return [&, u] { return ::chown(socketFile.c_str(), u, gid_t(-1)) == 0; }; };
+  const std::vector<Case> cases = {
+      {"as the holder made it", [] { return true; }, [] { return true; }, true},
+      {"open to everyone", chmodTo(0666), chmodTo(0600), false},
+      {"open to the group", chmodTo(0660), chmodTo(0600), false},
+      {"another user's", chownTo(otherUid()), chownTo(::geteuid()), false},
+      {"a link to the holder's socket",
+       [&] { return ::rename(socketFile.c_str(), moved.c_str()) == 0 && ::symlink(moved.c_str(), socketFile.c_str()) == 0; },
+       [&] { return ::unlink(socketFile.c_str()) == 0 && ::rename(moved.c_str(), socketFile.c_str()) == 0; }, false},
+  };
+  Guard later(root);
+  ASSERT_EQ(later.state(), Guard::State::Running);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.tamper()) {
+      ASSERT_NE(::geteuid(), 0u) << std::strerror(errno);
+      continue;  // only root hands a file to another user
+    }
+    EXPECT_EQ(later.askToComeForward(60000), c.answered);
+    ASSERT_TRUE(c.restore()) << std::strerror(errno);
+    EXPECT_TRUE(later.askToComeForward(60000)) << "restored, the holder answers";
+  }
+}
+
+// A process of another user is neither heard nor believed, with the socket's mode as the
+// only barrier gone: the holder neither comes forward nor answers a request whose sender runs
+// as another user, and a later start does not take an answer from a listener that runs as
+// another user for the holder's. The same requests and answers from this user are taken,
+// which shows it is the user that decides. Needs root, to run a process as another user.
+TEST_F(ShellTest, StationGuardHearsAndBelievesOnlyThisUsersProcesses) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's process needs root";
+  const stdfs::path root = platform::fs::dataRoot();
+  const std::string socketFile = (root / "zdmain.socket").string();
+  ASSERT_EQ(::chmod(root.c_str(), 0755), 0) << "another user finds the socket in the data root";
+
+  for (const uid_t sender : {::geteuid(), otherUid()}) {
+    SCOPED_TRACE(sender == otherUid() ? "a request from another user" : "a request from this user");
+    Guard holder(root);
+    ASSERT_EQ(holder.state(), Guard::State::Held);
+    int cameForward = 0;
+    ASSERT_TRUE(holder.serve([&] { ++cameForward; })) << holder.error().toStdString();
+    ASSERT_EQ(::chmod(socketFile.c_str(), 0666), 0);  // everyone may connect: only the check refuses
+    // The sender connects (the kernel notes its user then) and leaves the connection to the
+    // test, which reads the holder's answer.
+    Fd request{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    ASSERT_GE(request.fd, 0);
+    Forked child{::fork()};
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+      const sockaddr_un there = socketAddress("zdmain.socket");
+      if (::chdir(root.c_str()) != 0 || !becomeUser(sender)) ::_exit(2);
+      ::_exit(::connect(request.fd, reinterpret_cast<const sockaddr*>(&there), sizeof there) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    child.pid = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run a process as another user";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sender connected";
+    pollfd p{request.fd, POLLIN, 0};
+    runEventsUntil([&] { return ::poll(&p, 1, 0) > 0; });
+    char reply[8] = {};
+    const ssize_t got = ::recv(request.fd, reply, sizeof reply, MSG_DONTWAIT);
+    if (sender == otherUid()) {
+      EXPECT_EQ(got, 0) << "the holder closes without an answer";
+      EXPECT_EQ(cameForward, 0);
+    } else {
+      EXPECT_EQ(QByteArray(reply, int(std::max<ssize_t>(got, 0))), "ok\n");
+      EXPECT_EQ(cameForward, 1);
+    }
+  }
+
+  for (const uid_t listener : {::geteuid(), otherUid()}) {
+    SCOPED_TRACE(listener == otherUid() ? "an answer from another user" : "an answer from this user");
+    // A listener that answers every request as the holder would, on a socket file that passes
+    // as the holder's: this user's, mode 0600. The kernel notes its user when it listens.
+    ::unlink(socketFile.c_str());
+    Fd listening{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    const sockaddr_un here = socketAddress(socketFile);
+    ASSERT_EQ(::bind(listening.fd, reinterpret_cast<const sockaddr*>(&here), sizeof here), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(socketFile.c_str(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    Fd readyRead{ready[0]}, readyWrite{ready[1]};
+    Forked child{::fork()};
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+      if (!becomeUser(listener) || ::listen(listening.fd, 8) != 0) ::_exit(2);
+      (void)!::write(readyWrite.fd, "r", 1);
+      for (;;) {
+        const int c = ::accept(listening.fd, nullptr, nullptr);
+        if (c < 0) continue;
+        (void)::send(c, "ok\n", 3, MSG_NOSIGNAL);
+        ::close(c);
+      }
+    }
+    ::close(readyWrite.fd);
+    readyWrite.fd = -1;
+    char r = 0;
+    if (::read(readyRead.fd, &r, 1) != 1) GTEST_SKIP() << "cannot run a process as another user";
+    ::close(listening.fd);
+    listening.fd = -1;
+    EXPECT_EQ(Guard(root).askToComeForward(60000), listener != otherUid());
+  }
 }
 
 }  // namespace
