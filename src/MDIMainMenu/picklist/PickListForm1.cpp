@@ -858,9 +858,6 @@ void PickListForm1::startedSomething() {
 void PickListForm1::stopNothingPlayable(int n) {
   // The restart record stays: a restart tries again.
   EventIndex = n;
-  // A Begin Next pause asked for here had nothing to hold and no tick left to take it: kept,
-  // it would pause whatever a later Begin Next starts, with the box unchecked by then.
-  PauseAfterBeginNext = 0;
   MMControl1.setCommand("Close");
   MMControl2.setCommand("Close");
   MMControl3.setCommand("Close");
@@ -1473,7 +1470,8 @@ void PickListForm1::BeginNextCommand_Click() {
   LiveBreakPending = 0;
   RequeueCommand.setEnabled(true);
   BeginNextCommand.setEnabled(true);
-  if (Check3.Value() == 1) PauseAfterBeginNext = 1;
+  // The box as it stands at this click: a pause asked for by an earlier click is not left over.
+  PauseAfterBeginNext = Check3.Value() == 1 ? 1 : 0;
   PlayNext();
 }
 

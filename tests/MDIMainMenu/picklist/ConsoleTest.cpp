@@ -289,6 +289,24 @@ TEST_F(ConsoleTest, ABeginNextPauseAskedForWhenNothingCouldPlayHoldsNoLaterStart
   }
 }
 
+TEST_F(ConsoleTest, BeginNextFollowsThePauseBoxAsItStandsAtEachClick) {
+  // Two clicks before one tick of the monitor, the box unchecked between them: the item the
+  // second starts plays.
+  item("M1", 10);
+  item("M2", 10);
+  item("M3", 10);
+  auto& p = run({"M1", "M2", "M3"});
+  play(500);
+  event([&] { p.Check3.setValue(1); });
+  click(p.BeginNextCommand);
+  event([&] { p.Check3.setValue(0); });
+  click(p.BeginNextCommand);
+  ASSERT_EQ(idOf(p.MMControl1), "M3");
+  play(300);
+  EXPECT_EQ(p.Paused, 0);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
 TEST_F(ConsoleTest, TheRemainingTimeCountsEachEventOnceAndEndsAtZero) {
   const struct {
     const char* name;
