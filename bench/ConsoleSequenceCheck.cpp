@@ -1,11 +1,18 @@
 // The operator-sequence checkers: seeded random sequences of what an operator can do to a
 // running player, the invariants checked after every step (tests/support/ConsoleCheck.h).
 //
-//   build-bench/bench/ConsoleSequenceCheck [--steps N] [--seed S] [--player random|picklist]
+//   build-bench/bench/ConsoleSequenceCheck [--steps N] [--seed S] [--player random|picklist] [--twice]
+//                                     [--record FILE]
 //
 // Without --player every player with a checker runs. --steps is per player (2000 by
 // default), --seed the first seed (1 by default). Prints each player's steps, wall time and
 // result; a failure prints its seed, the step and the steps before it. Exits 1 on a failure.
+// --twice runs each player's seed twice in this process and compares the two runs step by
+// step (each step's text, the window's state at every slice, the restart record, the boxes):
+// a run must be a function of its seed. A difference prints the first step that differs and
+// exits 1; a fault the two runs share is printed, and fails, as without --twice.
+// --record FILE writes what --twice compares to FILE.random and FILE.picklist, for a
+// comparison with a run made elsewhere (another machine, another load).
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -20,15 +27,37 @@ namespace {
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-bool runOne(const char* name, consolecheck::Result (*run)(std::uint64_t, long), std::uint64_t seed, long steps) {
+using Run = consolecheck::Result (*)(std::uint64_t, long, bool);
+
+bool runOne(const char* name, Run run, std::uint64_t seed, long steps, bool twice, const std::string& record) {
   const double began = wallNow();
-  const consolecheck::Result r = run(seed, steps);
+  const consolecheck::Result r = run(seed, steps, twice || !record.empty());
+  if (!record.empty()) {
+    // Every step as the checker saw it, for a comparison with a run in another process.
+    const std::string path = record + '.' + name;
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+      for (const std::string& step : r.everyStep) std::fputs(step.c_str(), f);
+      std::fclose(f);
+    } else {
+      std::fprintf(stderr, "%s cannot be written\n", path.c_str());
+    }
+  }
   std::printf("%-9s seed %llu: %ld steps in %.1f s: %s\n", name, static_cast<unsigned long long>(seed), r.stepsRun,
               wallNow() - began, r.ok ? "no fault" : "FAULT");
   if (!r.reached.empty()) std::printf("          reached: %s\n", r.reached.c_str());
   if (!r.ok) std::fputs(r.report.c_str(), stdout);
+  bool same = true;
+  if (twice) {
+    const double again = wallNow();
+    const consolecheck::Result r2 = run(seed, steps, true);
+    const auto difference = consolecheck::firstDifference(r, r2);
+    same = !difference;
+    std::printf("%-9s seed %llu again: %ld steps in %.1f s: %s\n", name, static_cast<unsigned long long>(seed),
+                r2.stepsRun, wallNow() - again, same ? "the same run" : "NOT THE SAME RUN");
+    if (difference) std::fputs(difference->c_str(), stdout);
+  }
   std::fflush(stdout);
-  return r.ok;
+  return r.ok && same;
 }
 
 }  // namespace
@@ -37,7 +66,12 @@ int main(int argc, char** argv) {
   long steps = 2000;
   std::uint64_t seed = 1;
   std::string player;
+  bool twice = false;
+  std::string record;
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--twice")) twice = true;
   for (int i = 1; i + 1 < argc; ++i) {
+    if (!std::strcmp(argv[i], "--record")) record = argv[i + 1];
     if (!std::strcmp(argv[i], "--steps")) steps = std::max(1L, std::atol(argv[i + 1]));
     if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
     if (!std::strcmp(argv[i], "--player")) player = argv[i + 1];
@@ -53,11 +87,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   int ran = 0;
   if (player.empty() || player == "random") {
-    ok = runOne("random", consolecheck::runRandom, seed, steps) && ok;
+    ok = runOne("random", consolecheck::runRandom, seed, steps, twice, record) && ok;
     ++ran;
   }
   if (player.empty() || player == "picklist") {
-    ok = runOne("picklist", consolecheck::runPickList, seed, steps) && ok;
+    ok = runOne("picklist", consolecheck::runPickList, seed, steps, twice, record) && ok;
     ++ran;
   }
   if (ran == 0) {

@@ -15,6 +15,7 @@
 // The player's own checker (RandomSequence.h, PickListSequence.h beside this file) knows its
 // window; everything here is generic. The long-run driver is bench/ConsoleSequenceCheck.cpp.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CrashCheck.h"
 #include "MDIMainMenu/shell/StationGuard.h"
@@ -40,6 +42,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Form.h"
 #include "records/DateText.h"
 #include "records/Paths.h"
@@ -54,11 +57,36 @@ struct Result {
   // The rare states the run reached, each with how often ("stop set due 12, ..."): a check
   // that a sequence never brings about finds nothing there.
   std::string reached;
+  // With `everyStep` asked for: each step's line, its notes and what the checker saw during
+  // it (the window's state at every slice, the restart record, the boxes), one text a step.
+  std::vector<std::string> everyStep;
 };
 
 // The checkers, one per player; each runs `steps` steps from `seed` in a ground of its own.
-Result runRandom(std::uint64_t seed, long steps);    // RandomSequence.h
-Result runPickList(std::uint64_t seed, long steps);  // PickListSequence.h
+// `everyStep` keeps Result::everyStep (a run compared with another of the same seed).
+Result runRandom(std::uint64_t seed, long steps, bool everyStep = false);    // RandomSequence.h
+Result runPickList(std::uint64_t seed, long steps, bool everyStep = false);  // PickListSequence.h
+
+// Two runs of one seed must be the same run: the first step where the texts of `a` and `b`
+// differ, with both texts; nullopt when they agree.
+// The step's line, the lines before the first that differs (at most three) and that line of each.
+inline std::optional<std::string> firstDifference(const Result& a, const Result& b) {
+  const size_t n = std::max(a.everyStep.size(), b.everyStep.size());
+  for (size_t i = 0; i < n; ++i) {
+    const QString none = QStringLiteral("(no such step)\n");
+    const QStringList x = (i < a.everyStep.size() ? QString::fromStdString(a.everyStep[i]) : none).split(u'\n');
+    const QStringList y = (i < b.everyStep.size() ? QString::fromStdString(b.everyStep[i]) : none).split(u'\n');
+    if (x == y) continue;
+    qsizetype line = 0;
+    while (line < x.size() && line < y.size() && x[line] == y[line]) ++line;
+    QString text = QStringLiteral("step %1 differs between the two runs:\n%2\n").arg(i + 1).arg(x.value(0));
+    for (qsizetype k = std::max<qsizetype>(1, line - 3); k < line; ++k) text += x[k] + u'\n';
+    text += QStringLiteral("first run:  ") + x.value(line, QStringLiteral("(nothing more)")).trimmed() + u'\n';
+    text += QStringLiteral("second run: ") + y.value(line, QStringLiteral("(nothing more)")).trimmed() + u'\n';
+    return text.toStdString();
+  }
+  return std::nullopt;
+}
 
 // Seeded chance (splitmix64): the same seed gives the same sequence on every machine.
 class Chance {
@@ -109,16 +137,30 @@ class Trace {
  public:
   Trace(std::string player, std::uint64_t seed) : player_(std::move(player)), seed_(seed) {}
 
+  // Keeps every step's text and what is observed during it (Result::everyStep).
+  void keepEveryStep() { everyStepKept_ = true; }
+  bool keepsEveryStep() const { return everyStepKept_; }
+
   // Notes step number `number` (from 1) at `at`.
   void step(long number, const QString& what, const QDateTime& at) {
     steps_.push_back(QStringLiteral("%1 %2 %3").arg(number).arg(at.toString(QStringLiteral("hh:mm:ss.zzz")), what));
     if (steps_.size() > kKept) steps_.pop_front();
     last_ = number;
+    if (everyStepKept_) {
+      if (number > 1 || !current_.isEmpty()) everyStep_.push_back(current_.toStdString());
+      current_ = steps_.back() + u'\n';
+    }
   }
   // A note under the current step (what the step found), shown with the steps.
   void note(const QString& what) {
     steps_.push_back(QStringLiteral("    ") + what);
     if (steps_.size() > kKept) steps_.pop_front();
+    if (everyStepKept_) current_ += steps_.back() + u'\n';
+  }
+  // What the checker saw (the window's state at a slice): kept with the step when every
+  // step is kept, never shown in a failure's report.
+  void observed(const QString& what) {
+    if (everyStepKept_) current_ += QStringLiteral("      ") + what + u'\n';
   }
   // The first failure is kept; later ones are counted only.
   void fail(const QString& invariant) {
@@ -138,16 +180,24 @@ class Trace {
     r.ok = !failed();
     for (const auto& [what, count] : reached_)
       r.reached += (r.reached.empty() ? "" : ", ") + what + ' ' + std::to_string(count);
+    if (everyStepKept_) {
+      r.everyStep = everyStep_;
+      if (!current_.isEmpty()) r.everyStep.push_back(current_.toStdString());
+      if (!failure_.isEmpty()) r.everyStep.push_back("failed: " + failure_.toStdString() + '\n');
+    }
     if (r.ok) return r;
     QString text = QStringLiteral("%1 player, seed %2: step %3: %4\n")
                        .arg(QString::fromStdString(player_))
                        .arg(seed_)
                        .arg(last_)
                        .arg(failure_);
+    // One step more than the last noted: a check that waits on the step (the tick a Begin Next
+    // gets) fails before the next step is noted, and a repeat that stopped at the last noted
+    // step would never run it.
     text += QStringLiteral("repeat: ConsoleSequenceCheck --player %1 --seed %2 --steps %3\nsteps (the last %4):\n")
                 .arg(QString::fromStdString(player_))
                 .arg(seed_)
-                .arg(last_)
+                .arg(last_ + 1)
                 .arg(steps_.size());
     for (const QString& s : steps_) text += s + u'\n';
     r.report = text.toStdString();
@@ -162,6 +212,9 @@ class Trace {
   QString failure_;
   long last_ = 0;
   std::map<std::string, long> reached_;
+  bool everyStepKept_ = false;
+  std::vector<std::string> everyStep_;
+  QString current_;  // the text of the step under way
 };
 
 // Boxes, answered as an operator would by default (the first button; an input box is
@@ -269,6 +322,42 @@ class Ground {
     }
   }
   qint64 elapsedMs() const { return start_.msecsTo(clock.now()); }
+
+  // The fixed point a checker reaches after each slice of time and each step: what runs
+  // beside the window thread is through and its calls to the window have run. A load's
+  // reader (the template editor's catalogue) has read to its end and handed over all it
+  // read, the calls queued to the window thread (a load's batches, the engine's item ends,
+  // a window's queued start) have run, and the day log's syncs are done. Without it, when a
+  // reader's rows, and the boxes or starts they lead to, came would depend on how busy the
+  // machine was, and a rerun of a seed would not be the same run.
+  void settle() {
+    for (int round = 0; round < 10; ++round) {
+      platform::ui::test::finishLoads();
+      QCoreApplication::sendPostedEvents();
+      if (platform::ui::jobsRunning() == 0) break;
+    }
+    platform::fs::awaitAppendSyncs();
+  }
+
+  // What the checker sees of the ground beside the window, for a comparison of two runs:
+  // the time, the loads still running, the boxes shown and the restart record on disk.
+  QString observedState() const {
+    QByteArray record;
+    try {
+      record = platform::fs::readAll(records::paths::ResetDta());
+    } catch (const platform::fs::FileError& e) {
+      record = "error " + QByteArray::number(e.number());
+    }
+    // The data root's folder is named afresh for each run.
+    const QString lastBox = boxes.shown.isEmpty() ? QString() : QString(boxes.shown.back()).replace(home_.path(), "ROOT");
+    // Concatenated, not .arg()ed: the record and the box may hold "%1".
+    return QStringLiteral("at ") + QString::number(elapsedMs()) + QStringLiteral(" ms; ") +
+           QString::number(platform::ui::jobsRunning()) + QStringLiteral(" loads running; ") +
+           QString::number(boxes.shown.size()) + QStringLiteral(" boxes") +
+           (lastBox.isEmpty() ? QString() : QStringLiteral(", the last \"") + lastBox + u'"') +
+           QStringLiteral("; RESET.DTA ") +
+           QString::fromLatin1(record).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+  }
 
   platform::time::ManualClock clock;
   SeededRandom random;

@@ -138,7 +138,8 @@ class Checker {
         chance_(seed),
         steps_(steps) {}
 
-  Result run() {
+  Result run(bool everyStep) {
+    if (everyStep) trace_.keepEveryStep();
     if (!layOutCatalogue()) {
       trace_.fail("the catalogue's audio could not be written");
       return trace_.result(0);
@@ -179,7 +180,7 @@ class Checker {
     for (const char* pauses : {"Pause", "Continue", "Begin Next", "Re-Queue"})
       if (name == QLatin1String(pauses)) elapsed_.pauseMoved();
     platform::ui::runHandler(fn);
-    QCoreApplication::sendPostedEvents();
+    ground_.settle();
   }
 
   QString status() { return loaded() ? p().Text1.Text() : QString(); }
@@ -278,6 +279,7 @@ class Checker {
     act(QString::fromLatin1(c.name), c.fn);
     observeBeginNext();
     check();
+    if (trace_.keepsEveryStep()) trace_.observed(observed());
     passTime(chance_.between(0, 1500));
   }
 
@@ -573,7 +575,7 @@ class Checker {
     for (qint64 done = 0; done < ms && !trace_.failed(); done += 50) {
       const bool held = loaded() && p().Paused == 1;
       ground_.pass(50, 50);
-      QCoreApplication::sendPostedEvents();
+      ground_.settle();
       closeAssistEditor();
       if (held) heldMs_ += 50;
       observeAir();
@@ -584,9 +586,19 @@ class Checker {
       if (!trace_.failed()) observeRecord();
       if (!trace_.failed()) observeRemaining();
       if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
+      if (trace_.keepsEveryStep()) trace_.observed(observed());
     }
     ground_.boxes.unattended = false;
     check();
+  }
+  // What a slice saw, for a comparison of two runs of the seed.
+  QString observed() {
+    return ground_.observedState() + QStringLiteral("; %1 starts; editor %2").arg(totalStarts_).arg(editorState()) +
+           state();
+  }
+  static QString editorState() {
+    auto& e = ui::forms::get<BuildTemplate1>();
+    return e.isLoaded() ? (e.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")) : QStringLiteral("closed");
   }
 
   void observeAir() {
@@ -912,6 +924,8 @@ class Checker {
 
 }  // namespace picklistcheck
 
-inline Result runPickList(std::uint64_t seed, long steps) { return picklistcheck::Checker(seed, steps).run(); }
+inline Result runPickList(std::uint64_t seed, long steps, bool everyStep) {
+  return picklistcheck::Checker(seed, steps).run(everyStep);
+}
 
 }  // namespace consolecheck

@@ -154,7 +154,8 @@ class RandomChecker {
         trace_("random", seed),
         chance_(seed) {}
 
-  Result run(long steps) {
+  Result run(long steps, bool everyStep) {
+    if (everyStep) trace_.keepEveryStep();
     if (!writeRandomWorld(chance_)) {
       trace_.fail(QStringLiteral("the catalogue could not be written"));
       return trace_.result(0);
@@ -169,7 +170,9 @@ class RandomChecker {
       const int act = pickAct();
       trace_.step(step, QString::fromLatin1(actName(act)), ground_.clock.now());
       perform(act);
+      ground_.settle();
       checkStep();
+      if (trace_.keepsEveryStep()) trace_.observed(observed());
       done = step;
     }
     return trace_.result(done);
@@ -332,15 +335,22 @@ class RandomChecker {
       const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !runScreen();
       engine.render(buffer_.data(), static_cast<int>(buffer_.size() / 2));
       ground_.clock.advance(kSliceMs);
+      // The readers first: a call a reader queued must not run before or after the others
+      // by how soon it came.
+      ground_.settle();
       QCoreApplication::processEvents();
+      ground_.settle();
       watch();
       if (armed && loaded() && p().Timer1.Interval() == 0 && !runScreen())
         trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
       if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
       checkSlice();
       checkMidnight();
+      if (trace_.keepsEveryStep()) trace_.observed(observed());
     }
   }
+  // What a slice saw, for a comparison of two runs of the seed.
+  QString observed() { return ground_.observedState() + QStringLiteral("; %1 starts").arg(starts_) + state(); }
   // Unattended: no operator, so a box would wait for nobody.
   void passAlone(qint64 ms, bool untilStopSet = false) {
     ground_.boxes.unattended = true;
@@ -722,6 +732,8 @@ class RandomChecker {
 
 }  // namespace randomseq
 
-inline Result runRandom(std::uint64_t seed, long steps) { return randomseq::RandomChecker(seed).run(steps); }
+inline Result runRandom(std::uint64_t seed, long steps, bool everyStep) {
+  return randomseq::RandomChecker(seed).run(steps, everyStep);
+}
 
 }  // namespace consolecheck
