@@ -476,6 +476,10 @@ class Checker {
         if (mode == MediaPlayer::ModePlaying && sounding) trace_.reach("crash in an overlap");
         sounding = true;
       }
+      // The item started last has ended while the one before still sounds: the run has moved
+      // past it, and resumes where it is, never at the ended item.
+      const Sounding heard = soundingNow();
+      if (heard.any && !heard.lastSounds) lastOnAir = std::max(lastOnAir, p().EventIndex - 1);
       if (wasLive) trace_.reach("crash in a live break");
       else if (heldEvent) trace_.reach("crash on a pause event");
       if (edited_) trace_.reach("crash after the template on air was edited or erased");
@@ -690,10 +694,10 @@ class Checker {
     passLast_ = event;
   }
 
-  // RESET.DTA names what is on air: while an item sounds, the event started last (an item handed
-  // back within the end of the one before may have ended first), or the event a pause event or
-  // a live break holds (with its hold line); once an item has played to its end and nothing
-  // else plays, no longer its event.
+  // RESET.DTA names what is on air: while an item sounds, the event started last, or the event a
+  // pause event or a live break holds (with its hold line); never an event whose item has played
+  // to its end. An item handed back within the end of the one before may end first: the run has
+  // moved past it while the item before still sounds, and the record names where the run is.
   void observeRecord() {
     if (!runScreen()) {
       endedEvent_ = 0;
@@ -728,15 +732,10 @@ class Checker {
       return;
     }
     QList<int> onAir;
-    bool sounding = false;
-    for (int k = 0; k < 2; ++k) {
-      const int mode = chs[k]->Mode();
-      sounding = sounding || ((mode == MediaPlayer::ModePlaying || mode == MediaPlayer::ModePaused) &&
-                              chs[k]->FileName() == startedFile_[k] && startedSeq_[k] > 0);
-    }
-    const int lastEvent = startedSeq_[0] > startedSeq_[1] ? startedEvent_[0] : startedEvent_[1];
-    const qint64 lastSeq = sounding ? std::max(startedSeq_[0], startedSeq_[1]) : 0;
-    if (lastSeq > 0) onAir << lastEvent;
+    const Sounding heard = soundingNow();
+    const int lastEvent = startedEvent_[heard.lastChannel];
+    if (heard.lastSounds) onAir << lastEvent;
+    else if (heard.any) onAir << w.EventIndex;
     if (held) onAir << w.EventIndex;
     const int named = r.RestartEvent.toInt();
     if (!onAir.isEmpty()) {
@@ -744,7 +743,11 @@ class Checker {
       if (!onAir.contains(named))
         trace_.fail(QStringLiteral("RESET.DTA names event %1; on air: event %2%3")
                         .arg(named)
-                        .arg(lastSeq > 0 ? QString::number(lastEvent) : QStringLiteral("(none sounding)"))
+                        .arg(heard.lastSounds ? QString::number(lastEvent)
+                             : heard.any      ? QStringLiteral("%1 ended, the run at event %2 while the item before sounds")
+                                              .arg(lastEvent)
+                                              .arg(w.EventIndex)
+                                             : QStringLiteral("(none sounding)"))
                         .arg(held ? QStringLiteral(", held at event %1").arg(w.EventIndex) : QString()) +
                     state());
       return;
@@ -754,6 +757,27 @@ class Checker {
                       .arg(endedEvent_)
                       .arg(now - endedAtMs_) +
                   state());
+  }
+  // Whether an item started on channel 1 or 2 still sounds (playing or paused), and whether
+  // the one started last does.
+  struct Sounding {
+    bool any = false;
+    bool lastSounds = false;
+    int lastChannel = 0;
+  };
+  Sounding soundingNow() {
+    auto& w = p();
+    MediaPlayer* chs[] = {&w.MMControl1, &w.MMControl2};
+    Sounding s;
+    s.lastChannel = startedSeq_[0] > startedSeq_[1] ? 0 : 1;
+    for (int k = 0; k < 2; ++k) {
+      const int mode = chs[k]->Mode();
+      const bool sounds = (mode == MediaPlayer::ModePlaying || mode == MediaPlayer::ModePaused) &&
+                          chs[k]->FileName() == startedFile_[k] && startedSeq_[k] > 0;
+      s.any = s.any || sounds;
+      if (k == s.lastChannel) s.lastSounds = sounds;
+    }
+    return s;
   }
   void snapshotChannels() {
     auto& w = p();

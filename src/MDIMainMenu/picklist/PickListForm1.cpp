@@ -707,6 +707,7 @@ void PickListForm1::Start_Click() {
   }
   recordEvent_ = 0;
   recordLive_ = false;
+  recordChannel_ = 0;
   players::runOnAir(players::Player::PickList, [this] {
     if (recordEvent_ >= 1) records::writePickListRestartRecord(TemplateName, recordEvent_, recordLive_);
   });
@@ -913,11 +914,12 @@ void PickListForm1::PlayNext() {
       const QString id = EventIds[n];
       showRunScreen(n);
       // Before anything can be skipped: a crash from here on resumes at this event. An item of
-      // the event before that still plays out (an overlap start from channel 1, a hand-back
-      // from channel 2) is on air until this event's own item plays or holds the run: the record
-      // names that one until then.
-      recordDeferred = (OverlapRequested == 1 && MMControl1.Mode() == MediaPlayer::ModePlaying) ||
-                       MMControl2.Mode() == MediaPlayer::ModePlaying;
+      // the event the record names that still plays out (an overlap start from channel 1, a
+      // hand-back from channel 2) is on air until this event's own item plays or holds the run:
+      // the record names that one until then. An item that has ended is no longer on air,
+      // whatever else still plays: a hand-back item shorter than the rest of the item on
+      // channel 2 would be played and logged again by a resume.
+      recordDeferred = recordItemPlays();
       if (!recordDeferred) writeRestartRecord(n, false);
       if (isSpotId(id)) {
         SpotCheck check;
@@ -980,6 +982,7 @@ void PickListForm1::PlayNext() {
       ItemStartTime = platform::time::clock().secondsSinceMidnight();
       MMControl1.setCommand("Play");
       if (recordDeferred) writeRestartRecord(n, false);
+      recordStarted(n, 1);
       startedSomething();
       return;
     }
@@ -1030,6 +1033,7 @@ void PickListForm1::PlayNext() {
       currentEventSeconds_ = Val(EventLengths[n]);
       if (overlap) OverlapRequested = 0;
       if (recordDeferred) writeRestartRecord(n, false);
+      recordStarted(n, overlap ? 2 : 1);
       CurrentChannel = overlap ? 2 : 1;
       CurrLabel[2].setCaption(" Length:   " + records::CStr(channel.Length() / 1000.0));
       CurrLabel[4].setCaption("(" + channel.FileName() + ")");
@@ -1072,8 +1076,18 @@ void PickListForm1::finishEvent() {
 void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
   recordEvent_ = n;
   recordLive_ = liveBreakHeld;
+  recordChannel_ = 0;
   StepTimer timed(StepNanos[RestartStep]);
   passOver([&] { records::writePickListRestartRecord(TemplateName, n, liveBreakHeld); });
+}
+
+void PickListForm1::recordStarted(int n, int channel) {
+  if (recordEvent_ == n) recordChannel_ = channel;
+}
+
+bool PickListForm1::recordItemPlays() {
+  MediaPlayer* channel = recordChannel_ == 1 ? &MMControl1 : recordChannel_ == 2 ? &MMControl2 : nullptr;
+  return channel && channel->Mode() == MediaPlayer::ModePlaying;
 }
 
 void PickListForm1::takeLiveBreak(int n) {

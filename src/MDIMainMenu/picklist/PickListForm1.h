@@ -285,6 +285,10 @@ class PickListForm1 : public ui::Form {
   // RESET.DTA names event n of this run (held in a live break or not); the run's record as
   // last written, which the random player's ending hands back to while this run is on air.
   void writeRestartRecord(int n, bool liveBreakHeld);
+  // Event n's item now plays on this channel; whether the item of the event the record names
+  // still plays.
+  void recordStarted(int n, int channel);
+  bool recordItemPlays();
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
   LineupEnd endOfLineup();
@@ -322,4 +326,5 @@ class PickListForm1 : public ui::Form {
   QStringList lineupOnAir_;  // the ids a resume plays, from the player's own copy
   int recordEvent_ = 0;      // the event RESET.DTA names for this run, as last written
   bool recordLive_ = false;  // ... and whether a live break holds it
+  int recordChannel_ = 0;    // ... and the channel its item plays on (0: none started)
 };

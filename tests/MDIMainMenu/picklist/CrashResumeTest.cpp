@@ -424,6 +424,59 @@ TEST_F(CrashResumeTest, AHandBackToAnEventWithNoRecordLeavesTheRecordOnTheItemOn
   EXPECT_TRUE(plays(player().MMControl1, "M2"));
 }
 
+// M3, handed back to channel 1 while M2 plays out on channel 2, is shorter than what is left
+// of M2 and ends first: from its end on the record never names it, whatever follows, so a
+// power cut then neither plays nor logs M3 again.
+TEST_F(CrashResumeTest, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResumed) {
+  struct Case {
+    const char* what;
+    QStringList after;  // the events after M3
+    const char* repeat;
+    const char* templ;
+  } const cases[] = {
+      {"a song", {"M4"}, "0", "LINEUP.TPP"},
+      {"a spot", {"S1", "M4"}, "0", "LINEUP.TPP"},
+      {"a pause event", {">PAUSE<", "M4"}, "0", "LINEUP.TPP"},
+      {"a time announcement", {">TIME<", "M4"}, "0", "LINEUP.TPP"},
+      {"an id with no record", {"M9", "M4"}, "0", "LINEUP.TPP"},
+      {"the last event, no record", {"M9"}, "0", "LINEUP.TPP"},
+      {"an expired spot, then no record", {"S9", "M9", "M4"}, "0", "LINEUP.TPP"},
+      {"the last event, Repeat on", {}, "1", "LINEUP.TPP"},
+      {"the last event of a day template", {}, "0", "MON.TPT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    put(paths::PickRepeatDta(), QByteArray(c.repeat) + "\r\n");
+    put(paths::SpotDrStDta(), "\"1\"\r\n");
+    item("M1", 6.0);
+    item("M2", 10.0);
+    item("M3", 1.0);
+    item("M4", 3.0);
+    writeRecord("S1", {"1.0", "S1", "D", "Acme", "Sale", "01-01-26", "12-31-27", "A", "J", "30"});
+    writeWav("D:\\ZDWAVE\\S1.wav", 1000);
+    writeRecord("S9", {"1.0", "S9", "D", "Acme", "Old Sale", "01-01-25", "12-31-25", "A", "J", "30"});
+    writeWav("D:\\ZDWAVE\\S9.wav", 1000);
+    writeWav("C:\\ZDTIME\\T1000.WAV", 1000);
+    records::writeTemplate("TUE.TPT", {{"M4", QString()}});
+    auto& p = run(QStringList({"M1", "M2", "M3"}) + c.after, "2", c.templ);
+    ASSERT_TRUE(playUntil([&] { return plays(p.MMControl1, "M3"); }, 12000));
+    ASSERT_TRUE(plays(p.MMControl2, "M2"));
+    ASSERT_TRUE(playUntil([&] { return !plays(p.MMControl1, "M3"); }, 1100));
+    QCoreApplication::sendPostedEvents();  // the end of M3 reaches the window
+    ASSERT_TRUE(plays(p.MMControl2, "M2"));
+    EXPECT_NE(reset().value(3), "3");
+
+    powerCutAndRestart();
+    play(8000);
+    EXPECT_EQ(logged().count("M3"), 1);
+    EXPECT_EQ(starts.count("M3@1"), 1);
+    if (player().isLoaded()) event([] { player().EndRunCommand.click(); });
+  }
+}
+
 // Both players on air: the one whose run ends hands the record to the other, both ways, and a
 // power cut then resumes the run still on air.
 TEST_F(CrashResumeTest, EndingOneOfTwoRunsOnAirHandsTheRecordToTheOther) {
