@@ -386,11 +386,18 @@ class Checker {
   // The editor an on-air-assist ending brings back: the operator closes it at once, its
   // catalogue read beside the window thread finished first, so that when its set-up asks
   // its questions does not depend on that thread.
+  // It is the on-air-assist editor, whatever a menu item wrote to PIKMODE.DTA meanwhile.
   void closeAssistEditor() {
-    if (loaded() || !ui::forms::get<BuildTemplate1>().isLoaded()) return;
+    auto& editor = ui::forms::get<BuildTemplate1>();
+    if (loaded() || !editor.isLoaded()) return;
     trace_.reach("on-air-assist ending brought the editor back");
     const bool alone = ground_.boxes.unattended;
     ground_.boxes.unattended = false;
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    if (editor.isLoaded() && (editor.Label2.Caption() != QLatin1String("ON-AIR ASSIST") || editor.m.EditorMode != 1))
+      trace_.fail(QStringLiteral("the on-air-assist ending brought the editor back as \"%1\" (%2), not as the on-air-assist editor")
+                      .arg(editor.Label2.Caption(), editor.Caption()));
     closeEditors();
     ground_.boxes.unattended = alone;
   }

@@ -1213,7 +1213,7 @@ void PickListForm1::EndRunAction() {
     changeDirectory(paths::ZedraDir());
     List3.Clear();
     // The operator builds the next on-air-assist list.
-    forms::get<BuildTemplate1>().show();
+    forms::get<BuildTemplate1>().showForOnAirAssist();
   }
   LineupSeconds = 0;
   LineupTotalSeconds = 0;

@@ -156,6 +156,14 @@ void BuildTemplate1::Form_Unload(int& /*Cancel*/) {
   read_ = {};
   held_.clear();
   handOver_.reset();
+  modeAsked_.reset();
+}
+
+void BuildTemplate1::showForOnAirAssist() {
+  // The mode is not written to PIKMODE.DTA: what a menu item wrote there since stays for the
+  // window it opened, and Play writes the editor's own mode before it opens the player.
+  if (!isLoaded() || m.SetUpDone != 1) modeAsked_ = records::OnAirAssistMode;
+  show();
 }
 
 void BuildTemplate1::holdButtons() {
@@ -216,10 +224,15 @@ void BuildTemplate1::SetUp() {
   } catch (const fs::FileError&) {
   }
   HandOver h;
-  try {
-    h.mode = records::readPickModeValue();
-  } catch (const fs::FileError&) {
-    h.mode.reset();  // no mode: the window stays as designed, EditorMode as it was
+  if (modeAsked_) {
+    h.mode = records::Value(QString::number(*modeAsked_));
+    modeAsked_.reset();
+  } else {
+    try {
+      h.mode = records::readPickModeValue();
+    } catch (const fs::FileError&) {
+      h.mode.reset();  // no mode: the window stays as designed, EditorMode as it was
+    }
   }
   // The modes that play read no template name.
   const int mode = h.mode ? records::pickModeOf(*h.mode) : -1;

@@ -72,6 +72,11 @@ class BuildTemplate1 : public ui::Form {
   // buttons that edit or need the lists waiting; when the read ends the set-up goes on
   // with the mode read at the activation, then the template load.
   void SetUp();
+  // Shown again at the end of an on-air-assist run, for the operator's next list: loaded
+  // afresh (or not set up) it sets up as the on-air-assist editor, whatever PIKMODE.DTA holds
+  // by then (a menu item chosen while the run played writes its own mode there, for the window
+  // it opens). An editor still open and set up only comes forward.
+  void showForOnAirAssist();
   // True while set-up reads the catalogue.
   bool Loading() const { return load_.running(); }
   void LoadTemplate();
@@ -180,5 +185,6 @@ class BuildTemplate1 : public ui::Form {
     int nameError = 0;  // the error number reading it met, 0 none
   };
   std::optional<HandOver> handOver_;
+  std::optional<int> modeAsked_;  // the mode the next set-up takes in place of PIKMODE.DTA's
   QHash<QString, templates::TemplateEditor::EntryRecord> entryRecords_;  // for the load after set-up
 };

@@ -1,4 +1,6 @@
 // The end of the lineup: repeat, the day roll-over, the endings, and lineups where nothing plays.
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
+#include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "PickListFixture.h"
 
@@ -123,6 +125,68 @@ TEST_F(EndTest, EndingsEmptyTheHandOverAndBringBackTheEditorForOnAirAssist) {
     EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
     EXPECT_EQ(forms::get<BuildTemplate1>().isVisible(), QByteArray(mode) == "\"4\"");
     EXPECT_EQ(p.LineupSeconds, 0);
+  }
+}
+
+// While an on-air-assist list plays, a menu item writes its own mode to PIKMODE.DTA for the
+// window it opens, and that window is closed again. The run's end still brings back the
+// on-air-assist editor for the next list; PIKMODE.DTA keeps what the menu item wrote (a power
+// cut leaves nothing half-written), and Play hands the new list over as on-air assist.
+TEST_F(EndTest, TheOnAirAssistEndingBringsBackItsEditorWhateverAMenuItemWroteSince) {
+  struct Case {
+    const char* item;
+    void (MDIFormMainMenu::*click)();
+    const char* written;  // PIKMODE.DTA as the item leaves it
+    bool endRun;          // End Run, else the lineup's end
+  } const cases[] = {
+      {"Immediate Playback", &MDIFormMainMenu::ImmediatePickList_Click, "\"1\"", true},
+      {"Edit Template (Pick-List)", &MDIFormMainMenu::EditTemplate_Click, "\"0\"", false},
+      {"Edit Template (Satellite/Random)", &MDIFormMainMenu::EditSatTemplate_Click, "\"2\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    testsupport::runResetHooks();
+    clearZedra();
+    for (const char* id : {"S1", "S2", "L1", "L2"}) writeRecord(id, {"1.0", id});
+    playable("M1");
+    playable("M2");
+    immediate({"M1"}, "\"4\"");
+    auto& p = open();
+    event([&] { p.Start.click(); });
+    ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+
+    event([&] { (forms::get<MDIFormMainMenu>().*c.click)(); });
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    for (ui::Form* f : std::initializer_list<ui::Form*>{&forms::get<BuildTemplate1>(), &forms::get<BuildTemplate>()})
+      if (f->isLoaded()) f->unload();
+    ASSERT_EQ(file(paths::PikModeDta()), QByteArray(c.written) + "\r\n");
+
+    if (c.endRun) event([&] { p.EndRunCommand.click(); });
+    else itemEnded();
+    ASSERT_FALSE(p.isLoaded());
+    auto& editor = forms::get<BuildTemplate1>();
+    QCoreApplication::sendPostedEvents();
+    platform::ui::test::finishLoads();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.Label2.Caption(), "ON-AIR ASSIST");
+    EXPECT_EQ(editor.Command1.Caption(), "&Play");
+    EXPECT_EQ(editor.m.EditorMode, 1);
+    EXPECT_EQ(file(paths::PikModeDta()), QByteArray(c.written) + "\r\n");
+    EXPECT_EQ(boxes().transcript().size(), 0u);
+
+    // The next list, played: the player takes it as on-air assist.
+    editor.Text8.setText("M2");
+    int enter = 13;
+    event([&] { editor.Text8_KeyPress(enter); });
+    event([&] { editor.Command1.click(); });
+    ASSERT_TRUE(p.isLoaded());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.LineupMode.text(), "4");
+    EXPECT_EQ(p.EventCount, 1);
+    EXPECT_EQ(p.EventIds[1], "M2");
+    event([&] { p.Command2.click(); });
+    if (editor.isLoaded()) editor.unload();
   }
 }
 
