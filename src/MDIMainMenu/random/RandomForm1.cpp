@@ -320,6 +320,12 @@ void RandomForm1::LoadWindow() {
   // The ticks and the players' notifications wait for the whole load: none may start or log
   // an item while one of its boxes is open, on channels the load has just closed.
   players::Busy busy(busy_);
+  // A reload during this window's run ("&Refresh" of the template frame) reads the catalogue,
+  // the switches and the settings again and leaves the run as it is: the item on air plays on
+  // (never cut, nor started and logged again), with its console, status line and stop sets.
+  const bool duringRun = RunActive == 1;
+  const QString runStatus = Text1.Text();
+  const QColor runStatusColor = Text1.BackColor();
 
   // 1-2
   setCaption(QStringLiteral("Loading... Please Wait..."));
@@ -331,11 +337,13 @@ void RandomForm1::LoadWindow() {
     p->setAutoEnable(true);
     p->setVisible(true);
   }
-  for (ui::CommandButton* b : {&PauseCommand, &ContinueCommand, &BeginNextCommand, &EndRunCommand, &RequeueCommand})
-    b->setVisible(false);
   Timer2.setEnabled(true);
-  MMControl1.setCommand(QStringLiteral("close"));
-  MMControl2.setCommand(QStringLiteral("close"));
+  if (!duringRun) {
+    for (ui::CommandButton* b : {&PauseCommand, &ContinueCommand, &BeginNextCommand, &EndRunCommand, &RequeueCommand})
+      b->setVisible(false);
+    MMControl1.setCommand(QStringLiteral("close"));
+    MMControl2.setCommand(QStringLiteral("close"));
+  }
 
   // 5-7
   List6.AddItem(QStringLiteral("-- error log --"));
@@ -432,7 +440,7 @@ void RandomForm1::LoadWindow() {
   // 11
   LoadStatus();
   // A run the load resumed keeps its own status line over the load's texts below.
-  const QString runStatus = RunActive == 1 ? Text1.Text() : QString();
+  const QString statusAfter = duringRun ? runStatus : RunActive == 1 ? Text1.Text() : QString();
 
   // 12
   if (BreakType != 2) {
@@ -450,7 +458,8 @@ void RandomForm1::LoadWindow() {
 
   // 18. Timer4 stays idle: the reload interval it was meant for is beyond a window timer.
   goToZedra();
-  Text1.setText(RunActive == 1 ? runStatus : statusReady());
+  Text1.setText(RunActive == 1 ? statusAfter : statusReady());
+  if (duringRun) Text1.setBackColor(runStatusColor);
   Start.SetFocus();
   setCaption(QStringLiteral("Random Playback Mode  [4X]"));
 }
@@ -604,19 +613,16 @@ void RandomForm1::LoadStatus() {
   // A run this player was in when the program stopped resumes: one line, one START. With
   // Auto-Restart disabled a crash resumes nothing: the window opens as for a fresh start and
   // waits for START, and the record stays until START or the player's close rewrites it. A
-  // reload during a run ("&Refresh" of the template frame) has just closed the run's channels:
-  // that run resumes the same way, whatever the switch, whichever run the record names (a
-  // pick-list run beside it may have written it last), with its own template and live break.
-  const bool ownRun = RunActive == 1;
-  const bool resumeDue = ownRun || (RestartRun == QLatin1String("1") && RestartPlayerMode == QLatin1String("RANDOM") &&
-                                    records::autoRestartEnabled());
+  // reload during the window's own run ("&Refresh" of the template frame) resumes nothing,
+  // whichever run the record names: that run goes on as it is.
+  const bool resumeDue = RunActive != 1 && RestartRun == QLatin1String("1") &&
+                         RestartPlayerMode == QLatin1String("RANDOM") && records::autoRestartEnabled();
   if (resumeDue) {
     // Read before the resume's START writes the record again: a run stopped before midnight
     // and resumed after it switches to the new day's template at its first tick.
-    ResumedRecordDate = ownRun ? PreviousTickDate : QDate();
-    if (!ownRun) passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
-    resumeIntoLiveBreak_ = ownRun ? liveBreakHeld_ : held.isLiveBreakHeld();
-    if (ownRun) RestartRun = QStringLiteral("1");
+    ResumedRecordDate = QDate();
+    passOver([&] { ResumedRecordDate = fs::FileDateTime(paths::ResetDta()).date(); });
+    resumeIntoLiveBreak_ = held.isLiveBreakHeld();
     resuming_ = true;
     resumeReplay_ = true;
     const QDateTime now = platform::time::clock().now();
@@ -624,7 +630,7 @@ void RandomForm1::LoadStatus() {
     List6.AddItem(line);
     passOver([&] { records::appendErrorLog('R', now, QStringLiteral("  ") + line); });
     if (BreakType == 2) {
-      if (!ownRun) StopSetTemplate = RestartTemplate;
+      StopSetTemplate = RestartTemplate;
       Done_Click();
     }
   }
@@ -1078,8 +1084,10 @@ void RandomForm1::Timer2_Timer() {
   if (PausedFlag == 1) {
     // The override ends a stop set's pause, never a live break taken in a stop set: only
     // Continue (or Begin Next) ends that, whatever time the presenter takes.
+    // A live break the operator armed meanwhile is taken here, as at the end of any item:
+    // the presenter is waiting to go on air.
     if (PauseOverrideSeconds != 0 && StopSetDue == 1 && !liveBreakHeld_ && ElapsedSeconds >= PauseOverrideSeconds)
-      beginNextAction();
+      beginNextAction(LiveBreakPending == 1);
     return;
   }
 
@@ -1204,7 +1212,7 @@ void RandomForm1::pauseAction() {
   console().pause(QStringLiteral("  AUDIO PAUSED...  Click Continue or ALT+C to Resume "));
 }
 
-void RandomForm1::continueAction(bool fromBeginNext) {
+void RandomForm1::continueAction(bool fromBeginNext, bool keepLiveBreak) {
   if (PausedFlag == 1) {
     const double now = platform::time::clock().secondsSinceMidnight();
     ItemStartClock = players::resumedItemStart(ItemStartClock, PauseStartClock, now, RequeuePending == 1, now);
@@ -1213,7 +1221,7 @@ void RandomForm1::continueAction(bool fromBeginNext) {
     if (StopSetDue == 1) Text1.setText(playbackText(StopSetDue, 33));
     PausedFlag = 0;
   }
-  if (LiveBreakPending == 1) {
+  if (LiveBreakPending == 1 && !keepLiveBreak) {
     LiveBreakPending = 0;
     PausedFlag = 0;
     console().endLiveBreak();
@@ -1231,8 +1239,8 @@ void RandomForm1::continueAction(bool fromBeginNext) {
   }
 }
 
-void RandomForm1::beginNextAction() {
-  if (PausedFlag == 1) continueAction(true);
+void RandomForm1::beginNextAction(bool keepLiveBreak) {
+  if (PausedFlag == 1) continueAction(true, keepLiveBreak);
   if (MMControl1.Mode() != MediaPlayer::ModeNotOpen) MMControl1.setCommand(QStringLiteral("Close"));
   if (MMControl2.Mode() != MediaPlayer::ModeNotOpen) {
     MMControl2.setCommand(QStringLiteral("Close"));

@@ -281,8 +281,10 @@ class RandomForm1 : public ui::Form {
   players::StartTimePanel panel();
   // The actions as other code performs them (the monitor, Begin Next, Re-Queue).
   void pauseAction();
-  void continueAction(bool fromBeginNext = false);
-  void beginNextAction();
+  // With `keepLiveBreak` (the monitor's pause override), an armed live break is not dropped
+  // but taken by the PlayNext that follows.
+  void continueAction(bool fromBeginNext = false, bool keepLiveBreak = false);
+  void beginNextAction(bool keepLiveBreak = false);
   // True while PlayNext or a console action runs: ticks and notifications then wait.
   bool busy_ = false;
   std::unique_ptr<players::OutputWatch> outputWatch_;

@@ -94,6 +94,8 @@ void RandomForm1::prepareTemplateFrame() {
     File2.SetFocus();
   }
   TemplatePrepared = 1;
+  // A run on air keeps the template it plays; only a choice in the frame changes it.
+  if (RunActive == 1) return;
 
   changeTo(paths::ZedraDir());
   QString chosen;

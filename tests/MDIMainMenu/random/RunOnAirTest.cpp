@@ -220,9 +220,9 @@ TEST_F(RunOnAir, ALiveBreakHeldAtACrashComesBackIntoTheBreak) {
   }
 }
 
-// The frame's "&Refresh" during a run reloads the window, which closes the run's channels.
-// The run goes on with its console, whichever run RESET.DTA names: a pick-list run started
-// beside this one writes it at every event.
+// The frame's "&Refresh" during a run reloads the window. The run goes on with its console,
+// whichever run RESET.DTA names (a pick-list run started beside this one writes it at every
+// event), and the item on air plays on: it is neither cut nor started and logged again.
 TEST_F(RunOnAir, AReloadDuringARunGoesByTheWindowsOwnRun) {
   struct Case {
     const char* name;
@@ -245,9 +245,22 @@ TEST_F(RunOnAir, AReloadDuringARunGoesByTheWindowsOwnRun) {
       play(500);
     }
     if (c.pickListBeside) pickListBeside();
-    const qsizetype aired = logged().size();
+    const QStringList aired = logged();
+    const QString onChannel1 = p.MMControl1.FileName();
+    const qint64 position = p.MMControl1.Position();
+    const bool sounding = onAir(p);
 
     click(p.Refresh);
+    EXPECT_EQ(logged(), aired) << "the reload logs nothing";
+    if (sounding) {
+      EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "the item on air plays on";
+      EXPECT_EQ(p.MMControl1.FileName(), onChannel1);
+      EXPECT_GE(p.MMControl1.Position(), position) << "not from its start";
+      EXPECT_EQ(p.Text1.Text(), QString(48, ' ') + "Digital Audio Playback in Progress");
+      // Played out, it is followed by one item, logged once.
+      ASSERT_TRUE(playUntil([&] { return p.MMControl1.FileName() != onChannel1; }, 3000));
+      EXPECT_EQ(logged().size(), aired.size() + 1);
+    }
     EXPECT_TRUE(p.isLoaded());
     EXPECT_EQ(p.RunActive, 1);
     EXPECT_TRUE(p.Frame2.Visible()) << "still no template";
@@ -263,7 +276,7 @@ TEST_F(RunOnAir, AReloadDuringARunGoesByTheWindowsOwnRun) {
     if (c.liveBreak) {
       EXPECT_EQ(p.Text1.Text(), liveText());
       EXPECT_FALSE(onAir(p)) << "the reload keeps the live break";
-      EXPECT_EQ(logged().size(), aired);
+      EXPECT_EQ(logged(), aired);
       click(p.ContinueCommand);
     }
     EXPECT_TRUE(onAir(p));
@@ -356,6 +369,50 @@ TEST_F(RunOnAir, ALiveBreakInAStopSetWaitsForContinue) {
   click(p.ContinueCommand);
   EXPECT_TRUE(onAir(p));
   EXPECT_EQ(logged().last(), "M5*") << "the stop set goes on";
+}
+
+// "Go Live Next" armed while a stop set holds at its pause, or at an item of the set the
+// operator paused: when the pause override (5 s) ends that pause, the break is taken there,
+// as at the end of any item. No item plays over the presenter, RESET.DTA holds the break, and
+// Continue goes on with the stop set.
+TEST_F(RunOnAir, ALiveBreakArmedInAStopSetPauseIsTakenWhenTheOverrideEndsThePause) {
+  struct Case {
+    const char* name;
+    bool pausedItem;  // the operator's Pause on the set's spot, else the set's own pause entry
+  } const cases[] = {{"the stop set's pause entry", false}, {"the operator's Pause on the set's spot", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshCase();
+    settings("0\r\n3\r\n6\r\n5\r\n1\r\n0\r\n2\r\n0\r\n0\r\n5\r\n");
+    QList<records::TemplateRecord> set = {{"10:01 AM", records::LocalBreakText()}, {"S1", "Acme Hardware"}};
+    if (!c.pausedItem) set << records::TemplateRecord{records::PauseEntryId(), "Pause"};
+    records::writeTemplate("MON.TPD", set << records::TemplateRecord{"M5", "Song"});
+    auto& p = startRun("MON.TPD");
+    if (c.pausedItem) {
+      ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption().startsWith(" S1*") && onAir(p); }, 70 * 1000));
+      click(p.GoLive);
+      click(p.PauseCommand);
+    } else {
+      ASSERT_TRUE(playUntil([&] { return p.Text1.Text().contains("Press <Begin Next> to Resume"); }, 70 * 1000));
+      EXPECT_TRUE(p.GoLive.Enabled());
+      click(p.GoLive);
+    }
+    ASSERT_EQ(p.LiveBreakPending, 1);
+    const QStringList aired = logged();
+    play(6000);
+    EXPECT_EQ(p.Text1.Text(), liveText()) << "the override took the break";
+    EXPECT_EQ(p.GoLive.Caption(), "LIVE NOW!");
+    EXPECT_EQ(reset(), runRecord("MON.TPD") << "\"LIVE\"");
+    play(20 * 1000);
+    EXPECT_FALSE(onAir(p)) << "music over the presenter";
+    EXPECT_EQ(logged(), aired);
+    EXPECT_EQ(p.Text1.Text(), liveText());
+
+    click(p.ContinueCommand);
+    EXPECT_TRUE(onAir(p));
+    EXPECT_EQ(reset(), runRecord("MON.TPD"));
+    EXPECT_EQ(logged().mid(aired.size()), QStringList{"M5*"}) << "the stop set goes on";
+  }
 }
 
 // Auto-Restart disabled: the start-up after a power cut opens no player, and the player opened

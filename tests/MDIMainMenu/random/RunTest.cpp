@@ -474,24 +474,27 @@ TEST_F(RunTest, TimedStartAfterTheCloseBox) {
 }
 
 TEST_F(RunTest, NoTickActsWhileABoxOfTheLoadIsOpen) {
-  songs(4, 30);
+  songs(4, 3);
   auto& p = startRun();
   play(1000);
   EXPECT_EQ(dayLog().size(), 1);
+  const QString onAir = p.MMControl1.FileName();
   // "&Refresh" mid-run finds one regular liner left: its box stays open 5 s while the
-  // monitor, the overlap timer and the timed start would tick.
+  // monitor, the overlap timer and the timed start would tick. The item on air plays out
+  // behind it, and no tick starts the next.
   platform::fs::Kill("C:\\ZDDATA\\LB.DAT");
   int loggedMeanwhile = -1;
-  bool playedMeanwhile = true;
+  bool startedMeanwhile = true;
   boxes().expectMsgBox(platform::vbOK, [&] {
     play(5000);
     loggedMeanwhile = dayLog().size();
-    playedMeanwhile = p.MMControl1.Mode() == MediaPlayer::ModePlaying || p.MMControl2.Mode() == MediaPlayer::ModePlaying;
+    startedMeanwhile = p.MMControl1.FileName() != onAir || p.MMControl1.Mode() == MediaPlayer::ModePlaying ||
+                       p.MMControl2.Mode() == MediaPlayer::ModePlaying;
   });
   event([&] { p.Refresh_Click(); });
   EXPECT_EQ(lastBox().title, "Not Enough Regular Liner (L*.DAT) Files");
   EXPECT_EQ(loggedMeanwhile, 1) << "no item logged behind the box";
-  EXPECT_FALSE(playedMeanwhile) << "no item started behind the box";
+  EXPECT_FALSE(startedMeanwhile) << "no item started behind the box";
   EXPECT_FALSE(p.isLoaded());
   EXPECT_EQ(p.RunActive, 0);
   EXPECT_FALSE(records::currentRestartRecord().isRandomRun());
