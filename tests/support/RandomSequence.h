@@ -4,7 +4,7 @@
 // ManualClock, the engine rendered in step, real WAV files. The catalogue: songs of 4 to 25 s
 // (one without audio), liners, legal IDs, rotation spots (one without audio); day templates
 // with a local break every 6 minutes: spots, a missing entry, the time, a song of its own for
-// each day, and a pause every other break; the stop sets are on at the start. The steps: time
+// each day, and a pause at the start or the end of each break; the stop sets are on at the start. The steps: time
 // passing (unattended; now and then minutes, ending early when a stop set falls due), START,
 // Pause, Continue, Begin Next, Re-Queue, Go Live, End Run, QUIT, the close box, opening the
 // window again, a crash and restart of the program (the window resumes; mostly in a live
@@ -16,20 +16,21 @@
 // (odd seeds start at 23:55, even ones at 23:50), the last minutes before it step by step with
 // a run mostly on air.
 //
-// Checked after every 50 ms of time passing: audio plays (a channel's position moves) within
-// 2 s unless the screen says paused, live or ended (no run on screen), never by the window's
-// own flags; nothing plays while the screen shows no run; the elapsed time shown follows the
+// Checked after every 50 ms of time passing: audio plays (a channel's position moves) within 2 s
+// unless the screen says paused, live or ended (no run on screen), never by the window's own
+// flags; nothing plays while the screen shows no run; the elapsed time shown follows the
 // position of the item started last (plus the time paused), is never negative, nor past the
-// longest item on the channels while one plays; an enabled Begin Next starts an item or ends
-// the run within a tick unless the screen says why not (a stop-set pause, live, the Begin Next
-// pause); no item starts while a box is open; while a live break holds the run RESET.DTA holds
-// it too, and not after; a start time armed before START is disarmed by it; a run on air at
-// midnight with a day template plays the new day's within a tick or two (its stop sets listed,
-// its name in RESET.DTA). After every step: every started item has its one day-log line, in
-// order; RESET.DTA names the run while one is on screen (with the stop-set template it plays)
-// and none after End Run or QUIT; no box came during time passing. After a crash: the run on
-// air is on air again, with its stop-set template; one held in a live break shows the break
-// and starts nothing before the operator acts. A second start of zdmain never goes on.
+// longest item on the channels while one plays; an enabled Begin Next starts an item or ends the
+// run within a tick unless the screen says why not (a stop-set pause, live, the Begin Next
+// pause); no item starts while a box is open, nor by itself while Go Live is armed; while a live
+// break holds the run RESET.DTA holds it too, and not after; a start time armed before START is
+// disarmed by it; a run on air at midnight with a day template plays the new day's within a tick
+// or two (its stop sets listed, its name in RESET.DTA). After every step: every started item has
+// its one day-log line, in order; RESET.DTA names the run while one is on screen (with the stop-
+// set template it plays) and none after End Run or QUIT; no box came during time passing; the
+// window's reload during its run starts no item and cuts none. After a crash: the run on air is
+// on air again, with its stop-set template; one held in a live break shows the break and starts
+// nothing before the operator acts. A second start of zdmain never goes on.
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
@@ -107,6 +108,9 @@ inline bool writeRandomWorld(Chance& chance) {
     int k = 0;
     for (int m = 3; m < 24 * 60; m += 6, ++k) {
       entries << records::TemplateRecord{records::timeHhMmAmPm(QTime(m / 60, m % 60)), records::LocalBreakText()};
+      // Every other break opens with a pause: the presenter's slot, where Go Live meets the
+      // pause override.
+      if (k % 2 == 1) entries << records::TemplateRecord{records::PauseEntryId(), QStringLiteral("Pause")};
       entries << records::TemplateRecord{QStringLiteral("S%1").arg(1 + k % 4), QStringLiteral("Sale")};
       if (k % 3 == 0) entries << records::TemplateRecord{QStringLiteral("S99"), QStringLiteral("Gone")};
       entries << records::TemplateRecord{records::TimeEntryId(), QStringLiteral("Time")};
@@ -196,10 +200,21 @@ class RandomChecker {
   bool liveOnScreen() {
     return runScreen() && (says("LIVE BREAK") || p().CurrLabel[0].Caption() == QLatin1String(" LIVE !"));
   }
+  // Paused by the screen: its status line, or a stop set's pause entry on the Currently
+  // Playing line (Go Live armed in that pause takes the status line).
+  bool pausedOnScreen() {
+    return says("PAUSED") || (runScreen() && p().CurrLabel[0].Caption().startsWith(QLatin1String(" >P"), Qt::CaseInsensitive));
+  }
+  // "Go Live Next" armed: the break waits for the item on air to end.
+  bool armedLive() { return runScreen() && p().GoLive.Caption() == QLatin1String("Cancel &Live"); }
+  // A stop set held at a pause: its own pause entry, or the operator's Pause in it.
+  bool stopSetPause() { return runScreen() && p().StopSetDue == 1 && p().PausedFlag == 1 && !liveOnScreen(); }
   // A stop set due or playing.
   bool inStopSet() {
     return runScreen() && (p().Text1.Text().contains(QLatin1String("[Stop Set]")) || p().StopSetDue == 1);
   }
+  MediaPlayer& channel(int i) { return i == 0 ? p().MMControl1 : p().MMControl2; }
+  bool sounding(int i) { return loaded() && channel(i).Mode() == MediaPlayer::ModePlaying; }
   bool bothSound() {
     return loaded() && p().MMControl1.Mode() == MediaPlayer::ModePlaying &&
            p().MMControl2.Mode() == MediaPlayer::ModePlaying;
@@ -265,6 +280,11 @@ class RandomChecker {
       elapsed_.started(ground_.elapsedMs(), &channel, form->CurrLabel[0].Caption());
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
       if (auto why = liveResume_.started(channel.FileName())) trace_.fail(*why + state());
+      // The live break the operator armed is taken when the item on air ends: nothing starts
+      // meanwhile unless the operator acts (Continue, Begin Next, Go Live again).
+      if (liveArmed_)
+        trace_.fail(QStringLiteral("an item started by itself while a live break was armed: ") + channel.FileName() +
+                    state());
       if (channel.FileName().startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
       const QString id = form->ChosenItem.RecordId;
       if (form->VerificationLogState == QLatin1String("ON") && records::isPlayLogged(id)) {
@@ -292,6 +312,11 @@ class RandomChecker {
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
       if (usable(f.RequeueCommand)) w[Requeue] = 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
+      // Go Live armed in a stop set's pause, mostly left to meet the pause override.
+      if (stopSetPause()) {
+        if (usable(f.GoLive)) w[GoLive] = armedLive() ? 1 : 30;
+        if (armedLive()) w[PassLong] = 20;
+      }
       if (usable(f.EndRunCommand)) w[EndRun] = nearMidnight ? 0 : 2;
       if (usable(f.Command2)) w[Quit] = nearMidnight ? 0 : 1;
       w[CloseBox] = nearMidnight ? 0 : 1;
@@ -303,7 +328,8 @@ class RandomChecker {
       if (f.Frame2.Visible()) {
         w[ChooseTemplate] = nearMidnight ? 30 : 8;
         w[TemplateQuit] = 1;
-        w[TemplateRefresh] = 2;
+        // The frame up during a run (a resume that found no template): its reload meets the run.
+        w[TemplateRefresh] = runScreen() ? 6 : 2;
       }
       if (usable(f.Command5)) w[RefreshSettings] = nearMidnight && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
@@ -333,6 +359,8 @@ class RandomChecker {
       // A start time armed on a window with no run: when its timer goes idle (its minute
       // came), a run is on air.
       const bool armed = loaded() && p().Timer1.Interval() > 0 && !p().StartTimeText.isEmpty() && !runScreen();
+      liveArmed_ = armedLive();
+      const bool armedInPause = liveArmed_ && stopSetPause();
       engine.render(buffer_.data(), static_cast<int>(buffer_.size() / 2));
       ground_.clock.advance(kSliceMs);
       // The readers first: a call a reader queued must not run before or after the others
@@ -340,6 +368,8 @@ class RandomChecker {
       ground_.settle();
       QCoreApplication::processEvents();
       ground_.settle();
+      liveArmed_ = false;
+      if (armedInPause && liveOnScreen()) trace_.reach("live break armed in a stop-set pause taken");
       watch();
       if (armed && loaded() && p().Timer1.Interval() == 0 && !runScreen())
         trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
@@ -508,7 +538,25 @@ class RandomChecker {
         break;
       }
       case TemplateQuit: click(p().Quit); break;
-      case TemplateRefresh: click(p().Refresh); break;
+      case TemplateRefresh: {
+        // A reload during the run leaves it as it is: the items on air play on, none starts.
+        const bool during = runScreen();
+        QString before[2];
+        for (int i = 0; i < 2; ++i) before[i] = sounding(i) ? channel(i).FileName() : QString();
+        const long startsBefore = starts_;
+        if (during) trace_.reach("reload during a run");
+        click(p().Refresh);
+        if (!during || !runScreen()) break;
+        if (starts_ != startsBefore)
+          trace_.fail(QStringLiteral("the window's reload during its run started an item") + state());
+        for (int i = 0; i < 2 && !trace_.failed(); ++i)
+          if (!before[i].isEmpty() && (!sounding(i) || channel(i).FileName() != before[i]))
+            trace_.fail(QStringLiteral("the window's reload during its run cut the item on channel %1: %2")
+                            .arg(i + 1)
+                            .arg(before[i]) +
+                        state());
+        break;
+      }
       case SettingsEditor: settingsEditor(); break;
       case RefreshSettings: click(p().Command5); break;
       case CatalogueChange: {
@@ -600,7 +648,7 @@ class RandomChecker {
       lastPos_[i] = pos;
     }
     // Silence is excused by what the screen says only: no run shown, paused, live, ended.
-    const bool excused = !runScreen() || says("PAUSED") || says("LIVE BREAK") || status().startsWith(QLatin1String("Quitting"));
+    const bool excused = !runScreen() || pausedOnScreen() || says("LIVE BREAK") || status().startsWith(QLatin1String("Quitting"));
     if (auto why = air_.observe(ground_.elapsedMs(), sounding, excused)) trace_.fail(*why + state());
     // A run off the screen is off the air: nothing of it sounds with no console to stop it.
     if (!runScreen())
@@ -623,7 +671,7 @@ class RandomChecker {
     // Begin Next first: a click that did nothing also leaves the clock it should have moved.
     observeBeginNext();
     if (isLoaded && !trace_.failed())
-      if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), says("PAUSED"), requeued_,
+      if (auto why = elapsed_.observe(ground_.elapsedMs(), f.CurrLabel[3].Caption(), pausedOnScreen(), requeued_,
                                       f.CurrLabel[0].Caption()))
         trace_.fail(*why + state());
     if (isLoaded) {
@@ -724,6 +772,7 @@ class RandomChecker {
   TimedStartWatch timed_;
   LiveResumeWatch liveResume_;
   bool sawLive_ = false;  // the last look found the live break on screen
+  bool liveArmed_ = false;  // during a slice of time passing: Go Live was armed at its start
   QDate day_ = ground_.clock.now().date();
   qint64 midnightDueMs_ = -1;  // when the new day's template is to be in play
   QString midnightTemplate_;
