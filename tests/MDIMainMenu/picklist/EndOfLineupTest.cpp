@@ -138,10 +138,14 @@ TEST_F(EndTest, TheOnAirAssistEndingBringsBackItsEditorWhateverAMenuItemWroteSin
     void (MDIFormMainMenu::*click)();
     const char* written;  // PIKMODE.DTA as the item leaves it
     bool endRun;          // End Run, else the lineup's end
+    int boxes = 0;        // boxes of the window the item opens, each answered Cancel
   } const cases[] = {
       {"Immediate Playback", &MDIFormMainMenu::ImmediatePickList_Click, "\"1\"", true},
       {"Edit Template (Pick-List)", &MDIFormMainMenu::EditTemplate_Click, "\"0\"", false},
       {"Edit Template (Satellite/Random)", &MDIFormMainMenu::EditSatTemplate_Click, "\"2\"", true},
+      // The rotation file, none made yet: its editor asks whether to make ROTATWIN.DTA. At the
+      // list's end that question must not come back in place of the on-air-assist editor.
+      {"Edit Spot/PSA File", &MDIFormMainMenu::EditSpotPSAFile_Click, "\"3\"", false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -155,6 +159,7 @@ TEST_F(EndTest, TheOnAirAssistEndingBringsBackItsEditorWhateverAMenuItemWroteSin
     event([&] { p.Start.click(); });
     ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
 
+    for (int i = 0; i < c.boxes; ++i) boxes().expectMsgBox(platform::vbCancel);
     event([&] { (forms::get<MDIFormMainMenu>().*c.click)(); });
     QCoreApplication::sendPostedEvents();
     platform::ui::test::finishLoads();
@@ -173,7 +178,7 @@ TEST_F(EndTest, TheOnAirAssistEndingBringsBackItsEditorWhateverAMenuItemWroteSin
     EXPECT_EQ(editor.Command1.Caption(), "&Play");
     EXPECT_EQ(editor.m.EditorMode, 1);
     EXPECT_EQ(file(paths::PikModeDta()), QByteArray(c.written) + "\r\n");
-    EXPECT_EQ(boxes().transcript().size(), 0u);
+    EXPECT_EQ(boxes().transcript().size(), static_cast<size_t>(c.boxes));
 
     // The next list, played: the player takes it as on-air assist.
     editor.Text8.setText("M2");
