@@ -1235,6 +1235,9 @@ void RandomForm1::continueAction(bool fromBeginNext, bool keepLiveBreak) {
     // A live break still armed: the item in hand ends here, so that the next starts at once.
     for (MediaPlayer* p : {&MMControl1, &MMControl2})
       if (p->Mode() != MediaPlayer::ModeNotOpen) p->setCommand(QStringLiteral("Close"));
+    // An overlap ended with them: left marked, no end rule would follow the next item's end.
+    OverlapPending = 0;
+    Channel2Outgoing = 0;
     PlayNext();
   }
 }

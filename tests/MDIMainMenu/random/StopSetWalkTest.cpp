@@ -227,6 +227,27 @@ TEST_F(StopSetWalk, EachBeginNextPausesByTheBoxAsItStandsThen) {
   EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
 }
 
+TEST_F(StopSetWalk, ContinueWithALiveBreakArmedInAnOverlapLeavesNoOverlapBehind) {
+  // Go Live armed while two songs overlap, then Continue: both end, the stop set's spot
+  // starts, and when it ends the run goes on (an overlap left marked held it silent).
+  for (const char* id : {"M1", "M2", "M3"}) {
+    writeRecord(id, {"16.1", id, "D", "Artist", "Song", "A", "06-15-01", "1999"});
+    writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 16100);
+  }
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "4");
+  RandomForm1& p = startWith({kBreak1130, {"S1", "Acme"}});
+  playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 14000);
+  ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "the two songs overlap";
+  dueAt(1);
+  event([&] { p.GoLive.click(); });
+  event([&] { p.ContinueCommand.click(); });
+  ASSERT_EQ(p.CurrLabel[0].Caption(), " S1*  Acme");
+  playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1500);
+  playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 1000);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "a song after the set";
+  EXPECT_TRUE(p.CurrLabel[0].Caption().startsWith(" M"));
+}
+
 TEST_F(StopSetWalk, TimeEntriesPlayTheAnnouncementOfTheMinute) {
   struct Case {
     const char* name;
