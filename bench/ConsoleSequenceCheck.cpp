@@ -36,7 +36,7 @@ bool runOne(const char* name, Run run, std::uint64_t seed, long steps, bool twic
     // Every step as the checker saw it, for a comparison with a run in another process.
     const std::string path = record + '.' + name;
     if (std::FILE* f = std::fopen(path.c_str(), "w")) {
-      for (const std::string& step : r.everyStep) std::fputs(step.c_str(), f);
+      for (size_t i = 0; i < r.everyStep.size(); ++i) std::fputs(r.stepText(i).c_str(), f);
       std::fclose(f);
     } else {
       std::fprintf(stderr, "%s cannot be written\n", path.c_str());

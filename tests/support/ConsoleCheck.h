@@ -58,8 +58,12 @@ struct Result {
   // that a sequence never brings about finds nothing there.
   std::string reached;
   // With `everyStep` asked for: each step's line, its notes and what the checker saw during
-  // it (the window's state at every slice, the restart record, the boxes), one text a step.
-  std::vector<std::string> everyStep;
+  // it (the window's state at every slice, the restart record, the boxes), one text a step,
+  // compressed (20,000 steps are some hundreds of megabytes of text): read with stepText().
+  std::vector<QByteArray> everyStep;
+  std::string stepText(size_t i) const {
+    return i < everyStep.size() ? qUncompress(everyStep[i]).toStdString() : std::string("(no such step)\n");
+  }
 };
 
 // The checkers, one per player; each runs `steps` steps from `seed` in a ground of its own.
@@ -73,9 +77,9 @@ Result runPickList(std::uint64_t seed, long steps, bool everyStep = false);  // 
 inline std::optional<std::string> firstDifference(const Result& a, const Result& b) {
   const size_t n = std::max(a.everyStep.size(), b.everyStep.size());
   for (size_t i = 0; i < n; ++i) {
-    const QString none = QStringLiteral("(no such step)\n");
-    const QStringList x = (i < a.everyStep.size() ? QString::fromStdString(a.everyStep[i]) : none).split(u'\n');
-    const QStringList y = (i < b.everyStep.size() ? QString::fromStdString(b.everyStep[i]) : none).split(u'\n');
+    if (i < a.everyStep.size() && i < b.everyStep.size() && a.everyStep[i] == b.everyStep[i]) continue;
+    const QStringList x = QString::fromStdString(a.stepText(i)).split(u'\n');
+    const QStringList y = QString::fromStdString(b.stepText(i)).split(u'\n');
     if (x == y) continue;
     qsizetype line = 0;
     while (line < x.size() && line < y.size() && x[line] == y[line]) ++line;
@@ -147,7 +151,7 @@ class Trace {
     if (steps_.size() > kKept) steps_.pop_front();
     last_ = number;
     if (everyStepKept_) {
-      if (number > 1 || !current_.isEmpty()) everyStep_.push_back(current_.toStdString());
+      if (number > 1 || !current_.isEmpty()) everyStep_.push_back(qCompress(current_.toUtf8(), 1));
       current_ = steps_.back() + u'\n';
     }
   }
@@ -182,8 +186,8 @@ class Trace {
       r.reached += (r.reached.empty() ? "" : ", ") + what + ' ' + std::to_string(count);
     if (everyStepKept_) {
       r.everyStep = everyStep_;
-      if (!current_.isEmpty()) r.everyStep.push_back(current_.toStdString());
-      if (!failure_.isEmpty()) r.everyStep.push_back("failed: " + failure_.toStdString() + '\n');
+      if (!current_.isEmpty()) r.everyStep.push_back(qCompress(current_.toUtf8(), 1));
+      if (!failure_.isEmpty()) r.everyStep.push_back(qCompress(("failed: " + failure_ + u'\n').toUtf8(), 1));
     }
     if (r.ok) return r;
     QString text = QStringLiteral("%1 player, seed %2: step %3: %4\n")
@@ -213,7 +217,7 @@ class Trace {
   long last_ = 0;
   std::map<std::string, long> reached_;
   bool everyStepKept_ = false;
-  std::vector<std::string> everyStep_;
+  std::vector<QByteArray> everyStep_;
   QString current_;  // the text of the step under way
 };
 
