@@ -904,7 +904,7 @@ void PickListForm1::PlayNext() {
       ElapsedSeconds = 0;
       if (n > EventCount) {
         const LineupEnd end = endOfLineup();
-        if (end != LineupEnd::Repeat) return;
+        if (end != LineupEnd::Repeat) return;  // rolled over, ended, or waiting for the item before
         n = EventIndex;
       }
       if (LiveBreakPending == 1) {
@@ -1126,6 +1126,15 @@ PickListForm1::LineupEnd PickListForm1::endOfLineup() {
     LineupSeconds = static_cast<qint16>(records::CInt(LineupTotalSeconds));
     SecondsBeforeCurrent = 0;
     return LineupEnd::Repeat;
+  }
+  if (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying) {
+    // The last event has ended, or had nothing to play, while the item before it still plays
+    // out on channel 2 (a hand-back): that one plays to its end, and the monitor ends the run
+    // once nothing plays. The record keeps naming the item while it plays, as when an event
+    // starts nothing, else it names no event left to play: a crash plays no ended item again.
+    EventIndex = EventCount + 1;
+    if (!recordItemPlays()) writeRestartRecord(EventIndex, false);
+    return LineupEnd::Waiting;
   }
   MMControl1.setCommand("close");
   MMControl2.setCommand("close");

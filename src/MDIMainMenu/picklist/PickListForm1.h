@@ -264,7 +264,7 @@ class PickListForm1 : public ui::Form {
   void showReadyScreen();
 
   enum class SpotCheck { Plays, Skip, Escape };
-  enum class LineupEnd { Repeat, RolledOver, Ended };
+  enum class LineupEnd { Repeat, RolledOver, Ended, Waiting };
   QString idAt(int event) const;  // "" outside the tables
   void showEventLabels(ui::Label& id, ui::Label& title, int event);
   void showLastPlayed(int n);

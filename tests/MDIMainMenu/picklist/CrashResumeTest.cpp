@@ -440,6 +440,7 @@ TEST_F(CrashResumeTest, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResum
       {"a time announcement", {">TIME<", "M4"}, "0", "LINEUP.TPP"},
       {"an id with no record", {"M9", "M4"}, "0", "LINEUP.TPP"},
       {"the last event, no record", {"M9"}, "0", "LINEUP.TPP"},
+      {"the last event", {}, "0", "LINEUP.TPP"},
       {"an expired spot, then no record", {"S9", "M9", "M4"}, "0", "LINEUP.TPP"},
       {"the last event, Repeat on", {}, "1", "LINEUP.TPP"},
       {"the last event of a day template", {}, "0", "MON.TPT"},

@@ -159,6 +159,44 @@ TEST_F(MonitorTest, TheLastItemOnChannelTwoPlaysOut) {
   EXPECT_EQ(logged(), QStringList({"M1", "M2"}));
 }
 
+// The last event is handed back to channel 1 while M2 plays out on channel 2, and ends before
+// M2 (or has no audio to play): M2 plays to its end, and only then does the run end. Meanwhile
+// the record names M2 while it is the item on air, else no event left to play.
+TEST_F(MonitorTest, AHandedBackLastEventEndingFirstLetsTheItemBeforeItPlayOut) {
+  struct Case {
+    const char* what;
+    const char* last;
+    const char* named;  // RESET.DTA's event once the last event has passed
+    QStringList logged;
+  } const cases[] = {{"a short item", "M3", "4", {"M1", "M2", "M3"}},
+                     {"no audio", "M8", "2", {"M1", "M2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    item("M1", 6);
+    item("M2", 10);
+    item("M3", 1);
+    song("M8", "1.0");  // a record, no audio
+    auto& p = run({"M1", "M2", c.last}, "2");
+    ASSERT_TRUE(playUntil([&] { return p.EventIndex >= 3; }, 12000));
+    ASSERT_TRUE(playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1100));
+    QCoreApplication::sendPostedEvents();  // the end of the last item reaches the window
+    ASSERT_TRUE(p.isLoaded());
+    EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(lines(paths::ResetDta()).value(3), c.named);
+    double heard = 0;
+    ASSERT_TRUE(playUntil(
+        [&] {
+          QCoreApplication::sendPostedEvents();
+          if (p.isLoaded() && idOf(p.MMControl2) == "M2") heard = std::max(heard, position(p.MMControl2));
+          return !p.isLoaded();
+        },
+        4000));
+    EXPECT_GE(heard, 9.9);
+    EXPECT_EQ(logged(), c.logged);
+  }
+}
+
 TEST_F(MonitorTest, NoOverlapStartWithoutAnItemNotedOnChannelOne) {
   for (int channel : {0, 99}) {
     SCOPED_TRACE(channel);
