@@ -484,9 +484,11 @@ class Checker {
         sounding = true;
       }
       // The item started last has ended while the one before still sounds: the run has moved
-      // past it, and resumes where it is, never at the ended item.
+      // past it (or waits for that one to end before moving on), and resumes where it is,
+      // never at the ended item.
       const Sounding heard = soundingNow();
-      if (heard.any && !heard.lastSounds) lastOnAir = std::max(lastOnAir, p().EventIndex - 1);
+      if (heard.any && !heard.lastSounds)
+        lastOnAir = std::max({lastOnAir, p().EventIndex - 1, startedEvent_[heard.lastChannel]});
       if (wasLive) trace_.reach("crash in a live break");
       else if (heldEvent) trace_.reach("crash on a pause event");
       if (edited_) trace_.reach("crash after the template on air was edited or erased");
@@ -742,7 +744,9 @@ class Checker {
     const Sounding heard = soundingNow();
     const int lastEvent = startedEvent_[heard.lastChannel];
     if (heard.lastSounds) onAir << lastEvent;
-    else if (heard.any) onAir << w.EventIndex;
+    // The item started last has ended: the run is past its event, also while it waits there
+    // for the item before to end.
+    else if (heard.any) onAir << std::max(w.EventIndex, lastEvent + 1);
     if (held) onAir << w.EventIndex;
     const int named = r.RestartEvent.toInt();
     if (!onAir.isEmpty()) {

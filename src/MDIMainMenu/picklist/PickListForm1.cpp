@@ -1365,9 +1365,15 @@ void PickListForm1::monitorEndRules() {
   }
   // R5: the item on channel 2 has ended.
   if (mode(MMControl2) == stopped && CurrentChannel == 2) {
-    MMControl1.setCommand("Close");
     OverlapRequested = 0;
-    if (!advance()) return;
+    if (mode(MMControl1) == playing) {
+      // Started early by the overlap, it ended before the item on channel 1 it overlapped:
+      // that one plays to its end, and R8 and R10 move on once nothing plays.
+      MMControl2.setCommand("close");
+    } else {
+      MMControl1.setCommand("Close");
+      if (!advance()) return;
+    }
   }
   // R6: the item on channel 1 has ended.
   if (mode(MMControl1) == stopped && CurrentChannel == 1) {
@@ -1385,12 +1391,23 @@ void PickListForm1::monitorEndRules() {
   }
   // R10: nothing open, and no pause event waiting for the operator.
   if (mode(MMControl2) == closed && mode(MMControl1) == closed && !currentId().startsWith(">P")) advance();
+  recordPastEndedItem();
+}
+
+void PickListForm1::recordPastEndedItem() {
+  // The current event's item has ended (or was aborted) while another item still plays out:
+  // the run moves on once that one ends, and a crash meanwhile resumes at the next event,
+  // never at the item that has ended.
+  if (recordEvent_ == EventIndex && recordChannel_ != 0 && !recordItemPlays() &&
+      (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying))
+    writeRestartRecord(EventIndex + 1, false);
 }
 
 void PickListForm1::Timer3_Timer() {
   players::Busy busy(busy_);
   if (!busy) return;
   players::competingOverlapGuard(channels(), List6, players::PickListRules);
+  recordPastEndedItem();
 
   if (Paused == 1 || EventIndex >= EventCount || List2.Text() == "0") return;
   const QString current = currentId();

@@ -289,6 +289,7 @@ class PickListForm1 : public ui::Form {
   // still plays.
   void recordStarted(int n, int channel);
   bool recordItemPlays();
+  void recordPastEndedItem();
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
   LineupEnd endOfLineup();

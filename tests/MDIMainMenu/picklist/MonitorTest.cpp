@@ -197,6 +197,54 @@ TEST_F(MonitorTest, AHandedBackLastEventEndingFirstLetsTheItemBeforeItPlayOut) {
   }
 }
 
+// The overlap starts M2 on channel 2 while M1 plays out on channel 1, and M2 ends first: M1
+// plays to its end and the next event starts only then, on channel 1. Meanwhile the record
+// names where the run is, never the ended M2, so a power cut plays no item twice.
+TEST_F(MonitorTest, AShortOverlapItemEndingFirstLetsTheItemOnChannelOnePlayOut) {
+  struct Case {
+    const char* what;
+    QStringList lineup;
+    QStringList starts;
+  } const cases[] = {{"an item next", {"M1", "M2", "M3"}, {"M1@1", "M2@2", "M3@1"}},
+                     {"a time announcement next", {"M1", "M2", ">TIME<"}, {"M1@1", "M2@2", "T1000@1"}},
+                     {"the last event", {"M1", "M2"}, {"M1@1", "M2@2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    item("M1", 6);
+    item("M2", 1);
+    item("M3", 2);
+    writeWav("C:\\ZDTIME\\T1000.WAV", 1000);
+    auto& p = run(c.lineup, "3");
+    ASSERT_TRUE(playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 6000));
+    ASSERT_TRUE(playUntil(
+        [&] {
+          QCoreApplication::sendPostedEvents();  // M2's end reaches the window
+          return p.MMControl2.Mode() != MediaPlayer::ModePlaying;
+        },
+        1500));
+    play(300);
+    ASSERT_TRUE(p.isLoaded());
+    EXPECT_EQ(idOf(p.MMControl1), "M1");
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(lines(paths::ResetDta()).value(3), "3");
+    double heard = 0;
+    ASSERT_TRUE(playUntil(
+        [&] {
+          QCoreApplication::sendPostedEvents();
+          if (p.isLoaded() && idOf(p.MMControl1) == "M1") heard = std::max(heard, position(p.MMControl1));
+          return !p.isLoaded();
+        },
+        8000));
+    EXPECT_GE(heard, 5.9);
+    EXPECT_EQ(starts, c.starts);
+    QStringList songs;
+    for (const QString& s : c.starts)
+      if (s.startsWith('M')) songs << s.section('@', 0, 0);
+    EXPECT_EQ(logged(), songs);
+  }
+}
+
 TEST_F(MonitorTest, NoOverlapStartWithoutAnItemNotedOnChannelOne) {
   for (int channel : {0, 99}) {
     SCOPED_TRACE(channel);
