@@ -1133,7 +1133,7 @@ PickListForm1::LineupEnd PickListForm1::endOfLineup() {
     // once nothing plays. The record keeps naming the item while it plays, as when an event
     // starts nothing, else it names no event left to play: a crash plays no ended item again.
     EventIndex = EventCount + 1;
-    if (!recordItemPlays()) writeRestartRecord(EventIndex, false);
+    if (!recordItemPlays()) recordNothingLeft();
     return LineupEnd::Waiting;
   }
   MMControl1.setCommand("close");
@@ -1399,8 +1399,26 @@ void PickListForm1::recordPastEndedItem() {
   // the run moves on once that one ends, and a crash meanwhile resumes at the next event,
   // never at the item that has ended.
   if (recordEvent_ == EventIndex && recordChannel_ != 0 && !recordItemPlays() &&
-      (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying))
-    writeRestartRecord(EventIndex + 1, false);
+      (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying)) {
+    // After the last event a lineup that neither repeats nor rolls over has nothing left.
+    if (EventIndex >= EventCount && RepeatSwitch != 1 && TemplateName.right(3) != "TPT")
+      recordNothingLeft();
+    else
+      writeRestartRecord(EventIndex + 1, false);
+  }
+}
+
+void PickListForm1::recordNothingLeft() {
+  // Only the tail of an item plays out: a crash now must replay nothing of this run. A random
+  // run on air beside it takes the record, so that the crash resumes that one (a record naming
+  // the slot after the last event would resume a run that ends at once, and the random one
+  // with it); otherwise the record names that slot.
+  recordEvent_ = EventCount + 1;
+  recordLive_ = false;
+  recordChannel_ = 0;
+  bool handed = false;
+  passOver([&] { handed = players::handRecordToOtherRun(players::Player::PickList); });
+  if (!handed) writeRestartRecord(EventCount + 1, false);
 }
 
 void PickListForm1::Timer3_Timer() {

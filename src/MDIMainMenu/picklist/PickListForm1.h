@@ -290,6 +290,7 @@ class PickListForm1 : public ui::Form {
   void recordStarted(int n, int channel);
   bool recordItemPlays();
   void recordPastEndedItem();
+  void recordNothingLeft();
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
   LineupEnd endOfLineup();

@@ -1,4 +1,5 @@
 // The monitor and the overlap timer moving a run on by themselves.
+#include "MDIMainMenu/players/OnAir.h"
 #include "MonitorFixture.h"
 
 namespace picklisttest {
@@ -195,6 +196,29 @@ TEST_F(MonitorTest, AHandedBackLastEventEndingFirstLetsTheItemBeforeItPlayOut) {
     EXPECT_GE(heard, 9.9);
     EXPECT_EQ(logged(), c.logged);
   }
+}
+
+// The same with a random run on air beside the list: once nothing of the list is left but the
+// tail of M2, the record names the random run, so that a crash resumes that one (a list resumed
+// past its last event ends at once, and the random run would not come back).
+TEST_F(MonitorTest, AListWithNothingLeftHandsTheRecordToARandomRunBesideIt) {
+  freshCase();
+  item("M1", 6);
+  item("M2", 10);
+  item("M3", 1);
+  players::runOnAir(players::Player::Random, [] { records::writeRandomRestartRecord("STOPS.TPD"); });
+  struct OffAir {
+    ~OffAir() { players::runOffAir(players::Player::Random); }
+  } offAir;
+  auto& p = run({"M1", "M2", "M3"}, "2");
+  ASSERT_TRUE(playUntil([&] { return p.EventIndex >= 3; }, 12000));
+  EXPECT_TRUE(records::currentRestartRecord().isPickListRun()) << "M3 on air";
+  ASSERT_TRUE(playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1100));
+  QCoreApplication::sendPostedEvents();  // the end of the last item reaches the window
+  ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "M2 plays out";
+  const records::RestartRecord r = records::currentRestartRecord();
+  EXPECT_TRUE(r.isRandomRun());
+  EXPECT_EQ(r.RestartTemplate, "STOPS.TPD");
 }
 
 // The overlap starts M2 on channel 2 while M1 plays out on channel 1, and M2 ends first: M1
