@@ -193,7 +193,12 @@ class Checker {
   void stepOnce(long n) {
     number_ = n;
     // A Begin Next gets its tick before anything else happens.
-    if (const qint64 wait = beginNext_.remainingMs(ground_.elapsedMs())) passTime(wait);
+    // The tick counts again from each move of the event shown (an entry that cannot start is
+    // passed a tick at a time): the wait ends only when the watch has seen its answer.
+    while (const qint64 wait = beginNext_.remainingMs(ground_.elapsedMs())) {
+      passTime(wait);
+      if (trace_.failed()) return;
+    }
     if (trace_.failed()) return;
     struct Choice {
       const char* name;
