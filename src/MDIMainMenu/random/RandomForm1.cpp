@@ -1128,6 +1128,10 @@ void RandomForm1::Timer2_Timer() {
     Channel2Outgoing = 0;
   }
 
+  // An overlap asked for that never started on channel 2 (its file could not play) or was
+  // closed since holds nothing back: channel 1's end is a normal end, not a wait for ever.
+  if (OverlapPending == 1 && ChannelPhase == 1 && MMControl2.Mode() == kNotOpen) OverlapPending = 0;
+
   // The normal end of an item.
   if (MMControl1.Mode() == kStopped && OverlapPending != 1) {
     MMControl1.setCommand(QStringLiteral("close"));
