@@ -538,7 +538,9 @@ class Checker {
                         .arg(record.RestartEvent)
                         .arg(firstOnAir)
                         .arg(lastOnAir));
-      else if (resumedAt_ > 0 && resumedAt_ < firstOnAir)
+      // A record past the last event (only the tail of an item was left) resumes with the
+      // lineup's end: with Repeat on that is a new pass from event 1, as the run itself goes on.
+      else if (resumedAt_ > 0 && resumedAt_ < firstOnAir && from <= lineup.size())
         trace_.fail(QStringLiteral("the resume started event %1 again, which had ended before the crash").arg(resumedAt_));
     }
     resumedAt_ = -1;
