@@ -25,11 +25,9 @@ QString abnormalErrorText() {
                         "Note that the file may NOT have been imported.");
 }
 
-namespace {
-
-// The Windows path a failure names: the file layer's texts are "<what failed>: <path>", and
-// the importers' own failures carry the path alone. Empty when it names none.
-QString failedPath(const platform::fs::FileError& e) {
+// The file layer's texts are "<what failed>: <path>", and the importers' own failures carry
+// the path alone.
+QString failedWinPath(const platform::fs::FileError& e) {
   const QString what = QString::fromStdString(e.what());
   const QString lead = platform::fs::errorText(e.number()) + QStringLiteral(": ");
   const QString path = what.startsWith(lead) ? what.mid(lead.size()) : what;
@@ -37,7 +35,17 @@ QString failedPath(const platform::fs::FileError& e) {
   return named ? path : QString();
 }
 
-}  // namespace
+QString cannotBeWrittenText(const QString& folder, int number) {
+  namespace fs = platform::fs;
+  QString why;
+  if (number == fs::PermissionDenied)
+    why = QStringLiteral("the folder is read-only, or this user may not write there.");
+  else if (number == fs::DiskFull)
+    why = QStringLiteral("drive ") + folder.left(1).toUpper() + QStringLiteral(" is full. Free some space on it.");
+  else
+    why = fs::errorText(number) + QStringLiteral(" (error ") + QString::number(number) + QStringLiteral(").");
+  return folder + QStringLiteral(" cannot be written to: ") + why;
+}
 
 ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P, const QString& N, const QString& D) {
   namespace fs = platform::fs;
@@ -48,7 +56,7 @@ ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P
     source = fs::fullPath(sourcePath(P, N));
   } catch (const fs::FileError&) {
   }
-  const QString path = failedPath(e);
+  const QString path = failedWinPath(e);
   const bool isSource = !source.isEmpty() && path.compare(source, Qt::CaseInsensitive) == 0;
   const QString folder = path.isEmpty() ? D.toUpper() + QStringLiteral(":\\ZDWAVE") : path.left(path.lastIndexOf('\\'));
   const QString drive = path.isEmpty() ? D.toUpper() : path.left(1).toUpper();
@@ -77,8 +85,7 @@ ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P
         f.words = source + QStringLiteral(" cannot be read: access to it is denied.");
         f.reason = QStringLiteral("cannot be read");
       } else {
-        f.words = folder + QStringLiteral(" cannot be written to: the folder is read-only, or this user may not "
-                                          "write there.");
+        f.words = cannotBeWrittenText(folder, fs::PermissionDenied);
       }
       break;
     default:

@@ -27,6 +27,13 @@ QString pathNotFoundText(const QString& targetDrive, const QString& dataFileName
 // The two lines of the "An Error Has Occurred: Err = " box.
 QString abnormalErrorText();
 
+// The Windows path a file failure names ("C:\ZDDATA\M12.DAT"); empty when it names none.
+QString failedWinPath(const platform::fs::FileError& e);
+// What to tell of a folder that refuses a write: "C:\ZDDATA cannot be written to: " and why
+// (70 read-only or not this user's, 61 full, else the error's text). The importers and the
+// entry screens tell it alike.
+QString cannotBeWrittenText(const QString& folder, int number);
+
 // A failure of an import step that ends nothing, as the importers' boxes tell it.
 struct ImportFailure {
   int number = 0;
