@@ -153,6 +153,8 @@ void WaveRecorder::holdWriter(bool hold) { g_writerHeld = hold; }
 
 void WaveRecorder::Recording() {
   if (recording_) finishTake();
+  // A take still held was not wanted: the new one takes its place.
+  discardTake();
   lastError_.clear();
   takeSaved_ = false;
   captured_ = 0;
@@ -173,6 +175,7 @@ void WaveRecorder::Recording() {
     const QString full = platform::fs::fullPath(fileName_);
     platform::fs::checkFault(full);
     target_ = platform::fs::resolve(full);
+    targetWin_ = full;
   } catch (const std::exception& e) {
     failStart(QStringLiteral("Cannot record to \"%1\": %2").arg(fileName_, QString::fromUtf8(e.what())));
     return;
@@ -230,7 +233,10 @@ void WaveRecorder::Recording() {
   recording_ = true;
   recording().insert(this);
   // Ending the program at once still closes the take with everything captured.
-  finaliserId_ = platform::addEndProgramFinaliser([this] { Stop(); });
+  finaliserId_ = platform::addEndProgramFinaliser([this] {
+    Stop();
+    saveTake();
+  });
   startTimer();
   post([this] { emit OnStart(); });
 }
@@ -281,6 +287,12 @@ bool WaveRecorder::writeOut() {
     writeFailed_ = true;
     return false;
   };
+  // A failure a test sets on the take's file or folder (a disk that fills up meanwhile).
+  try {
+    platform::fs::checkFault(targetWin_);
+  } catch (const platform::fs::FileError& e) {
+    return fail(platform::fs::errorText(e.number()));
+  }
   for (;;) {
     const size_t got = ring_.read(scratch_.data(), scratch_.size() / channels * channels);
     if (got == 0) break;
@@ -339,14 +351,14 @@ void WaveRecorder::finishTake() {
     failure = QStringLiteral("Writing \"%1\" failed: %2").arg(fileName_, errnoText(errno));
   fd_ = -1;
   // Only a whole take replaces the earlier file.
-  if (failure.isEmpty() && ::rename(temp_.c_str(), target_.c_str()) != 0)
-    failure = QStringLiteral("Saving \"%1\" failed: %2").arg(fileName_, errnoText(errno));
-  if (failure.isEmpty()) {
-    syncFolder(target_.parent_path());  // the take is saved; a failed folder sync loses nothing
-    takeSaved_ = true;
+  if (failure.isEmpty() && holdTake_) {
+    held_ = true;
   } else {
-    ::unlink(temp_.c_str());
-    report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+    if (failure.isEmpty()) failure = putTakeInPlace();
+    if (!failure.isEmpty()) {
+      ::unlink(temp_.c_str());
+      report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+    }
   }
 
   recording_ = false;
@@ -364,13 +376,40 @@ void WaveRecorder::finishTake() {
   });
 }
 
+QString WaveRecorder::putTakeInPlace() {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0)
+    return QStringLiteral("Saving \"%1\" failed: %2").arg(fileName_, errnoText(errno));
+  syncFolder(target_.parent_path());  // the take is saved; a failed folder sync loses nothing
+  takeSaved_ = true;
+  return {};
+}
+
+bool WaveRecorder::saveTake() {
+  if (!held_) return false;
+  held_ = false;
+  const QString failure = putTakeInPlace();
+  if (failure.isEmpty()) return true;
+  ::unlink(temp_.c_str());
+  report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+  return false;
+}
+
+void WaveRecorder::discardTake() {
+  if (!held_) return;
+  held_ = false;
+  ::unlink(temp_.c_str());
+}
+
 void WaveRecorder::Stop() {
   if (recording_) finishTake();
 }
 
 void WaveRecorder::finaliseAll() {
   const std::set<WaveRecorder*> active = recording();
-  for (WaveRecorder* r : active) r->Stop();
+  for (WaveRecorder* r : active) {
+    r->Stop();
+    r->saveTake();
+  }
 }
 
 qint64 WaveRecorder::Position() const { return captured_.load() * 1000 / takeFormat_.rate; }

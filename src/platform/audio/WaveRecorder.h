@@ -23,6 +23,11 @@
 // FileName; takeSaved() says so. A take that fails (the disk is full, the file cannot
 // be closed) raises fault(message), is not saved and leaves FileName as it was.
 //
+// With setHoldTake(true) a take that ends is closed and synced but not renamed: it waits
+// whole at its temporary name (takeHeld()) until the owner, having made sure that nothing
+// else put audio under FileName meanwhile, saves it (saveTake) or drops it (discardTake).
+// A held take left when the program ends is saved as any other.
+//
 // A take that cannot start (no input device, a file that cannot be created) raises
 // fault(message) and no OnStart; State() stays closed and an earlier take under the
 // same name is left as it was.
@@ -91,6 +96,15 @@ class WaveRecorder : public QObject {
   void Stop();
   // True when the last take that ended was saved as FileName.
   bool takeSaved() const { return takeSaved_; }
+  // Takes that end wait for saveTake() or discardTake() (set before Recording()).
+  void setHoldTake(bool hold) { holdTake_ = hold; }
+  // A whole take waits at its temporary name.
+  bool takeHeld() const { return held_; }
+  // Puts the held take in place over FileName; false (the fault says why, the take is
+  // removed, FileName stays as it was) when it cannot. False when none is held.
+  bool saveTake();
+  // Removes the held take; FileName stays as it was.
+  void discardTake();
   // Milliseconds recorded in the current (or last) take.
   qint64 Position() const;
   qint64 FileLength() const;
@@ -140,6 +154,8 @@ class WaveRecorder : public QObject {
   void writerLoop();                            // the take's writer thread
   bool writeOut();                              // writer: false when the file failed
   void finishTake();
+  // Renames the take over the target; the failure's text, empty when it was saved.
+  QString putTakeInPlace();
   void failStart(const QString& message);
   void startTimer();
   void stopTimer();
@@ -155,6 +171,8 @@ class WaveRecorder : public QObject {
   WaveFormat takeFormat_;
   bool recording_ = false;
   bool takeSaved_ = false;
+  bool holdTake_ = false;
+  bool held_ = false;
   QString lastError_;
 
   std::unique_ptr<CaptureSource> capture_;
@@ -180,6 +198,7 @@ class WaveRecorder : public QObject {
   std::vector<float> scratch_;  // the writer's
   qint64 framesSynced_ = 0;     // the writer's
 
+  QString targetWin_;  // the take's file in Windows form, for the file layer's test faults
   std::filesystem::path target_;
   std::filesystem::path temp_;
   sf_private_tag* sf_ = nullptr;
