@@ -359,6 +359,54 @@ TEST_F(RecorderTest, ASecondTakeReplacesTheFirst) {
   EXPECT_EQ(readWave("C:\\ZDWAVE\\M7.WAV").info.frames, 8820);
 }
 
+// A held take waits beside the file until its owner decides: saved it replaces the file,
+// dropped it leaves the file as it was; a fault the file layer sets meanwhile fails it.
+TEST_F(RecorderTest, AHeldTakeReplacesTheFileOnlyWhenSaved) {
+  const QString earlierPath = wav("C:\\ZDWAVE\\M8.WAV", 44100, 2, 0.2, kStereo);
+  const QByteArray earlier = testsupport::readHostFile(earlierPath);
+  WaveRecorder r;
+  Events e;
+  watch(r, e);
+  r.setHoldTake(true);
+  r.setFileName("M8.WAV");
+
+  r.Recording();
+  feed(0.5, kStereo);
+  r.Stop();
+  EXPECT_TRUE(r.takeHeld());
+  EXPECT_FALSE(r.takeSaved());
+  EXPECT_EQ(testsupport::readHostFile(earlierPath), earlier);
+  r.discardTake();
+  EXPECT_FALSE(r.takeHeld());
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDWAVE\\M8.WAV.~take"));
+  EXPECT_EQ(testsupport::readHostFile(earlierPath), earlier);
+
+  r.Recording();
+  feed(0.3, kStereo);
+  r.Stop();
+  ASSERT_TRUE(r.saveTake());
+  EXPECT_TRUE(r.takeSaved());
+  EXPECT_FALSE(r.takeHeld());
+  EXPECT_EQ(readWave(earlierPath).info.frames, 13230);
+  EXPECT_FALSE(r.saveTake()) << "nothing held any more";
+
+  // The disk fills up during a take: it ends by itself, reported, nothing held or saved.
+  const QByteArray saved = testsupport::readHostFile(earlierPath);
+  r.Recording();
+  feed(0.2, kStereo);
+  platform::fs::injectFault("C:\\ZDWAVE", platform::fs::DiskFull);
+  feed(0.3, kStereo);
+  platform::fs::clearFaults();
+  EXPECT_FALSE(r.isRecording());
+  deliverEvents();
+  EXPECT_FALSE(r.takeHeld());
+  EXPECT_FALSE(r.takeSaved());
+  EXPECT_TRUE(r.lastError().contains("Disk full")) << r.lastError().toStdString();
+  EXPECT_EQ(e.fault, 1);
+  EXPECT_EQ(testsupport::readHostFile(earlierPath), saved);
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDWAVE\\M8.WAV.~take"));
+}
+
 TEST_F(RecorderTest, FormatIsKeptInTheSettingsAndUsedForTheTake) {
   WaveRecorder a;
   EXPECT_FALSE(a.LoadFormatFromRegistry(Hive::CurrentUser, kKey, kValue)) << "nothing stored yet";
