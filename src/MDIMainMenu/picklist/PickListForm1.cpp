@@ -408,6 +408,17 @@ PickListForm1::LineupSource PickListForm1::lineupSourceOfResume() {
     }
     // No lineup kept of this run (a file from before the player kept a template's): the
     // template as it is now.
+    if (run && run->mode == records::PickTemplateMode && run->templateName == restartTemplate_)
+      return LineupSource::OnAirTemplate;
+    // The copy is damaged, or is another run's: the template as it is now may have been
+    // edited since START (an item played twice, or one passed over), or erased. Said either way.
+    const QString lost = QStringLiteral("the lineup on air was not found in PIKRUN.DTA");
+    if (!fs::fileExists(records::templatePath(restartTemplate_))) {
+      reportError("Auto-Restart Failed: " + lost + ", and " + restartTemplate_ + " is gone; nothing resumed");
+      return LineupSource::Nothing;
+    }
+    reportError("Auto-Restart: " + lost + "; " + restartTemplate_ + " resumed at Event #: " +
+                QString::number(std::max(FirstEvent, 1)) + " as the template is now, which may differ from what was on air");
     return LineupSource::OnAirTemplate;
   }
   if (restartTemplate_ == "X" && run && run->templateName == "X" &&
@@ -424,6 +435,10 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
   count = 0;
   try {
     const LineupSource source = lineupSourceOfResume();
+    if (source == LineupSource::Nothing) {
+      EndRunAction();
+      return LoadOutcome::Closed;
+    }
     if (source == LineupSource::OnAirKept) {
       changeDirectory(paths::ZedraDir());
       const bool list = LineupMode != "0";

@@ -246,7 +246,7 @@ class PickListForm1 : public ui::Form {
   // Where a load takes its lineup: the hand-over files, or, on a resume, the lineup on air
   // when the run began: the player's own copy of it, or, when an older run kept none of its
   // template, the record's template as it is now.
-  enum class LineupSource { HandOver, OnAirTemplate, OnAirKept };
+  enum class LineupSource { HandOver, OnAirTemplate, OnAirKept, Nothing };
   LineupSource lineupSourceOfResume();
   void readTemplate(int& count);
   // A failure of the lineup files by its number; false when the window closed.

@@ -391,6 +391,57 @@ TEST_F(CrashResumeTest, AListRunWithoutItsCopyNeverResumesATemplate) {
   }
 }
 
+// A template run whose own copy is damaged or another run's: the resume plays the template as
+// it is now, which may have been edited since START, and says so; a template erased since
+// resumes nothing, and says so.
+TEST_F(CrashResumeTest, ATemplateRunWithoutItsCopyTellsWhatItResumes) {
+  const QByteArray copies[] = {
+      "",                                                              // missing
+      "\x01garbage\xff\r\n",                                           // garbage
+      "0\r\n\"PL1.TPP\"\r\n3\r\n\"M1\"\r\n",                           // cut short
+      "1\r\n\"X\"\r\n2\r\n\"M3\"\r\n\"M4\"\r\n\"\"\r\n",                  // a list run's
+      "0\r\n\"PL2.TPP\"\r\n2\r\n\"M3\"\r\n\"M4\"\r\n\"\"\r\n",            // another template's
+  };
+  const QString lost = "the lineup on air was not found in PIKRUN.DTA";
+  for (bool erased : {false, true}) {
+    for (const QByteArray& copy : copies) {
+      SCOPED_TRACE((erased ? "PL1.TPP erased, PIKRUN.DTA: " : "PL1.TPP edited, PIKRUN.DTA: ") + copy.toStdString());
+      freshCase();
+      put(paths::RegOcxDta(), "1\r\n");
+      put(paths::ResetOnDta(), "\"1\"\r\n");
+      catalogue();
+      // S1 aired at event 2 of {M1, S1, M2}; M4 was inserted above it since.
+      put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"PL1.TPP\"\r\n3\r\n");
+      if (!copy.isEmpty()) put(paths::PikRunDta(), copy);
+      handOver("PL1.TPP", {"M1", "M4", "S1", "M2"});
+      if (erased) platform::fs::Kill("C:\\ZDTEMPLT\\PL1.TPP");
+
+      startProgram();
+      auto& q = player();
+      if (erased) {
+        EXPECT_FALSE(q.isLoaded());
+        play(1000);
+        EXPECT_TRUE(logged().isEmpty());
+        EXPECT_EQ(file(paths::ResetDta()), kCleared);
+        ASSERT_EQ(errorLog().size(), 1);
+        EXPECT_EQ(errorLog().first(),
+                  "\"P 01-05-26 10:00:00 a Auto-Restart Failed: " + lost + ", and PL1.TPP is gone; nothing resumed\"");
+        continue;
+      }
+      ASSERT_TRUE(q.isLoaded());
+      EXPECT_EQ(q.EventIndex, 3);
+      EXPECT_TRUE(plays(q.MMControl1, "S1"));
+      const QString told = "Auto-Restart: " + lost +
+                           "; PL1.TPP resumed at Event #: 3 as the template is now, which may differ from what was on air";
+      EXPECT_TRUE(list(q.List6).contains(told));
+      ASSERT_EQ(errorLog().size(), 2);
+      EXPECT_EQ(errorLog().first(), "\"P 01-05-26 10:00:00 a " + told + "\"");
+      EXPECT_TRUE(errorLog().last().contains("Auto-Restart Complete"));
+      event([&] { q.EndRunCommand.click(); });
+    }
+  }
+}
+
 // The next item fails to start on channel 2 (no audio) while the item before it plays out on
 // channel 1: that item is on air, and the record names it until its end.
 TEST_F(CrashResumeTest, AFailedOverlapStartLeavesTheRecordOnTheItemOnAir) {

@@ -38,6 +38,9 @@ TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
     clearZedra();
     if (!c.reset.isEmpty()) put(paths::ResetDta(), c.reset);
     if (c.resetOn) put(paths::ResetOnDta(), c.resetOn);
+    // The player's own copy of MON.TPT's run, of the kind that kept only the name: the
+    // template as it is then resumes, with no word.
+    put(paths::PikRunDta(), "0\r\n\"MON.TPT\"\r\n\"\"\r\n");
     handOver("MON.TPT", ids(40));
     handOver("XMAS.TPP", ids(40));
     if (QByteArray(c.mode) == "0") {
@@ -114,6 +117,7 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
       if (resume) {
         put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"LOAD.TPP\"\r\n3\r\n");
         put(paths::ResetOnDta(), "\"1\"\r\n");
+        put(paths::PikRunDta(), "0\r\n\"LOAD.TPP\"\r\n\"\"\r\n");  // the name only: the template is read
       }
       if (!resume) boxes().expectMsgBox(platform::vbOK);
       auto& p = open();
