@@ -63,6 +63,10 @@ const EntryKind& linerKind();
 // The box of a recording drive that is absent or not ready (error `number`), for drive X.
 void driveNotReadyBox(const QString& X, int number);
 
+// The item's audio files (.wav and .mp3) as they are now: which file, its size and time.
+// Two answers differ when an import or a take has put another file in place meanwhile.
+QString audioVersion(const QString& drive, const QString& recordId);
+
 // The colours of the modes; the design colours come back only with a reload.
 QColor editModeColour();    // red 255, green 255, blue 0
 QColor importModeColour();  // red 204, green 207, blue 252
@@ -259,8 +263,6 @@ class EntryScreen : public ui::Form {
   // The typed id's next free form within the id box's 5 characters ("4" -> "5", "A09" ->
   // "A10"); empty when there is none.
   QString nextFreeTypedId(const QString& typed) const;
-  // The item's audio files (.wav and .mp3) as they are now: which file, its size and time.
-  static QString audioVersion(const QString& drive, const QString& recordId);
   void handleActionError(int number, bool inOldAudioStep);
   void closeScreen();
   // Audition, edit and import mode kept by a window closed with its close box have lost

@@ -23,7 +23,7 @@ void EntryScreen::readShownRecord(const QString& fileId, records::CatalogueRecor
   shown_.audio = audioVersion(shown_.drive, fileId);
 }
 
-QString EntryScreen::audioVersion(const QString& drive, const QString& recordId) {
+QString audioVersion(const QString& drive, const QString& recordId) {
   QString version;
   for (const QString& extension : {QStringLiteral(".wav"), QStringLiteral(".mp3")}) {
     try {

@@ -232,14 +232,23 @@ void RecorderScreen::Form_Load() {
   HandOff.clear();
   for (int i = 0; i < 10; ++i) HandOff.append(Value::neverSet());
   TakePath.clear();
-  takePending_ = false;
+  takeRunning_ = false;
+  lengthPending_ = false;
   takeSaved_ = false;
+  failure_.clear();
   takeDrive_ = QChar();
   WaveRecorder.setFileName(QString());
+  WaveRecorder.setHoldTake(true);
   Text6.setText(isMusic() ? QString() : kStatusAtOpen);
 
   // Each step is passed over when it fails.
   fillFromHandOff();
+  // What the takes of this opening are put over.
+  try {
+    seen_ = lookNow();
+  } catch (const FileError&) {
+    seen_ = {};
+  }
   WaveRecorder.setDeviceID(-1);
   loadFormat();
   Label5.setCaption(WaveRecorder.InputFormat());
@@ -311,9 +320,42 @@ void RecorderScreen::showDate(const QString& date, ui::TextBox& mm, ui::TextBox&
 }
 
 void RecorderScreen::Form_Unload(int& /*Cancel*/) {
-  // Closing ends a take in progress (it is saved as the item's audio); nothing is written.
+  // Closing ends a take in progress and saves it as the item's audio; nothing is written.
+  // A take that would go over another window's work meanwhile is dropped, and told.
   WaveRecorder.Stop();
+  takeRunning_ = false;
+  if (WaveRecorder.takeHeld()) {
+    std::optional<Seen> now;
+    try {
+      now = lookNow();
+    } catch (const FileError&) {
+    }
+    if (now && *now == seen_) {
+      WaveRecorder.saveTake();
+    } else {
+      WaveRecorder.discardTake();
+      dialogs().MsgBox(item(2) + QStringLiteral(" was changed in another window while it was being recorded here.\n"
+                                                "The take was not kept."),
+                       platform::vbOKOnly + platform::vbExclamation, item(2) + QStringLiteral(".dat Was Changed"));
+    }
+  }
   MMControl1.setCommand(QStringLiteral("Close"));
+}
+
+QString RecorderScreen::itemDrive() const {
+  if (!item(3).isEmpty()) return item(3).left(1).toUpper();
+  return QString(takeDrive_.isNull() ? fs::currentDrive() : takeDrive_);
+}
+
+RecorderScreen::Seen RecorderScreen::lookNow() const {
+  Seen now;
+  try {
+    now.record = fs::readAll(records::catalogueRecordPath(item(2)));
+  } catch (const FileError& e) {
+    if (e.number() != fs::FileNotFound) throw;
+  }
+  now.audio = audioVersion(itemDrive(), item(2));
+  return now;
 }
 
 // ---------------------------------------------------------------------------------
@@ -366,17 +408,19 @@ void RecorderScreen::RecordBtn_Click() {
   WaveRecorder.Recording();
   if (!WaveRecorder.isRecording()) {
     // The recorder reports why through its fault event.
-    takePending_ = false;
+    takeRunning_ = false;
     startFailed(WaveRecorder.lastError(), false);
     return;
   }
-  takePending_ = true;
+  takeRunning_ = true;
+  failure_.clear();
   Text6.setText(QStringLiteral("Currently Recording ") + WaveRecorder.FileName());
 }
 
 void RecorderScreen::startFailed(const QString& message, bool showBox) {
   Timer2.setEnabled(false);
   enableAfterTake();
+  failure_ = message;
   Text6.setText(message);
   if (!showBox) return;
   dialogs().MsgBox(message, platform::vbOKOnly + platform::vbExclamation, kErrorTitle);
@@ -393,6 +437,8 @@ void RecorderScreen::WaveRecorder_OnStart() {
 }
 
 void RecorderScreen::WaveRecorder_OnData() {
+  // The stop action shows the take's end itself (or nothing, for a take not saved).
+  if (!takeRunning_) return;
   Text1.setText(platform::audio::secondsText(WaveRecorder.Position()));
 }
 
@@ -424,33 +470,64 @@ void RecorderScreen::StopAction() {
   // However the take ends, it is saved once.
   Timer2.setEnabled(false);
   WaveRecorder.Stop();
-  if (takePending_ && !WaveRecorder.takeSaved()) {
-    // The take failed (its fault event says why) and the old audio stayed: the record
-    // keeps the length that belongs to that audio.
-    takePending_ = false;
-  } else if (takePending_) {
-    takeSaved_ = true;
-  }
+  const bool tookNow = takeRunning_;
+  takeRunning_ = false;
   MMControl1.setAutoEnable(true);
-  if (takePending_)
-    HandOff[0] = Value(records::measuredLengthText(static_cast<double>(WaveRecorder.FileLength()) / 1000.0));
   MMControl1.setCommand(QStringLiteral("Close"));
+  if (tookNow) {
+    if (!WaveRecorder.takeHeld()) {
+      // The take failed (its fault event has said why) and the old audio stayed: the record
+      // keeps the length that belongs to that audio.
+      takeFailed(WaveRecorder.lastError());
+      return;
+    }
+    takeLength_ = records::measuredLengthText(static_cast<double>(WaveRecorder.FileLength()) / 1000.0);
+    Text1.setText(platform::audio::secondsText(WaveRecorder.FileLength()));
+  }
 
   QString error;
+  if (WaveRecorder.takeHeld()) {
+    Seen now;
+    try {
+      now = lookNow();
+    } catch (const FileError& e) {
+      error = QStringLiteral("%1 could not be read (%2), so the take was not yet put in place; it is kept aside. "
+                             "Click 'Stop' to try again.")
+                  .arg(records::catalogueRecordPath(item(2)), fs::errorText(e.number()));
+    }
+    if (error.isEmpty()) {
+      if (!keepTake(now)) {
+        enableAfterTake();
+        Command1.setEnabled(takeSaved_);
+        Text1.setText(QString());
+        failure_ = QStringLiteral("The take was dropped: ") + item(2) +
+                   QStringLiteral(" stays as the other window left it.");
+        Text6.setText(failure_);
+        return;
+      }
+      if (!WaveRecorder.saveTake()) {
+        takeFailed(WaveRecorder.lastError());
+        return;
+      }
+      takeSaved_ = true;
+      lengthPending_ = true;
+      failure_.clear();
+    }
+  }
+
   // With no take since the screen opened the record stays as it was handed over.
-  if (takePending_) {
+  if (error.isEmpty() && lengthPending_) {
     Text6.setText(QStringLiteral("Writing Data file to Disk"));
     Text6.Refresh();
-    try {
-      records::writeValues(records::catalogueRecordPath(item(2)), recordValues());
-      takePending_ = false;
-    } catch (const FileError& e) {
-      error = QStringLiteral("The length of the take could not be stored in %1 (%2). The take is kept in %3; "
-                             "click 'Stop' to try again.")
-                  .arg(paths::DataDir() + QStringLiteral("\\") + item(2) + QStringLiteral(".DAT"),
-                       fs::errorText(e.number()), TakePath);
+    error = writeLength();
+    if (error.isEmpty()) {
+      removeOlderMp3();
+      try {
+        seen_ = lookNow();
+      } catch (const FileError&) {
+        seen_ = {};
+      }
     }
-    if (error.isEmpty()) removeOlderMp3();
   }
   MMControl1.setCommand(QStringLiteral("Close"));
   enableAfterTake();
@@ -460,13 +537,72 @@ void RecorderScreen::StopAction() {
     QMetaObject::invokeMethod(
         &WaveRecorder,
         [this] {
-          if (isLoaded()) ui::runHandler([this] { StopBtn.setEnabled(takePending_); });
+          if (isLoaded()) ui::runHandler([this] { StopBtn.setEnabled(lengthPending_ || WaveRecorder.takeHeld()); });
         },
         Qt::QueuedConnection);
     dialogs().MsgBox(error, platform::vbOKOnly + platform::vbCritical, kErrorTitle);
     return;
   }
-  Text6.setText(kFileSaved);
+  // A failure told since the last take stands: nothing was saved after it.
+  Text6.setText(failure_.isEmpty() ? kFileSaved : failure_);
+}
+
+void RecorderScreen::takeFailed(const QString& why) {
+  enableAfterTake();
+  // Only a take of this opening that is in place can be auditioned.
+  Command1.setEnabled(takeSaved_);
+  Text1.setText(QString());
+  failure_ = why.isEmpty() ? QStringLiteral("The take was not saved; the earlier file stays as it was.") : why;
+  Text6.setText(failure_);
+}
+
+bool RecorderScreen::keepTake(const Seen& now) {
+  if (now == seen_) return true;
+  const QString id = item(2);
+  const QString text =
+      now.record ? id + QStringLiteral(" was changed in another window while it was being recorded here.\n"
+                                       "Do you want to put the new take in its place?  Its other data stay as "
+                                       "they are now.\n"
+                                       "[Click 'NO' to drop the take and leave it as it is now]")
+                 : id + QStringLiteral(" was erased in another window while it was being recorded here.\n"
+                                       "Do you want to keep the new take and write it again with this data?\n"
+                                       "[Click 'NO' to drop the take]");
+  const int answer =
+      dialogs().MsgBox(text, platform::vbYesNo + platform::vbQuestion, id + QStringLiteral(".dat Was Changed"));
+  if (answer == platform::vbYes) return true;
+  WaveRecorder.discardTake();
+  // The next take goes over the item as the other window left it.
+  if (now.record) adoptRecord(*now.record);
+  seen_ = now;
+  takeSaved_ = false;  // the audio in place is no longer a take of this screen
+  return false;
+}
+
+void RecorderScreen::adoptRecord(const QByteArray& bytes) {
+  const int n = isSpot() ? 10 : 8;
+  records::CatalogueRecord now;
+  records::TextReader(bytes).read(n, now.fields);
+  for (int i = 1; i <= n; ++i) HandOff[i - 1] = Value(now.field(i));
+}
+
+QString RecorderScreen::writeLength() {
+  const QString path = records::catalogueRecordPath(item(2));
+  try {
+    // Under the record's lock: a record another window changed since the screen looked keeps
+    // that window's data, with the take's length.
+    fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+      if (current && current != seen_.record) adoptRecord(*current);
+      HandOff[0] = Value(takeLength_);
+      return records::TextWriter().values(recordValues()).bytes();
+    });
+  } catch (const FileError& e) {
+    return QStringLiteral("The length of the take could not be stored in %1 (%2). The take is kept in %3; "
+                          "click 'Stop' to try again.")
+        .arg(paths::DataDir() + QStringLiteral("\\") + item(2) + QStringLiteral(".DAT"), fs::errorText(e.number()),
+             TakePath);
+  }
+  lengthPending_ = false;
+  return {};
 }
 
 records::Record RecorderScreen::recordValues() const {

@@ -18,9 +18,18 @@
 // deletes only a take saved since the screen opened.
 // While a take runs, Timer2 watches the recorder once a second on every screen, so a
 // take that ends by itself (its limit, a lost input, a full disk) is still saved.
+//
+// Another window may work on the item while a take runs (an import puts its audio in place
+// and rewrites the length). A finished take waits beside the audio until the stop action has
+// compared the record and the audio with what the screen last saw of them: unchanged, the
+// take replaces the audio and its length is written; changed, the "<id>.dat Was Changed" box
+// asks whether to keep the take (over the other window's audio, with the record's data as it
+// is now) or drop it (the item stays as the other window left it).
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/RecorderWindow.h"
@@ -155,9 +164,37 @@ class RecorderScreen : public ui::Form {
   void startFailed(const QString& message, bool showBox);
   void enableAfterTake();
 
+  // What the screen saw of the item: the record's bytes (none when there was no record)
+  // and its audio files' version.
+  struct Seen {
+    std::optional<QByteArray> record;
+    QString audio;
+    bool operator==(const Seen&) const = default;
+  };
+  // The drive of the item's audio: the record's, or the take's when the record names none.
+  QString itemDrive() const;
+  // The record and the audio as they are now (FileError when the record cannot be read).
+  Seen lookNow() const;
+  // Whether the held take may replace the item's audio: at once when nothing changed since
+  // the screen last looked, else as the operator answers. A dropped take leaves the record
+  // and the audio as the other window made them, and the screen goes on from them.
+  bool keepTake(const Seen& now);
+  // Hand-over items 1 to the kind's field count from the record's bytes: later writes keep
+  // what another window put there.
+  void adoptRecord(const QByteArray& bytes);
+  // Writes the take's length into the record under its lock, keeping the fields of a record
+  // changed meanwhile; the error text, empty when written.
+  QString writeLength();
+  // A take that ended without being saved: the status line says why.
+  void takeFailed(const QString& why);
+
   RecorderKind kind_;
-  bool takePending_ = false;  // a take was recorded and is not yet in the record
-  bool takeSaved_ = false;    // a take of this opening replaced the item's audio
+  bool takeRunning_ = false;    // a take started; its stop action has not run yet
+  bool lengthPending_ = false;  // a take is in place and the record does not yet hold its length
+  bool takeSaved_ = false;      // a take of this opening replaced the item's audio
+  QString failure_;             // what failed last, until a take is saved or started again
+  QString takeLength_;          // the last take's LengthSeconds
+  Seen seen_;
   QChar takeDrive_;
   bool inStopAction_ = false;
 };

@@ -340,7 +340,8 @@ TEST_F(RecorderTest, ARecordThatCannotBeWrittenKeepsTheTakeAndStopTriesAgain) {
   RecorderScreen& s = open(Kind::Spot);
   press(s.RecordBtn);
   record(1000);
-  platform::fs::injectFault("C:\\ZDDATA\\S12.DAT", platform::fs::DiskFull);
+  // The disk is full: the record still reads, its new version cannot be written.
+  platform::fs::injectCommitFault("C:\\ZDDATA\\S12.DAT", platform::fs::DiskFull);
   boxes().expectMsgBox(platform::vbOK);
   press(s.StopBtn);
   EXPECT_EQ(boxes().transcript().back().style, platform::vbOKOnly + platform::vbCritical);
