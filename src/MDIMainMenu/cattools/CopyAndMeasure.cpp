@@ -312,8 +312,11 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   if (drive.size() != 1 || !drive[0].isLetter()) throw fs::FileError(fs::PathNotFound, folder);
   if (!records::isRecordId(I) || !isUsableName(result.target))
     throw fs::FileError(fs::BadFileName, folder + QLatin1Char('\\') + result.target);
-  w.Label5.setFontSize(8);
   const QString source = sourcePath(P, N);
+  // A name listed on the host that the Windows form would read as another path (a backslash
+  // is a separator there): the source's own failure, not the audio folder's.
+  if (!isUsableName(N)) throw fs::FileError(fs::BadFileName, source);
+  w.Label5.setFontSize(8);
   const QString target = folder + QLatin1Char('\\') + result.target;
   w.Label5.setCaption(QStringLiteral("Copying ") + source + QStringLiteral("  to  ") + target);
   w.Label5.Refresh();
@@ -350,6 +353,11 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
     w.MMControl1.setFileName(staging);
     w.MMControl1.setCommand(QStringLiteral("Open"));
     if (w.MMControl1.Error() != 0) {
+      // The player's message is the file's name, ": " and the cause.
+      const QString message = w.MMControl1.ErrorMessage();
+      const QString lead = staging + QStringLiteral(": ");
+      result.whyNot = message.startsWith(lead) ? message.mid(lead.size()) : message;
+      if (result.whyNot.isEmpty()) result.whyNot = QStringLiteral("not audio");
       w.MMControl1.setFileName(target);
       removeQuietly(staging);
       return result;

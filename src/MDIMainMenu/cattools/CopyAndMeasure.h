@@ -28,6 +28,7 @@ struct CopyResult {
   QString target;      // T: the id followed by the source's last four characters
   bool measured = false;
   QString lengthText;  // seconds, "0.0" picture; empty when not measured
+  QString whyNot;      // not measured: why, in a few words ("empty file", ...)
 };
 
 // The last step of a fast import: the measured copy waits under its name until claim()
@@ -57,9 +58,10 @@ class AudioReplacement {
 
 // D drive letter, I record id, P source folder, N source file name. A failure of the copy
 // or of replacing the old audio (never one after the new audio is in place) throws
-// platform::fs::FileError (a drive that is not one
-// letter is 76, an id that cannot name a file 52); a copy that cannot be measured returns
-// measured == false. Without `replacement`, the copy is in place and synced at the return,
+// platform::fs::FileError (a drive that is not one letter is 76, an id that cannot name a
+// file 52, and a source name the Windows form cannot spell, such as one holding a
+// backslash, 52 naming the source); a copy that cannot be measured returns
+// measured == false with the reason. Without `replacement`, the copy is in place and synced at the return,
 // and the id's audio of the other extension deleted after that (the item always has audio;
 // a crash before the copy is in place leaves it to the start-up clean-up to put there when
 // the item has none). With `replacement`, a measured copy waits in it (see above); a crash

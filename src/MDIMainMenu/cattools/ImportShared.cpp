@@ -60,33 +60,44 @@ ImportFailure describeFailure(const platform::fs::FileError& e, const QString& P
   const bool isSource = !source.isEmpty() && path.compare(source, Qt::CaseInsensitive) == 0;
   const QString folder = path.isEmpty() ? D.toUpper() + QStringLiteral(":\\ZDWAVE") : path.left(path.lastIndexOf('\\'));
   const QString drive = path.isEmpty() ? D.toUpper() : path.left(1).toUpper();
+  // Whatever fails on the source's own path is the source's failure: the other files of a run
+  // can still be imported.
+  if (isSource) {
+    f.aboutSource = true;
+    switch (f.number) {
+      case fs::BadFileName:
+        break;  // below
+      case fs::FileNotFound:
+      case fs::PathNotFound:
+      case fs::DeviceUnavailable:
+        f.words = source + QStringLiteral(" is no longer there: it was moved, renamed or deleted.");
+        f.reason = QStringLiteral("no longer there");
+        return f;
+      case fs::PermissionDenied:
+        f.words = source + QStringLiteral(" cannot be read: access to it is denied.");
+        f.reason = QStringLiteral("cannot be read");
+        return f;
+      default:
+        f.words = source + QStringLiteral(" cannot be read: ") + fs::errorText(f.number) + QLatin1Char('.');
+        f.reason = QStringLiteral("cannot be read: ") + fs::errorText(f.number);
+        return f;
+    }
+  }
   switch (f.number) {
     case fs::BadFileName: {
       f.aboutSource = source.isEmpty() || isSource;
       const QString name = f.aboutSource || path.isEmpty() ? N : path.mid(path.lastIndexOf('\\') + 1);
       f.words = QStringLiteral("The name ") + name +
-                QStringLiteral(" cannot be used: a file name may not hold \" * ? < > | or control characters.");
+                QStringLiteral(" cannot be used: a file name may not hold \\ / : \" * ? < > | or control characters.");
       f.reason = QStringLiteral("name not usable");
       break;
     }
-    case fs::FileNotFound:
-      if (!isSource) break;
-      f.aboutSource = true;
-      f.words = source + QStringLiteral(" is no longer there: it was moved, renamed or deleted.");
-      f.reason = QStringLiteral("no longer there");
-      break;
     case fs::DiskFull:
       f.words = QStringLiteral("Drive ") + drive + QStringLiteral(" is full. Free some space on it and import ") + N +
                 QStringLiteral(" again.");
       break;
     case fs::PermissionDenied:
-      if (isSource) {
-        f.aboutSource = true;
-        f.words = source + QStringLiteral(" cannot be read: access to it is denied.");
-        f.reason = QStringLiteral("cannot be read");
-      } else {
-        f.words = cannotBeWrittenText(folder, fs::PermissionDenied);
-      }
+      f.words = cannotBeWrittenText(folder, fs::PermissionDenied);
       break;
     default:
       break;

@@ -274,7 +274,8 @@ void ImportWin::Command1_Click() {
   }
   if (!copied.measured) {
     cattools::runOffWindowThread([] { records::removeImportMark(); });
-    dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio.\nNothing was changed."),
+    dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio: ") + copied.whyNot +
+                         QStringLiteral(".\nNothing was changed."),
                      platform::vbOKOnly + platform::vbCritical, QStringLiteral("Import Failed"));
     SetUpDone = false;
     unload();
@@ -312,7 +313,9 @@ void ImportWin::Command1_Click() {
 
 void ImportWin::importFailed(const fs::FileError& e, bool nothingChanged) {
   const int number = e.number();
-  if (number == fs::PathNotFound) {
+  const cattools::ImportFailure failure = cattools::describeFailure(e, Dir1.Path(), SourceName, TargetDrive);
+  // The destination's path: a source gone or misnamed is told below as the source's failure.
+  if (number == fs::PathNotFound && !failure.aboutSource) {
     dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()), platform::vbOKOnly + platform::vbCritical,
                      QStringLiteral("Path Not Found"));
     SetUpDone = false;
@@ -327,7 +330,6 @@ void ImportWin::importFailed(const fs::FileError& e, bool nothingChanged) {
     return;
   }
   // Nothing ends here: a failure that changed nothing is told as it is.
-  const cattools::ImportFailure failure = cattools::describeFailure(e, Dir1.Path(), SourceName, TargetDrive);
   const QString text = nothingChanged && !failure.words.isEmpty()
                            ? failure.words + QStringLiteral("\nNothing was changed.")
                            : cattools::abnormalErrorText();

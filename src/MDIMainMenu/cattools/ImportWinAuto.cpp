@@ -208,9 +208,14 @@ QString ImportWinAuto::freeId(const QString& sourceName, bool alphabetic, QSet<Q
   }
 }
 
-void ImportWinAuto::seriesExhausted(bool alphabetic) {
+QString ImportWinAuto::notImportedLine(const QString& lead, const QStringList& skipped) {
+  return skipped.isEmpty() ? QString() : QStringLiteral("\n") + lead + skipped.join(QStringLiteral(", "));
+}
+
+void ImportWinAuto::seriesExhausted(bool alphabetic, const QStringList& skipped) {
   dialogs().MsgBox(QStringLiteral("Sorry, you have reached the highest # in this \n"
-                                  "series (999) please rename the original file or import manually."),
+                                  "series (999) please rename the original file or import manually.") +
+                       notImportedLine(QStringLiteral("Also not imported: "), skipped),
                    platform::vbOKOnly + platform::vbCritical,
                    alphabetic ? QStringLiteral("Reached last in series") : QStringLiteral("Reached last in series (9999)"));
 }
@@ -311,19 +316,19 @@ void ImportWinAuto::FastImportRun() {
 
       // A name that would put a separator or wildcard into the id is not imported.
       if (alphabetic && !cattools::isUsableName(SourceName.left(3))) {
-        skipped << SourceName;
+        skipped << SourceName + QStringLiteral(" (name not usable)");
         continue;
       }
       // The id is looked for in the catalogue folder beside the window thread: a folder of
       // a hundred thousand names that changes during a run may have to be read again.
       cattools::runOffWindowThread([&] { NewId = freeId(SourceName, alphabetic, taken); });
       if (NewId.isEmpty()) {
-        seriesExhausted(alphabetic);
+        seriesExhausted(alphabetic, skipped);
         return;  // locked until "&Restart" or "&Quit"
       }
       // The source that is itself the destination audio file would be deleted by the copy.
       if (cattools::isSameFile(TargetDrive, NewId, folder, SourceName)) {
-        skipped << SourceName;
+        skipped << SourceName + QStringLiteral(" (the audio of ") + NewId + QStringLiteral(" itself)");
         continue;
       }
       Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") + TargetDrive +
@@ -349,6 +354,8 @@ void ImportWinAuto::FastImportRun() {
           enableLists(true);
           passOver([&] { File2.Refresh(); });
           Drive1.SetFocus();
+          // The run ends without its closing box; what it passed over is still told.
+          if (!skipped.isEmpty()) dialogs().MsgBox(notImportedLine(QStringLiteral("Not imported: "), skipped).mid(1));
           return;
         }
       }
@@ -363,13 +370,14 @@ void ImportWinAuto::FastImportRun() {
         copied = cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
       } catch (const fs::FileError& e) {
         // This source alone (its name, gone, unreadable): named at the end, the run goes on.
+        // Only a failure of the audio folder or the catalogue ends the run.
         const cattools::ImportFailure failure = cattools::describeFailure(e, folder, SourceName, TargetDrive);
-        if (!failure.aboutSource || e.number() == fs::PathNotFound) throw;
+        if (!failure.aboutSource) throw;
         skipped << SourceName + QStringLiteral(" (") + failure.reason + QLatin1Char(')');
         continue;
       }
       if (!copied.measured) {
-        skipped << SourceName;
+        skipped << SourceName + QStringLiteral(" (") + copied.whyNot + QLatin1Char(')');
         continue;
       }
       // The id is made sure of when its record is written: a record made meanwhile in
@@ -377,14 +385,18 @@ void ImportWinAuto::FastImportRun() {
       // came meanwhile, keeps its id, and this file goes on to the next free one.
       NewLength = copied.lengthText;
       bool claimed = false;
+      QString sameFileId;
       while (!claimed) {
         QString id;
         cattools::runOffWindowThread([&] { id = freeId(SourceName, alphabetic, taken); });
         if (id.isEmpty()) {
-          seriesExhausted(alphabetic);
+          seriesExhausted(alphabetic, skipped);
           return;
         }
-        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) break;
+        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) {
+          sameFileId = id;
+          break;
+        }
         if (id != NewId) {
           NewId = id;
           Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
@@ -407,7 +419,7 @@ void ImportWinAuto::FastImportRun() {
         taken.insert(NewId.toLower() + QStringLiteral(".dat"));
       }
       if (!claimed) {
-        skipped << SourceName;
+        skipped << SourceName + QStringLiteral(" (the audio of ") + sameFileId + QStringLiteral(" itself)");
         continue;
       }
       if (Check1.Value() == 1)
@@ -415,7 +427,7 @@ void ImportWinAuto::FastImportRun() {
                          platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));
     }
   } catch (const fs::FileError& e) {
-    runFailed(e, folder);
+    runFailed(e, folder, skipped);
     return;
   }
 
@@ -427,16 +439,16 @@ void ImportWinAuto::FastImportRun() {
   enableLists(true);
   File2.SetFocus();
   passOver([&] { File2.Refresh(); });
-  QString done = QStringLiteral("Done Importing!");
-  if (!skipped.isEmpty()) done += QStringLiteral("\nNot imported: ") + skipped.join(QStringLiteral(", "));
-  dialogs().MsgBox(done);
+  dialogs().MsgBox(QStringLiteral("Done Importing!") + notImportedLine(QStringLiteral("Not imported: "), skipped));
 }
 
-void ImportWinAuto::runFailed(const fs::FileError& e, const QString& folder) {
+void ImportWinAuto::runFailed(const fs::FileError& e, const QString& folder, const QStringList& skipped) {
   const int number = e.number();
+  // The sources passed over before the failure are told with it: the run ends here.
+  const QString also = notImportedLine(QStringLiteral("Also not imported: "), skipped);
   if (number == fs::PathNotFound) {
-    dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()), platform::vbOKOnly + platform::vbCritical,
-                     QStringLiteral("Path Not Found"));
+    dialogs().MsgBox(cattools::pathNotFoundText(TargetDrive, File1.FileName()) + also,
+                     platform::vbOKOnly + platform::vbCritical, QStringLiteral("Path Not Found"));
     SetUpDone = false;
     unload();
     load();
@@ -448,7 +460,7 @@ void ImportWinAuto::runFailed(const fs::FileError& e, const QString& folder) {
   const QString text = failure.words.isEmpty() ? cattools::abnormalErrorText()
                                                : failure.words + QStringLiteral("\n") + SourceName +
                                                      QStringLiteral(" and the files after it were not imported.");
-  dialogs().MsgBox(text, platform::vbOKOnly + platform::vbCritical,
+  dialogs().MsgBox(text + also, platform::vbOKOnly + platform::vbCritical,
                    QStringLiteral("An Error Has Occurred: Err = ") + QString::number(number));
   SetUpDone = false;
   unload();

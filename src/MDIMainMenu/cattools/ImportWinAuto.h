@@ -82,12 +82,15 @@ class ImportWinAuto : public ui::Form {
  private:
   void writeSettings();
   void enableLists(bool on);
-  // A failure that ends the run: the audio folder or the catalogue, not one source file.
-  void runFailed(const platform::fs::FileError& e, const QString& folder);
+  // A failure that ends the run: the audio folder or the catalogue, not one source file. The
+  // box names the sources `skipped` before it as well.
+  void runFailed(const platform::fs::FileError& e, const QString& folder, const QStringList& skipped);
   // The first id of the series that neither `taken` nor the catalogue folder has now (a
   // record made since the listing is added to `taken`); "" when the series is exhausted.
   static QString freeId(const QString& sourceName, bool alphabetic, QSet<QString>& taken);
-  static void seriesExhausted(bool alphabetic);
+  static void seriesExhausted(bool alphabetic, const QStringList& skipped);
+  // "\n" + lead + the sources passed over, each with its reason; empty when there are none.
+  static QString notImportedLine(const QString& lead, const QStringList& skipped);
 
   bool running_ = false;  // a run ("&Import") is going
 };

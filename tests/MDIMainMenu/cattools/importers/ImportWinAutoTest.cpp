@@ -296,7 +296,8 @@ TEST_F(ImportWinAutoTest, UnsafeNamesAndTheDestinationItselfAreSkippedAndNamed) 
   select({"a*b.wav", "good.wav", "junk.wav", "x\"y.wav"});
   boxes().expectMsgBox(vbOK);
   run();
-  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: a*b.wav, junk.wav, x\"y.wav");
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: a*b.wav (name not usable), junk.wav (the file is damaged "
+                            "or is not a sound file), x\"y.wav (name not usable)");
   EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"Mgoo1.DAT"});
   EXPECT_EQ(filesIn("C:\\ZDWAVE"), QStringList{"Mgoo1.wav"});
   EXPECT_EQ(allHostNames("C:\\ZDWAVE"), QStringList{"Mgoo1.wav"});
@@ -310,7 +311,7 @@ TEST_F(ImportWinAutoTest, UnsafeNamesAndTheDestinationItselfAreSkippedAndNamed) 
   select({"M1.wav"});
   boxes().expectMsgBox(vbOK);
   run();
-  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: M1.wav");
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: M1.wav (the audio of M1 itself)");
   EXPECT_TRUE(exists("C:\\ZDWAVE\\M1.wav"));
 }
 
@@ -385,16 +386,25 @@ TEST_F(ImportWinAutoTest, NothingSelectedImportsNothingAndEmptyListAsksForAFile)
   EXPECT_TRUE(filesIn("C:\\ZDDATA").isEmpty());
 }
 
-TEST_F(ImportWinAutoTest, APathNotFoundInTheSecondFileKeepsTheFirstAndReopensTheWindow) {
+// The audio folder gone during the run: the files before are kept, the window opens afresh,
+// and a source skipped before the failure is still named.
+TEST_F(ImportWinAutoTest, APathNotFoundOfTheDestinationKeepsTheFirstAndReopensTheWindow) {
   for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  writeOddFile("D:\\MUSIC", "0.wav", {});
   openOn(false, false);
-  select({"1.wav", "2.wav", "3.wav"});
-  fs::injectFault("D:\\MUSIC\\2.wav", 76);
+  select({"0.wav", "1.wav", "2.wav", "3.wav"});
+  int placed = 0;
+  cattools::setImportStepHook([&](const char* step) {
+    if (QLatin1String(step) == QLatin1String("audio placed") && ++placed == 1) fs::injectFault("C:\\ZDWAVE", 76);
+  });
   boxes().expectMsgBox(vbOK);
   run();
+  cattools::setImportStepHook({});
+  fs::clearFaults();
   EXPECT_EQ(lastBox().title, "Path Not Found");
   EXPECT_EQ(lastBox().text, "The destination drive may be unavailable.  Check your\nhardware.  If drive C is no longer "
-                            "available, delete the\ndata file  and re-enter using a valid drive.");
+                            "available, delete the\ndata file  and re-enter using a valid drive.\n"
+                            "Also not imported: 0.wav (empty file)");
   EXPECT_EQ(filesIn("C:\\ZDDATA"), QStringList{"M1.DAT"});
   EXPECT_EQ(filesIn("C:\\ZDWAVE"), QStringList{"M1.wav"});
   EXPECT_TRUE(w().isVisible());
@@ -412,14 +422,24 @@ TEST_F(ImportWinAutoTest, AnotherErrorClosesTheWindow) {
   EXPECT_FALSE(w().isLoaded());
 }
 
-// A source that fails alone (deleted by another program during the run, unreadable, a name
-// the file layer cannot use) is named at the end; the run goes on with the rest.
-TEST_F(ImportWinAutoTest, ASourceThatFailsIsNamedAndTheRunGoesOn) {
-  for (const char* n : {"a.wav", "gone.wav", "locked.wav", "z.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
-  writeOddFile("D:\\MUSIC", "q\"uote.wav", testsupport::readHostFile("D:\\MUSIC\\a.wav"));
+// A source that fails alone is named with its reason at the end, and the run goes on with the
+// rest: deleted by another program during the run, its folder gone, unreadable, a name the
+// Windows form cannot spell (a backslash is a separator there, a quote is refused), a file
+// that is empty or is not audio.
+TEST_F(ImportWinAutoTest, ASourceThatFailsIsNamedWithItsReasonAndTheRunGoesOn) {
+  for (const char* n : {"a.wav", "gone.wav", "locked.wav", "lost.wav", "stuck.wav", "z.wav"})
+    writeWav(QString("D:\\MUSIC\\") + n, 500);
+  const QByteArray wav = testsupport::readHostFile("D:\\MUSIC\\a.wav");
+  writeOddFile("D:\\MUSIC", "q\"uote.wav", wav);
+  writeOddFile("D:\\MUSIC", "back\\slash.wav", wav);
+  writeOddFile("D:\\MUSIC", "empty.mp3", {});
+  writeOddFile("D:\\MUSIC", "text.wav", QByteArray(3000, 't'));
   openOn(false, false);
-  select({"a.wav", "gone.wav", "locked.wav", "q\"uote.wav", "z.wav"});
+  select({"a.wav", "back\\slash.wav", "empty.mp3", "gone.wav", "locked.wav", "lost.wav", "q\"uote.wav", "stuck.wav",
+          "text.wav", "z.wav"});
   fs::injectFault("D:\\MUSIC\\locked.wav", fs::PermissionDenied);
+  fs::injectFault("D:\\MUSIC\\lost.wav", fs::PathNotFound);  // as when its folder is gone
+  fs::injectFault("D:\\MUSIC\\stuck.wav", fs::DiskNotReady);
   bool removed = false;
   cattools::setImportStepHook([&](const char* step) {
     if (removed || QLatin1String(step) != QLatin1String("copying")) return;
@@ -430,15 +450,18 @@ TEST_F(ImportWinAutoTest, ASourceThatFailsIsNamedAndTheRunGoesOn) {
   run();
   cattools::setImportStepHook({});
   fs::clearFaults();
-  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: gone.wav (no longer there), locked.wav (cannot be read), "
-                            "q\"uote.wav (name not usable)");
+  EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: back\\slash.wav (name not usable), empty.mp3 (empty file), "
+                            "gone.wav (no longer there), locked.wav (cannot be read), lost.wav (no longer there), "
+                            "q\"uote.wav (name not usable), stuck.wav (cannot be read: Disk not ready), text.wav (the "
+                            "file is damaged or is not a sound file)");
   EXPECT_EQ(filesIn("C:\\ZDDATA"), (QStringList{"M1.DAT", "M2.DAT"}));
   EXPECT_EQ(recordValues("M2").value(3), "z.wav");
   EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.wav", "M2.wav"}));
   EXPECT_TRUE(w().Command1.Enabled());
 }
 
-// The audio folder or the catalogue fails: the run ends there, and the box says why.
+// The audio folder or the catalogue fails: the run ends there, and the box says why, naming the
+// source skipped before it too.
 TEST_F(ImportWinAutoTest, ADestinationFailureEndsTheRunAndSaysWhy) {
   const struct {
     const char* name;
@@ -448,19 +471,20 @@ TEST_F(ImportWinAutoTest, ADestinationFailureEndsTheRunAndSaysWhy) {
   } cases[] = {
       {"disk full", "C:\\ZDWAVE", fs::DiskFull,
        "Drive C is full. Free some space on it and import 2.wav again.\n2.wav and the files after it were not "
-       "imported."},
+       "imported.\nAlso not imported: 0.wav (empty file)"},
       {"audio folder read-only", "C:\\ZDWAVE", fs::PermissionDenied,
        "C:\\ZDWAVE cannot be written to: the folder is read-only, or this user may not write there.\n2.wav and the "
-       "files after it were not imported."},
+       "files after it were not imported.\nAlso not imported: 0.wav (empty file)"},
       {"catalogue read-only", "C:\\ZDDATA\\M2.DAT", fs::PermissionDenied,
        "C:\\ZDDATA cannot be written to: the folder is read-only, or this user may not write there.\n2.wav and the "
-       "files after it were not imported."},
+       "files after it were not imported.\nAlso not imported: 0.wav (empty file)"},
   };
   for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  writeOddFile("D:\\MUSIC", "0.wav", {});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     openOn(false, false);
-    select({"1.wav", "2.wav", "3.wav"});
+    select({"0.wav", "1.wav", "2.wav", "3.wav"});
     int copies = 0;
     cattools::setImportStepHook([&](const char* step) {
       if (QLatin1String(step) == QLatin1String("audio placed") && ++copies == 1) fs::injectFault(c.faultPath, c.fault);

@@ -34,7 +34,9 @@ class ImportWinTest : public ImportTest {
   void chooseSource(const QString& folder, const QString& file) {
     event([&] { w().Dir1.setPath(folder); });
     ui::test::finishLoads();  // the folder's files are listed beside the window thread
-    w().File2.setFileName(file);
+    // Chosen by its row: a name holding a backslash would be taken for a path.
+    for (int i = 0; i < w().File2.ListCount(); ++i)
+      if (w().File2.List(i) == file) w().File2.setListIndex(i);
     ASSERT_EQ(w().File2.FileName(), file);
   }
   // "&Import Now" answered OK, then the length box.
@@ -289,7 +291,7 @@ TEST_F(ImportWinTest, ARecordNameThatCannotNameAFileIsRefused) {
 // Each failure leaves the old audio and the record as they were, and no mark for the next
 // start to mend. A failure that ends nothing says what happened.
 TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
-  const QString nameRule = " cannot be used: a file name may not hold \" * ? < > | or control characters.";
+  const QString nameRule = " cannot be used: a file name may not hold \\ / : \" * ? < > | or control characters.";
   const struct {
     const char* name;
     const char* kindCode;
@@ -317,11 +319,21 @@ TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
        "The name say \"hi\".wav" + nameRule + "\nNothing was changed.", ""},
       {"source gone", "1", "NEW.WAV", "gone", 0, "An Error Has Occurred: Err = 53",
        "D:\\MUSIC\\NEW.WAV is no longer there: it was moved, renamed or deleted.\nNothing was changed.", ""},
-      {"another error", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 75, "An Error Has Occurred: Err = 75",
+      // A source's own failure is named as the source's, whatever its number: never as the
+      // destination drive's "Path Not Found".
+      {"source's path not found", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 76, "An Error Has Occurred: Err = 76",
+       "D:\\MUSIC\\NEW.WAV is no longer there: it was moved, renamed or deleted.\nNothing was changed.", ""},
+      {"source's disk not ready", "1", "NEW.WAV", "D:\\MUSIC\\NEW.WAV", 71, "An Error Has Occurred: Err = 71",
+       "D:\\MUSIC\\NEW.WAV cannot be read: Disk not ready.\nNothing was changed.", ""},
+      {"a backslash in the source name", "", "A\\B.WAV", nullptr, 0, "An Error Has Occurred: Err = 52",
+       "The name A\\B.WAV" + nameRule + "\nNothing was changed.", ""},
+      {"another error", "1", "NEW.WAV", "D:\\ZDWAVE", 75, "An Error Has Occurred: Err = 75",
        "An abnormal error has occured.  This program will terminate.\nNote that the file may NOT have been imported.",
        ""},
       {"not audio", "1", "JUNK.WAV", nullptr, 0, "Import Failed",
-       "JUNK.WAV could not be read as audio.\nNothing was changed.", ""},
+       "JUNK.WAV could not be read as audio: the file is damaged or is not a sound file.\nNothing was changed.", ""},
+      {"an empty MP3", "1", "EMPTY.MP3", nullptr, 0, "Import Failed",
+       "EMPTY.MP3 could not be read as audio: empty file.\nNothing was changed.", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,6 +343,8 @@ TEST_F(ImportWinTest, FailuresKeepOldAudioAndRecordAndCloseAsTheKindSays) {
     writeWav("D:\\MUSIC\\NEW.WAV", 2000);
     writeOddFile("D:\\MUSIC", "say \"hi\".wav", testsupport::readHostFile("D:\\MUSIC\\NEW.WAV"));
     testsupport::writeHostFile("D:\\MUSIC\\JUNK.WAV", QByteArray(5000, 'x'));
+    testsupport::writeHostFile("D:\\MUSIC\\EMPTY.MP3", {});
+    writeOddFile("D:\\MUSIC", "A\\B.WAV", testsupport::readHostFile("D:\\MUSIC\\NEW.WAV"));
     const QByteArray audio = testsupport::readHostFile("D:\\ZDWAVE\\S5.MP3");
     const QStringList record = recordValues("S5");
     if (*c.kindCode) records::writeImportRequest({"S5", "d", c.kindCode});
