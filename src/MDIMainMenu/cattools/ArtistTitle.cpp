@@ -6,6 +6,7 @@
 #include "platform/ui/QuoteGuard.h"
 #include "records/Catalogue.h"
 #include "records/Paths.h"
+#include "records/TextRecord.h"
 
 using platform::dialogs;
 using platform::fs::FileError;
@@ -221,30 +222,25 @@ void ArtistTitle::Command1_Click() {
   // Nothing loaded yet, or the list is being read (the save moves on along it).
   if (BoundFile.isEmpty() || Loading()) return;
   const QString path = recordPath(BoundFile);
-  // Length, id, drive and start date as the file holds them now.
-  QStringList fields;
+  const QString artist = artisttext.Text(), title = titletext.Text(), rotation = RotationText.Text(),
+                fromYear = fromyeartext.Text();
+  bool written = false;
   try {
-    if (!fs::fileExists(path)) throw FileError(53, path);
-    fs::FolderReader data(paths::DataDir());
-    fields = readFields(data, BoundFile);
-  } catch (const FileError& e) {
-    if (e.number() == 53 || e.number() == 52) {
-      dialogs().MsgBox(BoundFile + QStringLiteral(" is no longer in C:\\ZDDATA.  Nothing was saved."),
-                       platform::vbOKOnly + platform::vbExclamation, QStringLiteral("File Not Found"));
-    } else {
-      dialogs().MsgBox(QStringLiteral("%1 could not be read (error %2: %3).  Nothing was saved.")
-                           .arg(path)
-                           .arg(e.number())
-                           .arg(fs::errorText(e.number())),
-                       platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Data File Editor"));
+    if (fs::fileExists(path)) {
+      if (afterSaveLooks) afterSaveLooks();
+      // Read and written under the record's lock, as the importers rewrite a length: the
+      // length, id, drive and start date are those the file holds as it is replaced, so a
+      // rewrite by another window a moment before is never undone. A file gone is not made again.
+      written = fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+        if (!current) return std::nullopt;
+        QStringList fields(kFields, QString());
+        records::TextReader(*current).read(kFields, fields);
+        const records::Record values{fields[LengthSeconds - 1], fields[RecordId - 1], fields[AudioDrive - 1],
+                                     artist,                    title,                rotation,
+                                     fields[StartDate - 1],     fromYear};
+        return records::TextWriter().values(values).bytes();
+      });
     }
-    return;
-  }
-  const records::Record values{fields[LengthSeconds - 1], fields[RecordId - 1],  fields[AudioDrive - 1],
-                               artisttext.Text(),         titletext.Text(),      RotationText.Text(),
-                               fields[StartDate - 1],     fromyeartext.Text()};
-  try {
-    records::writeValues(path, values);
   } catch (const FileError& e) {
     // The file stays as it was (it is replaced whole or not at all); the edits stay in the boxes.
     dialogs().MsgBox(QStringLiteral("%1 could not be written (error %2: %3).  Nothing was saved.")
@@ -252,6 +248,11 @@ void ArtistTitle::Command1_Click() {
                          .arg(e.number())
                          .arg(fs::errorText(e.number())),
                      platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Data File Editor"));
+    return;
+  }
+  if (!written) {
+    dialogs().MsgBox(BoundFile + QStringLiteral(" is no longer in C:\\ZDDATA.  Nothing was saved."),
+                     platform::vbOKOnly + platform::vbExclamation, QStringLiteral("File Not Found"));
     return;
   }
 

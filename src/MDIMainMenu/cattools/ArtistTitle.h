@@ -4,15 +4,17 @@
 // from year back, then offers the next record.
 //
 // The boxes are bound to the file they were loaded from (BoundFile): "&Save Item" writes
-// into that file, with its length, id, drive and start date read again at the save, so a
-// list rebuilt meanwhile (records added or removed elsewhere) never sends one record's
-// edits into another. A file gone since is named and nothing is written.
+// into that file, with its length, id, drive and start date read again at the save under
+// the record's lock, so a list rebuilt meanwhile (records added or removed elsewhere) never
+// sends one record's edits into another, and a length an importer rewrites meanwhile stays.
+// A file gone since is named and nothing is written.
 //
 // The list is read beside the window thread at each activation (the players' clock runs
 // on that thread); while it loads the hint line counts the records read and "&Save Item"
 // waits, and the activation's steps after the read (the refusal, the count, the reselect
 // after a save) run when it ends.
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +76,10 @@ class ArtistTitle : public ui::Form {
   void Rebuild();
   // True while the list is being read.
   bool Loading() const { return load_.running(); }
+
+  // Test hook: runs when "&Save Item" has found its file and before it reads and writes it
+  // (where another window's write may come between).
+  inline static std::function<void()> afterSaveLooks;
 
  protected:
   void build() override;

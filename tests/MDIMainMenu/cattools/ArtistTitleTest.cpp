@@ -6,6 +6,7 @@
 #include "UiTesting.h"
 #include "WindowTestKit.h"
 #include "platform/fs/Fs.h"
+#include "records/ImportFiles.h"
 
 namespace {
 
@@ -160,6 +161,48 @@ TEST_F(ArtistTitleTest, TheBoxesSaveIntoTheFileTheyWereLoadedFrom) {
   EXPECT_EQ(lastBox().text, bound + " is no longer in C:\\ZDDATA.  Nothing was saved.");
   EXPECT_FALSE(exists("C:\\ZDDATA\\" + bound));
   EXPECT_EQ(e.artisttext.Text(), "Lost?");
+}
+
+// An importer rewrites the length of the record being edited, under the record's lock,
+// before, during or after "&Save Item": both the new length and the edits stay.
+TEST_F(ArtistTitleTest, ALengthRewrittenAroundASaveIsNeverUndone) {
+  enum class When { BeforeSave, BetweenLookAndWrite, AfterSave, ErasedBetween };
+  struct Case {
+    const char* name;
+    When when;
+  };
+  const Case cases[] = {{"before", When::BeforeSave},
+                        {"between the look and the write", When::BetweenLookAndWrite},
+                        {"after", When::AfterSave},
+                        {"erased between", When::ErasedBetween}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* id : {"M1", "M2"}) writeRecord(id, song(id, "Old"));
+    boxes().clear();
+    ArtistTitle& e = open();
+    dblClick(2);
+    ASSERT_EQ(e.BoundFile, "M2.DAT");
+    e.artisttext.setText("Edited");
+    auto importerWrites = [&] {
+      if (c.when == When::ErasedBetween) platform::fs::Kill("C:\\ZDDATA\\M2.DAT");
+      else records::rewriteImportedLength("M2.DAT", "9.9");
+    };
+    if (c.when == When::BeforeSave) importerWrites();
+    if (c.when == When::BetweenLookAndWrite || c.when == When::ErasedBetween) ArtistTitle::afterSaveLooks = importerWrites;
+    if (c.when == When::ErasedBetween) boxes().expectMsgBox(platform::vbOK);
+    save();
+    ArtistTitle::afterSaveLooks = nullptr;
+    if (c.when == When::AfterSave) importerWrites();
+
+    if (c.when == When::ErasedBetween) {
+      EXPECT_EQ(lastBox().text, "M2.DAT is no longer in C:\\ZDDATA.  Nothing was saved.");
+      EXPECT_FALSE(exists("C:\\ZDDATA\\M2.DAT")) << "never made again from the boxes";
+    } else {
+      EXPECT_TRUE(boxes().transcript().empty());
+      EXPECT_EQ(lines("C:\\ZDDATA\\M2.DAT"), quoted({"9.9", "M2", "C", "Edited", "Title M2", "B", "06-15-01", "1999"}));
+    }
+    event([] { editor().unload(); });
+  }
 }
 
 TEST_F(ArtistTitleTest, QuotesAreRefusedAndAFailedWriteLeavesTheFile) {
