@@ -1549,7 +1549,15 @@ void PickListForm1::BeginNextCommand_Click() {
 }
 
 void PickListForm1::RequeueCommand_Click() {
-  console().requeue();
+  // The current event's item goes back to its start; the item of the event before, still
+  // sounding on the other channel, ends here.
+  const bool closed = console().requeue(CurrentChannel == 2 || CurrentChannel == 99 ? 2 : 1);
+  // The record still named the closed item while the current event started nothing of its
+  // own (an event with no audio): a crash now must not play it again.
+  if (closed && recordEvent_ != EventIndex && recordEvent_ != EventIndex + 1) {
+    if (EventIndex > EventCount) recordNothingLeft();
+    else writeRestartRecord(EventIndex, false);
+  }
   RequeuePending = 1;
   PauseAction();
 }

@@ -79,8 +79,13 @@ void Console::resume(const QString& statusText) {
   for (ui::CommandButton* b : {&PauseCommand, &RequeueCommand, &BeginNextCommand, &GoLive}) b->setEnabled(true);
 }
 
-void Console::requeue() {
-  for (int n = 0; n < 3; ++n) channels[n]->setCommand(QStringLiteral("Prev"));
+bool Console::requeue(int current) {
+  MediaPlayer& outgoing = *channels[current == 2 ? 0 : 1];
+  const bool closing = outgoing.Mode() != MediaPlayer::ModeNotOpen;
+  if (closing) outgoing.setCommand(QStringLiteral("Close"));
+  channels[current == 2 ? 1 : 0]->setCommand(QStringLiteral("Prev"));
+  channels[2]->setCommand(QStringLiteral("Prev"));
+  return closing;
 }
 
 bool Console::toggleGoLive(bool pending) {

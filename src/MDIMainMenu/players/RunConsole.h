@@ -84,8 +84,14 @@ struct Console {
   // Continue's resume of a pause: "Play" to each of channels 1-3 that is paused,
   // `statusText` in Text1, Pause, Re-Queue, Begin Next and Go Live enabled.
   void resume(const QString& statusText);
-  // Re-Queue's first step: "Prev" to channels 1-3, whatever their mode.
-  void requeue();
+  // Re-Queue's first step: the current item, on channel `current` (1 or 2), goes back to its
+  // start ("Prev", also to channel 3, which takes the console's commands). An item still
+  // open on the other of channels 1 and 2 is the outgoing one of an overlap or a hand-back,
+  // in its last seconds: it is closed, so that Continue brings back the current item alone
+  // (rewound too, it would play again whole, or two songs back at their starts would meet
+  // the competing-overlap guard). Returns true when it closed one: the player then leaves
+  // the overlap as the outgoing item's end leaves it. With nothing outgoing, only "Prev".
+  bool requeue(int current);
   // Go Live as a toggle: armed (`pending` false) shows the yellow "Going Live..." line
   // and "Cancel &Live"; cancelled shows "Live Cancelled!" on light green and "Go &Live
   // Next". Returns the new pending value.

@@ -1281,7 +1281,16 @@ void RandomForm1::BeginNextCommand_Click() {
 void RandomForm1::RequeueCommand_Click() {
   players::Busy busy(busy_);
   if (!busy) return;
-  console().requeue();
+  // The current item goes back to its start; the outgoing one of an overlap or a hand-back
+  // ends here, and the overlap with it, as when it plays out.
+  const int current = ChannelPhase == 2 || ChannelPhase == 99 ? 2 : 1;
+  if (console().requeue(current)) {
+    if (current == 2 && OverlapPending == 1) ChannelPhase = 99;
+    if (current == 1) {
+      OverlapPending = 0;
+      Channel2Outgoing = 0;
+    }
+  }
   RequeuePending = 1;
   pauseAction();
 }

@@ -70,6 +70,110 @@ TEST_F(ConsoleTest, RequeueStartsTheItemAgainFromZero) {
   EXPECT_NEAR(position(p.MMControl1), 0.5, 0.05);
 }
 
+TEST_F(ConsoleTest, RequeueInAnOverlapOrAHandBackBringsBackTheCurrentItemAlone) {
+  // Pressed in the first moments of an item while the item before still sounds on the other
+  // channel: the current item goes back to its start, the outgoing one ends. After Continue
+  // only the current item sounds; nothing plays twice, the guard cuts nothing, and each item
+  // is logged once.
+  struct Case {
+    const char* what;
+    QStringList lineup;
+    QStringList lengths;
+    QString requeued;  // the current item when Re-Queue is pressed
+    QString outgoing;  // the item before it, still sounding
+    int currentChannel;
+  };
+  const Case cases[] = {
+      {"a legal ID overlapping a song", {"M1", "LL1", "M3"}, {"30", "4", "6"}, "LL1", "M1", 2},
+      {"a song overlapping a song", {"M1", "M2", "M3"}, {"30", "30", "6"}, "M2", "M1", 2},
+      {"a song handed back under a song", {"M1", "M2", "M3", "M4"}, {"10", "10", "12", "4"}, "M3", "M2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    for (int i = 0; i < c.lineup.size(); ++i) item(c.lineup[i], c.lengths[i].toDouble());
+    auto& p = run(c.lineup, "2");
+    MediaPlayer& current = c.currentChannel == 1 ? p.MMControl1 : p.MMControl2;
+    MediaPlayer& other = c.currentChannel == 1 ? p.MMControl2 : p.MMControl1;
+    ASSERT_TRUE(playUntil([&] { return idOf(current) == c.requeued && current.Mode() == MediaPlayer::ModePlaying; },
+                          40000));
+    play(300);
+    ASSERT_EQ(other.Mode(), MediaPlayer::ModePlaying) << "the outgoing item still sounds";
+    click(p.RequeueCommand);
+    EXPECT_EQ(other.Mode(), MediaPlayer::ModeNotOpen);
+    EXPECT_EQ(current.Mode(), MediaPlayer::ModePaused);
+    EXPECT_EQ(current.Position(), 0);
+    // A crash in the hold resumes the event on air.
+    EXPECT_EQ(records::currentRestartRecord().RestartEvent,
+              QString::number(c.lineup.indexOf(c.requeued) + 1));
+    play(2000);
+    click(p.ContinueCommand);
+    EXPECT_EQ(other.Mode(), MediaPlayer::ModeNotOpen) << "only the current item sounds";
+    play(900);
+    EXPECT_EQ(idOf(current), c.requeued);
+    EXPECT_EQ(current.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_NEAR(position(current), 0.9, 0.05);
+    EXPECT_NEAR(elapsed(p), position(current), 0.25) << "counted from Continue";
+    EXPECT_FALSE(list(p.List6).contains("Competing Overlap Aborted"));
+    ASSERT_TRUE(playUntil([&] { return !p.isLoaded(); }, 40000));
+    EXPECT_EQ(starts.count(c.outgoing + "@" + QString::number(3 - c.currentChannel)), 1) << starts.join(' ').toStdString();
+    EXPECT_EQ(starts.count(c.requeued + "@" + QString::number(c.currentChannel)), 2) << starts.join(' ').toStdString();
+    EXPECT_EQ(logged(), c.lineup);
+  }
+}
+
+TEST_F(ConsoleTest, RequeueAfterTheCurrentItemEndedUnderTheOneBeforeReplaysNeither) {
+  // Overlap 5: LL1 (1 s) starts on channel 2 under M1's last 5 s and ends first; M1 plays its
+  // tail and the record names M3, the event after LL1. Re-Queue then finds nothing of the
+  // current event to send back: M1's tail ends, nothing is played again, and Continue moves
+  // on to M3.
+  item("M1", 10);
+  item("LL1", 1);
+  item("M3", 4);
+  auto& p = run({"M1", "LL1", "M3"}, "5");
+  ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl2) == "LL1"; }, 6000));
+  ASSERT_TRUE(playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModeNotOpen; }, 1500));
+  play(500);
+  ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "M1's tail";
+  ASSERT_EQ(records::currentRestartRecord().RestartEvent, "3");
+  click(p.RequeueCommand);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(records::currentRestartRecord().RestartEvent, "3");
+  play(3000);
+  EXPECT_EQ(p.EventIndex, 2) << "held until Continue";
+  click(p.ContinueCommand);
+  ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "M3"; }, 500));
+  ASSERT_TRUE(playUntil([&] { return !p.isLoaded(); }, 6000));
+  EXPECT_EQ(starts, QStringList({"M1@1", "LL1@2", "M3@1"}));
+  EXPECT_EQ(logged(), QStringList({"M1", "LL1", "M3"}));
+}
+
+TEST_F(ConsoleTest, RequeueOnAnEventWithNoAudioEndsTheItemBeforeAndTheRecordNamesTheEvent) {
+  // The hand-back reaches an event with no record while M2 plays its last seconds on
+  // channel 2 (until the next tick hands back again): nothing of the current event plays to
+  // send back. Re-Queue ends M2, the record no longer names it (a crash in the hold would play
+  // it again), and Continue moves on to M3.
+  item("M1", 4);
+  item("M2", 5);
+  item("M3", 4);
+  auto& p = run({"M1", "M2", "NOREC", "M3"}, "2");
+  ASSERT_TRUE(playUntil([&] { return p.EventIndex == 3; }, 8000));
+  ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
+  ASSERT_EQ(records::currentRestartRecord().RestartEvent, "2") << "M2 on air";
+  click(p.RequeueCommand);
+  EXPECT_EQ(p.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  EXPECT_EQ(records::currentRestartRecord().RestartEvent, "3");
+  play(3000);
+  EXPECT_EQ(p.EventIndex, 3) << "held until Continue";
+  click(p.ContinueCommand);
+  ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "M3"; }, 500));
+  ASSERT_TRUE(playUntil([&] { return !p.isLoaded(); }, 6000));
+  EXPECT_EQ(starts, QStringList({"M1@1", "M2@2", "M3@1"}));
+  EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
+}
+
 TEST_F(ConsoleTest, BeginNextMovesOnFromEveryState) {
   enum State { Paused, PauseEvent, WithPauseBox };
   for (State s : {Paused, PauseEvent, WithPauseBox}) {

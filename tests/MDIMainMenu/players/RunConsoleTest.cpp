@@ -179,10 +179,20 @@ TEST_F(RunConsoleTest, PauseResumeAndRequeueActOnThePlayingChannels) {
   for (ui::CommandButton* b : {&w.PauseCommand, &w.RequeueCommand, &w.GoLive, &w.BeginNextCommand})
     EXPECT_TRUE(b->Enabled());
 
-  c.requeue();  // channel 3 is not open: "Prev" there does nothing
+  // The current item on channel 1 goes back to its start; the outgoing one on channel 2 ends.
+  EXPECT_TRUE(c.requeue(1));  // channel 3 is not open: "Prev" there does nothing
   c.pause("p");
   EXPECT_EQ(w.MMControl1.Position(), 0);
   EXPECT_EQ(w.MMControl1.Mode(), MediaPlayer::ModePaused);
+  EXPECT_EQ(w.MMControl2.Mode(), MediaPlayer::ModeNotOpen);
+  // The current item on channel 2, nothing outgoing: only the rewind.
+  c.resume("r");
+  openOn(w.MMControl2, "D:\\ZDWAVE\\M2.wav");
+  w.MMControl1.setCommand("Close");
+  render(500);
+  EXPECT_FALSE(c.requeue(2));
+  EXPECT_EQ(w.MMControl2.Position(), 0);
+  EXPECT_EQ(w.MMControl2.Mode(), MediaPlayer::ModePlaying);
 }
 
 TEST_F(RunConsoleTest, GoLiveToggleAndTheLiveBreakScreen) {

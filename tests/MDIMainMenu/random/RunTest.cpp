@@ -204,6 +204,72 @@ TEST_F(RunTest, PauseContinueAndRequeue) {
   EXPECT_EQ(dayLog().size(), 1);
 }
 
+TEST_F(RunTest, RequeueInAnOverlapOrAHandBackBringsBackTheCurrentItemAlone) {
+  // Songs of 16.1 s, overlap 4 (the cycle of OverlapCycle). Re-Queue pressed just after Y
+  // started on channel 2 under X's end, or just after Z started on channel 1 under Y's end:
+  // the current item goes back to its start and the outgoing one ends. After Continue only
+  // the current item sounds, the guard cuts nothing, the outgoing item never sounds again,
+  // and the overlap cycle goes on.
+  struct Case {
+    const char* what;
+    bool handBack;
+  };
+  for (const Case& c : {Case{"overlap onto channel 2", false}, Case{"hand-back to channel 1", true}}) {
+    SCOPED_TRACE(c.what);
+    testsupport::runResetHooks();
+    clock.set(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0)));
+    if (exists("C:\\ZDTEMPLT\\Mon.LOG")) platform::fs::Kill("C:\\ZDTEMPLT\\Mon.LOG");
+    logged_ = 0;
+    songs(30, 16.1);
+    auto& p = startRun("4");
+    const auto idOn = [](MediaPlayer& mm) { return mm.FileName().section('\\', -1).section('.', 0, 0); };
+    const auto until = [&](const std::function<bool()>& done, int limitMs) {
+      for (int t = 0; t < limitMs && !done(); t += 10) play(10);
+      return done();
+    };
+    ASSERT_TRUE(until([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 14000));
+    if (c.handBack) {
+      ASSERT_TRUE(until([&] { return p.Channel2Outgoing == 1 && p.MMControl1.Mode() == MediaPlayer::ModePlaying; },
+                        14000));
+    }
+    play(300);
+    MediaPlayer& current = c.handBack ? p.MMControl1 : p.MMControl2;
+    MediaPlayer& other = c.handBack ? p.MMControl2 : p.MMControl1;
+    ASSERT_EQ(other.Mode(), MediaPlayer::ModePlaying) << "the outgoing item still sounds";
+    const QString outgoing = idOn(other);
+    const QString requeued = idOn(current);
+    const int lines = dayLog().size();
+    click(p.RequeueCommand);
+    EXPECT_EQ(other.Mode(), MediaPlayer::ModeNotOpen);
+    EXPECT_EQ(current.Mode(), MediaPlayer::ModePaused);
+    EXPECT_EQ(current.Position(), 0);
+    play(2000);
+    click(p.ContinueCommand);
+    EXPECT_EQ(other.Mode(), MediaPlayer::ModeNotOpen) << "only the current item sounds";
+    // The next 40 s: the outgoing item never sounds again, the re-queued one plays from its
+    // start to its end once, and the cycle goes on with new items on both channels.
+    bool outgoingAgain = false;
+    for (int t = 0; t < 40000; t += 10) {
+      play(10);
+      for (MediaPlayer* mm : {&p.MMControl1, &p.MMControl2})
+        if (mm->Mode() == MediaPlayer::ModePlaying && idOn(*mm) == outgoing) outgoingAgain = true;
+      if (t == 1500) {
+        EXPECT_EQ(current.Mode(), MediaPlayer::ModePlaying);
+        EXPECT_EQ(idOn(current), requeued);
+        EXPECT_NEAR(current.Position(), 1510, 60);
+      }
+    }
+    EXPECT_FALSE(outgoingAgain);
+    EXPECT_FALSE(items(p.List6).contains("Competing Overlap Aborted"));
+    EXPECT_GE(dayLog().size(), lines + 2) << "the run goes on";
+    QStringList ids;
+    for (const QString& l : dayLog()) ids << l.section(',', 2, 2).remove('"');
+    EXPECT_EQ(ids.count(outgoing), 1);
+    EXPECT_EQ(ids.count(requeued), 1);
+    event([&] { p.EndRunCommand.click(); });
+  }
+}
+
 TEST_F(RunTest, APauseBeforeTheMonitorsFirstTickCountsOnlyItself) {
   songs(5, 60);
   auto& p = startRun();
