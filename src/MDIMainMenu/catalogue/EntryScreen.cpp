@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "MDIMainMenu/utilities/EraseUtility.h"
+#include "MDIMainMenu/cattools/ImportShared.h"
 #include "MDIMainMenu/cattools/ImportWin.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
@@ -1012,6 +1013,9 @@ void EntryScreen::Command9_Click() {
   // A take goes only to the drive the record names: the drive and its audio folder must
   // be there before the record is written.
   if (recording && !recordDriveReady()) return;
+  // What the boxes were, for a write that fails on a full or read-only folder.
+  QList<bool> enabledBefore{Text2.Enabled(), Drive1.Enabled(), Text4.Enabled()};
+  for (ui::TextBox* b : dataBoxes()) enabledBefore << b->Enabled();
   Text2.setEnabled(false);
   Drive1.setEnabled(false);
   Text4.setEnabled(false);
@@ -1027,10 +1031,14 @@ void EntryScreen::Command9_Click() {
   }
 
   bool inOldAudioStep = false;
+  QStringList composed;
+  std::optional<QStringList> written;  // the record as written, once it is
   try {
     QStringList values = composeValues();
+    composed = values;
     Text1.setText(QStringLiteral("Writing to Disk..."));
     if (!writeRecordChecked(values)) return;
+    written = values;
     const QString id = values[1];
     const records::CatalogueRecord record{values};
     records::writeRecorderHandOff(record);
@@ -1059,8 +1067,58 @@ void EntryScreen::Command9_Click() {
     openRecorder();
     unload();
   } catch (const FileError& e) {
+    if (!inOldAudioStep && (e.number() == fs::DiskFull || e.number() == fs::PermissionDenied)) {
+      keepWhatWasTyped(e, composed, written, enabledBefore);
+      return;
+    }
     handleActionError(e.number(), inOldAudioStep);
   }
+}
+
+void EntryScreen::keepWhatWasTyped(const FileError& e, const QStringList& composed,
+                                   const std::optional<QStringList>& written, const QList<bool>& enabledBefore) {
+  const QString path = cattools::failedWinPath(e);
+  const QString folder = path.isEmpty() ? paths::DataDir() : path.left(path.lastIndexOf(QLatin1Char('\\')));
+  QString text = cattools::cannotBeWrittenText(folder, e.number());
+  Text1.setText(text);
+  QList<ui::TextBox*> boxes{&Text2, nullptr, &Text4};
+  boxes << dataBoxes();
+  for (int i = 0; i < boxes.size() && i < enabledBefore.size(); ++i) {
+    if (boxes[i]) boxes[i]->setEnabled(enabledBefore[i]);
+    else Drive1.setEnabled(enabledBefore[i]);
+  }
+  if (written) {
+    // The record is there now: the screen stands as if it had been loaded from it, so that the
+    // action pressed again writes it in place (never as a new id taken meanwhile).
+    const QStringList& values = *written;
+    NewDataFile = 0;
+    freeIdTyped_.clear();
+    Text2.setMaxLength(6);
+    Text2.setEnabled(false);
+    Drive1.setEnabled(false);
+    setIdText(values[1]);
+    Label12.setVisible(false);
+    AudioDrive = values[2];
+    Text4.setText(values[0]);
+    // Fields another window's write was merged into show what was written.
+    if (values != composed) fillFieldBoxes(records::CatalogueRecord{values});
+    shown_.id = values[1];
+    shown_.bytes = records::TextWriter()
+                       .values(records::catalogueValues(records::CatalogueRecord{values},
+                                                        records::RecordForm::EntryScreen))
+                       .bytes();
+    shown_.drive = values[2];
+    shown_.audio = audioVersion(shown_.drive, shown_.id);
+    const QString next = ImportMode != 0 ? QStringLiteral("the importer was not opened")
+                         : EditMode != 0 ? QStringLiteral("its hand-over copy was not written")
+                                         : QStringLiteral("the recorder was not opened");
+    text += QStringLiteral("\n") + values[1] + QStringLiteral(" was saved, but ") + next + QStringLiteral(".");
+  } else {
+    text += QStringLiteral("\nNothing was saved.");
+  }
+  text += QStringLiteral("  What you entered is kept: press '") + Command9.Caption().remove(QLatin1Char('&')) +
+          QStringLiteral("' again once that is put right.");
+  dialogs().MsgBox(text, platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Not Saved"));
 }
 
 // The old audio stays until the recorder saves a new take over it (a cancelled or

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "platform/audio/MediaPlayer.h"
+#include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
 #include "records/Catalogue.h"
 
@@ -264,6 +265,11 @@ class EntryScreen : public ui::Form {
   // "A10"); empty when there is none.
   QString nextFreeTypedId(const QString& typed) const;
   void handleActionError(int number, bool inOldAudioStep);
+  // A write of the action refused by a full or read-only folder: says which folder and why,
+  // and keeps the screen with what was typed (the boxes as enabled before the action; after
+  // the record itself was written, as loaded from it, so the action can be pressed again).
+  void keepWhatWasTyped(const platform::fs::FileError& e, const QStringList& composed,
+                        const std::optional<QStringList>& written, const QList<bool>& enabledBefore);
   void closeScreen();
   // Audition, edit and import mode kept by a window closed with its close box have lost
   // their set-up (caption, colours) with the reload. The first action of the reopened

@@ -281,11 +281,12 @@ TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
       {"spot 55", Screen::Spot, "C:\\ZDDATA\\S12.DAT", 55, "C", "File Already Open", open, false, false},
       {"music 55", Screen::Music, "C:\\ZDDATA\\M12.DAT", 55, "C", "", "", false, false},
       {"liner 55", Screen::Liner, "C:\\ZDDATA\\L12.DAT", 55, "C", "File Already Open", open, false, false},
-      {"spot 61", Screen::Spot, "C:\\ZDDATA\\S12.DAT", 61, "C", "Abnormal Error # 61", abnormal.arg("Zedra"), false,
+      // A full or read-only folder keeps the screen (below); other numbers close it.
+      {"spot 71", Screen::Spot, "C:\\ZDDATA\\S12.DAT", 71, "C", "Abnormal Error # 71", abnormal.arg("Zedra"), false,
        false},
-      {"music 61", Screen::Music, "C:\\ZDDATA\\TEMP.DAT", 61, "C", "Abnormal Error # 61", abnormal.arg("Z-Edra"), true,
+      {"music 71", Screen::Music, "C:\\ZDDATA\\TEMP.DAT", 71, "C", "Abnormal Error # 71", abnormal.arg("Z-Edra"), true,
        false},
-      {"liner 70 last id", Screen::Liner, "C:\\ZEDRA\\TEMPSPOT.DAT", 70, "C", "Abnormal Error # 70",
+      {"liner 75 last id", Screen::Liner, "C:\\ZEDRA\\TEMPSPOT.DAT", 75, "C", "Abnormal Error # 75",
        abnormal.arg("Zedra"), true, false},
       {"liner 5", Screen::Liner, "C:\\ZDDATA\\L12.DAT", 5, "C", "", "", false, false},
       // Removing the old audio.
@@ -321,6 +322,111 @@ TEST_F(RecordNowTest, ErrorsAreHandledPerKind) {
     EXPECT_EQ(exists("C:\\ZEDRA\\TEMPSPOT.DAT"), c.lastIdWritten);
     EXPECT_FALSE(recorderOf(c.screen).isLoaded());
     expectClosedWithFlagsCleared(s);
+  }
+}
+
+// A catalogue folder (or C:\ZEDRA) that is read-only or full: a box says which folder and
+// why, the screen stays with everything typed, and the action pressed again once the folder
+// can be written to goes on as it would have.
+TEST_F(RecordNowTest, AFolderThatCannotBeWrittenKeepsTheScreenWithWhatWasTyped) {
+  struct Case {
+    const char* name;
+    Screen screen;
+    bool edit;              // "&Save" of an existing record, else "&Record Now" of a new id
+    const char* faultPath;
+    int number;
+    bool commitFault;       // the write fails as a full disk's does, reads still work
+    QString text;           // the box
+    bool recordWritten;     // by the failed press
+  };
+  const QString zddata70 = "C:\\ZDDATA cannot be written to: the folder is read-only, or this user may not "
+                           "write there.\n";
+  const QString zddata61 = "C:\\ZDDATA cannot be written to: drive C is full. Free some space on it.\n";
+  const QString zedra70 = "C:\\ZEDRA cannot be written to: the folder is read-only, or this user may not "
+                          "write there.\n";
+  const QString kept = "  What you entered is kept: press '%1' again once that is put right.";
+  const Case cases[] = {
+      {"music, read-only catalogue", Screen::Music, false, "C:\\ZDDATA", 70, false,
+       zddata70 + "Nothing was saved." + kept.arg("Record Now"), false},
+      {"spot, full disk", Screen::Spot, false, "C:\\ZDDATA\\S12.DAT", 61, true,
+       zddata61 + "Nothing was saved." + kept.arg("Record Now"), false},
+      {"spot save, full disk", Screen::Spot, true, "C:\\ZDDATA\\S12.DAT", 61, true,
+       zddata61 + "Nothing was saved." + kept.arg("Save"), false},
+      {"liner, read-only C:\\ZEDRA", Screen::Liner, false, "C:\\ZEDRA\\TEMPSPOT.DAT", 70, false,
+       zedra70 + "L12 was saved, but the recorder was not opened." + kept.arg("Record Now"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::clearFaults();
+    for (const char* f : {"C:\\ZDDATA\\S12.DAT", "C:\\ZDDATA\\M12.DAT", "C:\\ZDDATA\\L12.DAT", "C:\\ZEDRA\\TEMPSPOT.DAT"})
+      if (exists(f)) fs::Kill(f);
+    boxes().clear();
+    const QString id = screen(c.screen).entryKind().prefix + "12";
+
+    EntryScreen* sp = nullptr;
+    if (c.edit) {
+      writeRecord(id, {"29.9", id, "C", "Acct", "Old title", "01-01-26", "", "P", "J", "30"});
+      sp = &open(c.screen);
+      sp->EditMode = 1;
+      event([&] {
+        sp->setIdText(id);
+        sp->IdLookup();
+      });
+      sp->Command9.setCaption("&Save");
+    } else {
+      sp = &newItem(c.screen, "12");
+      sp->AudioDrive = "C";
+    }
+    EntryScreen& s = *sp;
+    const QByteArray before = exists("C:\\ZDDATA\\" + id + ".DAT") ? testsupport::readHostFile("C:\\ZDDATA\\" + id + ".DAT") : QByteArray();
+    s.Text3.setText("");
+    type(s.Text3, "Typed Name");
+    if (s.hasText5()) {
+      s.Text5.setText("");
+      type(s.Text5, "Typed Title");
+    }
+    const bool idOpen = s.Text2.Enabled();
+
+    if (c.commitFault) fs::injectCommitFault(c.faultPath, c.number);
+    else fs::injectFault(c.faultPath, c.number);
+    boxes().expectMsgBox(platform::vbOK);
+    press(s);
+    fs::clearFaults();
+
+    ASSERT_EQ(boxes().transcript().size(), 1u);
+    EXPECT_EQ(boxes().transcript()[0].title, "Not Saved");
+    EXPECT_EQ(boxes().transcript()[0].text, c.text);
+    EXPECT_EQ(boxes().transcript()[0].style, platform::vbOKOnly + platform::vbExclamation);
+    EXPECT_EQ(s.Text1.Text(), c.text.section('\n', 0, 0));
+    ASSERT_TRUE(s.isLoaded()) << "the screen stays";
+    EXPECT_EQ(s.Text3.Text(), "Typed Name");
+    EXPECT_TRUE(s.Text3.Enabled());
+    if (s.hasText5()) {
+      EXPECT_EQ(s.Text5.Text(), "Typed Title");
+    }
+    EXPECT_FALSE(recorderOf(c.screen).isLoaded());
+    if (c.recordWritten) {
+      EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT")[3], "\"Typed Name\"");
+      EXPECT_EQ(s.Text2.Text(), id) << "the id as the record now names it";
+      EXPECT_FALSE(s.Text2.Enabled());
+      EXPECT_EQ(s.NewDataFile, 0);
+    } else {
+      EXPECT_EQ(exists("C:\\ZDDATA\\" + id + ".DAT") ? testsupport::readHostFile("C:\\ZDDATA\\" + id + ".DAT") : QByteArray(),
+                before);
+      EXPECT_EQ(s.Text2.Enabled(), idOpen);
+    }
+
+    // The folder can be written to again: the same button goes on, without a question.
+    boxes().clear();
+    press(s);
+    EXPECT_TRUE(boxes().transcript().empty()) << boxes().transcript().front().title.toStdString();
+    EXPECT_EQ(lines("C:\\ZDDATA\\" + id + ".DAT")[3], "\"Typed Name\"");
+    EXPECT_EQ(recorderOf(c.screen).isLoaded(), !c.edit);
+    if (!c.edit) {
+      EXPECT_EQ(lines("C:\\ZEDRA\\TEMPSPOT.DAT"), quoted({id}));
+    }
+    expectClosedWithFlagsCleared(s);
+    recorderOf(c.screen).unload();
   }
 }
 
