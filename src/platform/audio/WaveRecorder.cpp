@@ -147,6 +147,13 @@ bool syncFolder(const std::filesystem::path& folder) {
 }
 
 QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// "<what failed>. The take is not saved; ..."; a reason that ends in its own full stop
+// (libsndfile's do) keeps only one.
+QString notSavedText(QString failure) {
+  while (failure.endsWith(QLatin1Char('.'))) failure.chop(1);
+  return failure + QStringLiteral(". The take is not saved; the earlier file stays as it was.");
+}
 }  // namespace
 
 void WaveRecorder::holdWriter(bool hold) { g_writerHeld = hold; }
@@ -357,7 +364,7 @@ void WaveRecorder::finishTake() {
     if (failure.isEmpty()) failure = putTakeInPlace();
     if (!failure.isEmpty()) {
       ::unlink(temp_.c_str());
-      report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+      report(notSavedText(failure));
     }
   }
 
@@ -390,7 +397,7 @@ bool WaveRecorder::saveTake() {
   const QString failure = putTakeInPlace();
   if (failure.isEmpty()) return true;
   ::unlink(temp_.c_str());
-  report(failure + QStringLiteral(". The take is not saved; the earlier file stays as it was."));
+  report(notSavedText(failure));
   return false;
 }
 
