@@ -2,7 +2,7 @@
 // running player, the invariants checked after every step (tests/support/ConsoleCheck.h).
 //
 //   build-bench/bench/ConsoleSequenceCheck [--steps N] [--seed S] [--player random|picklist] [--twice]
-//                                     [--record FILE]
+//                                     [--record FILE] [--known-faults alone,requeue]
 //
 // Without --player every player with a checker runs. --steps is per player (2000 by
 // default), --seed the first seed (1 by default). Prints each player's steps, wall time and
@@ -13,6 +13,8 @@
 // exits 1; a fault the two runs share is printed, and fails, as without --twice.
 // --record FILE writes what --twice compares to FILE.random and FILE.picklist, for a
 // comparison with a run made elsewhere (another machine, another load).
+// --known-faults leaves the named invariants out (ConsoleCheck.h, knownFaults()): a fault known
+// and being mended, so that the other checks still run past it.
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--steps")) steps = std::max(1L, std::atol(argv[i + 1]));
     if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
     if (!std::strcmp(argv[i], "--player")) player = argv[i + 1];
+    if (!std::strcmp(argv[i], "--known-faults"))
+      consolecheck::knownFaults() = QString::fromLatin1(argv[i + 1]).split(u',', Qt::SkipEmptyParts);
   }
   if (!player.empty() && player != "random" && player != "picklist") {
     std::fprintf(stderr, "--player is random or picklist\n");
@@ -83,6 +87,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
   QApplication app(argc, argv);
+  if (!consolecheck::knownFaults().isEmpty())
+    std::printf("left out as known faults: %s\n", consolecheck::knownFaults().join(u',').toLatin1().constData());
 
   bool ok = true;
   int ran = 0;

@@ -675,4 +675,214 @@ class LiveResumeWatch {
   bool held_ = false;
 };
 
+
+// Invariants left out of a run by name (ConsoleSequenceCheck --known-faults a,b): a fault
+// known and being mended, so that the rest of the checks still run past it. "alone": an item
+// that sounds alone under another; "requeue": Re-Queue sending back more than the current item.
+inline QStringList& knownFaults() {
+  static QStringList names;
+  return names;
+}
+inline bool checked(const char* name) { return !knownFaults().contains(QLatin1String(name)); }
+
+// What one channel of a player shows at a look: its mode, file, position and length.
+struct ChannelLook {
+  int mode = platform::audio::MediaPlayer::ModeNotOpen;
+  QString file;
+  qint64 position = 0;
+  qint64 length = 0;
+  bool playing() const { return mode == platform::audio::MediaPlayer::ModePlaying; }
+  bool heard() const {
+    return mode == platform::audio::MediaPlayer::ModePlaying || mode == platform::audio::MediaPlayer::ModePaused;
+  }
+};
+inline ChannelLook lookAt(const platform::audio::MediaPlayer& channel) {
+  return {channel.Mode(), channel.FileName(), channel.Position(), channel.Length()};
+}
+
+// One item where one is expected, on the two channels of a player, at every look:
+// - an item that sounds alone (a spot, a time announcement, an item of a break) never plays
+//   while the other channel plays: not under the tail of the item before, nor under the next;
+// - after Continue from a Re-Queue only the current item plays, until the next start;
+// - no item is heard twice: its position never goes back on its channel without a new start,
+//   except the current item (the one started last) sent back to its start by Re-Queue.
+class OneItemWatch {
+ public:
+  // An item started on `channel` (0: channel 1); `alone`: it must sound alone.
+  void started(int channel, const QString& file, bool alone) {
+    file_[channel] = file;
+    alone_[channel] = alone;
+    startedSince_[channel] = true;
+    last_ = channel;
+    requeueHeld_ = false;
+    solo_ = false;
+  }
+  // The operator's Re-Queue: the current item may go back to its start once.
+  void requeued() {
+    requeueHeld_ = true;
+    rewindAllowed_ = true;
+  }
+  // The operator's Continue (also Begin Next's): after a Re-Queue only the current item plays.
+  void continued() {
+    if (requeueHeld_) solo_ = true;
+    requeueHeld_ = false;
+  }
+  // A new window object: what its channels played is gone with it.
+  void forget() {
+    for (int k = 0; k < 2; ++k) {
+      file_[k].clear();
+      alone_[k] = false;
+      seen_[k] = ChannelLook{};
+    }
+    requeueHeld_ = solo_ = rewindAllowed_ = false;
+  }
+  bool alone(int channel, const ChannelLook& look) const { return alone_[channel] && look.file == file_[channel]; }
+
+  std::optional<QString> observe(const ChannelLook& one, const ChannelLook& two) {
+    const ChannelLook now[2] = {one, two};
+    std::optional<QString> problem;
+    for (int k = 0; k < 2 && !problem; ++k) {
+      const ChannelLook& was = seen_[k];
+      const bool back = !startedSince_[k] && !was.file.isEmpty() && now[k].file == was.file && was.heard() &&
+                        now[k].heard() && now[k].position + 300 < was.position;
+      if (back && !(rewindAllowed_ && k == last_) && (checked("requeue") || !rewindAllowed_))
+        problem = QStringLiteral("the item on channel %1 (%2) went back from %3 to %4 ms with no new start: heard twice%5")
+                      .arg(k + 1)
+                      .arg(now[k].file)
+                      .arg(was.position)
+                      .arg(now[k].position)
+                      .arg(rewindAllowed_ ? QStringLiteral(" (Re-Queue sends back the current item only, on channel %1)")
+                                                .arg(last_ + 1)
+                                          : QString());
+    }
+    for (int k = 0; k < 2 && !problem; ++k)
+      if (checked("alone") && now[k].playing() && alone(k, now[k]) && now[1 - k].playing())
+        problem = QStringLiteral("%1 on channel %2 plays at %3 of %4 ms while channel %5 plays %6 at %7 of %8 ms")
+                      .arg(now[k].file)
+                      .arg(k + 1)
+                      .arg(now[k].position)
+                      .arg(now[k].length)
+                      .arg(2 - k)
+                      .arg(now[1 - k].file)
+                      .arg(now[1 - k].position)
+                      .arg(now[1 - k].length);
+    if (!problem && checked("requeue") && solo_ && now[0].playing() && now[1].playing())
+      problem = QStringLiteral("after Continue from a Re-Queue both channels play: %1 at %2 ms and %3 at %4 ms")
+                    .arg(now[0].file)
+                    .arg(now[0].position)
+                    .arg(now[1].file)
+                    .arg(now[1].position);
+    for (int k = 0; k < 2; ++k) {
+      seen_[k] = now[k];
+      startedSince_[k] = false;
+    }
+    rewindAllowed_ = false;
+    return problem;
+  }
+
+ private:
+  QString file_[2];
+  bool alone_[2] = {false, false};
+  bool startedSince_[2] = {false, false};
+  ChannelLook seen_[2];
+  int last_ = 0;
+  bool requeueHeld_ = false, solo_ = false, rewindAllowed_ = false;
+};
+
+// The operator's pause ("AUDIO PAUSED...  Click Continue") holds every channel: none plays on.
+inline std::optional<QString> playsUnderPause(const QString& status, const ChannelLook& one, const ChannelLook& two) {
+  if (!status.contains(QLatin1String("Click Continue"))) return std::nullopt;
+  const ChannelLook now[2] = {one, two};
+  for (int k = 0; k < 2; ++k)
+    if (now[k].playing())
+      return QStringLiteral("the status line says \"AUDIO PAUSED\" and channel %1 plays on (%2 at %3 ms)")
+          .arg(k + 1)
+          .arg(now[k].file)
+          .arg(now[k].position);
+  return std::nullopt;
+}
+
+// Begin Next's pause follows the 'Begin Next' Pause box as it stands at each click: with the
+// box ticked the item the click started is paused at the monitor's next tick; with it clear the
+// click pauses nothing. Judged only for a click that started an item at once, until the
+// operator's next step.
+class BeginNextPauseWatch {
+ public:
+  explicit BeginNextPauseWatch(qint64 withinMs = 300) : withinMs_(withinMs) {}
+  void clicked(qint64 nowMs, bool boxTicked, bool startedAnItem) {
+    pending_ = startedAnItem;
+    at_ = nowMs;
+    ticked_ = boxTicked;
+  }
+  // `operatorPause`: the status line shows the operator's pause; `excused`: the run ended, a
+  // live break or a pause event holds it (the box asks nothing then).
+  std::optional<QString> observe(qint64 nowMs, bool operatorPause, bool excused) {
+    if (!pending_) return std::nullopt;
+    if (excused || (ticked_ && operatorPause)) {
+      pending_ = false;
+      return std::nullopt;
+    }
+    if (!ticked_ && operatorPause) {
+      pending_ = false;
+      return QStringLiteral("Begin Next with the 'Begin Next' Pause box clear paused the item it started");
+    }
+    if (ticked_ && nowMs - at_ >= withinMs_) {
+      pending_ = false;
+      return QStringLiteral("Begin Next with the 'Begin Next' Pause box ticked started an item that was not paused "
+                            "%1 ms later")
+          .arg(nowMs - at_);
+    }
+    if (nowMs - at_ >= withinMs_) pending_ = false;
+    return std::nullopt;
+  }
+  // The operator's next step: the watch is over.
+  void operatorActed() { pending_ = false; }
+
+ private:
+  qint64 withinMs_;
+  bool pending_ = false, ticked_ = false;
+  qint64 at_ = 0;
+};
+
+// The item on air before a live break plays to its end: while Go Live is armed (and time only
+// passes), an item that stops or closes stopped at its end. Looked at every slice; an operator's
+// step starts the comparison afresh.
+class LiveCutWatch {
+ public:
+  void operatorActed() { seen_ = false; }
+  // `armed`: "Cancel &Live" on Go Live; `guardFired`: the competing-overlap guard closed
+  // channel 2 since the last look.
+  std::optional<QString> observe(const ChannelLook& one, const ChannelLook& two, bool armed, bool guardFired) {
+    const ChannelLook now[2] = {one, two};
+    std::optional<QString> problem;
+    if (seen_ && armedThen_)
+      for (int k = 0; k < 2 && !problem; ++k) {
+        const ChannelLook& was = was_[k];
+        if (!was.playing() || was.length <= 0) continue;
+        // Still on air, or held by a pause (the Begin Next pause): not cut.
+        if (now[k].heard() && now[k].file == was.file) continue;
+        if (k == 1 && guardFired) continue;
+        const qint64 reached = now[k].file == was.file && now[k].mode != platform::audio::MediaPlayer::ModeNotOpen
+                                   ? std::max(now[k].position, was.position)
+                                   : was.position;
+        if (reached < was.length - 300)
+          problem = QStringLiteral("Go Live was armed and the item on channel %1 (%2) stopped at %3 of %4 ms: the item "
+                                   "before a live break plays to its end")
+                        .arg(k + 1)
+                        .arg(was.file)
+                        .arg(reached)
+                        .arg(was.length);
+      }
+    seen_ = true;
+    armedThen_ = armed;
+    was_[0] = one;
+    was_[1] = two;
+    return problem;
+  }
+
+ private:
+  bool seen_ = false, armedThen_ = false;
+  ChannelLook was_[2];
+};
+
 }  // namespace consolecheck

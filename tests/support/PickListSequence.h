@@ -2,14 +2,19 @@
 // The pick-list player's operator-sequence checker (ConsoleCheck.h): seeded random
 // sequences of what an operator does to the window (START, Pause, Continue, Begin Next,
 // Re-Queue, Go Live, End Run, QUIT, the close box, reopening on a new lineup, a crash and
-// restart of the program (the window resumes the run; mostly in a live break or an overlap),
+// restart of the program (the window resumes the run; mostly in a live break or an overlap;
+// now and then with Auto-Restart off, when nothing may resume), a random run started and ended
+// beside the list,
 // zdmain started a second time, the timed start, the overlap setting and its Save, the
 // 'Begin Next' Pause box, the Repeat box, the main menu's entries and the template chooser
 // that rewrite the hand-over files while a run plays, and the template on air edited (an
 // entry inserted at the top, saved) or erased), with time passing between them on the manual
 // clock and the engine rendered in step. The lineups mix songs,
 // spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time announcements,
-// an item whose audio is missing and an id with no record; a quarter are day templates (MON.TPT
+// an item whose audio is missing, an id with no record, a spot with no record and one past its
+// kill date, legal IDs; half are made to put a spot or a time announcement right after a liner,
+// a legal ID or a skipped event that follows two songs, with an overlap of 1 to 5 s (the tail it
+// must wait for); of the rest a quarter are day templates (MON.TPT
 // to SUN.TPT, Wednesday's missing) that roll over into the next day's, and some are
 // on-air-assist lists, whose end brings the template editor back. Odd seeds start before
 // midnight.
@@ -31,6 +36,13 @@
 // run on air is resumed with its lineup, from the event on air (or the next one), starting no
 // event that had ended; one held in a live break shows the break and starts nothing before the
 // operator acts. A second start of zdmain never goes on.
+// At every look (ConsoleCheck.h): a spot or a time announcement never plays while the other
+// channel plays; after Continue from a Re-Queue only the current item plays; no item is heard
+// twice (its position goes back with no new start, but for the current item sent back by
+// Re-Queue); nothing plays under the operator's pause; Begin Next pauses the item it started
+// exactly when the 'Begin Next' Pause box is ticked at the click; while Go Live is armed the
+// item on air plays to its end; with Repeat on the run neither ends nor rolls over by itself;
+// with a random run beside, the record names it once the list has nothing left or has ended.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +54,7 @@
 #include "records/DateText.h"
 #include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/picklist/PickPlayTemplate.h"
+#include "MDIMainMenu/random/RandomForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "MDIMainMenu/templates/BuildTemplate.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
@@ -63,9 +76,12 @@ struct Item {
 };
 // Short items, so that a few thousand steps play many lineups to their end. Two songs, two
 // spots and two liners at least: the template editor an on-air-assist ending opens sets up.
-inline const Item kItems[] = {{"M1", 1.5, true}, {"M2", 2.0, true}, {"M3", 2.5, true}, {"M4", 3.0, true},
-                              {"M5", 4.0, true}, {"S1", 1.0, true}, {"S2", 1.5, true}, {"L1", 1.0, true},
-                              {"L2", 1.0, true}, {"M8", 0, true},   {"M9", 0, false}};
+// Legal IDs of 1 and 4 s; S8 has no record (skipped without a word) and S9's kill date has
+// passed (skipped for its dates).
+inline const Item kItems[] = {{"M1", 1.5, true},  {"M2", 2.0, true},  {"M3", 2.5, true}, {"M4", 3.0, true},
+                              {"M5", 4.0, true},  {"S1", 1.0, true},  {"S2", 1.5, true}, {"L1", 1.0, true},
+                              {"L2", 1.0, true},  {"M8", 0, true},    {"M9", 0, false},  {"LL1", 1.0, true},
+                              {"LL2", 4.0, true}, {"S8", 1.0, false}, {"S9", 1.5, true}};
 
 // The length a lineup states for an event: its record's length; 0 for a marker, a pause, a
 // time announcement, an id with no record.
@@ -84,9 +100,11 @@ inline bool layOutCatalogue() {
     if (it.record) {
       const QString len = QString::number(it.seconds, 'f', 1);
       records::Record r;
-      const QStringList values = id.startsWith('S')
-                                     ? QStringList{len, id, "C", "Account " + id, "Sale", "01-01-20", "12-31-40", "A", "J", "30"}
-                                     : QStringList{len, id, "C", "Artist " + id, "Title " + id, "A", "06-15-01", "1999"};
+      const QString kill = id == QLatin1String("S9") ? QStringLiteral("01-01-21") : QStringLiteral("12-31-40");
+      const QStringList values =
+          id.startsWith('S')    ? QStringList{len, id, "C", "Account " + id, "Sale", "01-01-20", kill, "A", "J", "30"}
+          : id.startsWith('L')  ? QStringList{len, id, "C", id.startsWith("LL") ? "Station ID" : "Liner", "J", "1", "06-15-01", ""}
+                                : QStringList{len, id, "C", "Artist " + id, "Title " + id, "A", "06-15-01", "1999"};
       for (const QString& v : values) r << records::Value(v);
       records::writeValues("C:\\ZDDATA\\" + id + ".DAT", r);
     }
@@ -107,13 +125,44 @@ inline bool layOutCatalogue() {
   records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
   records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "0");
   records::writeSwitch(records::PlayerSwitch::AutoRestart, "1");  // a crash resumes the run
+  records::writeSwitch(records::PlayerSwitch::SpotDateCheck, "1");  // S9 is refused for its dates
+  // A random run beside the list now and then: the catalogue above, no breaks, no log.
+  records::RandomSettings settings;
+  const QStringList randomValues = {"0", "3", "4", "2", "1", "0", "0", "0", "0", "0"};
+  for (int i = 1; i <= 10; ++i) settings.line(i) = randomValues[i - 1];
+  records::writeRandomSettings(settings);
+  records::writeTemplate(QStringLiteral("ROTATWIN.DTA"), {{QStringLiteral("S1"), QStringLiteral("Sale")},
+                                                         {QStringLiteral("S2"), QStringLiteral("Sale")}});
+  records::writeSwitch(records::PlayerSwitch::RandomLog, "1");
   return true;
 }
 
 // The pool a lineup draws from, by weight.
 inline QString poolEntry(Chance& chance) {
-  static const char* pool[] = {"M1", "M2", "M3", "M4", "M5", "S1", "S2", "L1", "M8", "M9", ">PAUSE<", ">pause<", ">TIME<"};
-  return QString::fromLatin1(pool[chance.weighted({10, 10, 10, 10, 6, 6, 6, 3, 2, 2, 3, 2, 3})]);
+  static const char* pool[] = {"M1", "M2",      "M3",      "M4",     "M5",  "S1",  "S2", "L1", "M8",
+                               "M9", ">PAUSE<", ">pause<", ">TIME<", "LL1", "LL2", "S8", "S9"};
+  return QString::fromLatin1(pool[chance.weighted({10, 10, 10, 10, 6, 6, 6, 3, 2, 2, 3, 2, 3, 2, 2, 1, 1})]);
+}
+
+// A lineup where an item that sounds alone comes right after a short one or one that is
+// skipped: songs, then a liner or a legal ID (1 or 4 s) or an event with nothing to play (no
+// audio, no record, a spot past its kill date), then a spot or a time announcement. With an
+// overlap set, the song's tail is still on air when the short item ends or the skip lands.
+inline QStringList trapLineup(Chance& chance) {
+  static const char* songs[] = {"M1", "M2", "M3", "M4", "M5"};
+  static const char* between[] = {"L1", "L2", "LL1", "LL2", "M8", "M9", "S8", "S9"};
+  static const char* alone[] = {"S1", "S2", ">TIME<"};
+  QStringList ids;
+  for (int round = chance.between(1, 3); round > 0; --round) {
+    // Two different songs: the second starts as an overlap on channel 2, and the next item is
+    // handed back to channel 1 under its tail.
+    const int first = chance.below(5), second = (first + chance.between(1, 4)) % 5;
+    ids << QString::fromLatin1(songs[first]) << QString::fromLatin1(songs[second]);
+    for (int i = chance.oneIn(4) ? 2 : 1; i > 0; --i) ids << QString::fromLatin1(between[chance.below(8)]);
+    ids << QString::fromLatin1(alone[chance.below(3)]);
+  }
+  if (chance.oneIn(2)) ids << QString::fromLatin1(songs[chance.below(5)]);
+  return ids;
 }
 
 // The day templates MON.TPT to SUN.TPT, short lineups that roll over to the next day's at
@@ -176,6 +225,8 @@ class Checker {
     if (!name.startsWith(QLatin1String("wait"))) {
       elapsed_.unsettle(ground_.elapsedMs());
       liveResume_.operatorActed();
+      beginNextPause_.operatorActed();
+      liveCut_.operatorActed();
     }
     for (const char* pauses : {"Pause", "Continue", "Begin Next", "Re-Queue"})
       if (name == QLatin1String(pauses)) elapsed_.pauseMoved();
@@ -207,6 +258,8 @@ class Checker {
     };
     QList<Choice> choices;
     auto& w = p();
+    const bool bothPlay = loaded() && w.MMControl1.Mode() == MediaPlayer::ModePlaying &&
+                          w.MMControl2.Mode() == MediaPlayer::ModePlaying;
     const auto button = [&](const char* name, ui::CommandButton& b, int weight) {
       if (loaded() && usable(b)) choices.append({name, weight, [&b] { b.click(); }});
     };
@@ -221,7 +274,7 @@ class Checker {
                         }});
       button("QUIT", w.Command2, 1);
       choices.append({"overlap", 2, [this] {
-                        const QString v = QString::number(chance_.below(4));
+                        const QString v = QString::number(chance_.below(6));
                         p().List2.setText(v);
                         noteStep("overlap " + v);
                       }});
@@ -229,24 +282,40 @@ class Checker {
       if (!armed && !w.TimeFrame2.Visible()) choices.append({"arm timed start", 2, [this] { armTimedStart(); }});
       choices.append({"wait long", armed ? 12 : 1, [this] { passTime(chance_.between(3000, 15000)); }});
     } else {
-      button("Pause", w.PauseCommand, 3);
+      if (usable(w.PauseCommand))
+        choices.append({"Pause", bothPlay ? 10 : 3, [this] {
+                          auto& f = p();
+                          if (f.MMControl1.Mode() == MediaPlayer::ModePlaying && f.MMControl2.Mode() == MediaPlayer::ModePlaying)
+                            trace_.reach("Pause during an overlap");
+                          f.PauseCommand.click();
+                        }});
       if (usable(w.ContinueCommand))
         choices.append({"Continue", 3, [this] {
+                          if (requeued_ && bothPlayedAtRequeue_) trace_.reach("Continue after a Re-Queue during an overlap");
                           p().ContinueCommand.click();
                           requeued_ = false;
+                          oneItem_.continued();
                         }});
       if (usable(w.BeginNextCommand))
         choices.append({"Begin Next", 3, [this] {
                           const long before = totalStarts_;
+                          const bool box = p().Check3.Value() == 1;
                           p().BeginNextCommand.click();
                           requeued_ = false;
                           beginNext_.clicked(ground_.elapsedMs(), before, p().EventLbl.Caption());
+                          beginNextPause_.clicked(ground_.elapsedMs(), box, totalStarts_ > before);
+                          if (totalStarts_ > before) trace_.reach(box ? "Begin Next with its pause box ticked" : "Begin Next with its pause box clear");
                         }});
+      // Re-Queue mostly while two items play: the outgoing one must not come back.
+      const bool twoPlay = bothPlay;
       if (usable(w.RequeueCommand))
-        choices.append({"Re-Queue", 2, [this] {
+        choices.append({"Re-Queue", twoPlay ? 12 : 2, [this, twoPlay] {
                           p().RequeueCommand.click();
                           requeued_ = true;
                           newPass_ = true;
+                          bothPlayedAtRequeue_ = twoPlay;
+                          if (twoPlay) trace_.reach("Re-Queue during an overlap");
+                          oneItem_.requeued();
                         }});
       button("Go Live", w.GoLive, 2);
       button("End Run", w.EndRunCommand, 1);
@@ -259,13 +328,12 @@ class Checker {
       if (custom) choices.append({"erase the template on air", 1, [this] { eraseTemplateOnAir(); }});
     }
     // A crash where a resume has most to get right: in a live break or an overlap.
-    const bool bothPlay = loaded() && w.MMControl1.Mode() == MediaPlayer::ModePlaying &&
-                          w.MMControl2.Mode() == MediaPlayer::ModePlaying;
     choices.append({"crash and restart", liveOnScreen() || bothPlay ? 8 : 1, [this] { crashAndRestart(); }});
     choices.append({"zdmain started again", 1, [this] {
                       if (auto why = ground_.station.startedAgain()) trace_.fail(*why + state());
                     }});
     choices.append({"a menu or editor writes the hand-over files", 1, [this] { menuHandOver(); }});
+    choices.append({"a random run beside", 1, [this] { randomBeside(); }});
     if (loaded()) {
       choices.append({"Repeat", 1, [this] {
                         p().Check1.setValue(p().Check1.Value() == 1 ? 0 : 1);
@@ -293,9 +361,16 @@ class Checker {
   // A new lineup handed over as the chooser or the editor does, and the window opened.
   void reopen() {
     QStringList ids;
-    const int count = chance_.between(1, 10);
-    for (int i = 0; i < count; ++i) ids << poolEntry(chance_);
-    if (chance_.oneIn(4)) {
+    const bool trap = chance_.oneIn(2);
+    if (trap) {
+      // An overlap of 1 to 5 s: the tail the item that sounds alone must wait for.
+      ids = trapLineup(chance_);
+      records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance_.between(1, 5)));
+    } else {
+      const int count = chance_.between(1, 10);
+      for (int i = 0; i < count; ++i) ids << poolEntry(chance_);
+    }
+    if (!trap && chance_.oneIn(4)) {
       // A day template, mostly today's.
       const QDate day = ground_.clock.now().date().addDays(chance_.oneIn(3) ? chance_.between(1, 6) : 0);
       templateName_ = records::paths::dayTemplateName(day.dayOfWeek(), QStringLiteral(".TPT"));
@@ -316,6 +391,8 @@ class Checker {
       records::writeStorePik(templateName_);
     }
     noteStep("lineup " + templateName_ + ": " + ids.join(u' '));
+    // A new lineup begins a new pass, whatever its name (an immediate list is always "X").
+    newPass_ = true;
     openedAtMs_ = ground_.elapsedMs();
     heldMs_ = 0;
     startsThisRun_ = 0;
@@ -499,10 +576,16 @@ class Checker {
       if (edited_) trace_.reach("crash after the template on air was edited or erased");
       noteStep(QStringLiteral("on air: events %1 to %2 of %3").arg(firstOnAir).arg(lastOnAir).arg(p().EventCount));
     }
+    const bool besideWas = randomOnAir();
+    // Now and then the crash comes with Auto-Restart disabled: nothing may resume then.
+    const bool autoOff = chance_.oneIn(6);
+    if (autoOff) records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("0"));
     platform::ui::resetForTests();
     if (auto why = ground_.station.restarted()) trace_.fail(*why);
     watched_ = nullptr;  // the new window object may take the old one's address
     elapsed_.forget();
+    oneItem_.forget();
+    lastLook_[0] = lastLook_[1] = ChannelLook{};
     watchStarts();
     armedText_.clear();
     timed_.forget();
@@ -514,6 +597,33 @@ class Checker {
     heldMs_ = 0;
     startsThisRun_ = 0;
     const records::RestartRecord record = records::currentRestartRecord();
+    if (autoOff) {
+      // The main window opens no player; the operator opens each that was on air from the menu,
+      // and neither resumes its run: each waits for START.
+      if (onAir || besideWas) trace_.reach("crash with Auto-Restart off");
+      if (onAir) p().show();
+      if (besideWas) rnd().show();
+      QCoreApplication::sendPostedEvents();
+      ground_.settle();
+      if (runScreen() || randomOnAir() || totalStarts_ != startsBefore)
+        trace_.fail(QStringLiteral("Auto-Restart is off and the %1 run resumed after the crash")
+                        .arg(runScreen() || totalStarts_ != startsBefore ? QStringLiteral("pick-list")
+                                                                          : QStringLiteral("random")) +
+                    state());
+      noteStep(QStringLiteral("Auto-Restart off: opened, not resumed"));
+      records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("1"));
+      // The record names the crashed run until a START or a close rewrites it.
+      staleRecord_ = records::currentRestartRecord().RunFlag == QLatin1String("1");
+      resumedAt_ = -1;
+      return;
+    }
+    // The main window opens the player the record names.
+    if (record.isRandomRun()) {
+      ground_.boxes.unattended = true;
+      rnd().show();
+      QCoreApplication::sendPostedEvents();
+      ground_.boxes.unattended = false;
+    }
     resumedAt_ = 0;
     if (record.isPickListRun()) {
       ground_.boxes.unattended = true;
@@ -526,6 +636,14 @@ class Checker {
                                 .arg(p().LineupMode.text())
                           : QString("not resumed"));
     }
+    // Of two runs on air the record names one, and that one resumes.
+    if (besideWas && onAir && record.isRandomRun()) {
+      if (!randomOnAir()) trace_.fail(QStringLiteral("the random run RESET.DTA named was not resumed") + state());
+      resumedAt_ = -1;
+      return;
+    }
+    if (besideWas && onAir && !runScreen() && !randomOnAir())
+      trace_.fail(QStringLiteral("neither of the two runs on air was resumed") + state());
     if (auto why = liveResume_.resumed(wasLive, runScreen(), liveOnScreen(), totalStarts_ - startsBefore))
       trace_.fail(*why + state());
     if (onAir && !(lastEvent && !loaded()) &&
@@ -546,10 +664,56 @@ class Checker {
     resumedAt_ = -1;
   }
 
+  // The random player beside the list: started (on the catalogue above, no breaks) or its run
+  // ended. Whichever run ends, the other plays on and keeps the record.
+  RandomForm1& rnd() { return ui::forms::get<RandomForm1>(); }
+  bool randomOnAir() { return rnd().isLoaded() && rnd().EndRunCommand.Visible(); }
+  void randomBeside() {
+    if (randomOnAir()) {
+      noteStep(QStringLiteral("random End Run"));
+      rnd().EndRunCommand.click();
+      return;
+    }
+    noteStep(QStringLiteral("random START"));
+    if (runScreen()) trace_.reach("random run started beside the list");
+    rnd().show();
+    QCoreApplication::sendPostedEvents();
+    ground_.settle();
+    if (rnd().isLoaded() && rnd().Start.Visible()) rnd().Start.click();
+  }
+
   static QStringList lineupOf(PickListForm1& w) {
     QStringList ids;
     for (int i = 1; i <= w.EventCount; ++i) ids << w.EventIds[i];
     return ids;
+  }
+
+  // A spot or a time announcement sounds alone.
+  static bool soundsAlone(const QString& file) {
+    if (file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return true;
+    const QString id = file.mid(file.lastIndexOf(u'\\') + 1);
+    return id.startsWith(u'S') || id.startsWith(u's');
+  }
+  // An item started: the one-item watch, and how often an item that sounds alone came due
+  // while another item still sounded (the tail it must wait for).
+  void noteAloneStart(int k, const QString& file) {
+    auto& w = p();
+    const bool alone = soundsAlone(file);
+    oneItem_.started(k, file, alone);
+    if (!alone) return;
+    // The other channel still sounded at the last look (or had just ended there, not yet
+    // closed) with an item of an earlier event than the one before: the event before ended
+    // first or had nothing to play, and this one came due under that tail.
+    const ChannelLook& other = lastLook_[1 - k];
+    const int n = w.EventIndex;
+    const bool tail = (other.playing() || other.mode == MediaPlayer::ModeStopped) && !other.file.isEmpty() &&
+                      other.file == startedFile_[1 - k] && startedEvent_[1 - k] != n - 1;
+    if (!tail) return;
+    trace_.reach("spot or time announcement due under the tail of an earlier event");
+    const QString before = n > 1 && n <= w.EventCount ? w.EventIds[n - 1] : QString();
+    if (before.startsWith(u'L')) trace_.reach("spot or time announcement after a liner or legal ID that ended first");
+    for (const char* skipped : {"M8", "M9", "S8", "S9"})
+      if (before == QLatin1String(skipped)) trace_.reach("spot or time announcement after a skipped event");
   }
 
   // Items started on channels 1 and 2, as "Play" makes them sound: the songs and spots among
@@ -573,6 +737,7 @@ class Checker {
         startedEvent_[k] = p().EventIndex;
         startedSeq_[k] = ++startSeq_;
         endedEvent_ = 0;
+        noteAloneStart(k, file);
         if (auto why = liveResume_.started(file)) trace_.fail(*why + state());
         checkOrder(p().EventIndex);
         if (p().LineupMode.text() == QLatin1String("4")) trace_.reach("on-air-assist item");
@@ -594,6 +759,8 @@ class Checker {
     ground_.boxes.unattended = true;
     for (qint64 done = 0; done < ms && !trace_.failed(); done += 50) {
       const bool held = loaded() && p().Paused == 1;
+      const bool repeatOn = runScreen() && p().Check1.Value() == 1;
+      const QString template_ = repeatOn ? p().TemplateName : QString();
       ground_.pass(50, 50);
       ground_.settle();
       closeAssistEditor();
@@ -606,10 +773,50 @@ class Checker {
       if (!trace_.failed()) observeRecord();
       if (!trace_.failed()) observeRemaining();
       if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
+      if (!trace_.failed()) observeChannels(true);
+      if (!trace_.failed()) observeRepeat(repeatOn, template_);
       if (trace_.keepsEveryStep()) trace_.observed(observed());
     }
     ground_.boxes.unattended = false;
     check();
+  }
+
+  // The channels at a look: one item where one is expected, nothing plays under the
+  // operator's pause, the Begin Next pause as the box asked, and (while only time passes) the
+  // item before a live break played to its end.
+  void observeChannels(bool timePassing) {
+    if (!loaded()) {
+      lastLook_[0] = lastLook_[1] = ChannelLook{};
+      return;
+    }
+    auto& w = p();
+    const ChannelLook one = lookAt(w.MMControl1), two = lookAt(w.MMControl2);
+    std::optional<QString> why = oneItem_.observe(one, two);
+    if (!why) why = playsUnderPause(status(), one, two);
+    if (!why)
+      why = beginNextPause_.observe(ground_.elapsedMs(), says("Click Continue"),
+                                    !runScreen() || says("LIVE") || says("Press <Begin Next>") ||
+                                        says("Playback Stopped") || says("Endless Loop"));
+    const int errors = w.List6.ListCount();
+    const bool guardFired = errors > errorLines_ && w.List6.List(errors - 1) == QLatin1String("Competing Overlap Aborted");
+    errorLines_ = errors;
+    const bool armed = runScreen() && w.GoLive.Caption() == QLatin1String("Cancel &Live");
+    if (!why && timePassing) why = liveCut_.observe(one, two, armed, guardFired);
+    if (timePassing && armedLook_ && liveOnScreen()) trace_.reach("live break taken after the item on air");
+    armedLook_ = armed;
+    lastLook_[0] = one;
+    lastLook_[1] = two;
+    if (why) trace_.fail(*why + state());
+  }
+
+  // Repeat on: the lineup's end starts event 1 again; the run neither ends nor rolls over.
+  void observeRepeat(bool repeatBefore, const QString& templateBefore) {
+    if (!repeatBefore) return;
+    if (!runScreen())
+      trace_.fail(QStringLiteral("Repeat was on and the run of %1 ended by itself").arg(templateBefore) + state());
+    else if (p().TemplateName != templateBefore)
+      trace_.fail(QStringLiteral("Repeat was on and the run of %1 went on to %2").arg(templateBefore, p().TemplateName) +
+                  state());
   }
   // What a slice saw, for a comparison of two runs of the seed.
   QString observed() {
@@ -698,6 +905,7 @@ class Checker {
     // Repeat's way back to event 1 may pass over events that start nothing (a pause event).
     const bool repeat = event <= passLast_ && (repeatSeen_ || p().Check1.Value() == 1);
     repeatSeen_ = p().Check1.Value() == 1;
+    if (repeat && !newPass_ && name == passTemplate_) trace_.reach("Repeat started the lineup again");
     if (newPass_ || name != passTemplate_ || repeat) {
       newPass_ = false;
       passTemplate_ = name;
@@ -868,6 +1076,10 @@ class Checker {
   void check() {
     if (trace_.failed()) return;
     closeAssistEditor();
+    // A lineup off the screen is no pass of it any more: the next START begins a new one.
+    if (!runScreen()) newPass_ = true;
+    observeChannels(false);
+    if (trace_.failed()) return;
     snapshotChannels();
     if (loaded() && p().Check1.Value() == 1) repeatSeen_ = true;
     if (loaded()) {
@@ -902,10 +1114,25 @@ class Checker {
     // Matched: only what comes next is compared, so a long sequence stays fast.
     started_.clear();
     log_.ids.clear();
-    // The restart record.
+    // The restart record. A random run on air beside the list may hold it; once the list has
+    // nothing left to play (or has ended) that run must.
     const bool onAir = runScreen();
-    if (auto why = restartRecordProblem(onAir, QStringLiteral("PICKLIST"))) trace_.fail(*why);
-    if (onAir) {
+    const bool besideOnAir = randomOnAir();
+    if (onAir || besideOnAir) staleRecord_ = false;
+    if (besideOnAir && !onAir && listWasOnAir_) trace_.reach("list ended with a random run beside");
+    listWasOnAir_ = onAir;
+    if (besideOnAir) {
+      const records::RestartRecord r = records::currentRestartRecord();
+      const bool listDone = !onAir || (p().EventIndex > p().EventCount && !soundingNow().lastSounds);
+      if (listDone ? !r.isRandomRun() : !r.isRandomRun() && !r.isPickListRun())
+        trace_.fail(QStringLiteral("a random run is on air beside the list, %1, and RESET.DTA names \"%2\", \"%3\"")
+                        .arg(onAir ? QStringLiteral("which has nothing left to play") : QStringLiteral("which has ended"),
+                             r.RunFlag, r.PlayerMode) +
+                    state());
+    } else if (!staleRecord_) {
+      if (auto why = restartRecordProblem(onAir, QStringLiteral("PICKLIST"))) trace_.fail(*why);
+    }
+    if (onAir && records::currentRestartRecord().isPickListRun()) {
       records::RestartRecord r;
       try {
         records::readRestartRecord(r);
@@ -944,6 +1171,15 @@ class Checker {
   QDateTime armedAt_;
   TimedStartWatch timed_;
   LiveResumeWatch liveResume_;
+  OneItemWatch oneItem_;
+  BeginNextPauseWatch beginNextPause_;
+  LiveCutWatch liveCut_;
+  ChannelLook lastLook_[2];        // the channels at the last look
+  int errorLines_ = 0;             // the error list's lines at the last look
+  bool armedLook_ = false;         // Go Live was armed at the last look
+  bool bothPlayedAtRequeue_ = false;
+  bool staleRecord_ = false;       // a crash with Auto-Restart off left the record naming its run
+  bool listWasOnAir_ = false;      // the list's run was on air at the last step's check
   bool edited_ = false;  // the template on air was edited or erased in this run
   // The rising order of starts within a pass of the lineup.
   bool newPass_ = true;

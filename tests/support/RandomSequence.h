@@ -30,7 +30,12 @@
 // set template it plays) and none after End Run or QUIT; no box came during time passing; the
 // window's reload during its run starts no item and cuts none. After a crash: the run on air is
 // on air again, with its stop-set template; one held in a live break shows the break and starts
-// nothing before the operator acts. A second start of zdmain never goes on.
+// nothing before the operator acts (with Auto-Restart off, now and then, nothing resumes). A
+// second start of zdmain never goes on. At every look, as the pick-list checker: a spot, a time
+// announcement, a stop set's entry or the liner that opens an internal break never plays while
+// the other channel plays; after Continue from a Re-Queue only the current item plays; no item
+// is heard twice; nothing plays under the operator's pause; Begin Next's pause follows its box;
+// while Go Live is armed the item on air plays to its end.
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
@@ -121,13 +126,14 @@ inline bool writeRandomWorld(Chance& chance) {
   }
   records::RandomSettings settings;
   // Mostly the scheduled stop sets; the settings editor changes the kind now and then.
-  const QStringList values = {"0", "3", "4", "2", "1", "0", chance.oneIn(4) ? "1" : "2", "1", "1",
-                              chance.oneIn(2) ? "0" : "20"};
+  // Internal breaks in half the runs, every 2 to 4 songs: a break after an overlapped song.
+  const QStringList values = {"0", "3", QString::number(chance.between(2, 4)), "2", "1", "0",
+                              chance.oneIn(2) ? "1" : "2", "1", "1", chance.oneIn(2) ? "0" : "20"};
   for (int i = 1; i <= 10; ++i) settings.line(i) = values[i - 1];
   records::writeRandomSettings(settings);
   records::writeSwitch(records::PlayerSwitch::RandomLog, QStringLiteral("0"));
   records::writeSwitch(records::PlayerSwitch::SpotDateCheck, QStringLiteral("1"));
-  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance.below(5)));
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance.oneIn(5) ? 0 : chance.between(1, 5)));
   records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("1"));
   return true;
 }
@@ -273,10 +279,11 @@ class RandomChecker {
     RandomForm1* form = &p();
     if (form == watched_) return;
     watched_ = form;
-    bench::watchRandomStarts(*form, [this, form](int, const MediaPlayer& channel) {
+    bench::watchRandomStarts(*form, [this, form](int number, const MediaPlayer& channel) {
       if (form != watched_) return;
       ++starts_;
       requeued_ = false;
+      noteAloneStart(number - 1, channel);
       elapsed_.started(ground_.elapsedMs(), &channel, form->CurrLabel[0].Caption());
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
       if (auto why = liveResume_.started(channel.FileName())) trace_.fail(*why + state());
@@ -295,6 +302,27 @@ class RandomChecker {
     });
   }
 
+  // An item of a break sounds alone: a spot, a time announcement, a stop set's entry, the liner
+  // that opens an internal break. How often one came due while the song overlapped on channel 2
+  // still sounded (the tail the break must wait for).
+  void noteAloneStart(int k, const MediaPlayer& channel) {
+    auto& f = p();
+    const QString file = channel.FileName();
+    const QString id = f.ChosenItem.RecordId;
+    const bool time = file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive);
+    const bool spot = !time && (id.startsWith(u'S') || id.startsWith(u's'));
+    const bool stopSet = f.StopSetDue == 1;
+    const bool openingLiner = !time && !spot && f.Chooser.BreakStartLinerDone == 1;
+    const bool alone = time || spot || stopSet || openingLiner;
+    oneItem_.started(k, file, alone);
+    if (!alone || k != 0) return;
+    const ChannelLook& two = lastLook_[1];
+    const bool songTail = (two.playing() || two.mode == MediaPlayer::ModeStopped) && two.file.size() >= 11 &&
+                          two.file.at(10) == u'M';
+    if (!songTail) return;
+    trace_.reach(stopSet ? "stop set due after an overlapped song" : "internal break due after an overlapped song");
+  }
+
   int pickAct() {
     QList<int> w(ActCount, 0);
     const bool isLoaded = loaded();
@@ -306,11 +334,12 @@ class RandomChecker {
     w[PassMinutes] = nearMidnight ? 0 : 1;
     if (isLoaded) {
       auto& f = p();
-      if (usable(f.Start)) w[StartButton] = nearMidnight ? 30 : 6;
-      if (usable(f.PauseCommand)) w[Pause] = 5;
+      // A run started with the template frame still up now and then: its reload meets the run.
+      if (usable(f.Start)) w[StartButton] = nearMidnight ? 30 : f.Frame2.Visible() ? 12 : 6;
+      if (usable(f.PauseCommand)) w[Pause] = bothSound() ? 12 : 5;
       if (usable(f.ContinueCommand)) w[Continue] = 6;
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
-      if (usable(f.RequeueCommand)) w[Requeue] = 3;
+      if (usable(f.RequeueCommand)) w[Requeue] = bothSound() ? 20 : 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
       // Go Live armed in a stop set's pause, mostly left to meet the pause override.
       if (stopSetPause()) {
@@ -323,13 +352,14 @@ class RandomChecker {
       // A crash where a resume has most to get right: in a live break, an overlap, a stop set.
       w[Restart] = liveOnScreen() ? 12 : bothSound() || inStopSet() ? 6 : 1;
       if (usable(f.Command4)) w[TimedStart] = 3;
-      if (f.List2.Visible() && f.List2.Enabled()) w[Overlap] = 3;
+      // No overlap set: mostly set one (an overlapped song before a break).
+      if (f.List2.Visible() && f.List2.Enabled()) w[Overlap] = f.List2.Text() == QLatin1String("0") ? 8 : 3;
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
-        w[ChooseTemplate] = nearMidnight ? 30 : 8;
+        w[ChooseTemplate] = nearMidnight ? 30 : 4;
         w[TemplateQuit] = 1;
         // The frame up during a run (a resume that found no template): its reload meets the run.
-        w[TemplateRefresh] = runScreen() ? 6 : 2;
+        w[TemplateRefresh] = runScreen() ? 20 : 2;
       }
       if (usable(f.Command5)) w[RefreshSettings] = nearMidnight && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
@@ -375,6 +405,7 @@ class RandomChecker {
         trace_.fail(QStringLiteral("the start time ") + p().StartTimeText + QStringLiteral(" came and no run started"));
       if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
       checkSlice();
+      if (!trace_.failed()) observeChannels(true);
       checkMidnight();
       if (trace_.keepsEveryStep()) trace_.observed(observed());
     }
@@ -405,6 +436,8 @@ class RandomChecker {
     if (act != Pass && act != PassLong && act != PassMinutes) {
       elapsed_.unsettle(ground_.elapsedMs());
       liveResume_.operatorActed();
+      beginNextPause_.operatorActed();
+      liveCut_.operatorActed();
     }
     if (act == Pause || act == Continue || act == BeginNext || act == Requeue) elapsed_.pauseMoved();
     switch (act) {
@@ -417,22 +450,34 @@ class RandomChecker {
         timed_.operatorStarted(p().Timer1.Interval() > 0);
         click(p().Start);
         break;
-      case Pause: click(p().PauseCommand); break;
+      case Pause:
+        if (bothSound()) trace_.reach("Pause during an overlap");
+        click(p().PauseCommand);
+        break;
       case Continue:
+        if (requeued_ && bothAtRequeue_) trace_.reach("Continue after a Re-Queue during an overlap");
         click(p().ContinueCommand);
         requeued_ = false;
+        oneItem_.continued();
         break;
       case BeginNext: {
         const long before = starts_;
+        const bool box = p().Check3.Value() == 1;
         click(p().BeginNextCommand);
         requeued_ = false;
         beginNext_.clicked(ground_.elapsedMs(), before);
+        beginNextPause_.clicked(ground_.elapsedMs(), box, starts_ > before);
+        if (starts_ > before)
+          trace_.reach(box ? "Begin Next with its pause box ticked" : "Begin Next with its pause box clear");
         observeBeginNext();
         break;
       }
       case Requeue:
+        bothAtRequeue_ = bothSound();
+        if (bothAtRequeue_) trace_.reach("Re-Queue during an overlap");
         click(p().RequeueCommand);
         requeued_ = true;
+        oneItem_.requeued();
         break;
       case GoLive: click(p().GoLive); break;
       case EndRun:
@@ -465,13 +510,32 @@ class RandomChecker {
         if (wasLive) trace_.reach("crash in a live break");
         if (wasOnAir && bothSound()) trace_.reach("crash in an overlap");
         if (wasOnAir && inStopSet()) trace_.reach("crash in a stop set");
+        // Now and then the crash comes with Auto-Restart disabled: nothing may resume then.
+        const bool autoOff = chance_.oneIn(6);
+        if (autoOff) records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("0"));
         platform::ui::resetForTests();
         if (auto why = ground_.station.restarted()) trace_.fail(*why);
         watched_ = nullptr;  // the new window object may take the old one's address
         elapsed_.forget();
         timed_.forget();
+        oneItem_.forget();
+        lastLook_[0] = lastLook_[1] = ChannelLook{};
         watch();
         const long startsBefore = starts_;
+        if (autoOff) {
+          // The main window opens no player; the operator opens this one from the menu, and
+          // it waits for START.
+          if (wasOnAir) trace_.reach("crash with Auto-Restart off");
+          event([this] { p().show(); });
+          ground_.settle();
+          if (runScreen() || starts_ != startsBefore)
+            trace_.fail(QStringLiteral("Auto-Restart is off and the random run resumed after the crash") + state());
+          trace_.note(QStringLiteral("Auto-Restart off: opened, not resumed"));
+          records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("1"));
+          // The record names the crashed run until a START or the player's close rewrites it.
+          staleRecord_ = records::currentRestartRecord().isRandomRun();
+          break;
+        }
         // Nobody is there: the program restarts by itself.
         ground_.boxes.unattended = true;
         const records::RestartRecord record = records::currentRestartRecord();
@@ -513,7 +577,7 @@ class RandomChecker {
       }
       case Overlap: {
         auto& f = p();
-        const QString seconds = QString::number(chance_.below(10));
+        const QString seconds = QString::number(chance_.oneIn(5) ? 0 : chance_.between(1, 9));
         trace_.note(QStringLiteral("overlap ") + seconds);
         event([&] { f.List2.setText(seconds); });
         if (usable(f.Command6)) click(f.Command6);
@@ -620,7 +684,10 @@ class RandomChecker {
     event([&] { s.show(); });
     const QString liners = QString::number(chance_.between(1, 5)), breaks = QString::number(chance_.between(2, 6)),
                   spots = QString::number(chance_.between(1, 4));
-    const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted({1, 1, 3})];
+    // Internal breaks mostly, stop sets before midnight (the midnight switch is to meet one).
+    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
+    const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
+        nearMidnight ? QList<int>{1, 1, 3} : QList<int>{1, 4, 2})];
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
     trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
                     .arg(liners, breaks, spots, type, pauseOverride));
@@ -729,13 +796,44 @@ class RandomChecker {
            clocks + u')';
   }
 
+  // The channels at a look: one item where one is expected, nothing plays under the
+  // operator's pause, the Begin Next pause as the box asked, and (while only time passes) the
+  // item before a live break played to its end.
+  void observeChannels(bool timePassing) {
+    if (!loaded()) {
+      lastLook_[0] = lastLook_[1] = ChannelLook{};
+      return;
+    }
+    auto& f = p();
+    const ChannelLook one = lookAt(f.MMControl1), two = lookAt(f.MMControl2);
+    std::optional<QString> why = oneItem_.observe(one, two);
+    if (!why) why = playsUnderPause(status(), one, two);
+    if (!why)
+      why = beginNextPause_.observe(ground_.elapsedMs(), says("Click Continue"),
+                                    !runScreen() || says("LIVE") || says("Press <Begin Next>") ||
+                                        (runScreen() && f.CurrLabel[0].Caption().startsWith(QLatin1String(" >P"), Qt::CaseInsensitive)));
+    const int errors = f.List6.ListCount();
+    const bool guardFired = errors > errorLines_ && f.List6.List(errors - 1) == QLatin1String("Competing Overlap Aborted");
+    errorLines_ = errors;
+    const bool armed = armedLive();
+    if (!why && timePassing) why = liveCut_.observe(one, two, armed, guardFired);
+    if (timePassing && armedLook_ && liveOnScreen()) trace_.reach("live break taken after the item on air");
+    armedLook_ = armed;
+    lastLook_[0] = one;
+    lastLook_[1] = two;
+    if (why) trace_.fail(*why + state());
+  }
+
   void checkStep() {
+    if (trace_.failed()) return;
+    observeChannels(false);
     if (trace_.failed()) return;
     logs_.readNew(dates_);
     QStringList logged = logs_.ids;
     if (auto why = dayLogProblem(started_, logged)) trace_.fail(*why);
     // While a run is on air RESET.DTA names one that is; with none, none of this player.
     const bool randomOnAir = runScreen(), pickListOnAir = pickOnAir();
+    if (randomOnAir || pickListOnAir || !records::currentRestartRecord().isRandomRun()) staleRecord_ = false;
     if (randomOnAir && pickListOnAir) {
       const records::RestartRecord r = records::currentRestartRecord();
       if (!r.isRandomRun() && !r.isPickListRun())
@@ -743,7 +841,7 @@ class RandomChecker {
                         .arg(r.RunFlag, r.PlayerMode));
     } else if (pickListOnAir) {
       if (auto why = restartRecordProblem(true, QStringLiteral("PICKLIST"))) trace_.fail(*why);
-    } else if (loaded()) {
+    } else if (loaded() && !(staleRecord_ && !randomOnAir)) {
       if (auto why = restartRecordProblem(randomOnAir, QStringLiteral("RANDOM"))) trace_.fail(*why);
       // ... and the stop-set template the run plays, which a resume loads.
       const records::RestartRecord r = records::currentRestartRecord();
@@ -771,6 +869,14 @@ class RandomChecker {
   std::optional<double> lastPausedAt_;  // the clock at the last check that found the player paused
   TimedStartWatch timed_;
   LiveResumeWatch liveResume_;
+  OneItemWatch oneItem_;
+  BeginNextPauseWatch beginNextPause_;
+  LiveCutWatch liveCut_;
+  ChannelLook lastLook_[2];   // the channels at the last look
+  int errorLines_ = 0;        // the error list's lines at the last look
+  bool armedLook_ = false;    // Go Live was armed at the last look
+  bool bothAtRequeue_ = false;
+  bool staleRecord_ = false;  // a crash with Auto-Restart off left the record naming its run
   bool sawLive_ = false;  // the last look found the live break on screen
   bool liveArmed_ = false;  // during a slice of time passing: Go Live was armed at its start
   QDate day_ = ground_.clock.now().date();
