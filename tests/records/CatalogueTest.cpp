@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
+#include "platform/fs/ListingHook.h"
 #include "records/Catalogue.h"
 #include "records/ImportFiles.h"
 #include "records/Paths.h"
@@ -164,6 +165,23 @@ TEST_F(CatalogueFiles, AnImportedLengthRewritesTheRecordAsItIs) {
             lines({"30.1", "S1", "D", "Acct", "Sale", "06-15-01", "", "P", "J", "30"}));
   EXPECT_EQ(errorOf([] { rewriteImportedLength("M2.DAT", "1.0"); }), 53);
   EXPECT_FALSE(platform::fs::fileExists("C:\\ZDDATA\\M2.DAT"));
+}
+
+// The record erased by another window after the rewrite began (here while it reads the
+// folder, before it holds the record): reported, not made again from the length alone.
+TEST_F(CatalogueFiles, AnImportedLengthNeverMakesARecordErasedMeanwhile) {
+  writeHostFile("C:\\ZDDATA\\M1.DAT", lines({"1.2", "M1", "C", "Artist", "Title", "A", "06-15-01", "1959"}));
+  bool erased = false;
+  platform::fs::setListingHook([&](const std::filesystem::path& folder) {
+    if (erased || !std::filesystem::exists(folder / "M1.DAT")) return;
+    erased = true;
+    std::filesystem::remove(folder / "M1.DAT");
+  });
+  const int number = errorOf([] { rewriteImportedLength("M1.DAT", "12.0"); });
+  platform::fs::setListingHook({});
+  ASSERT_TRUE(erased);
+  EXPECT_EQ(number, 53);
+  EXPECT_FALSE(platform::fs::fileExists("C:\\ZDDATA\\M1.DAT"));
 }
 
 TEST_F(CatalogueFiles, IdsThatWouldLeaveTheFolderAreRefused) {

@@ -65,6 +65,20 @@ TEST_F(PickListTest, RestartRecordResumesOnlyARunOfThisPlayerAndLineup) {
   }
 }
 
+TEST_F(PickListTest, AResumeTakesNoKeptLineupOfAnotherTemplate) {
+  // A crash between the roll-over's record of TUE.TPT and its START's copy of the lineup:
+  // PIKRUN.DTA still keeps MON.TPT's run. The resume plays TUE.TPT as it is, and says so.
+  handOver("MON.TPT", {"A1", "A2", "A3"});
+  handOver("TUE.TPT", {"B1", "B2", "B3"});
+  records::writePickListRun({records::PickTemplateMode, "MON.TPT", {"A1", "A2", "A3"}, true});
+  put(paths::ResetOnDta(), "\"1\"\r\n");
+  put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"TUE.TPT\"\r\n2\r\n");
+  auto& p = open();
+  EXPECT_EQ(p.TemplateName, "TUE.TPT");
+  EXPECT_EQ(QStringList({p.EventIds[1], p.EventIds[2], p.EventIds[3]}), QStringList({"B1", "B2", "B3"}));
+  EXPECT_TRUE(list(p.List6).join('\n').contains("the lineup on air was not found in PIKRUN.DTA"));
+}
+
 TEST_F(PickListTest, RandomRecordLendsItsTemplateNameUntilTheHandOverIsRead) {
   put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"SAT1.TPL\"\r\n\"\"\r\n");
   immediate({"M1"}, "\"2\"");  // a mode with no lineup: STOREPIK.DTA is never read

@@ -362,9 +362,14 @@ TEST_F(RunOnAir, ALiveBreakInAStopSetWaitsForContinue) {
   click(p.GoLive);
   ASSERT_TRUE(playUntil([&] { return p.PausedFlag == 1; }, 2000));
   EXPECT_EQ(p.StopSetDue, 1);
+  const int events = p.EventCount;
   play(12 * 1000);
   EXPECT_EQ(p.Text1.Text(), liveText());
   EXPECT_FALSE(onAir(p)) << "the override ended the live break";
+  // The break shows its own length, and no event passed: the override never ended it to take
+  // it again.
+  EXPECT_NEAR(p.CurrLabel[3].Caption().section(':', 1).trimmed().toDouble(), 12, 0.5);
+  EXPECT_EQ(p.EventCount, events);
   EXPECT_EQ(logged().last(), "S1*");
   click(p.ContinueCommand);
   EXPECT_TRUE(onAir(p));

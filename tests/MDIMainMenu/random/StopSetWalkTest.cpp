@@ -242,6 +242,35 @@ TEST_F(StopSetWalk, ContinueWithALiveBreakArmedInAnOverlapLeavesNoOverlapBehind)
   event([&] { p.GoLive.click(); });
   event([&] { p.ContinueCommand.click(); });
   ASSERT_EQ(p.CurrLabel[0].Caption(), " S1*  Acme");
+  // Continue itself leaves no overlap marked: the monitor's own clearing of a mark left behind
+  // is a second guard, not the cure.
+  EXPECT_EQ(p.OverlapPending, 0);
+  EXPECT_EQ(p.Channel2Outgoing, 0);
+  playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1500);
+  playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 1000);
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "a song after the set";
+  EXPECT_TRUE(p.CurrLabel[0].Caption().startsWith(" M"));
+}
+
+TEST_F(StopSetWalk, BeginNextAfterTheGuardClosedAnOverlapLeavesTheStopSetGoing) {
+  // Songs of 6 s, overlap 2: Y starts on channel 2 three seconds into X, and the competing-
+  // overlap guard closes it at its next tick (two songs under 10 s). The overlap stays asked
+  // for with nothing on channel 2. The stop set falls due and Begin Next starts its spot on
+  // channel 1: when the spot ends the run goes on (the mark held it silent).
+  for (const char* id : {"M1", "M2", "M3"}) {
+    writeRecord(id, {"6.0", id, "D", "Artist", "Song", "A", "06-15-01", "1999"});
+    writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 6000);
+  }
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "2");
+  RandomForm1& p = startWith({kBreak1130, {"S1", "Acme"}});
+  playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModePlaying; }, 5000);
+  ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "the overlap started";
+  playUntil([&] { return p.MMControl2.Mode() == MediaPlayer::ModeNotOpen; }, 1500);
+  ASSERT_EQ(items(p.List6).count("Competing Overlap Aborted"), 1);
+  ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  dueAt(1);
+  event([&] { p.BeginNextCommand.click(); });
+  ASSERT_EQ(p.CurrLabel[0].Caption(), " S1*  Acme");
   playUntil([&] { return p.MMControl1.Mode() != MediaPlayer::ModePlaying; }, 1500);
   playUntil([&] { return p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 1000);
   EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "a song after the set";
