@@ -354,7 +354,8 @@ RecorderScreen::Seen RecorderScreen::lookNow() const {
   } catch (const FileError& e) {
     if (e.number() != fs::FileNotFound) throw;
   }
-  now.audio = audioVersion(itemDrive(), item(2));
+  now.drive = itemDrive();
+  now.audio = audioVersion(now.drive, item(2));
   return now;
 }
 
@@ -395,6 +396,12 @@ void RecorderScreen::RecordBtn_Click() {
   WaveRecorder.setFileName(fileName);
   TakePath = path;
   takeDrive_ = fs::currentDrive();
+  // A record that names no drive has its audio wherever the take goes: what the take is
+  // compared with at its stop is the audio there.
+  if (seen_.drive != itemDrive()) {
+    seen_.drive = itemDrive();
+    seen_.audio = audioVersion(seen_.drive, item(2));
+  }
 
   // A take is always recorded in the stored format.
   loadFormat();

@@ -165,9 +165,10 @@ class RecorderScreen : public ui::Form {
   void enableAfterTake();
 
   // What the screen saw of the item: the record's bytes (none when there was no record)
-  // and its audio files' version.
+  // and its audio files' version on that drive.
   struct Seen {
     std::optional<QByteArray> record;
+    QString drive;
     QString audio;
     bool operator==(const Seen&) const = default;
   };

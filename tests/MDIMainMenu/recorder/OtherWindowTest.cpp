@@ -204,3 +204,22 @@ TEST_F(RecorderTest, ATakeThatCannotBeSavedIsToldAndNeverReportedSaved) {
   press(s.StopBtn);
   EXPECT_EQ(s.Text6.Text(), told);
 }
+
+// A record that names no drive records where the current drive is at "&Start": its audio
+// there is what the stop compares with, not the audio of the drive current at the opening.
+TEST_F(RecorderTest, ARecordNamingNoDriveIsComparedWhereItsTakeGoes) {
+  makeDrive('D');
+  fs::MkDir("D:\\ZDWAVE");
+  testsupport::writeHostFile("D:\\ZDWAVE\\L5.MP3", "ID3");
+  storeFormat(8000, 16, 1);
+  handOff({"[New]", "L5", "", "Liner", "K", "1", "", ""});
+  fs::ChDrive("C");
+  RecorderScreen& s = open(Kind::Liner);
+  fs::ChDrive("D");  // a player moves the current drive meanwhile
+  press(s.RecordBtn);
+  record(500);
+  press(s.StopBtn);
+  EXPECT_TRUE(boxes().transcript().empty());
+  EXPECT_EQ(readWave("D:\\ZDWAVE\\L5.WAV").frames, 4000);
+  EXPECT_EQ(s.Text6.Text(), kSavedText);
+}
