@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,9 +15,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +118,9 @@ struct Form::Impl {
   // Whether the window has a place of its own (centre(), move()); one without is placed
   // when it is first shown.
   bool placed = false;
+  // Placed before its owner was on the screen with its frame: it takes its place below the
+  // owner's menu bar again once the window manager has placed the owner.
+  bool placedBeforeOwner = false;
 
   Impl(Form* f, FormKind k) : self(f), kind(k) {}
 
@@ -168,6 +174,10 @@ struct Form::Impl {
   void teardownNow();  // tests and destruction: no handlers, delete at once
   void fitSubWindow();
   void placeOnScreen(QWidget* over);
+  void placeBelowOwner(QWidget* owner);
+  void keepOwnedAbove();
+  void placeOwnedNowFramed();
+  static bool anyPlacedBeforeOwner();
   void placeInArea();
 };
 
@@ -193,6 +203,11 @@ class FormEvents : public QObject {
       case QEvent::Resize:
         if (watched == d.root && d.state == Form::Impl::State::Loaded && !d.building)
           runHandler([f = form_] { Form::Impl::callResize(f); });
+        queueOwnedPlacing(watched);
+        break;
+      case QEvent::Move:
+      case QEvent::Expose:  // of the window's QWindow: on the screen now
+        queueOwnedPlacing(watched);
         break;
       default:
         break;
@@ -201,6 +216,19 @@ class FormEvents : public QObject {
   }
 
  private:
+  // After Qt has taken in where the window manager put the window (its frame with it).
+  void queueOwnedPlacing(QObject* watched) {
+    auto& d = Form::Impl::of(form_);
+    if (!d.root || d.state != Form::Impl::State::Loaded || !d.root->isWindow()) return;
+    if (watched != d.root && watched != d.root->windowHandle()) return;
+    if (!Form::Impl::anyPlacedBeforeOwner()) return;
+    QPointer<QWidget> window = d.root.data();
+    QTimer::singleShot(0, this, [f = form_, window] {
+      auto& now = Form::Impl::of(f);
+      if (window && now.root == window) now.placeOwnedNowFramed();
+    });
+  }
+
   Form* form_;
 };
 
@@ -224,6 +252,7 @@ void Form::Impl::createRoot() {
   sub = nullptr;
   back = QColor();
   placed = false;
+  placedBeforeOwner = false;
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   root = w;
   auto* ev = new detail::FormEvents(self, w);
@@ -247,22 +276,47 @@ void Form::Impl::fitSubWindow() {
 
 namespace {
 
-// What the window manager adds around a window's client area (title bar, borders), as far as
-// it is known before the window shows: the window's own, else that of a window of ours on
-// screen (the window manager gives them all the same), else none.
+// Where a window is on the screen, when that is known: under X11 as soon as the window manager
+// has put it there (the server says; Qt learns the frame later, or never for a window it had
+// created before it was shown), elsewhere as soon as it is shown.
+std::optional<detail::ScreenPlace> knownPlaceOf(QWidget* w) {
+  if (detail::onX11()) return detail::x11Place(w);
+  if (!w->isVisible()) return std::nullopt;
+  return detail::ScreenPlace{w->geometry(), w->frameGeometry()};
+}
+
+QMargins marginsOf(const detail::ScreenPlace& p) {
+  return QMargins(p.client.left() - p.frame.left(), p.client.top() - p.frame.top(),
+                  p.frame.right() - p.client.right(), p.frame.bottom() - p.client.bottom());
+}
+
+// What the window manager adds around a window's client area (title bar, borders): the
+// window's own once it is on the screen, else that of a window of ours on the screen (the
+// window manager gives them all the same), else none.
 QMargins frameMarginsOf(QWidget* w) {
-  auto margins = [](QWidget* x) {
-    const QRect f = x->frameGeometry();
-    const QRect c = x->geometry();
-    return QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
-  };
-  if (w->isVisible()) return margins(w);
+  if (auto own = knownPlaceOf(w)) {
+    const QMargins m = marginsOf(*own);
+    if (!m.isNull()) return m;
+  }
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top != w && top->isVisible() && top->isWindow() && top->windowType() == Qt::Window) {
-      const QMargins m = margins(top);
-      if (!m.isNull()) return m;
-    }
+    if (top != w && top->isVisible() && top->isWindow() && top->windowType() == Qt::Window)
+      if (auto other = knownPlaceOf(top)) {
+        const QMargins m = marginsOf(*other);
+        if (!m.isNull()) return m;
+      }
   return {};
+}
+
+// Where a window is on the screen, or, until that is known, where it was asked to go with the
+// frame it will most likely get (QWidget::pos() of a window not yet on the screen is its
+// frame's place).
+detail::ScreenPlace screenPlaceOf(QWidget* w, bool* known = nullptr) {
+  const auto place = knownPlaceOf(w);
+  if (known) *known = place.has_value();
+  if (place) return *place;
+  const QMargins m = frameMarginsOf(w);
+  const QRect frame(w->pos(), w->size().grownBy(m));
+  return {frame.marginsRemoved(m), frame};
 }
 
 // The top-left corner that puts a frame of this size centred over `over` and wholly inside
@@ -272,6 +326,21 @@ QPoint centredInside(const QSize& frame, const QRect& over, const QRect& room) {
   p.setX(std::max(room.left(), std::min(p.x(), room.right() + 1 - frame.width())));
   p.setY(std::max(room.top(), std::min(p.y(), room.bottom() + 1 - frame.height())));
   return p;
+}
+
+// Puts a window's frame at `framePos`: QWidget::move() does that for a window not yet on the
+// screen.
+void moveFrameTo(QWidget* w, QPoint framePos) {
+  if (!detail::x11MoveFrame(w, framePos)) w->move(framePos);
+}
+
+// How far down the client area of a main window its menu bar reaches; 0 for other windows.
+int menuBarBottom(QWidget* w) {
+  auto* mw = qobject_cast<QMainWindow*>(w);
+  QWidget* bar = mw ? mw->menuWidget() : nullptr;
+  if (!bar || bar->isHidden()) return 0;
+  if (mw->layout()) mw->layout()->activate();  // laid out already when shown; not before
+  return bar->geometry().bottom() + 1;
 }
 
 // Gives a window another owner where it stands. QWidget::pos() of a window is its frame's
@@ -287,19 +356,81 @@ void reparentWindow(QWidget* w, QWidget* parent) {
 
 }  // namespace
 
-// A window shown without a place of its own opens centred over `over` (its owner), or on the
-// screen, with its whole frame on the screen: under a window manager the title bar stays
-// where the operator can take hold of it.
+// A window shown without a place of its own and without an owner opens centred on the screen,
+// with its whole frame on the screen: under a window manager the title bar stays where the
+// operator can take hold of it. An owned window goes below its owner's menu bar.
 void Form::Impl::placeOnScreen(QWidget* over) {
+  if (over && over->isVisible()) {
+    placeBelowOwner(over);
+    return;
+  }
   QScreen* screen = over ? over->screen() : root->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
-  const QRect target = over && over->isVisible() ? over->frameGeometry() : room;
   const QMargins m = frameMarginsOf(root);
   const QSize frame = root->size().grownBy(m);
-  root->move(centredInside(frame, target, room));
+  moveFrameTo(root, centredInside(frame, room, room));
   placed = true;
+  placedBeforeOwner = over != nullptr;
+}
+
+// An owned window (a player on air, an editor) stays above its owner, so where it lies the
+// owner cannot be reached: it lies below the owner's title and menu bar, centred across the
+// owner, so that every menu stays in reach of the mouse. One too large for the screen below
+// the menu bar is made smaller to fit it, whole frame and window buttons on the screen; the
+// operator can still maximize it.
+void Form::Impl::placeBelowOwner(QWidget* owner) {
+  QScreen* screen = owner->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  bool ownerKnown = false;
+  const detail::ScreenPlace ownerAt = screenPlaceOf(owner, &ownerKnown);
+  const QRect ownerFrame = ownerAt.frame;
+  const int top = std::clamp(ownerAt.client.top() + menuBarBottom(owner), room.top(), room.bottom());
+  const QRect below(room.left(), top, room.width(), room.bottom() + 1 - top);
+  const QMargins m = frameMarginsOf(root);
+  const QSize client = root->size().boundedTo(below.size().shrunkBy(m)).expandedTo(QSize(1, 1));
+  if (client != root->size()) root->resize(client);
+  const QRect over(ownerFrame.left(), top, ownerFrame.width(), std::max(1, ownerFrame.bottom() + 1 - top));
+  moveFrameTo(root, centredInside(client.grownBy(m), over, below));
+  placed = true;
+  placedBeforeOwner = !ownerKnown;
+}
+
+// The window has just been shown. Each window it owns that is on the screen takes its place
+// below its menu bar if it was placed before, names it again as its owner, and is raised
+// above it: the window manager links a window to its owner only while the owner is on the
+// screen (a player resumed at start-up is shown before the main window).
+void Form::Impl::keepOwnedAbove() {
+  for (Form* f : allForms()) {
+    Impl& o = of(f);
+    QWidget* w = o.root;
+    if (!w || w == root || o.sub || !w->isWindow() || w->isHidden()) continue;
+    if (!w->parentWidget() || w->parentWidget()->window() != root.data()) continue;
+    if (o.placedBeforeOwner) o.placeBelowOwner(root);
+    detail::announceOwner(w);
+    w->raise();
+  }
+}
+
+// The window manager has just placed this window: the windows placed below its menu bar
+// before that take their place again, now that the bar's place on the screen is known.
+void Form::Impl::placeOwnedNowFramed() {
+  if (!root || !root->isWindow() || !knownPlaceOf(root)) return;
+  for (Form* f : allForms()) {
+    Impl& o = of(f);
+    QWidget* w = o.root;
+    if (!o.placedBeforeOwner || !w || w->isHidden() || !w->parentWidget()) continue;
+    if (w->parentWidget()->window() == root.data()) o.placeBelowOwner(root);
+  }
+}
+
+bool Form::Impl::anyPlacedBeforeOwner() {
+  for (auto& entry : g().registry)
+    if (entry.second->d_->placedBeforeOwner) return true;
+  return false;
 }
 
 // An MDI child lies inside the MDI area's view where it fits, and with its title bar in
@@ -347,9 +478,11 @@ void Form::Impl::display(Form* owner, bool keepOwner) {
   }
   if (!placed && root->isHidden()) placeOnScreen(root->parentWidget() ? root->parentWidget()->window() : nullptr);
   root->show();
+  if (QWindow* handle = root->windowHandle()) handle->installEventFilter(events);
   detail::announceOwner(root);
   root->raise();
   root->activateWindow();
+  keepOwnedAbove();
   noteActivated(self);
 }
 

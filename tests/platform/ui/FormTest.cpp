@@ -2,6 +2,7 @@
 // a handler, activation among our own windows, query-unload, MDI children, modal forms.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -421,10 +422,54 @@ TEST_F(FormTest, WindowsOpenWithTheirWholeFrameOnTheScreen) {
   EXPECT_EQ(moved.widget()->frameGeometry().topLeft(), QPoint(20, 30));
   EXPECT_EQ(moved.Left(), 300);
 
+  // Owned and larger than the screen below its owner's title: made smaller, to fit there.
   auto& big = forms::get<BigForm>();
   big.show();
   settle();
-  EXPECT_EQ(big.widget()->frameGeometry().topLeft(), room.topLeft());
+  const QRect b = big.widget()->frameGeometry();
+  EXPECT_TRUE(room.contains(b)) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+  EXPECT_EQ(b.top(), frame.widget()->geometry().top());
+  EXPECT_EQ(b.bottom(), room.bottom());
+}
+
+// An owned window stays above its owner: it opens below the owner's menu bar, centred across
+// the owner, so that the operator reaches every menu; one too tall for the screen below the
+// bar is made as tall as fits there and keeps its width.
+TEST_F(FormTest, OwnedWindowsLeaveTheOwnersMenuBarInReach) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect room = screen->availableGeometry();
+  auto& frame = forms::get<Frame>();
+  frame.setSize(9000, 6000);
+  frame.load();
+  frame.mainWindow()->menuBar()->addMenu("&File");
+  frame.show();
+  settle();
+  QMenuBar* bar = frame.mainWindow()->menuBar();
+  const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+  ASSERT_GT(barBottom, frame.widget()->geometry().top());
+
+  struct Case {
+    int width, height;  // twips
+    bool fits;
+  };
+  const Case cases[] = {{3000, 2000, true}, {6000, 30000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    auto& owned = forms::get<OtherForm>();
+    owned.setSize(c.width, c.height);
+    owned.show();
+    settle();
+    const QRect at = owned.widget()->frameGeometry();
+    EXPECT_GE(at.top(), barBottom);
+    EXPECT_TRUE(room.contains(at)) << at.y() << " " << at.height();
+    EXPECT_LE(std::abs(at.center().x() - frame.widget()->frameGeometry().center().x()), 2);
+    EXPECT_EQ(owned.widget()->width(), c.width / 15);
+    if (c.fits) EXPECT_EQ(owned.widget()->height(), c.height / 15);
+    else EXPECT_EQ(at.bottom(), room.bottom());
+    owned.unload();
+    ui::processPendingUnloads();
+  }
 }
 
 // A child larger than the frame, or left outside it, is reachable: it opens with its title
