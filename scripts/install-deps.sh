@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libmp3lame-dev lame mpg123
   cups-daemon cups-client poppler-utils
   fonts-dejavu-core fonts-dejavu-extra fontconfig
-  xvfb xauth
+  xvfb xauth openbox xdotool
   xdg-utils desktop-file-utils
 )
 
