@@ -8,6 +8,7 @@
 #include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
+#include "MDIMainMenu/players/StartRule.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
@@ -891,6 +892,35 @@ void PickListForm1::stopNothingPlayable(int n) {
   RollOversWithoutStart = 0;
 }
 
+players::StartQuestion PickListForm1::startQuestion(const QString& id, players::StartPath path, double tailSeconds,
+                                                   std::optional<double> secondsLeftOn2) {
+  players::StartQuestion q;
+  q.item = players::itemKindOfId(id);
+  q.path = path;
+  q.tailSeconds = tailSeconds;
+  const auto sounding = [](MediaPlayer& mm, bool leaving, std::optional<double> left) -> std::optional<players::Sounding> {
+    const int mode = mm.Mode();
+    if (mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) return std::nullopt;
+    return players::Sounding{players::itemKindOfFile(mm.FileName()),
+                             left.value_or((mm.Length() - mm.Position()) / 1000.0), leaving};
+  };
+  // The run has moved past channel 1's item once an overlap put the current item on channel 2,
+  // and past channel 2's once the hand-back put it on channel 1.
+  q.channels[0] = sounding(MMControl1, CurrentChannel == 2 || CurrentChannel == 99, std::nullopt);
+  q.channels[1] = sounding(MMControl2, CurrentChannel != 2, secondsLeftOn2);
+  return q;
+}
+
+bool PickListForm1::mustWait(int n) {
+  // A live break due is taken instead: nothing starts.
+  if (LiveBreakPending == 1) return false;
+  // An overlap asked for had its time judged by the overlap tick that asked.
+  const bool overlap = OverlapRequested == 1;
+  return players::mayStartNow(startQuestion(idAt(n), overlap ? players::StartPath::Overlap : players::StartPath::Follow,
+                                            overlap ? std::numeric_limits<double>::infinity() : 0)) ==
+         players::StartAnswer::Wait;
+}
+
 void PickListForm1::PlayNext() {
   struct Depth {
     int& d;
@@ -904,10 +934,10 @@ void PickListForm1::PlayNext() {
   for (;;) {
     if (EventIndex < 1) EventIndex = 1;
     int n = EventIndex;
-    // A catalogue item due while channel 1 still plays, with no overlap asked for, waits for
-    // channel 1's item to end: no item plays on top of another, nothing is written.
-    if (!unchecked && n >= 1 && n <= EventCount && !EventIds[n].startsWith('>') && LiveBreakPending != 1 &&
-        MMControl1.Mode() == MediaPlayer::ModePlaying && OverlapRequested != 1) {
+    // An item that may not start now (a spot or a time announcement while another item sounds,
+    // anything over the item on air with no overlap asked for) waits, nothing written, and the
+    // monitor comes back to it when what sounds has ended.
+    if (!unchecked && n <= EventCount && mustWait(n)) {
       EventIndex = n - 1;
       return;
     }
@@ -921,6 +951,11 @@ void PickListForm1::PlayNext() {
         const LineupEnd end = endOfLineup();
         if (end != LineupEnd::Repeat) return;  // rolled over, ended, or waiting for the item before
         n = EventIndex;
+        if (mustWait(n)) {
+          // The new pass begins once what sounds has ended.
+          EventIndex = EventCount;
+          return;
+        }
       }
       if (LiveBreakPending == 1) {
         takeLiveBreak(n);
@@ -951,6 +986,10 @@ void PickListForm1::PlayNext() {
           EventIndex = n + 1;
           n = EventIndex;
           unchecked = true;
+          if (n <= EventCount && mustWait(n)) {
+            EventIndex = n - 1;
+            return;
+          }
         }
       }
     }
@@ -1352,10 +1391,10 @@ void PickListForm1::monitorEndRules() {
   // R2: hand-back to channel 1 while the item on channel 2 plays out. Never on the last
   // event: the item plays to its end.
   if (LiveBreakPending != 1 && EventIndex < EventCount) {
-    const QString next = nextId();
-    if (!startsWithEither(next, ">T", ">t") && !isSpotId(next) && mode(MMControl2) == playing &&
-        mode(MMControl1) == closed && List2.Text() != "0" &&
-        MMControl2.Length() / 1000.0 - ElapsedSeconds <= Val(List2.Text()) + 1) {
+    if (mode(MMControl2) == playing && mode(MMControl1) == closed && List2.Text() != "0" &&
+        players::mayStartNow(startQuestion(nextId(), players::StartPath::Overlap, Val(List2.Text()) + 1,
+                                           MMControl2.Length() / 1000.0 - ElapsedSeconds)) ==
+            players::StartAnswer::Now) {
       HandBackPending = 1;
       CurrentChannel = 1;
       OverlapRequested = 0;
@@ -1445,16 +1484,18 @@ void PickListForm1::Timer3_Timer() {
   if (Paused == 1 || EventIndex >= EventCount || List2.Text() == "0") return;
   const QString current = currentId();
   const QString next = nextId();
-  if (startsWithEither(current, ">t", ">T") || startsWithEither(next, ">t", ">T") || startsWithEither(next, ">P", ">p"))
-    return;
-  if (isSpotId(current) || isSpotId(next)) return;
+  // A pause event is never reached early.
+  if (startsWithEither(next, ">P", ">p")) return;
   if (LiveBreakPending == 1 || MMControl2.Mode() != MediaPlayer::ModeNotOpen) return;
   // An id that follows itself plays again from its start, never early.
   if (next == current || OverlapRequested == 1) return;
   // Only from an item playing on channel 1: the way back from channel 2 is the monitor's.
   if (CurrentChannel != 1 || MMControl1.Mode() != MediaPlayer::ModePlaying) return;
-  const double startPoint = MMControl1.Length() / 1000.0 - Val(List2.Text());
-  if (startPoint > MMControl1.Position() / 1000.0) return;
+  // Within the overlap of the end of the item on air, and never into or out of a spot or a
+  // time announcement.
+  if (players::mayStartNow(startQuestion(next, players::StartPath::Overlap, Val(List2.Text()))) !=
+      players::StartAnswer::Now)
+    return;
   OverlapRequested = 1;
   showTotals(records::Format(SecondsRemaining, "00.00"));
   EventIndex = EventIndex + 1;

@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "MDIMainMenu/players/RunConsole.h"
+#include "MDIMainMenu/players/StartRule.h"
 #include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/players/SwitchValue.h"
 #include "platform/audio/MediaPlayer.h"
@@ -294,6 +296,13 @@ class PickListForm1 : public ui::Form {
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
   LineupEnd endOfLineup();
+  // The start rule's question for the event `id` by `path`: what sounds on channels 1 and 2
+  // now, and how much of the item on air a start may overlap. `secondsLeftOn2` in place of
+  // channel 2's position (the hand-back measures it by the clock).
+  players::StartQuestion startQuestion(const QString& id, players::StartPath path, double tailSeconds,
+                                       std::optional<double> secondsLeftOn2 = std::nullopt);
+  // Whether event n may not start now: it waits until what sounds has ended.
+  bool mustWait(int n);
   bool rollOver();
 
   players::Channels channels();

@@ -1,6 +1,7 @@
 #include "MDIMainMenu/random/RandomForm1.h"
 
 #include <QPainter>
+#include <limits>
 
 #include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
@@ -885,10 +886,47 @@ void RandomForm1::PlayNext() {
   GaveUpClock = platform::time::clock().secondsSinceMidnight();
 }
 
+players::ItemKind RandomForm1::nextItemKind() const {
+  const bool breakDue = StopSetDue == 1 || Chooser.BreakStartLinerDone == 1 ||
+                        (BreakType == 1 && Pools.RotationPoolCount >= 1 && Chooser.SongsSinceBreak >= SongsBetweenBreaks);
+  return breakDue ? players::ItemKind::BreakItem : players::ItemKind::Song;
+}
+
+players::StartQuestion RandomForm1::startQuestion(players::StartPath path, double tailSeconds,
+                                                  std::optional<double> secondsLeftOn2) {
+  players::StartQuestion q;
+  q.item = nextItemKind();
+  q.path = path;
+  q.tailSeconds = tailSeconds;
+  const auto sounding = [](MediaPlayer& mm, bool leaving, std::optional<double> left) -> std::optional<players::Sounding> {
+    const int mode = mm.Mode();
+    if (mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) return std::nullopt;
+    return players::Sounding{players::itemKindOfFile(mm.FileName()),
+                             left.value_or((mm.Length() - mm.Position()) / 1000.0), leaving};
+  };
+  // Channel 1's item is left once an overlap put the current item on channel 2; channel 2's
+  // once the hand-back put it on channel 1.
+  q.channels[0] = sounding(MMControl1, ChannelPhase == 2 || ChannelPhase == 99, std::nullopt);
+  q.channels[1] = sounding(MMControl2, Channel2Outgoing == 1, secondsLeftOn2);
+  return q;
+}
+
 RandomForm1::Outcome RandomForm1::playNextOnce() {
   if (RestartPending == 1) {
     Start_Click();
     return Outcome::Done;
+  }
+
+  // A break's item waits while another item sounds, and nothing starts over the item on air
+  // unless an overlap was asked for: the monitor comes back once what sounds has ended. A live
+  // break due is taken instead.
+  // An overlap asked for had its time judged by the overlap tick that asked.
+  if (LiveBreakPending != 1) {
+    const bool overlap = OverlapPending == 1 && MMControl1.Mode() == kPlaying;
+    if (players::mayStartNow(startQuestion(overlap ? players::StartPath::Overlap : players::StartPath::Follow,
+                                           overlap ? std::numeric_limits<double>::infinity() : 0)) ==
+        players::StartAnswer::Wait)
+      return Outcome::Done;
   }
 
   LastLabel[0].setCaption(CurrLabel[0].Caption());
@@ -1099,9 +1137,11 @@ void RandomForm1::Timer2_Timer() {
 
   // Back to channel 1 while the item on channel 2 plays out.
   const QString overlap = List2.Text();
+  // A break due starts when the item on channel 2 has ended, never under its end.
   if (LiveBreakPending != 1 && overlap != QLatin1String("0") && MMControl1.Mode() == kNotOpen &&
       MMControl2.Mode() == kPlaying &&
-      MMControl2.Length() / 1000.0 - ElapsedSeconds <= records::Val(overlap) + 1) {
+      players::mayStartNow(startQuestion(players::StartPath::Overlap, records::Val(overlap) + 1,
+                                         MMControl2.Length() / 1000.0 - ElapsedSeconds)) == players::StartAnswer::Now) {
     Channel2Outgoing = 1;
     ChannelPhase = 1;
     OverlapPending = 0;
@@ -1110,22 +1150,26 @@ void RandomForm1::Timer2_Timer() {
   }
 
   // Nothing open. After a call that found nothing playable, once every 5 s.
-  if (MMControl1.Mode() == kNotOpen && MMControl2.Mode() == kNotOpen &&
-      (PlayNextGaveUp == 0 || players::secondsBetween(GaveUpClock, TickClock) >= 5)) {
-    OverlapPending = 0;
-    ChannelPhase = 1;
-    MMControl1.setCommand(QStringLiteral("Close"));
-    MMControl2.setCommand(QStringLiteral("Close"));
-    MMControl2.setCommand(QStringLiteral("Close"));
-    PlayNext();
-  }
+  const auto nothingOpen = [&] {
+    if (MMControl1.Mode() == kNotOpen && MMControl2.Mode() == kNotOpen &&
+        (PlayNextGaveUp == 0 || players::secondsBetween(GaveUpClock, TickClock) >= 5)) {
+      OverlapPending = 0;
+      ChannelPhase = 1;
+      MMControl1.setCommand(QStringLiteral("Close"));
+      MMControl2.setCommand(QStringLiteral("Close"));
+      MMControl2.setCommand(QStringLiteral("Close"));
+      PlayNext();
+    }
+  };
+  nothingOpen();
 
-  // The outgoing item on channel 2 has ended.
+  // The outgoing item on channel 2 has ended. An item that waited for it (a break's) starts now.
   if (MMControl2.Mode() == kStopped && Channel2Outgoing == 1) {
     MMControl2.setCommand(QStringLiteral("close"));
     MMControl2.setCommand(QStringLiteral("close"));
     OverlapPending = 0;
     Channel2Outgoing = 0;
+    nothingOpen();
   }
 
   // An overlap asked for that never started on channel 2 (its file could not play) or was
@@ -1138,10 +1182,11 @@ void RandomForm1::Timer2_Timer() {
     PlayNext();
   }
 
-  // The overlapped item ended without a hand-over.
+  // The overlapped item ended without a hand-over: a break due waited for its end and starts now.
   if (OverlapPending == 1 && MMControl2.Mode() == kStopped && ChannelPhase == 99) {
     MMControl2.setCommand(QStringLiteral("close"));
     MMControl2.setCommand(QStringLiteral("close"));
+    nothingOpen();
   }
   if (OverlapPending == 1 && MMControl2.Mode() == kStopped && ChannelPhase == 1) {
     MMControl2.setCommand(QStringLiteral("close"));
@@ -1184,11 +1229,11 @@ void RandomForm1::Timer3_Timer() {
       OverlapPending == 1)
     return;
 
-  const double threshold =
-      ChannelPhase == 1 ? MMControl1.Length() / 1000.0 - records::Val(overlap) - 1 : 0.0;
+  // From channel 1's last overlap + 1 seconds (any time, in a phase that sets no start point).
+  const double tail = ChannelPhase == 1 ? records::Val(overlap) + 1 : std::numeric_limits<double>::infinity();
   // Only from an item playing on channel 1: with both channels closed the monitor starts the next.
   if (ChannelPhase != 2 && MMControl2.Mode() == MediaPlayer::ModeNotOpen && MMControl1.Mode() == kPlaying &&
-      MMControl1.Position() / 1000.0 >= threshold) {
+      players::mayStartNow(startQuestion(players::StartPath::Overlap, tail)) == players::StartAnswer::Now) {
     ++EventCount;
     OverlapPending = 1;
     PlayNext();

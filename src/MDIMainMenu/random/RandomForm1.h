@@ -9,10 +9,12 @@
 
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <QDate>
 #include <QTime>
 
 #include "MDIMainMenu/players/RunConsole.h"
+#include "MDIMainMenu/players/StartRule.h"
 #include "MDIMainMenu/players/StartTimePanel.h"
 #include "MDIMainMenu/random/RandomChooser.h"
 #include "MDIMainMenu/random/RandomPools.h"
@@ -291,6 +293,14 @@ class RandomForm1 : public ui::Form {
 
   enum class Outcome { Done, Skipped };
   Outcome playNextOnce();
+  // What the next PlayNext starts, as far as its start goes: a break's item while an internal
+  // break or a stop set is due or on, else a song, a liner or a legal id.
+  players::ItemKind nextItemKind() const;
+  // The start rule's question for the next item by `path`: what sounds on channels 1 and 2,
+  // and how much of the item on air a start may overlap. `secondsLeft` of the item on air
+  // (channel 2 for the hand-back, by the clock), else each channel's by its position.
+  players::StartQuestion startQuestion(players::StartPath path, double tailSeconds,
+                                       std::optional<double> secondsLeftOn2 = std::nullopt);
   Outcome playStep();
   // Opens the chosen item on a channel and starts it; false when the file is empty or missing.
   bool startOnChannel(platform::audio::MediaPlayer& channel, int phase, QTime& started);
