@@ -121,6 +121,11 @@ struct Form::Impl {
   // Placed before its owner was on the screen with its frame: it takes its place below the
   // owner's menu bar again once the window manager has placed the owner.
   bool placedBeforeOwner = false;
+  // Where the window's frame was asked to go while it was on the screen, until the window
+  // manager has put it there: a request of Qt's own, with the place Qt still had, may reach the
+  // window manager after ours.
+  std::optional<QPoint> frameAskedFor;
+  int frameChecks = 0;
 
   Impl(Form* f, FormKind k) : self(f), kind(k) {}
 
@@ -177,6 +182,8 @@ struct Form::Impl {
   void placeBelowOwner(QWidget* owner);
   void keepOwnedAbove();
   void placeOwnedNowFramed();
+  void placeFrame(QPoint framePos);
+  void checkFramePlace();
   static bool anyPlacedBeforeOwner();
   void placeInArea();
 };
@@ -253,6 +260,7 @@ void Form::Impl::createRoot() {
   back = QColor();
   placed = false;
   placedBeforeOwner = false;
+  frameAskedFor.reset();
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   root = w;
   auto* ev = new detail::FormEvents(self, w);
@@ -328,12 +336,6 @@ QPoint centredInside(const QSize& frame, const QRect& over, const QRect& room) {
   return p;
 }
 
-// Puts a window's frame at `framePos`: QWidget::move() does that for a window not yet on the
-// screen.
-void moveFrameTo(QWidget* w, QPoint framePos) {
-  if (!detail::x11MoveFrame(w, framePos)) w->move(framePos);
-}
-
 // How far down the client area of a main window its menu bar reaches; 0 for other windows.
 int menuBarBottom(QWidget* w) {
   auto* mw = qobject_cast<QMainWindow*>(w);
@@ -370,7 +372,7 @@ void Form::Impl::placeOnScreen(QWidget* over) {
   const QRect room = screen->availableGeometry();
   const QMargins m = frameMarginsOf(root);
   const QSize frame = root->size().grownBy(m);
-  moveFrameTo(root, centredInside(frame, room, room));
+  placeFrame(centredInside(frame, room, room));
   placed = true;
   placedBeforeOwner = over != nullptr;
 }
@@ -394,7 +396,7 @@ void Form::Impl::placeBelowOwner(QWidget* owner) {
   const QSize client = root->size().boundedTo(below.size().shrunkBy(m)).expandedTo(QSize(1, 1));
   if (client != root->size()) root->resize(client);
   const QRect over(ownerFrame.left(), top, ownerFrame.width(), std::max(1, ownerFrame.bottom() + 1 - top));
-  moveFrameTo(root, centredInside(client.grownBy(m), over, below));
+  placeFrame(centredInside(client.grownBy(m), over, below));
   placed = true;
   placedBeforeOwner = !ownerKnown;
 }
@@ -425,6 +427,31 @@ void Form::Impl::placeOwnedNowFramed() {
     if (!o.placedBeforeOwner || !w || w->isHidden() || !w->parentWidget()) continue;
     if (w->parentWidget()->window() == root.data()) o.placeBelowOwner(root);
   }
+}
+
+// Puts the window's frame at `framePos`: QWidget::move() does that for a window not yet on the
+// screen; one on the screen is moved through the window manager, and checked until it is there.
+void Form::Impl::placeFrame(QPoint framePos) {
+  frameAskedFor.reset();
+  if (!detail::x11MoveFrame(root, framePos)) {
+    root->move(framePos);
+    return;
+  }
+  if (!events) return;
+  frameAskedFor = framePos;
+  frameChecks = 0;
+  QTimer::singleShot(100, events.data(), [f = self] { of(f).checkFramePlace(); });
+}
+
+void Form::Impl::checkFramePlace() {
+  if (!frameAskedFor || !root || !events) return;
+  const auto at = detail::x11Place(root);
+  if (!at || at->frame.topLeft() == *frameAskedFor || ++frameChecks > 10) {
+    frameAskedFor.reset();
+    return;
+  }
+  detail::x11MoveFrame(root, *frameAskedFor);
+  QTimer::singleShot(100, events.data(), [f = self] { of(f).checkFramePlace(); });
 }
 
 bool Form::Impl::anyPlacedBeforeOwner() {
@@ -760,6 +787,7 @@ void Form::move(int left, int top, int width, int height) {
   if (!w) return;
   w->move(px(left), px(top));
   d_->placed = true;
+  d_->frameAskedFor.reset();
   if (width >= 0 && height >= 0) {
     d_->root->resize(px(width), px(height));
     d_->fitSubWindow();
