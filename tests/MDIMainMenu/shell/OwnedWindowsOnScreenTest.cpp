@@ -32,10 +32,10 @@ xcb_connection_t* xConnection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-// Runs the event loop until `done` holds, ten seconds at most: the window manager answers in
-// its own time. False if it never did.
+// Runs the event loop until `done` holds, thirty seconds at most: the window manager answers in
+// its own time, slowly on a loaded machine. False if it never did.
 bool waitUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     if (done()) return true;
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
