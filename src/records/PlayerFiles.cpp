@@ -51,32 +51,39 @@ namespace {
 // The record says which items the run has passed (a resume never plays them again): it
 // replaces the old one only once the day-log lines appended before it are on disk, so that a
 // power cut never keeps the record and loses the line of an item that played. The wait comes
-// after the record's own sync, which runs meanwhile.
-void writeRestartValues(const Record& onePerLine) {
+// after the record's own sync, which runs meanwhile, and is bounded: past it the record is
+// written all the same and the lines still on their way are handed back to be told.
+LinesNotOnDisk writeRestartValues(const Record& onePerLine) {
+  std::vector<platform::fs::UnsyncedAppend> late;
   platform::fs::writeAtomic(paths::ResetDta(), TextWriter().values(onePerLine).bytes(),
-                            [] { platform::fs::awaitAppendSyncs(); });
+                            [&late] { late = platform::fs::awaitAppendSyncsWithinBound(); });
+  LinesNotOnDisk out;
+  for (const platform::fs::UnsyncedAppend& a : late) {
+    readPlayLog(a.record, [&](const PlayLogRecord& r) { out.push_back({a.winPath, r}); });
+  }
+  return out;
 }
 
 }  // namespace
 
-void writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld) {
+LinesNotOnDisk writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld) {
   Record r{Value("1"), Value("RANDOM"), Value(stopSetTemplate), Value("")};
   if (liveBreakHeld) r << Value("LIVE");
-  writeRestartValues(r);
+  return writeRestartValues(r);
 }
 
-void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld) {
+LinesNotOnDisk writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld) {
   Record r{Value("1"), Value("PICKLIST"), Value(templateName), Value::number(event)};
   if (liveBreakHeld) r << Value("LIVE");
-  writeRestartValues(r);
+  return writeRestartValues(r);
 }
 
-void writePickListRollOverRecord(const QString& templateName) {
-  writeRestartValues({Value(""), Value(""), Value(templateName), Value::number(1)});
+LinesNotOnDisk writePickListRollOverRecord(const QString& templateName) {
+  return writeRestartValues({Value(""), Value(""), Value(templateName), Value::number(1)});
 }
 
-void writeClearedRestartRecord() {
-  writeRestartValues({Value("0"), Value("X"), Value("X"), Value("X"), Value("X")});
+LinesNotOnDisk writeClearedRestartRecord() {
+  return writeRestartValues({Value("0"), Value("X"), Value("X"), Value("X"), Value("X")});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -224,8 +231,9 @@ static Record playLogValues(const PlayLogRecord& r) {
 
 QString playLogLine(const PlayLogRecord& record) { return formatRecord(playLogValues(record)); }
 
-void appendPlayLog(const PlayLogRecord& record, const QDate& today) {
-  appendRecord(paths::dayLogPath(today), playLogValues(record), AppendSync::Beside);
+void appendPlayLog(const PlayLogRecord& record, const QDate& today,
+                   std::function<void(const QString& logPath, int number)> syncFailed) {
+  appendRecord(paths::dayLogPath(today), playLogValues(record), AppendSync::Beside, std::move(syncFailed));
 }
 
 int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each) {

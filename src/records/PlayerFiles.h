@@ -15,12 +15,32 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace records {
 
+// PlayLogRecord, the day play log C:\ZDTEMPLT\<ddd>.LOG: five quoted fields per line.
+struct PlayLogRecord {
+  QString PlayDate;       // "MM-DD-YYYY", the date of the append
+  QString PlayTime;       // "HH:MM:SS AM/PM", when the item was started
+  QString PlayFile;       // the RecordId as the player shows it
+  QString AccountArtist;  // "*LEGAL I.D.*" for a legal id, else the item's field 4
+  QString PlaySource;     // "R" or "P"
+};
+
+// A day-log line a restart record was written ahead of: its sync had not ended in time.
+struct LogLineNotOnDisk {
+  QString logPath;  // C:\ZDTEMPLT\Mon.LOG
+  PlayLogRecord record;
+};
+using LinesNotOnDisk = std::vector<LogLineNotOnDisk>;
+
 // ---------------------------------------------------------------------------------------
 // RestartRecord, C:\ZEDRA\RESET.DTA: one value per line, rewritten whole, last writer wins.
-// Each writer below replaces it only once the day-log lines appended before are on disk.
+// Each writer below replaces it only once the day-log lines appended before are on disk, or
+// once it has waited platform::fs::kAppendSyncWaitBound for them: then it writes the record
+// all the same and returns those lines, for the player to tell (a stalled disk must not hold
+// the next item).
 //
 //   line  field            random run         pick-list run          day roll-over   cleared
 //   1     RunFlag          "1"                "1"                    ""              "0"
@@ -54,15 +74,15 @@ RestartRecord currentRestartRecord();
 // "1", "RANDOM", <stop-set template>, "": written by the random player's START, its
 // midnight switch to the new day's template and a template chosen during the run; with
 // "LIVE" after them while a live break holds the run.
-void writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld = false);
+LinesNotOnDisk writeRandomRestartRecord(const QString& stopSetTemplate, bool liveBreakHeld = false);
 // "1", "PICKLIST", <template or "X">, <event> bare: written by the pick-list player at
 // every event it starts; with "LIVE" after them while a live break holds <event>.
-void writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld = false);
+LinesNotOnDisk writePickListRestartRecord(const QString& templateName, int event, bool liveBreakHeld = false);
 // "", "", <new template>, 1 bare: the pick-list player's day roll-over.
-void writePickListRollOverRecord(const QString& templateName);
+LinesNotOnDisk writePickListRollOverRecord(const QString& templateName);
 // "0", "X", "X", "X", "X": QUIT and End Run of either player, the end of a pick-list
 // lineup, the main window's exit.
-void writeClearedRestartRecord();
+LinesNotOnDisk writeClearedRestartRecord();
 
 // ---------------------------------------------------------------------------------------
 // Switch files: one record of one value, rewritten whole by the click that changes it.
@@ -147,14 +167,8 @@ QString autoRestartText(const QDateTime& when);
 void appendErrorLog(QChar source, const QDateTime& when, const QString& message);
 
 // ---------------------------------------------------------------------------------------
-// PlayLogRecord, the day play log C:\ZDTEMPLT\<ddd>.LOG: five quoted fields per line.
-struct PlayLogRecord {
-  QString PlayDate;       // "MM-DD-YYYY", the date of the append
-  QString PlayTime;       // "HH:MM:SS AM/PM", when the item was started
-  QString PlayFile;       // the RecordId as the player shows it
-  QString AccountArtist;  // "*LEGAL I.D.*" for a legal id, else the item's field 4
-  QString PlaySource;     // "R" or "P"
-};
+// PlayLogRecord, the day play log C:\ZDTEMPLT\<ddd>.LOG: five quoted fields per line
+// (declared above with the restart record).
 
 // Whether a started item goes to the day log: ids beginning "S"/"s" (spots), "M"/"m"
 // (songs) or "LL" in any case (legal ids). Liners, type 2 liners, time announcements,
@@ -172,9 +186,10 @@ QString playLogLine(const PlayLogRecord& record);
 // durable write, its sync made beside the caller (the players append at each item start,
 // on the window thread, where a sync would wait for every other write in flight). Throws
 // FileError: 61 when the disk is full (the player shows its warning and tries again at the
-// next item). A sync that fails beside is kept for platform::fs::takeFailedAppendSyncs; the
-// next append is written all the same.
-void appendPlayLog(const PlayLogRecord& record, const QDate& today);
+// next item). A sync that fails beside is handed to `syncFailed` on the syncing thread as it
+// fails (number: the classic error number); the next append is written all the same.
+void appendPlayLog(const PlayLogRecord& record, const QDate& today,
+                   std::function<void(const QString& logPath, int number)> syncFailed = {});
 // The whole records of a day log's bytes, in file order, each handed to `each` as it is
 // read (a log of a million lines is never held as a list here). Values are read five to
 // a record under the text record convention, whatever the lines: a last record cut short

@@ -120,10 +120,20 @@ void TextWriter::save(const QString& winPath) const { platform::fs::writeAtomic(
 
 void writeValues(const QString& winPath, const Record& onePerLine) { TextWriter().values(onePerLine).save(winPath); }
 
-void appendRecord(const QString& winPath, const Record& record, AppendSync sync) {
+void appendRecord(const QString& winPath, const Record& record, AppendSync sync,
+                  std::function<void(const QString& winPath, int number)> syncFailed) {
   const QByteArray bytes = encodeText(formatRecord(record));
-  if (sync == AppendSync::Beside) platform::fs::appendSyncedBeside(winPath, bytes);
-  else platform::fs::appendDurable(winPath, bytes);
+  if (sync == AppendSync::Here) {
+    platform::fs::appendDurable(winPath, bytes);
+    return;
+  }
+  std::function<void(const platform::fs::FailedSync&)> whenFailed;
+  if (syncFailed) {
+    whenFailed = [syncFailed = std::move(syncFailed)](const platform::fs::FailedSync& f) {
+      syncFailed(f.winPath, f.number);
+    };
+  }
+  platform::fs::appendSyncedBeside(winPath, bytes, std::move(whenFailed));
 }
 
 TextReader::TextReader(const QByteArray& bytes) : s_(decodeText(bytes)) {}

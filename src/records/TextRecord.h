@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 namespace platform::fs {
@@ -91,9 +92,11 @@ class TextWriter {
 // Whole file with each value on its own line (settings, hand-over and record files).
 void writeValues(const QString& winPath, const Record& onePerLine);
 // Appends one record to a log with one durable write; creates the file. Beside: the
-// write's sync is made beside the caller (platform::fs::appendSyncedBeside).
+// write's sync is made beside the caller (platform::fs::appendSyncedBeside), and a sync that
+// fails there is handed to `syncFailed` (number: the classic error number) as it fails.
 enum class AppendSync { Here, Beside };
-void appendRecord(const QString& winPath, const Record& record, AppendSync sync = AppendSync::Here);
+void appendRecord(const QString& winPath, const Record& record, AppendSync sync = AppendSync::Here,
+                  std::function<void(const QString& winPath, int number)> syncFailed = {});
 
 namespace detail {
 

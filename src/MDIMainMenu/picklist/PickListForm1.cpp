@@ -725,7 +725,9 @@ void PickListForm1::Start_Click() {
   recordLive_ = false;
   recordChannel_ = 0;
   players::runOnAir(players::Player::PickList, [this] {
-    if (recordEvent_ >= 1) records::writePickListRestartRecord(TemplateName, recordEvent_, recordLive_);
+    if (recordEvent_ >= 1)
+      players::writeRestartRecord(
+          List6, 'P', [this] { return records::writePickListRestartRecord(TemplateName, recordEvent_, recordLive_); });
   });
   // The monitor runs from the start: a run opening with a time announcement or an event that
   // starts nothing still moves on.
@@ -1132,7 +1134,7 @@ void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
   recordLive_ = liveBreakHeld;
   recordChannel_ = 0;
   StepTimer timed(StepNanos[RestartStep]);
-  passOver([&] { records::writePickListRestartRecord(TemplateName, n, liveBreakHeld); });
+  players::writeRestartRecord(List6, 'P', [&] { return records::writePickListRestartRecord(TemplateName, n, liveBreakHeld); });
 }
 
 void PickListForm1::recordStarted(int n, int channel) {
@@ -1286,10 +1288,8 @@ void PickListForm1::EndRunAction() {
   // A random run on air takes the record back; closing this player must not take a random
   // player's resume away either.
   players::runOffAir(players::Player::PickList);
-  passOver([] {
-    if (!players::handRecordToOtherRun(players::Player::PickList) && !records::currentRestartRecord().isRandomRun())
-      records::writeClearedRestartRecord();
-  });
+  if (!players::handRecordToOtherRun(players::Player::PickList) && !records::currentRestartRecord().isRandomRun())
+    players::writeRestartRecord(List6, 'P', records::writeClearedRestartRecord);
   resetRunState();
   if (isLoaded()) unload();
 }

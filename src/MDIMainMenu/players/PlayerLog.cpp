@@ -1,6 +1,10 @@
 #include "MDIMainMenu/players/PlayerLog.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "platform/fs/Fs.h"
+#include "platform/ui/Form.h"
 #include "platform/time/Clock.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -15,35 +19,72 @@ void reportError(ui::ListBox& errorList, QChar source, const QString& line) {
   }
 }
 
-void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number) {
-  reportError(errorList, source,
-              file + QStringLiteral(" Not Written: ") + platform::fs::errorText(number) + QStringLiteral(" (") +
-                  QString::number(number) + u')');
+namespace {
+
+QString writeFailureText(const QString& file, int number) {
+  return file + QStringLiteral(" Not Written: ") + platform::fs::errorText(number) + QStringLiteral(" (") +
+         QString::number(number) + u')';
 }
 
-int appendDayLog(QChar source, const QTime& started, const QString& recordId, const QString& itemText,
-                 const QString& emptyText) {
-  if (!records::isPlayLogged(recordId)) return 0;
-  const QDate today = platform::time::clock().now().date();
-  try {
-    records::appendPlayLog(records::makePlayLogRecord(today, started, recordId, itemText, source, emptyText), today);
-  } catch (const platform::fs::FileError& e) {
-    return e.number();
-  }
-  return 0;
+}  // namespace
+
+void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number) {
+  reportError(errorList, source, writeFailureText(file, number));
 }
+
+bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::function<records::LinesNotOnDisk()>& write) {
+  records::LinesNotOnDisk late;
+  try {
+    late = write();
+  } catch (const platform::fs::FileError& e) {
+    reportWriteFailure(errorList, source, records::paths::ResetDta(), e.number());
+    return false;
+  }
+  for (const records::LogLineNotOnDisk& line : late)
+    reportError(errorList, source,
+                line.logPath + QStringLiteral(" Not Yet on Disk: ") + line.record.PlayFile + u' ' + line.record.PlayTime);
+  return true;
+}
+
+namespace {
+
+// A day-log line's sync that failed on the syncing thread, told on the window thread as it
+// fails: in the error list while its window is loaded (the list's widget lives), in the error
+// log in any case, also when the run has ended since.
+std::function<void(const QString&, int)> tellFailedSync(ui::ListBox& errorList, QChar source) {
+  QPointer<QObject> listAlive = errorList.context();
+  return [&errorList, source, listAlive](const QString& logPath, int number) {
+    ui::post(QCoreApplication::instance(), [&errorList, source, listAlive, logPath, number] {
+      if (listAlive) {
+        reportWriteFailure(errorList, source, logPath, number);
+        return;
+      }
+      try {
+        records::appendErrorLog(source, platform::time::clock().now(), u' ' + writeFailureText(logPath, number));
+      } catch (const platform::fs::FileError&) {
+      }
+    });
+  };
+}
+
+}  // namespace
 
 void logStartedItem(ui::ListBox& errorList, ui::TextBox& notice, QChar source, const QTime& started,
                     const QString& recordId, const QString& itemText, const QString& emptyText) {
-  const int error = appendDayLog(source, started, recordId, itemText, emptyText);
-  // Told here, on the window thread: a sync fails on its own thread, between two items.
-  for (const platform::fs::FailedSync& failed : platform::fs::takeFailedAppendSyncs())
-    reportWriteFailure(errorList, source, failed.winPath, failed.number);
+  if (!records::isPlayLogged(recordId)) return;
+  const QDate today = platform::time::clock().now().date();
+  int error = 0;
+  try {
+    records::appendPlayLog(records::makePlayLogRecord(today, started, recordId, itemText, source, emptyText), today,
+                           tellFailedSync(errorList, source));
+  } catch (const platform::fs::FileError& e) {
+    error = e.number();
+  }
   if (error == platform::fs::DiskFull) {
     notice.setVisible(true);
     notice.setText(records::diskFullWarning());
   } else if (error != 0) {
-    reportWriteFailure(errorList, source, records::paths::dayLogPath(platform::time::clock().now().date()), error);
+    reportWriteFailure(errorList, source, records::paths::dayLogPath(today), error);
   }
 }
 

@@ -5,8 +5,10 @@
 #include <QChar>
 #include <QString>
 #include <QTime>
+#include <functional>
 
 #include "platform/ui/Ui.h"
+#include "records/PlayerFiles.h"
 
 namespace players {
 
@@ -16,16 +18,19 @@ void reportError(ui::ListBox& errorList, QChar source, const QString& line);
 // A file the player could not write, reported as "<file> Not Written: <text> (<number>)".
 void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number);
 
-// Appends the day-log line of an item started at `started` (dated now) when its id is one
-// the log keeps (spots, songs, legal ids); `emptyText` stands in for an empty `itemText`
-// when not null. Returns 0, or the number of the FileError that lost the line (61: disk full).
-int appendDayLog(QChar source, const QTime& started, const QString& recordId, const QString& itemText,
-                 const QString& emptyText = QString());
+// Writes the restart record through `write` (one of records' restart-record writers) and tells
+// what did not go as it should: a record that could not be written, as a write failure of
+// C:\ZEDRA\RESET.DTA, and each day-log line the record was written ahead of because the disk
+// had not answered in time, as "<log> Not Yet on Disk: <id> <start time>" (a power cut now
+// may lose that line). The run goes on either way. Returns whether the record was written.
+bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::function<records::LinesNotOnDisk()>& write);
 
-// appendDayLog, and what the log lost shown to the operator: a full disk as the warning in
-// `notice`, made visible; any other failure, and each day log whose sync of an earlier line
-// failed on the disk (that line may be gone after a power cut), as a write failure. The run
-// goes on, and the next item's line is written as any other.
+// Appends the day-log line of an item started at `started` (dated now) when its id is one the
+// log keeps (spots, songs, legal ids), and shows the operator what the log lost: a full disk as
+// the warning in `notice`, made visible; any other failure as a write failure. A line whose
+// sync then fails on the disk (it may be gone after a power cut) is told as a write failure
+// as soon as it fails, in the error list while the window is loaded and in the error log in
+// any case. The run goes on, and the next item's line is written as any other.
 void logStartedItem(ui::ListBox& errorList, ui::TextBox& notice, QChar source, const QTime& started,
                     const QString& recordId, const QString& itemText, const QString& emptyText = QString());
 

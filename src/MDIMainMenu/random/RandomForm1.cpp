@@ -700,12 +700,9 @@ void RandomForm1::Command6_Click() {
 // Leaving before a run, and the template frame's reload
 
 void RandomForm1::Command2_Click() {
-  try {
-    // A pick-list run on air keeps the record.
-    if (!players::handRecordToOtherRun(players::Player::Random)) records::writeClearedRestartRecord();
-  } catch (const fs::FileError& e) {
-    reportWriteFailure(paths::ResetDta(), e.number());
-  }
+  // A pick-list run on air keeps the record.
+  if (!players::handRecordToOtherRun(players::Player::Random))
+    players::writeRestartRecord(List6, 'R', records::writeClearedRestartRecord);
   StopSetTemplate.clear();
   RunActive = 0;
   unload();
@@ -790,11 +787,7 @@ void RandomForm1::Start_Click() {
 
   if (BeginNextRequested == 1) PlayNext();
 
-  try {
-    writeRunRecord();
-  } catch (const fs::FileError& e) {
-    reportWriteFailure(paths::ResetDta(), e.number());
-  }
+  writeRunRecord();
 
   for (MediaPlayer* p : {&MMControl1, &MMControl2}) {
     p->setNotify(true);
@@ -967,15 +960,14 @@ void RandomForm1::takeLiveBreak() {
   }
 }
 
-void RandomForm1::writeRunRecord() { records::writeRandomRestartRecord(StopSetTemplate, liveBreakHeld_); }
+void RandomForm1::writeRunRecord() {
+  players::writeRestartRecord(List6, 'R',
+                              [this] { return records::writeRandomRestartRecord(StopSetTemplate, liveBreakHeld_); });
+}
 
 void RandomForm1::rewriteRunRecord() {
   if (RunActive != 1 || !records::currentRestartRecord().isRandomRun()) return;
-  try {
-    writeRunRecord();
-  } catch (const fs::FileError& e) {
-    reportWriteFailure(paths::ResetDta(), e.number());
-  }
+  writeRunRecord();
 }
 
 RandomForm1::Outcome RandomForm1::playStep() {
@@ -1362,12 +1354,9 @@ void RandomForm1::EndRunCommand_Click() {
   Text1.setText(QStringLiteral("Quitting on Event #: ") + QString::number(EventCount));
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) p->setCommand(QStringLiteral("close"));
   players::runOffAir(players::Player::Random);
-  try {
-    // A pick-list run on air takes the record back.
-    if (!players::handRecordToOtherRun(players::Player::Random)) records::writeClearedRestartRecord();
-  } catch (const fs::FileError& e) {
-    reportWriteFailure(paths::ResetDta(), e.number());
-  }
+  // A pick-list run on air takes the record back.
+  if (!players::handRecordToOtherRun(players::Player::Random))
+    players::writeRestartRecord(List6, 'R', records::writeClearedRestartRecord);
   StopSetTemplate.clear();
   CurrentLengthText.clear();
   if (FirstEventNumber == 0) FirstEventNumber = 1;

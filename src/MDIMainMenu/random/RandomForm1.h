@@ -317,7 +317,7 @@ class RandomForm1 : public ui::Form {
   void emptyFile(platform::audio::MediaPlayer& channel, int phase);
   void takeLiveBreak();
   // RESET.DTA naming this run: its stop-set template, and the hold line while a live break
-  // holds it. Throws platform::fs::FileError.
+  // holds it. A failure is told in the error list.
   void writeRunRecord();
   // The same during the run, after its template or its hold changed: only while the record
   // names this run (a pick-list run on air that wrote it last keeps it). A failure is told.

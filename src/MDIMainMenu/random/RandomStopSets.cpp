@@ -429,12 +429,9 @@ void RandomForm1::midnightSwitch(const QDate& today) {
   const QString day = records::weekdayAbbrevUpper(today);
   if (day == StopSetTemplate.left(3)) return;
   StopSetTemplate = day + QStringLiteral(".TPD");
-  // A record that cannot be written must not keep the new day's stop sets from loading.
-  try {
-    writeRunRecord();
-  } catch (const fs::FileError& e) {
-    reportWriteFailure(paths::ResetDta(), e.number());
-  }
+  // A record that cannot be written (told in the error list) must not keep the new day's stop
+  // sets from loading.
+  writeRunRecord();
   const bool inStopSet = StopSetDue == 1;
   StopSetDue = 1;  // tells the load it is the midnight reload
   LoadSatTemp();

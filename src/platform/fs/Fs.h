@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -151,27 +152,37 @@ void appendDurable(const QString& winPath, const QByteArray& record);
 // The same append with its sync made beside the caller, for a caller that must not wait for
 // the disk: the players append the day log on the window thread at each item start, and a
 // sync there waits for every other write in flight (an import's). The record is in the file,
-// for every reader, when this returns, and on disk moments later, synced on a kept thread
-// without the file's lock. A new file's name is synced beside too. A sync that fails is told
-// on the standard error and kept for takeFailedAppendSyncs; it costs no other record: the
-// next append of the file is written as any other.
-void appendSyncedBeside(const QString& winPath, const QByteArray& record);
-// Waits until every record appended so far is on disk (the program's end waits too).
+// for every reader, when this returns, and on disk moments later, synced on a thread of its
+// own (nothing else queues there) without the file's lock, in the order of the appends. A new
+// file's name is synced beside too. A sync that fails is told on the standard error and handed
+// to `whenFailed` on the syncing thread as it fails (with the classic number of the failure:
+// 71 for the disk's I/O error, 61 full); it costs no other record: the next append of the file
+// is written as any other.
+struct FailedSync {
+  QString winPath;  // full Windows form, as appended
+  int number;
+};
+void appendSyncedBeside(const QString& winPath, const QByteArray& record,
+                        std::function<void(const FailedSync&)> whenFailed = {});
+// Waits until every record appended so far is on disk (tests, and the program's end, which
+// waits a few seconds at most).
 void settleAppends();
 // Waits until the syncs beside of the records appended before this call have ended (synced
 // or failed), not those of records appended meanwhile; returns at once when none is under
-// way. A record saying a run has passed an item is written only after this, so that a power
-// cut never leaves it past an item whose day-log line is not on disk. The sync it waits for
-// began before the caller's own write, so it costs little more than that write's own sync.
+// way. For tests and checkers that settle what runs beside the window thread.
 void awaitAppendSyncs();
-// The files whose sync beside failed since the last call, each once (its first failure), with
-// the classic number of that failure: their last records may be lost from the disk though
-// they were read back. The players show them where they show write failures.
-struct FailedSync {
-  QString winPath;  // full Windows form, as appended
-  int number;       // 71 for the disk's I/O error, 61 full, ...
+// The same wait, on the window thread before a record saying a run has passed an item, so that
+// a power cut never leaves it past an item whose day-log line is not on disk. It waits at most
+// kAppendSyncWaitBound: a disk that does not answer (a stalled share) must not hold the next
+// item. Returns the records whose sync had not ended by then, each once over all calls: the
+// caller writes its record all the same and says which lines are not yet on disk. A sync a
+// wait has already given up on is not waited for again (those after it wait behind it).
+inline constexpr std::chrono::milliseconds kAppendSyncWaitBound{300};
+struct UnsyncedAppend {
+  QString winPath;
+  QByteArray record;  // as appended
 };
-std::vector<FailedSync> takeFailedAppendSyncs();
+std::vector<UnsyncedAppend> awaitAppendSyncsWithinBound();
 // Cuts a log back to the end of its last whole record, under the lock the appenders take,
 // and syncs it: a last record with no line end was never acknowledged (an append torn by a
 // crash, or the NUL bytes a power cut leaves where a record's new size reached the disk
@@ -296,9 +307,11 @@ long folderPasses();
 // (appendSyncedBeside); it may wait (a sync held), and an errno it returns is taken for the
 // sync's failure. An empty function removes it.
 void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook);
-// Test hook: called with true when a caller of awaitAppendSyncs begins to wait for a sync still
-// under way, and with false once it has; an empty function removes it.
+// Test hook: called with true when a caller of awaitAppendSyncs (or of the bounded wait) begins
+// to wait for a sync still under way, and with false once it has; an empty function removes it.
 void setAppendSyncWaitObserver(std::function<void(bool waiting)> observer);
+// Test hook: the bounded wait's bound (resetForTests puts kAppendSyncWaitBound back).
+void setAppendSyncWaitBound(std::chrono::milliseconds bound);
 // Test hook: called with each folder just synced (a rename made durable); an empty function
 // removes it, as resetForTests() does.
 void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);

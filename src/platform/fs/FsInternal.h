@@ -194,9 +194,10 @@ void takeLock(int fd, int op);
 bool stillNamed(int fd, const stdfs::path& host);
 // Reads [from, to) of a file.
 QByteArray readRange(int fd, off_t from, off_t to);
-// Tests: waits for the syncs beside under way and forgets the failures not yet taken, so that
-// a test's failed sync is never told in the next.
+// Tests: waits for the syncs beside under way and puts the wait's bound back.
 void settleAndForgetAppendSyncs();
+// The program's end: waits for the syncs beside, a few seconds at most.
+void settleAppendsAtExit();
 
 // Staging.cpp
 // Removes (or, for a whole staged copy of an item with no file, puts in place) the

@@ -9,19 +9,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <thread>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/fs/Background.h"
 
 namespace platform::fs {
 
@@ -142,18 +144,37 @@ off_t cutToWholeRecords(int fd, off_t size, const stdfs::path& host, const QStri
 
 namespace {
 
-// Syncs of appends made beside their callers: kept until done, each numbered so that a caller
-// can wait for those handed out before it, and the failures still to be told.
+// Syncs of appends made beside their callers, made in the order of the appends on one thread
+// of their own: nothing else queues on it, so a window load, an import or a printout that
+// takes every kept thread never holds a day-log line off the disk, and the restart record's
+// wait for that line never waits for them. Each sync is numbered so that a caller can wait
+// for those handed out before it.
 struct BesideSyncs {
+  struct Job {
+    std::uint64_t number = 0;
+    int fd = -1;
+    stdfs::path host;
+    QString win;
+    bool created = false;
+    std::function<void(const FailedSync&)> whenFailed;
+  };
+  // A record whose sync has not ended.
+  struct Pending {
+    QString win;
+    QByteArray record;
+    bool overdue = false;  // a bounded wait ran out on it
+    bool told = false;     // handed to a caller as not yet on disk
+  };
   std::mutex mutex;
-  std::condition_variable ended;
-  std::vector<std::unique_ptr<BackgroundTask>> running;
-  std::uint64_t issued = 0;          // syncs handed out so far, numbered from 1
-  std::set<std::uint64_t> underWay;  // of them, not ended yet
-  // Windows path -> its host path and the errno of its first sync that failed since told.
-  std::map<QString, std::pair<stdfs::path, int>> failed;
+  std::condition_variable ended;  // a sync ended
+  std::condition_variable work;   // a sync was handed to the thread
+  std::deque<Job> jobs;           // handed to the thread, not started
+  bool threadStarted = false;
+  std::uint64_t issued = 0;                     // syncs handed out so far, numbered from 1
+  std::map<std::uint64_t, Pending> underWay;    // of them, not ended yet
   std::function<int(const stdfs::path&)> hook;
   std::function<void(bool)> waitObserver;
+  std::chrono::milliseconds bound = kAppendSyncWaitBound;
 };
 
 BesideSyncs& besideSyncs() {
@@ -161,50 +182,100 @@ BesideSyncs& besideSyncs() {
   return *syncs;
 }
 
-// Makes what was written through `fd` (a descriptor of its own, closed here) durable on a
-// kept thread, and a new file's name with it.
-void syncBeside(int fd, const stdfs::path& host, const QString& win, bool created) {
+// The sync of one append: the record's data, and a new file's name with it. Returns 0 or the errno.
+int syncOne(const BesideSyncs::Job& job) {
+  BesideSyncs& b = besideSyncs();
+  std::function<int(const stdfs::path&)> hook;
+  {
+    std::lock_guard lock(b.mutex);
+    hook = b.hook;
+  }
+  int err = hook ? hook(job.host) : 0;
+  if (err == 0 && ::fdatasync(job.fd) != 0) err = errno;
+  ::close(job.fd);
+  if (err == 0 && job.created) syncFolder(job.host.parent_path());
+  return err;
+}
+
+// Ends a sync: a failure goes to the appender's handler as it happens (the line may be gone
+// after a power cut), named on the standard error too; then the sync no longer holds a
+// waiter, so that whoever has waited for it finds its failure handed over.
+void finishOne(BesideSyncs::Job& job, int err) {
+  BesideSyncs& b = besideSyncs();
+  if (err != 0) {
+    std::fprintf(stderr, "zedra: %s not synced (%s)\n", job.host.c_str(), std::strerror(err));
+    if (job.whenFailed) {
+      int number = 0;
+      try {
+        failErrno(err, job.host, job.win);
+      } catch (const FileError& e) {
+        number = e.number();
+      }
+      try {
+        job.whenFailed(FailedSync{job.win, number});
+      } catch (...) {
+        // The syncing thread goes on: the standard error has named the file.
+      }
+    }
+  }
+  {
+    std::lock_guard lock(b.mutex);
+    b.underWay.erase(job.number);
+  }
+  b.ended.notify_all();
+}
+
+// The syncing thread: the jobs in the order they were handed over, for the life of the program.
+[[noreturn]] void syncLoop() {
+  BesideSyncs& b = besideSyncs();
+  for (;;) {
+    BesideSyncs::Job job;
+    {
+      std::unique_lock lock(b.mutex);
+      b.work.wait(lock, [&b] { return !b.jobs.empty(); });
+      job = std::move(b.jobs.front());
+      b.jobs.pop_front();
+    }
+    const int err = syncOne(job);
+    finishOne(job, err);
+  }
+}
+
+// Makes what was written through `fd` (a descriptor of its own, closed here) durable on the
+// syncing thread, and a new file's name with it.
+void syncBeside(int fd, const stdfs::path& host, const QString& win, const QByteArray& record, bool created,
+                std::function<void(const FailedSync&)> whenFailed) {
   BesideSyncs& b = besideSyncs();
   static const bool exitHook = [] {
-    // What was appended is on disk before a program that ends on its own has ended.
-    std::atexit([] { settleAppends(); });
+    // What was appended is on disk before a program that ends on its own has ended, unless
+    // the disk does not answer: then the end waits a few seconds at most.
+    std::atexit([] { detail::settleAppendsAtExit(); });
     return true;
   }();
   (void)exitHook;
   std::unique_lock lock(b.mutex);
-  const std::uint64_t number = ++b.issued;
-  b.underWay.insert(number);
-  auto work = [fd, host, win, created, number] {
-    BesideSyncs& syncs = besideSyncs();
-    std::function<int(const stdfs::path&)> hook;
-    {
-      std::lock_guard lock(syncs.mutex);
-      hook = syncs.hook;
+  BesideSyncs::Job job{++b.issued, fd, host, win, created, std::move(whenFailed)};
+  b.underWay.emplace(job.number, BesideSyncs::Pending{win, record});
+  if (!b.threadStarted) {
+    try {
+      std::thread(syncLoop).detach();
+      b.threadStarted = true;
+    } catch (...) {
+      // No thread to be had: the sync is made here, and the next append tries again.
+      lock.unlock();
+      const int err = syncOne(job);
+      finishOne(job, err);
+      return;
     }
-    int err = hook ? hook(host) : 0;
-    if (err == 0 && ::fdatasync(fd) != 0) err = errno;
-    ::close(fd);
-    if (err == 0 && created) syncFolder(host.parent_path());
-    if (err != 0) std::fprintf(stderr, "zedra: %s not synced (%s)\n", host.c_str(), std::strerror(err));
-    {
-      std::lock_guard lock(syncs.mutex);
-      if (err != 0) syncs.failed.try_emplace(win, host, err);
-      syncs.underWay.erase(number);
-    }
-    syncs.ended.notify_all();
-  };
-  std::erase_if(b.running, [](const std::unique_ptr<BackgroundTask>& task) { return task->done(); });
-  try {
-    b.running.push_back(std::make_unique<BackgroundTask>(work));
-  } catch (...) {
-    // No thread to be had: the sync is made here.
-    lock.unlock();
-    work();
   }
+  b.jobs.push_back(std::move(job));
+  lock.unlock();
+  b.work.notify_one();
 }
 
 // The append of appendDurable; with `beside`, its sync is made by syncBeside.
-void appendLocked(const QString& winPath, const QByteArray& record, bool beside) {
+void appendLocked(const QString& winPath, const QByteArray& record, bool beside,
+                  std::function<void(const FailedSync&)> whenFailed = {}) {
   const Target t = prepare(winPath);
   LockedFile f;
   // Read access lets a torn last record be found; a file we may only write is appended as it is.
@@ -253,7 +324,7 @@ void appendLocked(const QString& winPath, const QByteArray& record, bool beside)
   // here, so that the next append (this program's or another's) need not wait for the sync.
   if (forSync.get() >= 0) takeLock(fd, LOCK_UN);
   if (int cerr = f.fd.close(); cerr != 0) failErrno(cerr, t.host, t.win);
-  if (forSync.get() >= 0) syncBeside(forSync.release(), t.host, t.win, f.created);
+  if (forSync.get() >= 0) syncBeside(forSync.release(), t.host, t.win, record, f.created, std::move(whenFailed));
   else if (f.created) syncFolder(folder);
 }
 
@@ -261,23 +332,41 @@ void appendLocked(const QString& winPath, const QByteArray& record, bool beside)
 
 void appendDurable(const QString& winPath, const QByteArray& record) { appendLocked(winPath, record, false); }
 
-void appendSyncedBeside(const QString& winPath, const QByteArray& record) { appendLocked(winPath, record, true); }
+void appendSyncedBeside(const QString& winPath, const QByteArray& record,
+                        std::function<void(const FailedSync&)> whenFailed) {
+  appendLocked(winPath, record, true, std::move(whenFailed));
+}
 
-void settleAppends() {
+namespace {
+
+// Waits for every sync handed out so far, until `deadline` when it has one. False when one
+// was still under way then.
+bool settleUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
   BesideSyncs& b = besideSyncs();
-  std::vector<std::unique_ptr<BackgroundTask>> running;
-  {
-    std::lock_guard lock(b.mutex);
-    running.swap(b.running);
+  std::unique_lock lock(b.mutex);
+  const std::uint64_t upTo = b.issued;
+  const auto settled = [&b, upTo] { return b.underWay.empty() || b.underWay.begin()->first > upTo; };
+  if (!deadline) {
+    b.ended.wait(lock, settled);
+    return true;
   }
-  running.clear();  // each waits for its task
+  return b.ended.wait_until(lock, *deadline, settled);
+}
+
+}  // namespace
+
+void settleAppends() { settleUntil(std::nullopt); }
+
+void detail::settleAppendsAtExit() {
+  if (settleUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5))) return;
+  std::fprintf(stderr, "zedra: the disk did not answer: the last day-log lines may not be on disk\n");
 }
 
 void awaitAppendSyncs() {
   BesideSyncs& b = besideSyncs();
   std::unique_lock lock(b.mutex);
   const std::uint64_t upTo = b.issued;
-  const auto settled = [&b, upTo] { return b.underWay.empty() || *b.underWay.begin() > upTo; };
+  const auto settled = [&b, upTo] { return b.underWay.empty() || b.underWay.begin()->first > upTo; };
   if (settled()) return;
   const std::function<void(bool)> observer = b.waitObserver;
   if (observer) {
@@ -290,20 +379,35 @@ void awaitAppendSyncs() {
   if (observer) observer(false);
 }
 
-std::vector<FailedSync> takeFailedAppendSyncs() {
-  std::map<QString, std::pair<stdfs::path, int>> failed;
-  {
-    BesideSyncs& b = besideSyncs();
-    std::lock_guard lock(b.mutex);
-    failed.swap(b.failed);
-  }
-  std::vector<FailedSync> out;
-  for (const auto& [win, failure] : failed) {
-    try {
-      failErrno(failure.second, failure.first, win);
-    } catch (const FileError& e) {
-      out.push_back({win, e.number()});
+std::vector<UnsyncedAppend> awaitAppendSyncsWithinBound() {
+  BesideSyncs& b = besideSyncs();
+  std::unique_lock lock(b.mutex);
+  const std::uint64_t upTo = b.issued;
+  const auto settled = [&b, upTo] { return b.underWay.empty() || b.underWay.begin()->first > upTo; };
+  if (settled()) return {};
+  // The syncs end in order: while the first one under way is one a wait has already given up
+  // on, the disk has not answered for longer than the bound, and the later ones wait behind it.
+  if (!b.underWay.begin()->second.overdue) {
+    const auto deadline = std::chrono::steady_clock::now() + b.bound;
+    const std::function<void(bool)> observer = b.waitObserver;
+    if (observer) {
+      lock.unlock();
+      observer(true);
+      lock.lock();
     }
+    b.ended.wait_until(lock, deadline, settled);
+    if (observer) {
+      lock.unlock();
+      observer(false);
+      lock.lock();
+    }
+  }
+  std::vector<UnsyncedAppend> out;
+  for (auto& [number, pending] : b.underWay) {
+    if (number > upTo) break;
+    pending.overdue = true;
+    if (!pending.told) out.push_back({pending.win, pending.record});
+    pending.told = true;
   }
   return out;
 }
@@ -312,7 +416,7 @@ void detail::settleAndForgetAppendSyncs() {
   settleAppends();
   BesideSyncs& b = besideSyncs();
   std::lock_guard lock(b.mutex);
-  b.failed.clear();
+  b.bound = kAppendSyncWaitBound;
 }
 
 void setBesideSyncHook(std::function<int(const std::filesystem::path&)> hook) {
@@ -325,6 +429,12 @@ void setAppendSyncWaitObserver(std::function<void(bool waiting)> observer) {
   BesideSyncs& b = besideSyncs();
   std::lock_guard lock(b.mutex);
   b.waitObserver = std::move(observer);
+}
+
+void setAppendSyncWaitBound(std::chrono::milliseconds bound) {
+  BesideSyncs& b = besideSyncs();
+  std::lock_guard lock(b.mutex);
+  b.bound = bound;
 }
 
 qint64 cutTornTail(const QString& winPath) {

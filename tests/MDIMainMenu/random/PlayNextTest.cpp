@@ -1,5 +1,7 @@
 // START and the next item: which file opens on which channel, what the window shows, and
 // what reaches the day log and the error log, with real players on short generated files.
+#include <QCoreApplication>
+
 #include <atomic>
 #include <memory>
 
@@ -258,8 +260,9 @@ TEST_F(PlayTest, ALostDayLogNeverStopsTheMusic) {
 }
 
 // One sync of the day log failing on the disk (its I/O error): the next item's line is written
-// all the same, and the failure is told once, in the error list and the error log.
-TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldOnce) {
+// all the same, and the failure is told once, as it fails (before the next item), in the error
+// list and the error log.
+TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldAsItFails) {
   std::atomic<int> syncs{0};
   platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
   struct Unhook {
@@ -270,11 +273,15 @@ TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldOnce) {
   } unhook;
   auto& p = startRun();
   platform::fs::settleAppends();
+  QCoreApplication::sendPostedEvents();
+  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
+  EXPECT_EQ(items(p.List6), QStringList({"-- error log --", told}));
   itemEnded();
   platform::fs::settleAppends();
   itemEnded();
+  platform::fs::settleAppends();
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(dayLog().size(), 3);
-  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
   EXPECT_EQ(items(p.List6), QStringList({"-- error log --", told}));
   EXPECT_EQ(errorLog(), QStringList{"\"R 01-05-26 10:00:00 a " + told + "\""});
 }

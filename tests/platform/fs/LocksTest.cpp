@@ -12,14 +12,17 @@
 #include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FsFixture.h"
+#include "platform/fs/Background.h"
 
 namespace fstest {
 namespace {
@@ -179,31 +182,146 @@ TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
 }
 
 // A sync beside that fails (the disk's I/O error) costs no other record: the next appends of
-// that file are written as any other, and the failure is told once, with the file it lost a
-// record of, while other files go on.
-TEST_F(FsShared, ASyncBesideThatFailedLosesNoOtherRecordAndIsToldOnce) {
+// that file are written as any other, and each failure goes to its appender's handler as it
+// happens, with the file it lost a record of, while other files go on.
+TEST_F(FsShared, ASyncBesideThatFailedLosesNoOtherRecordAndIsHandedOver) {
   fs::MkDir("C:\\ZDTEMPLT");
   const std::filesystem::path failing = fs::resolve("C:\\ZDTEMPLT") / "FRI.LOG";
   fs::setBesideSyncHook([&](const std::filesystem::path& host) { return host == failing ? EIO : 0; });
   struct Unhook {
     ~Unhook() { fs::setBesideSyncHook({}); }
   } unhook;
-  EXPECT_TRUE(fs::takeFailedAppendSyncs().empty());
-  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s1\r\n");
-  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "one\r\n");
-  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n");
+  std::mutex m;
+  std::vector<std::pair<QString, int>> failed;
+  const auto tell = [&](const fs::FailedSync& f) {
+    std::lock_guard lock(m);
+    failed.emplace_back(f.winPath, f.number);
+  };
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s1\r\n", tell);
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "one\r\n", tell);
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n");  // no handler: the standard error only
   fs::settleAppends();
   fs::setBesideSyncHook({});
-  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s2\r\n");
-  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "three\r\n");
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s2\r\n", tell);
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "three\r\n", tell);
   fs::settleAppends();
-  const std::vector<fs::FailedSync> failed = fs::takeFailedAppendSyncs();
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(failed[0].winPath, "C:\\ZDTEMPLT\\FRI.LOG");
-  EXPECT_EQ(failed[0].number, fs::DiskNotReady);
-  EXPECT_TRUE(fs::takeFailedAppendSyncs().empty());
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(failed, (std::vector<std::pair<QString, int>>{{"C:\\ZDTEMPLT\\FRI.LOG", fs::DiskNotReady}}));
+  }
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\FRI.LOG"), QByteArray("one\r\ntwo\r\nthree\r\n"));
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\SAT.LOG"), QByteArray("s1\r\ns2\r\n"));
+}
+
+// The bounded wait of a record that must not get ahead of the log: a sync that does not answer
+// (held here) costs the waiter the bound once, and each record still on its way is named once;
+// the syncs behind it are not waited for while it hangs. Once the disk answers, the wait waits
+// for its syncs as before.
+TEST_F(FsShared, TheBoundedWaitGivesUpOnAHeldSyncOnceAndNamesEachRecordOnce) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  std::mutex m;
+  std::condition_variable changed;
+  bool released = false, waiting = false, untilWaited = false, syncedWhileWaiting = false;
+  int waits = 0;
+  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return released && (!untilWaited || waiting); });
+    syncedWhileWaiting = waiting;
+    return 0;
+  });
+  fs::setAppendSyncWaitObserver([&](bool now) {
+    std::lock_guard lock(m);
+    waiting = now;
+    waits += now ? 1 : 0;
+    changed.notify_all();
+  });
+  const auto release = [&] {
+    std::lock_guard lock(m);
+    released = true;
+    changed.notify_all();
+  };
+  struct Unhook {
+    std::function<void()> release;
+    ~Unhook() {
+      release();
+      fs::settleAppends();
+      fs::setBesideSyncHook({});
+      fs::setAppendSyncWaitObserver({});
+    }
+  } unhook{release};
+  const auto records = [](const std::vector<fs::UnsyncedAppend>& v) {
+    std::vector<std::string> out;
+    for (const fs::UnsyncedAppend& a : v) out.push_back(a.winPath.toStdString() + " " + a.record.toStdString());
+    return out;
+  };
+  const auto waitsNow = [&] {
+    std::lock_guard lock(m);
+    return waits;
+  };
+
+  EXPECT_TRUE(fs::awaitAppendSyncsWithinBound().empty());  // nothing under way: no wait at all
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\MON.LOG", "one\r\n");
+  EXPECT_EQ(records(fs::awaitAppendSyncsWithinBound()), (std::vector<std::string>{"C:\\ZDTEMPLT\\MON.LOG one\r\n"}));
+  EXPECT_EQ(waitsNow(), 1);
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\MON.LOG", "two\r\n");
+  EXPECT_EQ(records(fs::awaitAppendSyncsWithinBound()), (std::vector<std::string>{"C:\\ZDTEMPLT\\MON.LOG two\r\n"}));
+  EXPECT_TRUE(fs::awaitAppendSyncsWithinBound().empty());
+  EXPECT_EQ(waitsNow(), 1);
+
+  release();
+  fs::settleAppends();
+  {
+    std::lock_guard lock(m);
+    untilWaited = true;  // the next sync goes on only once a waiter waits for it
+  }
+  fs::setAppendSyncWaitBound(std::chrono::hours(1));
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\MON.LOG", "three\r\n");
+  EXPECT_TRUE(fs::awaitAppendSyncsWithinBound().empty());
+  std::lock_guard lock(m);
+  EXPECT_EQ(waits, 2);
+  EXPECT_TRUE(syncedWhileWaiting);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("one\r\ntwo\r\nthree\r\n"));
+}
+
+// Every kept thread busy (loads, imports, printouts): a sync beside does not queue behind them.
+TEST_F(FsShared, ASyncBesideNeedsNoKeptThread) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  std::mutex m;
+  std::condition_variable changed;
+  bool poolReleased = false, poolTimedOut = false, syncedWhilePoolHeld = false;
+  std::vector<std::unique_ptr<fs::BackgroundTask>> busy;
+  for (int i = 0; i < fs::BackgroundTask::kThreads; ++i) {
+    busy.push_back(std::make_unique<fs::BackgroundTask>([&] {
+      std::unique_lock lock(m);
+      // 20 s at most: a sync that waits for a kept thread fails this test instead of hanging it.
+      if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return poolReleased; })) poolTimedOut = true;
+    }));
+  }
+  const auto releasePool = [&] {
+    std::lock_guard lock(m);
+    poolReleased = true;
+    changed.notify_all();
+  };
+  struct Unhook {
+    std::function<void()> release;
+    ~Unhook() {
+      release();
+      fs::setBesideSyncHook({});
+    }
+  } unhook{releasePool};
+  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+    std::lock_guard lock(m);
+    syncedWhilePoolHeld = !poolReleased && !poolTimedOut;
+    return 0;
+  });
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\TUE.LOG", "one\r\n");
+  fs::settleAppends();
+  {
+    std::lock_guard lock(m);
+    EXPECT_TRUE(syncedWhilePoolHeld);
+  }
+  releasePool();
+  busy.clear();
 }
 
 // A caller that must not get ahead of the records appended before it waits for their syncs:
