@@ -77,11 +77,11 @@ struct Item {
 // Short items, so that a few thousand steps play many lineups to their end. Two songs, two
 // spots and two liners at least: the template editor an on-air-assist ending opens sets up.
 // Legal IDs of 1 and 4 s; S8 has no record (skipped without a word) and S9's kill date has
-// passed (skipped for its dates).
+// passed (skipped for its dates); M6, a longer song, leaves a tail of seconds under a hand-back.
 inline const Item kItems[] = {{"M1", 1.5, true},  {"M2", 2.0, true},  {"M3", 2.5, true}, {"M4", 3.0, true},
                               {"M5", 4.0, true},  {"S1", 1.0, true},  {"S2", 1.5, true}, {"L1", 1.0, true},
                               {"L2", 1.0, true},  {"M8", 0, true},    {"M9", 0, false},  {"LL1", 1.0, true},
-                              {"LL2", 4.0, true}, {"S8", 1.0, false}, {"S9", 1.5, true}};
+                              {"LL2", 4.0, true}, {"S8", 1.0, false}, {"S9", 1.5, true}, {"M6", 7.0, true}};
 
 // The length a lineup states for an event: its record's length; 0 for a marker, a pause, a
 // time announcement, an id with no record.
@@ -149,7 +149,7 @@ inline QString poolEntry(Chance& chance) {
 // audio, no record, a spot past its kill date), then a spot or a time announcement. With an
 // overlap set, the song's tail is still on air when the short item ends or the skip lands.
 inline QStringList trapLineup(Chance& chance) {
-  static const char* songs[] = {"M1", "M2", "M3", "M4", "M5"};
+  static const char* songs[] = {"M3", "M4", "M5", "M6", "M6"};
   static const char* between[] = {"L1", "L2", "LL1", "LL2", "M8", "M9", "S8", "S9"};
   static const char* alone[] = {"S1", "S2", ">TIME<"};
   QStringList ids;

@@ -83,7 +83,9 @@ inline bool writeRandomWorld(Chance& chance) {
     }
   for (int i = 1; i <= 12; ++i) {
     const QString id = QStringLiteral("M%1").arg(i);
-    const crash::Master& m = songMasters[chance.below(static_cast<int>(songMasters.size()))];
+    // Mostly songs long enough to be past the competing-overlap guard's 10 s when the next
+    // starts under them: overlaps, and the breaks after them, are common.
+    const crash::Master& m = songMasters[chance.weighted({1, 1, 2, 2})];
     crash::writeCatalogueRecord(id, {QString::number(m.seconds), id, "C", QStringLiteral("Artist %1").arg(i),
                                      "Title " + id, "A", "06-15-01", "1999"});
     if (i != 12) crash::linkAudio(id, m);  // M12: its audio is missing
@@ -126,14 +128,15 @@ inline bool writeRandomWorld(Chance& chance) {
   }
   records::RandomSettings settings;
   // Mostly the scheduled stop sets; the settings editor changes the kind now and then.
-  // Internal breaks in half the runs, every 2 to 4 songs: a break after an overlapped song.
+  // Internal breaks every 2 to 4 songs until the settings editor changes them (before
+  // midnight mostly to the stop sets): a break after an overlapped song.
   const QStringList values = {"0", "3", QString::number(chance.between(2, 4)), "2", "1", "0",
-                              chance.oneIn(2) ? "1" : "2", "1", "1", chance.oneIn(2) ? "0" : "20"};
+                              "1", "1", "1", chance.oneIn(2) ? "0" : "20"};
   for (int i = 1; i <= 10; ++i) settings.line(i) = values[i - 1];
   records::writeRandomSettings(settings);
   records::writeSwitch(records::PlayerSwitch::RandomLog, QStringLiteral("0"));
   records::writeSwitch(records::PlayerSwitch::SpotDateCheck, QStringLiteral("1"));
-  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance.oneIn(5) ? 0 : chance.between(1, 5)));
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(chance.between(1, 5)));
   records::writeSwitch(records::PlayerSwitch::AutoRestart, QStringLiteral("1"));
   return true;
 }
@@ -323,6 +326,14 @@ class RandomChecker {
     trace_.reach(stopSet ? "stop set due after an overlapped song" : "internal break due after an overlapped song");
   }
 
+  // A state reached fewer than three times so far in this run (breaks after overlaps: twice).
+  bool few(const char* what) const { return trace_.reachedCount(what) < 3; }
+  bool fewBreaksAfterOverlaps() const {
+    return trace_.reachedCount("internal break due after an overlapped song") +
+               trace_.reachedCount("stop set due after an overlapped song") <
+           2;
+  }
+
   int pickAct() {
     QList<int> w(ActCount, 0);
     const bool isLoaded = loaded();
@@ -336,10 +347,11 @@ class RandomChecker {
       auto& f = p();
       // A run started with the template frame still up now and then: its reload meets the run.
       if (usable(f.Start)) w[StartButton] = nearMidnight ? 30 : f.Frame2.Visible() ? 12 : 6;
-      if (usable(f.PauseCommand)) w[Pause] = bothSound() ? 12 : 5;
-      if (usable(f.ContinueCommand)) w[Continue] = 6;
+      // A state a check needs, reached too rarely so far in this run, is taken when it is there.
+      if (usable(f.PauseCommand)) w[Pause] = bothSound() ? (few("Pause during an overlap") ? 100 : 30) : 5;
+      if (usable(f.ContinueCommand)) w[Continue] = requeued_ ? 20 : 6;
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
-      if (usable(f.RequeueCommand)) w[Requeue] = bothSound() ? 20 : 3;
+      if (usable(f.RequeueCommand)) w[Requeue] = bothSound() ? (few("Re-Queue during an overlap") ? 200 : 60) : 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
       // Go Live armed in a stop set's pause, mostly left to meet the pause override.
       if (stopSetPause()) {
@@ -350,16 +362,23 @@ class RandomChecker {
       if (usable(f.Command2)) w[Quit] = nearMidnight ? 0 : 1;
       w[CloseBox] = nearMidnight ? 0 : 1;
       // A crash where a resume has most to get right: in a live break, an overlap, a stop set.
-      w[Restart] = liveOnScreen() ? 12 : bothSound() || inStopSet() ? 6 : 1;
+      // ... and in a run of stop sets, whose resume brings the template frame up with the run.
+      // A run with no stop-set template and the stop sets set on disk: its resume brings the
+      // template frame up with the run.
+      w[Restart] = liveOnScreen()                                                                 ? 12
+                   : bothSound() || inStopSet()                                                   ? 6
+                   : runScreen() && f.StopSetTemplate.isEmpty() && settingsType_ == kStopSets ? (few("reload during a run") ? 30 : 3)
+                                                                                                  : 1;
       if (usable(f.Command4)) w[TimedStart] = 3;
       // No overlap set: mostly set one (an overlapped song before a break).
-      if (f.List2.Visible() && f.List2.Enabled()) w[Overlap] = f.List2.Text() == QLatin1String("0") ? 8 : 3;
+      if (f.List2.Visible() && f.List2.Enabled())
+        w[Overlap] = f.List2.Text() == QLatin1String("0") ? (fewBreaksAfterOverlaps() ? 30 : 8) : 3;
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
-        w[ChooseTemplate] = nearMidnight ? 30 : 4;
+        w[ChooseTemplate] = nearMidnight ? 30 : runScreen() ? 2 : 4;
         w[TemplateQuit] = 1;
-        // The frame up during a run (a resume that found no template): its reload meets the run.
-        w[TemplateRefresh] = runScreen() ? 20 : 2;
+        // The frame up during a run (a resume): its reload meets the run.
+        w[TemplateRefresh] = runScreen() ? (few("reload during a run") ? 200 : 30) : 2;
       }
       if (usable(f.Command5)) w[RefreshSettings] = nearMidnight && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
@@ -372,7 +391,11 @@ class RandomChecker {
     }
     // Before midnight the station is set for the night's stop sets.
     const bool stopSetsOff = isLoaded && p().BreakType != 2;
-    w[SettingsEditor] = nearMidnight ? (stopSetsOff ? 10 : 0) : 1;
+    w[SettingsEditor] = nearMidnight                                                          ? (stopSetsOff ? 10 : 0)
+                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps()                 ? 6
+                        : runScreen() && !fewBreaksAfterOverlaps() && few("reload during a run") &&
+                                  settingsType_ != kStopSets                                          ? 6
+                                                                                                      : 1;
     w[CatalogueChange] = 1;
     w[StartAgain] = 1;
     return chance_.weighted(w);
@@ -687,7 +710,11 @@ class RandomChecker {
     // Internal breaks mostly, stop sets before midnight (the midnight switch is to meet one).
     const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
     const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
-        nearMidnight ? QList<int>{1, 1, 3} : QList<int>{1, 4, 2})];
+        nearMidnight                  ? QList<int>{1, 1, 3}
+        : fewBreaksAfterOverlaps()    ? QList<int>{0, 1, 0}
+        : few("reload during a run") ? QList<int>{0, 0, 1}
+                                      : QList<int>{1, 4, 2})];
+    settingsType_ = type;
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
     trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
                     .arg(liners, breaks, spots, type, pauseOverride));
@@ -877,6 +904,8 @@ class RandomChecker {
   bool armedLook_ = false;    // Go Live was armed at the last look
   bool bothAtRequeue_ = false;
   bool staleRecord_ = false;  // a crash with Auto-Restart off left the record naming its run
+  static constexpr const char* kStopSets = "Scheduled Stop-Set";
+  QString settingsType_ = QStringLiteral("Internal Random");  // the break type the settings file holds
   bool sawLive_ = false;  // the last look found the live break on screen
   bool liveArmed_ = false;  // during a slice of time passing: Go Live was armed at its start
   QDate day_ = ground_.clock.now().date();
