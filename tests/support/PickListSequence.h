@@ -1032,6 +1032,11 @@ class Checker {
     lastEventIndex_ = w.EventIndex;
     lastTemplate_ = w.TemplateName;
     if (!ticked || !sameEvent || !says("Playback in Progress")) return;
+    // Judged while the item of the event shown plays: an item that sounds alone and waits for
+    // the tail of another (at the lineup's end with Repeat, the new pass's figures already)
+    // has no elapsed part yet.
+    const Sounding heard = soundingNow();
+    if (!heard.lastSounds || startedEvent_[heard.lastChannel] != w.EventIndex) return;
     const QString current = currentIdOf(w);
     if (current.startsWith(QLatin1String(">T"), Qt::CaseInsensitive)) return;  // the monitor leaves the figure
     const auto elapsed = secondsAfter(w.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"));

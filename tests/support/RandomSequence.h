@@ -317,6 +317,12 @@ class RandomChecker {
     const bool stopSet = f.StopSetDue == 1;
     const bool openingLiner = !time && !spot && f.Chooser.BreakStartLinerDone == 1;
     const bool alone = time || spot || stopSet || openingLiner;
+    if (openingLiner)
+      trace_.note(QStringLiteral("%1 opens an internal break (songs since the last %2 of %3, break type %4)")
+                      .arg(id)
+                      .arg(f.Chooser.SongsSinceBreak)
+                      .arg(f.SongsBetweenBreaks)
+                      .arg(f.BreakType));
     oneItem_.started(k, file, alone);
     if (!alone || k != 0) return;
     const ChannelLook& two = lastLook_[1];
