@@ -1,6 +1,6 @@
 // The fast song importer against a plain copy, while a song plays and a window timer ticks.
 //
-//   ImportBench [--files N] [--rounds N] [--real-waits N] [--keep DIR] [--show DIR]
+//   ImportBench [--files N] [--rounds N] [--real-waits N] [--keep DIR] [--show DIR] [--steps]
 //
 // Makes N files (half WAV written by libsndfile, half MP3 encoded by LAME, about 2 MB each)
 // on drive D, then times
@@ -20,7 +20,8 @@
 // --show: for a look under xvfb-run, the windows are shown on the real platform and pictures
 // of the screen are saved in DIR: the one-file importer attaching an MP3 to a music record
 // handed over as the music entry screen hands it, at each of its boxes and after it, and the
-// fast importer part-way through each run.
+// fast importer part-way through each run. --steps: after each run of the fast importer, the
+// mean time from each of its steps to the next (where a file's time goes).
 #include <fcntl.h>
 #include <lame/lame.h>
 #include <unistd.h>
@@ -36,7 +37,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include <QGuiApplication>
@@ -65,6 +69,7 @@ namespace audio = platform::audio;
 using Clock = std::chrono::steady_clock;
 
 QString g_show;  // folder for the pictures; empty: none
+bool g_steps = false;  // --steps: the mean time between the importer's steps
 int g_pictures = 0;
 void picture(const char* what) {
   if (g_show.isEmpty()) return;
@@ -239,6 +244,10 @@ RunFigures importAll(TimedOutput* output, YesDialogs& boxes, const QString& song
   }
   w.File2.setListIndex(0);
   for (int i = 0; i < w.File2.ListCount(); ++i) w.File2.setSelected(i, true);
+  // Every activation of the window checks "Ask Before Importing" again (the monitor window's
+  // showing may activate it once more): the runs are timed without asking, as an operator
+  // who unchecks it before pressing Import has them.
+  w.Check1.setValue(0);
   const int selected = w.File2.SelCount();
 
   RunFigures f;
@@ -247,9 +256,25 @@ RunFigures importAll(TimedOutput* output, YesDialogs& boxes, const QString& song
   monitor.pictureAt = g_show.isEmpty() ? 0 : (real ? w.File2.SelCount() * 8 : 3);
   output->startMeasuring();
   const auto mixesBefore = audio::AudioEngine::instance().mixCount();
+  std::map<std::string, double> stepMs;
+  std::map<std::string, int> stepN;
+  std::string lastStep = "start";
+  auto lastAt = Clock::now();
+  std::mutex stepMutex;
+  if (g_steps) cattools::setImportStepHook([&](const char* step) {
+    std::lock_guard lock(stepMutex);
+    const auto now = Clock::now();
+    const std::string key = lastStep + " -> " + step;
+    stepMs[key] += std::chrono::duration<double, std::milli>(now - lastAt).count();
+    ++stepN[key];
+    lastStep = step;
+    lastAt = now;
+  });
   const auto start = Clock::now();
   ui::runHandler([&] { w.Command1_Click(); });
   f.ms = msSince(start);
+  cattools::setImportStepHook({});
+  for (const auto& [k, v] : stepMs) std::printf("  step %-28s %6.2f ms x %d\n", k.c_str(), v / stepN[k], stepN[k]);
   f.mixes = audio::AudioEngine::instance().mixCount() - mixesBefore;
   f.timerGapMs = std::max(monitor.maxGapMs, monitor.since.nsecsElapsed() / 1e6);
   f.mixGapMs = output->maxGapMs();
@@ -367,6 +392,7 @@ int main(int argc, char** argv) {
     else if (a == "--real-waits" && i + 1 < argc) realWaitFiles = std::atoi(argv[++i]);
     else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
     else if (a == "--show" && i + 1 < argc) g_show = argv[++i];
+    else if (a == "--steps") g_steps = true;
   }
   if (g_show.isEmpty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QTemporaryDir home(keep.isEmpty() ? QDir::tempPath() + "/importbench-XXXXXX" : keep + "/importbench-XXXXXX");

@@ -295,10 +295,11 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   const QString drive = D.toUpper();
   const QString folder = drive + QStringLiteral(":\\ZDWAVE");
 
-  // The old audio is named now; it goes only once the new copy is in place.
+  // The old audio is named now; it goes only once the new copy is in place. The window
+  // thread serves its events through the waits and the copy, so the label is painted as
+  // they begin, with no repaint of the window forced for each file.
   w.Label5.setCaption(QStringLiteral("Deleting ") + drive + QStringLiteral(":\\ZDWAVE ") + I.toUpper() +
                       QStringLiteral(".WAV/.MP3 (if exists)..."));
-  w.Label5.Refresh();
   for (const QString& ext : {QStringLiteral(".WAV"), QStringLiteral(".MP3")})
     w.Text1.setText(folder + QLatin1Char('\\') + I.toUpper() + ext);
   clock.wait(g_afterDeleteMs);
@@ -319,7 +320,6 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   w.Label5.setFontSize(8);
   const QString target = folder + QLatin1Char('\\') + result.target;
   w.Label5.setCaption(QStringLiteral("Copying ") + source + QStringLiteral("  to  ") + target);
-  w.Label5.Refresh();
 
   // Paths are resolved here: the worker must not depend on the current drive or folder.
   const QString sourceFull = fs::fullPath(source);

@@ -384,43 +384,39 @@ void ImportWinAuto::FastImportRun() {
       // another window (the music entry screen works during a run), or audio of the id that
       // came meanwhile, keeps its id, and this file goes on to the next free one.
       NewLength = copied.lengthText;
+      const QString artist = Text2.Text().left(20);
+      const QString title = Text3.Text().left(20);
+      const QString fromYear = Text4.Text().left(4);
+      const QString today = records::dateMmDdYy(platform::time::clock().now().date());
       bool claimed = false;
-      QString sameFileId;
-      while (!claimed) {
-        QString id;
-        cattools::runOffWindowThread([&] { id = freeId(SourceName, alphabetic, taken); });
-        if (id.isEmpty()) {
-          seriesExhausted(alphabetic, skipped);
-          return;
-        }
-        if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) {
-          sameFileId = id;
-          break;
-        }
-        if (id != NewId) {
-          NewId = id;
-          Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
-                            TargetDrive + QStringLiteral("..."));
-        }
-        records::CatalogueRecord record;
-        record.fields = QStringList{NewLength,
-                                    NewId,
-                                    TargetDrive,
-                                    Text2.Text().left(20),
-                                    Text3.Text().left(20),
-                                    QString(),
-                                    records::dateMmDdYy(platform::time::clock().now().date()),
-                                    Text4.Text().left(4)};
-        cattools::runOffWindowThread([&] {
-          claimed = audio.claim(NewId, [&](const std::function<void()>& beforeCommit) {
+      QString id;  // the id the file went to; empty, or the source's own, when none could be
+      // One trip beside the window thread: the id is looked for and written there, and again
+      // with the next free one when another window took it first.
+      cattools::runOffWindowThread([&] {
+        for (;;) {
+          id = freeId(SourceName, alphabetic, taken);
+          if (id.isEmpty() || cattools::isSameFile(TargetDrive, id, folder, SourceName)) return;
+          records::CatalogueRecord record;
+          record.fields = QStringList{NewLength, id, TargetDrive, artist, title, QString(), today, fromYear};
+          claimed = audio.claim(id, [&](const std::function<void()>& beforeCommit) {
             return records::createCatalogueRecord(record, records::RecordForm::EntryScreen, beforeCommit);
           });
-        });
-        taken.insert(NewId.toLower() + QStringLiteral(".dat"));
+          taken.insert(id.toLower() + QStringLiteral(".dat"));
+          if (claimed) return;
+        }
+      });
+      if (id.isEmpty()) {
+        seriesExhausted(alphabetic, skipped);
+        return;
       }
       if (!claimed) {
-        skipped << SourceName + QStringLiteral(" (the audio of ") + sameFileId + QStringLiteral(" itself)");
+        skipped << SourceName + QStringLiteral(" (the audio of ") + id + QStringLiteral(" itself)");
         continue;
+      }
+      if (id != NewId) {
+        NewId = id;
+        Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
+                          TargetDrive + QStringLiteral("..."));
       }
       if (Check1.Value() == 1)
         dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),

@@ -2,6 +2,7 @@
 // the names it refuses, its failures, and the program going on while it copies and waits.
 #include <QFile>
 #include <filesystem>
+#include <mutex>
 
 #include "ImportFixture.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
@@ -500,6 +501,47 @@ TEST_F(ImportWinAutoTest, ADestinationFailureEndsTheRunAndSaysWhy) {
     EXPECT_FALSE(w().isLoaded());
     for (const QString& f : allHostNames("C:\\ZDDATA")) removeFile("C:\\ZDDATA\\" + f);
     for (const QString& f : allHostNames("C:\\ZDWAVE")) removeFile("C:\\ZDWAVE\\" + f);
+    boxes().clear();
+  }
+}
+
+// The run tells how it ended only once the name of every record it wrote is on disk, also
+// when a failure ends it.
+TEST_F(ImportWinAutoTest, ARunEndsOnlyOnceEveryRecordsNameIsOnDisk) {
+  for (const char* n : {"1.wav", "2.wav", "3.wav"}) writeWav(QString("D:\\MUSIC\\") + n, 500);
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the audio folder full at the third file" : "a whole run");
+    for (const QString& f : allHostNames("C:\\ZDDATA")) removeFile("C:\\ZDDATA\\" + f);
+    for (const QString& f : allHostNames("C:\\ZDWAVE")) removeFile("C:\\ZDWAVE\\" + f);
+    std::mutex seenMutex;
+    QSet<QString> synced;  // the records there at a sync of the catalogue folder
+    fs::setFolderSyncObserver([&](const std::filesystem::path& folder) {
+      if (folder != fs::resolve("C:\\ZDDATA")) return;
+      const QStringList there = fs::listFiles("C:\\ZDDATA", "*.DAT");
+      std::lock_guard lock(seenMutex);
+      for (const QString& name : there) synced.insert(name);
+    });
+    int placed = 0;
+    cattools::setImportStepHook([&](const char* step) {
+      if (failing && QLatin1String(step) == QLatin1String("audio placed") && ++placed == 2)
+        fs::injectFault("C:\\ZDWAVE", fs::DiskFull);
+    });
+    openOn(false, false);
+    select({"1.wav", "2.wav", "3.wav"});
+    QStringList written;
+    QSet<QString> syncedAtBox;
+    boxes().expectMsgBox(vbOK, [&] {
+      written = filesIn("C:\\ZDDATA");
+      std::lock_guard lock(seenMutex);
+      syncedAtBox = synced;
+    });
+    run();
+    cattools::setImportStepHook({});
+    fs::setFolderSyncObserver({});
+    fs::clearFaults();
+    EXPECT_EQ(written, failing ? (QStringList{"M1.DAT", "M2.DAT"}) : (QStringList{"M1.DAT", "M2.DAT", "M3.DAT"}));
+    for (const QString& name : written) EXPECT_TRUE(syncedAtBox.contains(name)) << name.toStdString();
+    if (w().isLoaded()) w().unload();
     boxes().clear();
   }
 }
