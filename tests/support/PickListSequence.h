@@ -235,9 +235,11 @@ class Checker {
   }
 
   QString status() { return loaded() ? p().Text1.Text() : QString(); }
-  // The live break held: its status line, or its "LIVE !" line under a pause pressed in it.
+  // The live break held: its status line, or its "LIVE !" line under a pause pressed in it (after
+  // Continue the line stays until the next item starts, which may wait for a tail).
   bool liveOnScreen() {
-    return runScreen() && (says("LIVE BREAK") || p().CurrLabel[0].Caption() == QLatin1String(" LIVE !"));
+    return runScreen() &&
+           (says("LIVE BREAK") || (says("PAUSED") && p().CurrLabel[0].Caption() == QLatin1String(" LIVE !")));
   }
   bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
 
@@ -601,7 +603,8 @@ class Checker {
       // The main window opens no player; the operator opens each that was on air from the menu,
       // and neither resumes its run: each waits for START.
       if (onAir || besideWas) trace_.reach("crash with Auto-Restart off");
-      if (onAir) p().show();
+      // The operator opens the list from a menu, which hands a lineup over first.
+      if (onAir) reopen();
       if (besideWas) rnd().show();
       QCoreApplication::sendPostedEvents();
       ground_.settle();

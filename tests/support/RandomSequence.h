@@ -206,8 +206,10 @@ class RandomChecker {
     return now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
   }
   // The live break held: its status line, or its "LIVE !" line under a pause pressed in it.
+  // (After Continue the line stays until the next item starts, which may wait for a tail.)
   bool liveOnScreen() {
-    return runScreen() && (says("LIVE BREAK") || p().CurrLabel[0].Caption() == QLatin1String(" LIVE !"));
+    return runScreen() &&
+           (says("LIVE BREAK") || (says("PAUSED") && p().CurrLabel[0].Caption() == QLatin1String(" LIVE !")));
   }
   // Paused by the screen: its status line, or a stop set's pause entry on the Currently
   // Playing line (Go Live armed in that pause takes the status line).
