@@ -880,8 +880,10 @@ void RandomForm1::PlayNext() {
 }
 
 players::ItemKind RandomForm1::nextItemKind() const {
+  // Internal breaks come by the song count with either break type (scheduled stop sets beside
+  // them), as the choice draws them.
   const bool breakDue = StopSetDue == 1 || Chooser.BreakStartLinerDone == 1 ||
-                        (BreakType == 1 && Pools.RotationPoolCount >= 1 && Chooser.SongsSinceBreak >= SongsBetweenBreaks);
+                        (BreakType != 0 && Pools.RotationPoolCount >= 1 && Chooser.SongsSinceBreak >= SongsBetweenBreaks);
   return breakDue ? players::ItemKind::BreakItem : players::ItemKind::Song;
 }
 

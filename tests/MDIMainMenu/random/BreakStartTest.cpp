@@ -124,6 +124,10 @@ TEST_F(BreakStartTest, AnInternalBreakWaitsForTheSongOnChannelTwo) {
        230},
       {"overlap 3, a liner opening each break", "3", "0\r\n100\r\n2\r\n2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n0\r\n", 1,
        130},
+      // Scheduled stop sets, with internal breaks beside them by the song count.
+      {"break type 2, overlap 4", "4", "0\r\n100\r\n2\r\n2\r\n0\r\n0\r\n2\r\n0\r\n0\r\n0\r\n", 0, 130},
+      {"break type 2, overlap 6, a liner opening each break", "6",
+       "0\r\n100\r\n2\r\n2\r\n1\r\n0\r\n2\r\n1\r\n0\r\n0\r\n", 1, 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
