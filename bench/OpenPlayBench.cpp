@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   const double firstMs = first.nsecsElapsed() / 1e6;
   const long scans = platform::audio::mpg123Scans();
 
+  const long threadsBefore = platform::audio::readerThreadsStartedByOpen();
   const qint64 underrunsBefore = engine.underruns();
   const Figures wav = startMany("C:\\ZDWAVE\\SONG.WAV", starts);
   const Figures mp3 = startMany("C:\\ZDWAVE\\SONG.MP3", starts);
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
               wav.medianMs, wav.maxMs);
   std::printf("\"Open\"+\"Play\" of a %d s VBR MP3, %d starts: median %.3f ms   max %.3f ms   (scans since: %ld)\n",
               songSeconds, starts, mp3.medianMs, mp3.maxMs, platform::audio::mpg123Scans() - scans);
+  std::printf("reader threads started by \"Open\" itself: %ld\n",
+              platform::audio::readerThreadsStartedByOpen() - threadsBefore);
   std::printf("underruns meanwhile (two voices playing, the starts themselves included): %lld\n",
               static_cast<long long>(underruns));
   for (auto& b : beds) b.setCommand("Close");

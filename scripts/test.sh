@@ -56,8 +56,13 @@ tsan_run() {
     "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
 KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
-tsan_run test_audio --gtest_filter="-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST"
+# The frozen-drive test starts its tools (mount, fsfreeze) as child processes too, and after the
+# tests before it ThreadSanitizer takes a kept reader thread's read of the file it was handed for
+# a race with the window thread's opening of that file in the same way: it runs alone as well.
+FREEZE_TEST=RealDriveTest.FrozenDriveNeverStallsTheOtherChannel
+tsan_run test_audio --gtest_filter="-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST:$FREEZE_TEST"
 tsan_run test_audio --gtest_filter="$KILL_TEST"
+tsan_run test_audio --gtest_filter="$FREEZE_TEST"
 for program in "${TSAN_TESTS[@]:1}"; do
   tsan_run "$program"
 done

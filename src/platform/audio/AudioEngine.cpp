@@ -8,7 +8,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -190,13 +194,109 @@ Voice::Voice(AudioEngine* engine, std::unique_ptr<Decoder> decoder)
 
 Voice::~Voice() = default;
 
+namespace {
+
+// The threads the voices' readers run on, kept: "Open" hands its voice to one that is parked
+// instead of starting a thread on the window thread. Starting one there (its stack mapped while
+// the readers of the voices before fault their rings in) cost tens to hundreds of milliseconds
+// of an "Open" on a loaded machine. A thread that takes a voice and leaves none parked starts
+// the next one itself; the window thread starts one only when there is none at all.
+class VoiceReaders {
+ public:
+  static VoiceReaders& instance() {
+    static auto* readers = new VoiceReaders;  // never destroyed: parked threads wait on it
+    return *readers;
+  }
+
+  // Runs `read` on a reader thread; `read` must not wait for the caller.
+  void start(std::function<void()> read) {
+    std::unique_lock lock(mutex_);
+    waiting_.push_back(std::move(read));
+    if (idle_ > 0) {
+      lock.unlock();
+      wake_.notify_one();
+      return;
+    }
+    if (threads_ > 0) return;  // one is being started, or the next one free takes it
+    ++startedByCaller_;
+    spawnLocked(lock);
+  }
+
+  // Threads start() itself started on its caller's thread.
+  long startedByCaller() {
+    std::lock_guard lock(mutex_);
+    return startedByCaller_;
+  }
+
+ private:
+  // Starts a thread, `lock` held on entry and on return. With none to be had the work waits
+  // for a thread that ends its voice, or runs here when there is no thread at all.
+  void spawnLocked(std::unique_lock<std::mutex>& lock) {
+    ++threads_;
+    spawning_ = true;
+    lock.unlock();
+    try {
+      std::thread([this] { loop(); }).detach();
+      lock.lock();
+      return;
+    } catch (...) {
+    }
+    lock.lock();
+    --threads_;
+    spawning_ = false;
+    if (threads_ > 0 || waiting_.empty()) return;
+    std::function<void()> read = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
+    read();
+    lock.lock();
+  }
+
+  void loop() {
+    std::unique_lock lock(mutex_);
+    spawning_ = false;
+    for (;;) {
+      ++idle_;
+      const bool got = wake_.wait_for(lock, kIdleEnd, [this] { return !waiting_.empty(); });
+      --idle_;
+      if (!got) {
+        if (idle_ >= 1) {  // another stays parked for the next "Open"
+          --threads_;
+          return;
+        }
+        continue;
+      }
+      std::function<void()> read = std::move(waiting_.front());
+      waiting_.pop_front();
+      if (idle_ == 0 && !spawning_) spawnLocked(lock);  // the next "Open" finds one parked
+      lock.unlock();
+      read();
+      read = nullptr;
+      lock.lock();
+    }
+  }
+
+  static constexpr auto kIdleEnd = std::chrono::seconds(60);
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> waiting_;
+  int threads_ = 0;  // parked or reading
+  int idle_ = 0;     // of them, parked
+  bool spawning_ = false;
+  long startedByCaller_ = 0;
+};
+
+}  // namespace
+
+long readerThreadsStartedByOpen() { return VoiceReaders::instance().startedByCaller(); }
+
 void Voice::startReader() {
   // Closing a voice whose disk is stalled never waits for the read in progress: the
   // engine keeps the voice until its reader has finished, and drops it then.
-  std::thread([this] {
+  VoiceReaders::instance().start([this] {
     readerLoop();
     readerDone_.store(true, std::memory_order_release);  // the thread's last touch of the voice
-  }).detach();
+  });
 }
 
 void Voice::wakeReader() {

@@ -41,6 +41,11 @@ namespace platform::audio {
 
 class AudioEngine;
 
+// Reader threads that "Open" started on its own thread: the voices' readers run on threads
+// that are kept, so that "Open" hands its voice to a parked one and starts one only when
+// there is none at all (the first "Open" of the program).
+long readerThreadsStartedByOpen();
+
 // One file playing through the engine. Commands come from the window thread and
 // reach the mixer through atomics; the file is read on the voice's reader thread.
 class Voice {

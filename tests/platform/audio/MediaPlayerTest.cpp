@@ -418,6 +418,38 @@ TEST_F(MediaPlayerTest, DamagedFilesPlayToTheirEnd) {
   }
 }
 
+// "Open" hands its voice to a reader thread kept for the voices, never starting one on the
+// window thread once there is one: item after item on one channel, and five channels opened
+// at once, each voice read and played by the thread it was handed to.
+TEST_F(MediaPlayerTest, OpensHandTheirVoicesToKeptReaderThreads) {
+  const QString path = wav("C:\\ZDWAVE\\M1.WAV", 44100, 2, 0.5, tone(440, 0.3, 44100));
+  const QString mp3Path = mp3("C:\\ZDWAVE\\M2.MP3", 44100, 2, 0.5, tone(440, 0.3, 44100));
+  MediaPlayer warm;
+  warm.setFileName(path);
+  warm.setCommand("Open");  // the program's first "Open" may start one
+  warm.setCommand("Close");
+  const long before = platform::audio::readerThreadsStartedByOpen();
+  MediaPlayer p;
+  for (int item = 0; item < 20; ++item) {
+    SCOPED_TRACE(item);
+    p.setFileName(item % 2 ? mp3Path : path);
+    p.setCommand("Open");
+    p.setCommand("Play");
+    renderMs(100);
+    EXPECT_GT(p.Position(), 50);
+    p.setCommand("Close");
+  }
+  MediaPlayer channels[5];
+  for (MediaPlayer& c : channels) {
+    c.setFileName(path);
+    c.setCommand("Open");
+    c.setCommand("Play");
+  }
+  renderMs(100);
+  for (MediaPlayer& c : channels) EXPECT_GT(c.Position(), 50);
+  EXPECT_EQ(platform::audio::readerThreadsStartedByOpen(), before);
+}
+
 TEST_F(MediaPlayerTest, BareNameResolvesAgainstTheCurrentDirectoryAtOpen) {
   wav("C:\\ZDTIME\\T0122.WAV", 44100, 2, 0.5, tone(440, 0.3, 44100));
   MediaPlayer p;
