@@ -43,6 +43,7 @@ class ChildProcess {
   // Kills the child if it still runs, and reaps it.
   ~ChildProcess();
   bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   // What the child has written once `text` has come, or once it closed its output (empty
   // `text`), or after a minute without a byte.
   QByteArray readUntil(const QByteArray& text = {});

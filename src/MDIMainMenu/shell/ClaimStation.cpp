@@ -13,10 +13,6 @@ namespace shell {
 
 namespace {
 
-// How long a second start waits for the running one to say it came forward. Its window
-// thread answers between two events; only a start-up still loading takes longer.
-constexpr int kComeForwardWaitMs = 5000;
-
 void bringWindowForward(QWidget* w) {
   w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
   w->raise();
@@ -37,7 +33,7 @@ void comeForward() {
 
 }  // namespace
 
-std::unique_ptr<StationGuard> claimStation() {
+std::unique_ptr<StationGuard> claimStation(int comeForwardWaitMs) {
   const std::filesystem::path root = platform::fs::dataRoot();
   auto guard = std::make_unique<StationGuard>(root);
   switch (guard->state()) {
@@ -52,13 +48,32 @@ std::unique_ptr<StationGuard> claimStation() {
     case StationGuard::State::Running:
       break;
   }
-  if (!guard->askToComeForward(kComeForwardWaitMs)) {
+  const StationGuard::Reply reply = guard->ask(comeForwardWaitMs);
+  if (reply.answered) return nullptr;
+  const QString data = QString::fromStdString(root.string());
+  // The process asked, or else the lock's holder: the operator may have to end it.
+  const pid_t pid = reply.pid > 0 ? reply.pid : guard->holderPid();
+  const QString process = QString::number(pid);
+  if (reply.silent) {
+    // Its window thread does not run: a stopped or hung copy holds the station, which may be
+    // silent. Saying it "goes on" would hide that; say what it is and how to end it.
+    const QString ending =
+        pid > 0 ? QStringLiteral("end it in a terminal with\n    kill %1\n(if it is still there a few seconds later: "
+                                 "kill -9 %1), then start zdmain again.")
+                      .arg(process)
+                : QStringLiteral("end it (the system's process list shows it as zdmain), then start zdmain again.");
     platform::dialogs().MsgBox(
-        QStringLiteral("zdmain is already running on this station's data (%1).\n"
-                       "This start ends; the running zdmain goes on.")
-            .arg(QString::fromStdString(root.string())),
-        platform::vbOKOnly + platform::vbInformation, QStringLiteral("Zedra"));
+        QStringLiteral("zdmain is already running on this station's data (%1)%2, but it did not answer: it may be "
+                       "hung.\nThis start ends and leaves that zdmain as it is. If the station is silent, %3")
+            .arg(data, pid > 0 ? QStringLiteral(" as process ") + process : QString(), ending),
+        platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Zedra"));
+    return nullptr;
   }
+  platform::dialogs().MsgBox(
+      QStringLiteral("zdmain is already running on this station's data (%1)%2.\n"
+                     "This start ends; the running zdmain goes on.")
+          .arg(data, pid > 0 ? QStringLiteral(" as process ") + process : QString()),
+      platform::vbOKOnly + platform::vbInformation, QStringLiteral("Zedra"));
   return nullptr;
 }
 

@@ -5,11 +5,13 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -142,36 +144,78 @@ void StationGuard::acceptRequests() {
   }
 }
 
-bool StationGuard::askToComeForward(int waitMs) const {
+StationGuard::Reply StationGuard::ask(int waitMs) const {
+  Reply reply;
   sockaddr_un addr;
-  if (!guardSocketAddress(socketPath_, addr)) return false;
+  if (!guardSocketAddress(socketPath_, addr)) return reply;
   // A socket file another user made or may open is not the holder's: no request goes to it.
   struct stat file {};
-  if (::lstat(socketPath_.c_str(), &file) != 0 || !trustsSocketFile(file)) return false;
+  if (::lstat(socketPath_.c_str(), &file) != 0 || !trustsSocketFile(file)) return reply;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  bool answered = false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && peerIsThisUser(fd)) {
-    char reply[sizeof kCameForward] = {};
-    size_t got = 0;
-    pollfd p{fd, POLLIN, 0};
-    // Bounded by waitMs in all: a signal only resumes the wait.
-    int left = waitMs;
-    while (got < sizeof kCameForward - 1 && left > 0) {
-      const int ready = ::poll(&p, 1, 100 < left ? 100 : left);
-      left -= 100;
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) break;
-      if (ready == 0) continue;
-      const ssize_t n = ::recv(fd, reply + got, sizeof kCameForward - 1 - got, 0);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) break;
-      got += size_t(n);
+  if (fd < 0) return reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    // Its queue of requests is full: earlier starts asked and it took none of them.
+    if (errno == EAGAIN) reply.silent = true;
+    ::close(fd);
+    if (reply.silent) reply.pid = holderPid();
+    return reply;
+  }
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred || !trustsPeer(cred.uid)) {
+    ::close(fd);
+    return reply;
+  }
+  // The process that listens: the kernel noted it when the holder began to listen.
+  reply.pid = cred.pid;
+  char answer[sizeof kCameForward] = {};
+  size_t got = 0;
+  bool closed = false;
+  pollfd p{fd, POLLIN, 0};
+  // Bounded by waitMs in all: a signal only resumes the wait.
+  int left = waitMs;
+  while (got < sizeof kCameForward - 1 && left > 0) {
+    const int ready = ::poll(&p, 1, 100 < left ? 100 : left);
+    left -= 100;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    const ssize_t n = ::recv(fd, answer + got, sizeof kCameForward - 1 - got, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      closed = true;
+      break;
     }
-    answered = got == sizeof kCameForward - 1 && std::memcmp(reply, kCameForward, got) == 0;
+    got += size_t(n);
   }
   ::close(fd);
-  return answered;
+  reply.answered = got == sizeof kCameForward - 1 && std::memcmp(answer, kCameForward, got) == 0;
+  // A holder that closed the request itself is alive, whatever it meant by it.
+  reply.silent = !reply.answered && !closed && got == 0;
+  return reply;
+}
+
+pid_t StationGuard::holderPid() const {
+  struct stat lockFile {};
+  if (::stat(lockPath_.c_str(), &lockFile) != 0) return 0;
+  // /proc/locks: "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953174 0 EOF", the device in hex.
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(lockFile.st_dev), minor(lockFile.st_dev),
+                static_cast<unsigned long long>(lockFile.st_ino));
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  pid_t found = 0;
+  char line[256];
+  while (!found && std::fgets(line, sizeof line, locks)) {
+    char kind[16] = {}, device[64] = {};
+    long pid = 0;
+    // A lock another waits for is listed with "->" before its kind: not the holder.
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %63s", kind, &pid, device) == 3 && std::strcmp(kind, "FLOCK") == 0 &&
+        std::strcmp(device, wanted) == 0 && pid > 0)
+      found = pid_t(pid);
+  }
+  std::fclose(locks);
+  return found;
 }
 
 }  // namespace shell

@@ -40,10 +40,24 @@ class StationGuard {
   // False (with error()) when the socket cannot be made; the guard still holds.
   bool serve(std::function<void()> raise);
 
+  // What the holder made of a request to come forward.
+  struct Reply {
+    bool answered = false;  // it came forward
+    // It took the request (it listens, as this user) but gave no answer within the wait:
+    // its window thread does not run, a hung or stopped copy.
+    bool silent = false;
+    pid_t pid = 0;  // the holder's process as the kernel gives it; 0 when unknown
+  };
+
   // Running: asks the holder to come forward and waits up to `waitMs` for its answer.
-  // True when it answered; false when it does not listen, does not answer in time, or it
-  // or its socket file is not this user's alone (see trustsPeer, trustsSocketFile).
-  bool askToComeForward(int waitMs) const;
+  // Not answered when it does not listen, does not answer in time, or it or its socket
+  // file is not this user's alone (see trustsPeer, trustsSocketFile).
+  Reply ask(int waitMs) const;
+  bool askToComeForward(int waitMs) const { return ask(waitMs).answered; }
+
+  // Running: the process that holds the lock, from the kernel's table of file locks; 0 when
+  // it cannot be told.
+  pid_t holderPid() const;
 
  private:
   void acceptRequests();
@@ -68,7 +82,12 @@ bool trustsSocketFile(const struct stat& file);
 // What zdmain does before anything of its start-up touches a file (the restart record, the
 // logs, the temporary files of rewrites): takes the guard of its data root and returns it,
 // to be held until the program ends. When another zdmain runs on that data root it asks it
-// to come forward, or else says in a box that it runs, and returns null: this start ends.
-std::unique_ptr<StationGuard> claimStation();
+// to come forward, or else says in a box that it runs (and, when it took the request but did
+// not answer within `comeForwardWaitMs`, that it may be hung and how to end it), and returns
+// null: this start ends.
+// How long a second start waits for the running one to say it came forward. Its window
+// thread answers between two events; only a start-up still loading takes longer.
+constexpr int kComeForwardWaitMs = 5000;
+std::unique_ptr<StationGuard> claimStation(int comeForwardWaitMs = kComeForwardWaitMs);
 
 }  // namespace shell

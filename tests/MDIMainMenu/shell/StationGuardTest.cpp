@@ -208,8 +208,59 @@ TEST_F(ShellTest, ClaimStationHoldsOrSaysThatZdmainRuns) {
   EXPECT_EQ(dialogs().transcript()[0].title, "Zedra");
   EXPECT_EQ(dialogs().transcript()[0].text,
             "zdmain is already running on this station's data (" + QString::fromStdString(platform::fs::dataRoot().string()) +
-                ").\nThis start ends; the running zdmain goes on.");
+                ") as process " + QString::number(::getpid()) + ".\nThis start ends; the running zdmain goes on.");
   EXPECT_EQ(dialogs().transcript()[0].style, platform::vbOKOnly + platform::vbInformation);
+}
+
+// A running zdmain that is stopped or hung holds the station and takes a later start's request
+// without answering: the later start names its process, says it did not answer and may be
+// hung, and how to end it, after a bounded wait. Requests that pile up unanswered past the
+// holder's queue are told the same. Continued, it answers again.
+TEST_F(ShellTest, ALaterStartNamesARunningZdmainThatDoesNotAnswerAndHowToEndIt) {
+  const stdfs::path root = platform::fs::dataRoot();
+  testsupport::ChildProcess holder({STATION_GUARD_CHILD, QString::fromStdString(root.string()), "serve"});
+  ASSERT_TRUE(holder.readUntil("\n").startsWith("held ")) << "the holder serves";
+  const pid_t pid = holder.pid();
+  Guard later(root);
+  ASSERT_EQ(later.state(), Guard::State::Running);
+  EXPECT_EQ(later.holderPid(), pid) << "the kernel's table of locks names the holder";
+  const Guard::Reply awake = later.ask(60000);
+  EXPECT_TRUE(awake.answered);
+  EXPECT_FALSE(awake.silent);
+  EXPECT_EQ(awake.pid, pid);
+
+  holder.kill(SIGSTOP);
+  dialogs().expectMsgBox(platform::vbOK);
+  EXPECT_EQ(shell::claimStation(200), nullptr);
+  ASSERT_EQ(dialogs().transcript().size(), 1u);
+  const QString p = QString::number(pid);
+  EXPECT_EQ(dialogs().transcript()[0].text,
+            "zdmain is already running on this station's data (" + QString::fromStdString(root.string()) +
+                ") as process " + p +
+                ", but it did not answer: it may be hung.\nThis start ends and leaves that zdmain as it is. If the "
+                "station is silent, end it in a terminal with\n    kill " + p +
+                "\n(if it is still there a few seconds later: kill -9 " + p + "), then start zdmain again.");
+  EXPECT_EQ(dialogs().transcript()[0].style, platform::vbOKOnly + platform::vbExclamation);
+  EXPECT_EQ(dialogs().transcript()[0].title, "Zedra");
+
+  // Past its queue of requests a connection is refused at once: still silent, still named.
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const Guard::Reply stopped = later.ask(0);
+    EXPECT_FALSE(stopped.answered);
+    EXPECT_TRUE(stopped.silent);
+    EXPECT_EQ(stopped.pid, pid);
+  }
+
+  // Continued, it takes the requests queued meanwhile and answers again; until it has, a
+  // request may still find the queue full (the bound only turns no answer into a failure).
+  holder.kill(SIGCONT);
+  QElapsedTimer waited;
+  waited.start();
+  bool answered = false;
+  while (!answered && waited.elapsed() < 60000)
+    if (!(answered = later.askToComeForward(1000))) ::poll(nullptr, 0, 10);
+  EXPECT_TRUE(answered) << "continued, it answers again";
 }
 
 // What each side trusts: a peer of this user, and a socket file of this user's that no one
