@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
+#include <memory>
 
 #include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Dialogs.h"
 
 namespace platform::launch {
@@ -18,8 +21,8 @@ namespace {
 Launcher* installedLauncher = nullptr;
 KeySender* installedKeySender = nullptr;
 
-// How long a started program is watched for an end with an error. xdg-open with no viewer
-// for the file (exit status 3) or a file it cannot open (2) gives up well within it.
+// An end with an error within this time is told as an end "at once" (xdg-open with no viewer
+// for the file gives up within it on a machine at rest); a later one says when it came.
 constexpr qint64 kQuickExitMs = 5000;
 // Set while Shell() starts a program: only its starts show a box of their own.
 bool shellStarting = false;
@@ -31,24 +34,37 @@ QList<QProcess*>& running() {
 }
 QString failureText(const QString& program, const QStringList& hostArgs, const QString& tried, const QString& why);
 
-// A program that ends at once with an error failed as surely as one that could not start:
-// the same box, shown when its end is seen (the window thread never waits for it).
+// A program that ends with an error before it showed a window failed as surely as one that
+// could not start: the same box, shown whenever its end is seen (xdg-open may take half a
+// minute to give up on a busy machine), and the window thread never waits for it. One that
+// showed a window was seen by the operator.
 void watch(QProcess* p, const QString& program, const QStringList& hostArgs, bool report) {
   running().append(p);
-  QElapsedTimer clock;
-  clock.start();
+  const QDateTime started = platform::time::clock().now();
+  const qint64 pid = p->processId();
+  auto shown = std::make_shared<bool>(false);
+  if (report) windowWatch().watch(pid, [shown] { *shown = true; });
   const QString tried = (QStringList{QFileInfo(p->program()).fileName()} + p->arguments()).join(QLatin1Char(' '));
-  QObject::connect(p, &QProcess::finished, p, [p, program, hostArgs, tried, report, clock](int code, QProcess::ExitStatus status) {
-    const bool atOnce = clock.elapsed() < kQuickExitMs;
-    running().removeAll(p);
-    p->deleteLater();
-    if (!report || !atOnce || (status == QProcess::NormalExit && code == 0)) return;
-    const QString why = status == QProcess::NormalExit
-                            ? QStringLiteral("It ended at once with exit status %1.").arg(code)
-                            : QStringLiteral("It ended at once (it crashed).");
-    platform::dialogs().MsgBox(failureText(program, hostArgs, tried, why),
-                               platform::vbOKOnly + platform::vbExclamation, QString());
-  });
+  QObject::connect(p, &QProcess::finished, p,
+                   [p, pid, program, hostArgs, tried, report, started, shown](int code, QProcess::ExitStatus status) {
+                     if (report) windowWatch().forget(pid);
+                     running().removeAll(p);
+                     p->deleteLater();
+                     if (!report || *shown || (status == QProcess::NormalExit && code == 0)) return;
+                     const qint64 ms = std::max<qint64>(0, started.msecsTo(platform::time::clock().now()));
+                     const bool normal = status == QProcess::NormalExit;
+                     QString why;
+                     if (ms < kQuickExitMs)
+                       why = normal ? QStringLiteral("It ended at once with exit status %1.").arg(code)
+                                    : QStringLiteral("It ended at once (it crashed).");
+                     else
+                       why = normal ? QStringLiteral("It ended with exit status %1, %2 s after it was started.")
+                                          .arg(code)
+                                          .arg(ms / 1000)
+                                    : QStringLiteral("It crashed %1 s after it was started.").arg(ms / 1000);
+                     platform::dialogs().MsgBox(failureText(program, hostArgs, tried, why),
+                                                platform::vbOKOnly + platform::vbExclamation, QString());
+                   });
 }
 
 bool isDrivePath(const QString& s) {

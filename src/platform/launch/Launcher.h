@@ -10,12 +10,16 @@
 //   platform::launch::Shell("C:\\ZEDRA\\QUENDREL.EXE", {}, vbNormalFocus);
 //
 // Shell() shows a message box naming the program when it cannot be started, or when it
-// ends at once with an error (xdg-open with no viewer for the file): that box comes when
-// the end is seen, a few seconds at most after the start, and the window thread never
-// waits for it. The program goes on; launcher().start() only reports. Tests install a
-// recording launcher (tests/support/LaunchTesting.h).
+// ends with an error before it showed a window (xdg-open with no viewer for the file, which
+// may take half a minute to give up on a busy machine): that box comes whenever the end is
+// seen, and the window thread never waits for it. A program that showed a window was seen by
+// the operator; how it ends is its own affair. The program goes on; launcher().start() only
+// reports. Tests install a recording launcher (tests/support/LaunchTesting.h).
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 
 namespace platform::launch {
 
@@ -78,8 +82,36 @@ class DesktopLauncher : public Launcher {
   static Command commandFor(const QString& program, const QStringList& args);
 };
 
+// Whether a started program has shown a window, for the programs Shell() watches.
+class WindowWatch {
+ public:
+  virtual ~WindowWatch() = default;
+  // Watches the process `pid` and the processes it starts; `shown` runs on the window thread
+  // once, when a window of one of them is first seen, and not after forget(pid).
+  virtual void watch(qint64 pid, std::function<void()> shown) = 0;
+  virtual void forget(qint64 pid) = 0;
+};
+
+// Under X11 looks, about once a second while a watched program has shown nothing, for a
+// top-level window whose _NET_WM_PID is that program or one it started. Elsewhere (no X11
+// display) it sees no window, and a program's failed end is always told.
+class DesktopWindowWatch : public WindowWatch {
+ public:
+  void watch(qint64 pid, std::function<void()> shown) override;
+  void forget(qint64 pid) override;
+
+ private:
+  void look();
+  QList<QPair<qint64, std::function<void()>>> watched_;
+  QPointer<QTimer> timer_;
+};
+
+WindowWatch& windowWatch();
+// Installs a window watch; the caller keeps ownership. nullptr restores the desktop's.
+void setWindowWatch(WindowWatch* w);
+
 // Tests only: waits up to msecs for the programs the desktop launcher started to end,
-// delivering their ends (and a box for one that failed at once); returns how many run on.
+// delivering their ends (and a box for one that failed); returns how many run on.
 int waitForStartedPrograms(int msecs);
 
 // The program's launcher (a DesktopLauncher unless a test installed another).

@@ -1,7 +1,10 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
@@ -200,7 +203,7 @@ TEST_F(LauncherTest, ADesktopToolThatWillNotStartNamesTheLinuxProgramAndHowToSet
 }
 
 // xdg-open with no viewer for the file ends at once with an error: that is a failed start
-// too, with the same box; a program that ends well, or only later, shows none.
+// too, with the same box; a program that ends well shows none.
 TEST_F(LauncherTest, AProgramThatEndsAtOnceWithAnErrorGetsTheSameBox) {
   launch::setLauncher(nullptr);
   makeProgram(bin.path() + "/xdg-open", 1);
@@ -253,6 +256,108 @@ TEST_F(LauncherTest, ADocumentWithNoTextViewerSaysHowToSetOneUp) {
   EXPECT_FALSE(launch::Shell(launch::programs::TextViewer(), {"C:\\ZEDRA\\ZDERROR.LOG"}).ok);
   EXPECT_EQ(platform::ui::test::dialogs().transcript().back().text, expected);
   EXPECT_EQ(platform::ui::test::dialogs().transcript().size(), 3u);
+}
+
+// A window watch the test drives: a program has shown a window when the test says so.
+class ScriptedWindowWatch : public launch::WindowWatch {
+ public:
+  void watch(qint64 pid, std::function<void()> shown) override { watched[pid] = std::move(shown); }
+  void forget(qint64 pid) override { watched.erase(pid); }
+  void show(qint64 pid) {
+    auto it = watched.find(pid);
+    ASSERT_NE(it, watched.end()) << "the program is watched until it ends";
+    auto shown = std::move(it->second);
+    watched.erase(it);
+    shown();
+  }
+  std::map<qint64, std::function<void()>> watched;
+};
+
+// A desktop tool that gives up only after a while (xdg-open on a busy machine takes half a
+// minute) is told whenever it ends, with when it ended, unless it showed a window first: the
+// operator saw that. Each tool waits until the test releases it, the clock having moved on.
+TEST_F(LauncherTest, AToolThatFailsLaterIsToldWhenItEndsUnlessItShowedAWindow) {
+  launch::setLauncher(nullptr);
+  ScriptedWindowWatch windows;
+  launch::setWindowWatch(&windows);
+  struct Restore {
+    ~Restore() { launch::setWindowWatch(nullptr); }
+  } restore;
+  const QString drives = QString::fromStdString((platform::fs::dataRoot() / "drives").string());
+  const QString folderSetUp =
+      "No program may be set up on this computer to open folders. To set one up, install a file manager and make it "
+      "the program for folders, in the desktop's settings (Default Applications) or in a terminal, for example:\n"
+      "    sudo apt-get install xdg-utils thunar\n"
+      "    xdg-mime default thunar.desktop inode/directory";
+  const QString chapter = testsupport::hostPath("C:\\ZEDRA\\MANUAL.TXT");
+  struct Case {
+    const char* name;
+    QString program;
+    QStringList args;
+    QString end;        // how the tool ends once released: "exit N" or a signal it sends itself
+    qint64 afterMs;     // the clock's move before the release
+    bool showsWindow;   // it showed a window before it ended
+    QString text;       // the box; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"folder program that gives up after 31 s", launch::programs::Explorer(), {}, "exit 3", 31000, false,
+       "The file manager (xdg-open " + drives + ") could not be started.\nIt ended with exit status 3, 31 s after it "
+       "was started.\n" + folderSetUp},
+      {"folder program that crashes after 8 s", launch::programs::Explorer(), {}, "kill -SEGV $$", 8000, false,
+       "The file manager (xdg-open " + drives + ") could not be started.\nIt crashed 8 s after it was started.\n" +
+           folderSetUp},
+      {"text viewer that gives up after 20 s", launch::programs::TextViewer(), {"C:\\ZEDRA\\MANUAL.TXT"}, "exit 4",
+       20000, false,
+       "No text viewer is set up on this computer to open " + chapter +
+           ".\nTo set one up, install a text editor and make it the program for text files, in the desktop's settings "
+           "(Default Applications) or in a terminal, for example:\n"
+           "    sudo apt-get install xdg-utils mousepad\n"
+           "    xdg-mime default mousepad.desktop text/plain"},
+      {"folder program that fails at once", launch::programs::Explorer(), {}, "exit 3", 0, false,
+       "The file manager (xdg-open " + drives + ") could not be started.\nIt ended at once with exit status 3.\n" +
+           folderSetUp},
+      {"folder window closed after an hour with an error", launch::programs::Explorer(), {}, "exit 1", 3600000, true, ""},
+      {"folder window that crashed after a minute", launch::programs::Explorer(), {}, "kill -SEGV $$", 60000, true, ""},
+      {"folder program that ends well after a minute", launch::programs::Explorer(), {}, "exit 0", 60000, false, ""},
+  };
+  const QString release = bin.path() + "/release";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(release);
+    {
+      QFile tool(bin.path() + "/xdg-open");
+      ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      // Waits for the release (two minutes at most, then ends well: a test that stopped early
+      // leaves nothing running), then ends as the case says.
+      tool.write(QStringLiteral("#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 2400 ]; do /bin/sleep 0.05; n=$((n+1)); "
+                                "done\n[ -e '%1' ] || exit 0\n%2\n")
+                     .arg(release, c.end)
+                     .toUtf8());
+      tool.close();
+      tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const launch::Started s = launch::Shell(c.program, c.args, launch::vbNormalFocus);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    ASSERT_EQ(windows.watched.count(s.pid), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform::ui::test::dialogs().transcript().empty()) << "nothing is told while it runs";
+    clock.advance(c.afterMs);
+    if (c.showsWindow) windows.show(s.pid);
+    if (!c.text.isEmpty()) platform::ui::test::dialogs().expectMsgBox(platform::vbOK);
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_EQ(launch::waitForStartedPrograms(60000), 0);
+    EXPECT_TRUE(windows.watched.empty()) << "an ended program is no longer watched";
+    if (c.text.isEmpty()) {
+      EXPECT_TRUE(platform::ui::test::dialogs().transcript().empty());
+    } else {
+      ASSERT_EQ(platform::ui::test::dialogs().transcript().size(), 1u);
+      const auto& box = platform::ui::test::dialogs().transcript().back();
+      EXPECT_EQ(box.text, c.text);
+      EXPECT_EQ(box.title, "Zedra");
+      EXPECT_EQ(box.style, platform::vbOKOnly + platform::vbExclamation);
+    }
+    platform::ui::test::dialogs().clear();
+  }
 }
 
 TEST_F(LauncherTest, KeySenderTypesOnlyIntoAFoundWindow) {
