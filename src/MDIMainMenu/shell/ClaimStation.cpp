@@ -57,10 +57,10 @@ std::unique_ptr<StationGuard> claimStation(int comeForwardWaitMs) {
   if (reply.silent) {
     // Its window thread does not run: a stopped or hung copy holds the station, which may be
     // silent. Saying it "goes on" would hide that; say what it is and how to end it.
+    // kill -9: a stopped copy keeps a plain kill pending until it is continued. Ended so, it
+    // loses nothing a crash would not: the next start finds the station as after one.
     const QString ending =
-        pid > 0 ? QStringLiteral("end it in a terminal with\n    kill %1\n(if it is still there a few seconds later: "
-                                 "kill -9 %1), then start zdmain again.")
-                      .arg(process)
+        pid > 0 ? QStringLiteral("end it in a terminal with\n    kill -9 %1\nthen start zdmain again.").arg(process)
                 : QStringLiteral("end it (the system's process list shows it as zdmain), then start zdmain again.");
     platform::dialogs().MsgBox(
         QStringLiteral("zdmain is already running on this station's data (%1)%2, but it did not answer: it may be "

@@ -238,8 +238,7 @@ TEST_F(ShellTest, ALaterStartNamesARunningZdmainThatDoesNotAnswerAndHowToEndIt) 
             "zdmain is already running on this station's data (" + QString::fromStdString(root.string()) +
                 ") as process " + p +
                 ", but it did not answer: it may be hung.\nThis start ends and leaves that zdmain as it is. If the "
-                "station is silent, end it in a terminal with\n    kill " + p +
-                "\n(if it is still there a few seconds later: kill -9 " + p + "), then start zdmain again.");
+                "station is silent, end it in a terminal with\n    kill -9 " + p + "\nthen start zdmain again.");
   EXPECT_EQ(dialogs().transcript()[0].style, platform::vbOKOnly + platform::vbExclamation);
   EXPECT_EQ(dialogs().transcript()[0].title, "Zedra");
 
