@@ -1,6 +1,7 @@
 #include "WindowTestKit.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -54,6 +55,23 @@ QStringList WindowTest::lines(const QString& winPath) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << winPath.toStdString();
   text.chop(2);
   return text.split(QStringLiteral("\r\n"));
+}
+
+int LineCount::operator()() {
+  struct stat st {};
+  if (host_.empty() || ::stat(host_.c_str(), &st) != 0) {
+    host_.clear();
+    if (!WindowTest::exists(winPath_)) return lines_ = 0;
+    host_ = hostPath(winPath_).toStdString();
+    if (::stat(host_.c_str(), &st) != 0) return lines_ = 0;
+  }
+  const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  if (st.st_size != size_ || modified != modifiedNs_) {
+    size_ = st.st_size;
+    modifiedNs_ = modified;
+    lines_ = static_cast<int>(WindowTest::lines(winPath_).size());
+  }
+  return lines_;
 }
 
 QStringList WindowTest::quoted(const QStringList& values) {

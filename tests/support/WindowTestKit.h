@@ -10,6 +10,7 @@
 #include <Qt>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "TestSupport.h"
 #include "UiTesting.h"
@@ -91,8 +92,25 @@ class WindowTest : public ZedraTest {
   static Wave readWave(const QString& winPath);
 
  private:
+  friend class LineCount;
   static void typeKeys(QWidget* w, const QString& text);
   static void pasteKeys(QWidget* w, const QString& text);
+};
+
+// The line count of a file the program appends to (a day log), for a test that looks after
+// every step of a long run: the file is read again only when its size or time changed, so a
+// look costs one stat. Reading it whole at every 10 ms step was most of such a test's time.
+class LineCount {
+ public:
+  explicit LineCount(QString winPath) : winPath_(std::move(winPath)) {}
+  int operator()();
+
+ private:
+  QString winPath_;
+  std::string host_;  // the file's host path once it exists
+  long long size_ = -1;
+  long long modifiedNs_ = -1;
+  int lines_ = 0;
 };
 
 }  // namespace testsupport

@@ -58,7 +58,7 @@ class RunTest : public RandomTest {
       platform::audio::AudioEngine::instance().render(441);
       clock.advance(10);
       if (!p.isLoaded()) continue;
-      const int lines = dayLog().size();
+      const int lines = loggedLines_();
       if (lines != logged_) {
         logged_ = lines;
         starts << QString::number(p.ChannelPhase);
@@ -84,6 +84,7 @@ class RunTest : public RandomTest {
   QStringList starts;  // the channel phase right after each logged start
   QList<int> phases;   // ChannelPhase as it changed
   int logged_ = 0;
+  testsupport::LineCount loggedLines_{"C:\\ZDTEMPLT\\Mon.LOG"};
 };
 
 TEST_F(RunTest, ThirtyItemsByTicksAlone) {
