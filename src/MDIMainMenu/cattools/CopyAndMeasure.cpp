@@ -328,16 +328,21 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   };
   QString staging = nextStagingName();
   std::filesystem::path measuredAt;
+  // The copy is measured as the players open it, by its decoder, beside the window thread
+  // while its data goes to disk: the length the players will give it, or why they cannot
+  // play it. (The length is remembered for the players' own opens of it.)
+  std::optional<qint64> lengthMs;
+  QString whyNot;
   runOffWindowThread([&] {
-    // Measuring here, while the copy's data goes to disk, remembers an MP3's scanned
-    // length, so the player's open below does not scan on the window thread.
     // A name a stale copy still holds (one left by an earlier run of the same process id)
     // is passed over for the next.
     for (int tries = 0; tries < 100 && fs::exists(staging); ++tries) staging = nextStagingName();
     fs::copyToStaging(sourceFull, staging, [&](const std::filesystem::path& copy) {
       importStep("copying");
       measuredAt = copy;
-      (void)platform::audio::openDecoder(copy);
+      const platform::audio::OpenResult opened = platform::audio::openDecoder(copy);
+      if (opened.decoder) lengthMs = opened.decoder->lengthMs();
+      else whyNot = opened.message;
     });
     // The measurement follows the copy to its staging name.
     const std::filesystem::path stagingHost = fs::resolve(staging);
@@ -348,23 +353,12 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
 
   try {
     clock.wait(g_afterCopyMs);
-    w.MMControl1.setAutoEnable(true);
-    w.MMControl1.setCommand(QStringLiteral("Close"));
-    w.MMControl1.setFileName(staging);
-    w.MMControl1.setCommand(QStringLiteral("Open"));
-    if (w.MMControl1.Error() != 0) {
-      // The player's message is the file's name, ": " and the cause.
-      const QString message = w.MMControl1.ErrorMessage();
-      const QString lead = staging + QStringLiteral(": ");
-      result.whyNot = message.startsWith(lead) ? message.mid(lead.size()) : message;
-      if (result.whyNot.isEmpty()) result.whyNot = QStringLiteral("not audio");
-      w.MMControl1.setFileName(target);
+    if (!lengthMs) {
+      result.whyNot = whyNot.isEmpty() ? QStringLiteral("not audio") : whyNot;
       removeQuietly(staging);
       return result;
     }
-    result.lengthText = records::measuredLengthText(static_cast<double>(w.MMControl1.ExactLength()) / 1000.0);
-    w.MMControl1.setCommand(QStringLiteral("Close"));
-    w.MMControl1.setFileName(target);
+    result.lengthText = records::measuredLengthText(static_cast<double>(*lengthMs) / 1000.0);
     importStep("measured");
   } catch (...) {
     removeQuietly(staging);

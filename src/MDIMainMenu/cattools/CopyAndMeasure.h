@@ -1,6 +1,7 @@
 #pragma once
 // The importers' copy-and-measure step: copies a source audio file into a drive's audio
-// folder as <id> + the source's extension and measures the copy with the window's player.
+// folder as <id> + the source's extension and measures the copy with the decoder the
+// players open it with.
 //
 // Nothing is lost when it fails: the copy is made under a staging name beside the target
 // and measured there; only a copy that measured replaces the id's old .WAV and .MP3. A
@@ -11,17 +12,15 @@
 #include <functional>
 #include <memory>
 
-#include "platform/audio/MediaPlayer.h"
 #include "platform/fs/Background.h"
 #include "platform/ui/Ui.h"
 
 namespace cattools {
 
-// The window's controls the step shows its progress in and measures with.
+// The window's controls the step shows its progress in.
 struct ImportControls {
   ui::Label& Label5;
   ui::TextBox& Text1;
-  platform::audio::MediaPlayer& MMControl1;
 };
 
 struct CopyResult {

@@ -264,7 +264,7 @@ void ImportWin::Command1_Click() {
       cattools::passOver([&] { records::writeImportMark({dataFile, TargetDrive, SourceName.right(4)}); });
     });
     cattools::importStep("marked");
-    copied = cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, TargetId, folder, SourceName);
+    copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, TargetId, folder, SourceName);
   } catch (const fs::FileError& e) {
     // Failed before the new audio was in place: the item's audio and record are as they
     // were, and the mark has nothing left to mend.

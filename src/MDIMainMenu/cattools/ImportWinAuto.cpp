@@ -367,7 +367,7 @@ void ImportWinAuto::FastImportRun() {
       cattools::AudioReplacement audio;
       cattools::CopyResult copied;
       try {
-        copied = cattools::CopyAndMeasure({Label5, Text1, MMControl1}, TargetDrive, NewId, folder, SourceName, &audio);
+        copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, NewId, folder, SourceName, &audio);
       } catch (const fs::FileError& e) {
         // This source alone (its name, gone, unreadable): named at the end, the run goes on.
         // Only a failure of the audio folder or the catalogue ends the run.
