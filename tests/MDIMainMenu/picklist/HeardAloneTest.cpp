@@ -1,6 +1,7 @@
 // A spot or a time announcement never starts while another item sounds, whatever path reaches
 // it: it waits, and starts as soon as that item ends. Songs, liners and legal IDs still start
 // under a tail as the overlap allows.
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "MonitorFixture.h"
 
 namespace picklisttest {
@@ -169,6 +170,33 @@ TEST_F(HeardAloneTest, ANewPassOrDayBeginningWithASpotWaitsForTheSong) {
     EXPECT_EQ(logged().count("S1"), rollOver ? 1 : 2);
     if (p.isLoaded()) event([&] { p.EndRunCommand.click(); });
   }
+}
+
+// A power cut while the spot waits for the song: the record named the spot, so the program's
+// next start resumes at the spot, which plays once; the legal ID that had ended plays no more.
+TEST_F(HeardAloneTest, APowerCutWhileTheSpotWaitsResumesAtTheSpot) {
+  catalogue();
+  put(paths::RegOcxDta(), "1\r\n");
+  put(paths::ResetOnDta(), "\"1\"\r\n");
+  auto& p = run({"M1", "M2", "LL1", "S1", "M3"}, "5");
+  ASSERT_TRUE(playUntil(
+      [&] {
+        QCoreApplication::sendPostedEvents();
+        return p.EventIndex == 3 && p.MMControl1.Mode() != MediaPlayer::ModePlaying &&
+               p.MMControl2.Mode() == MediaPlayer::ModePlaying;
+      },
+      20000));
+  EXPECT_EQ(lines(paths::ResetDta()).value(3), "4");
+  testsupport::runResetHooks();
+  event([] { forms::get<MDIFormMainMenu>().show(); });
+  QCoreApplication::sendPostedEvents();
+  starts.clear();
+  play(8000);
+  EXPECT_EQ(starts.value(0), "S1@1");
+  EXPECT_EQ(starts.count("LL1@1"), 0);
+  EXPECT_EQ(logged().count("LL1"), 1);
+  EXPECT_EQ(logged().count("S1"), 1);
+  EXPECT_EQ(logged().count("M2"), 1);
 }
 
 }  // namespace
