@@ -850,6 +850,15 @@ class BeginNextPauseWatch {
 class LiveCutWatch {
  public:
   void operatorActed() { seen_ = false; }
+  // The operator armed Go Live: what played before the click plays on after it.
+  std::optional<QString> armedByOperator(const ChannelLook& before1, const ChannelLook& before2, const ChannelLook& one,
+                                         const ChannelLook& two) {
+    seen_ = true;
+    armedThen_ = true;
+    was_[0] = before1;
+    was_[1] = before2;
+    return observe(one, two, true, false);
+  }
   // `armed`: "Cancel &Live" on Go Live; `guardFired`: the competing-overlap guard closed
   // channel 2 since the last look.
   std::optional<QString> observe(const ChannelLook& one, const ChannelLook& two, bool armed, bool guardFired) {

@@ -319,7 +319,15 @@ class Checker {
                           if (twoPlay) trace_.reach("Re-Queue during an overlap");
                           oneItem_.requeued();
                         }});
-      button("Go Live", w.GoLive, 2);
+      if (usable(w.GoLive))
+        choices.append({"Go Live", 2, [this] {
+                          auto& f = p();
+                          const ChannelLook one = lookAt(f.MMControl1), two = lookAt(f.MMControl2);
+                          f.GoLive.click();
+                          if (f.GoLive.Caption() == QLatin1String("Cancel &Live"))
+                            if (auto why = liveCut_.armedByOperator(one, two, lookAt(f.MMControl1), lookAt(f.MMControl2)))
+                              trace_.fail(*why + state());
+                        }});
       button("End Run", w.EndRunCommand, 1);
       choices.append({"wait long", 2, [this] { passTime(chance_.between(2000, 8000)); }});
       // The template on air edited or erased: a resume still plays the lineup as it began.

@@ -336,6 +336,9 @@ class RandomChecker {
 
   // A state reached fewer than three times so far in this run (breaks after overlaps: twice).
   bool few(const char* what) const { return trace_.reachedCount(what) < 3; }
+  // A run on air with no stop-set template: with the stop sets set on disk, a crash's resume
+  // brings the template frame up with the run, where its reload meets the run.
+  bool wantFrameDuringRun() { return few("reload during a run") && runScreen() && p().StopSetTemplate.isEmpty(); }
   bool fewBreaksAfterOverlaps() const {
     return trace_.reachedCount("internal break due after an overlapped song") +
                trace_.reachedCount("stop set due after an overlapped song") <
@@ -399,11 +402,10 @@ class RandomChecker {
     }
     // Before midnight the station is set for the night's stop sets.
     const bool stopSetsOff = isLoaded && p().BreakType != 2;
-    w[SettingsEditor] = nearMidnight                                                          ? (stopSetsOff ? 10 : 0)
-                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps()                 ? 6
-                        : runScreen() && !fewBreaksAfterOverlaps() && few("reload during a run") &&
-                                  settingsType_ != kStopSets                                          ? 6
-                                                                                                      : 1;
+    w[SettingsEditor] = nearMidnight                                                 ? (stopSetsOff ? 10 : 0)
+                        : wantFrameDuringRun() && settingsType_ != kStopSets               ? 8
+                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps()        ? 6
+                                                                                             : 1;
     w[CatalogueChange] = 1;
     w[StartAgain] = 1;
     return chance_.weighted(w);
@@ -510,7 +512,14 @@ class RandomChecker {
         requeued_ = true;
         oneItem_.requeued();
         break;
-      case GoLive: click(p().GoLive); break;
+      case GoLive: {
+        const ChannelLook one = lookAt(p().MMControl1), two = lookAt(p().MMControl2);
+        click(p().GoLive);
+        if (armedLive())
+          if (auto why = liveCut_.armedByOperator(one, two, lookAt(p().MMControl1), lookAt(p().MMControl2)))
+            trace_.fail(*why + state());
+        break;
+      }
       case EndRun:
         click(p().EndRunCommand);
         if (auto why = restartRecordProblem(false, QStringLiteral("RANDOM"))) trace_.fail(QStringLiteral("End Run: ") + *why);
@@ -718,10 +727,10 @@ class RandomChecker {
     // Internal breaks mostly, stop sets before midnight (the midnight switch is to meet one).
     const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
     const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
-        nearMidnight                  ? QList<int>{1, 1, 3}
-        : fewBreaksAfterOverlaps()    ? QList<int>{0, 1, 0}
-        : few("reload during a run") ? QList<int>{0, 0, 1}
-                                      : QList<int>{1, 4, 2})];
+        nearMidnight                 ? QList<int>{1, 1, 3}
+        : wantFrameDuringRun()       ? QList<int>{0, 0, 1}
+        : fewBreaksAfterOverlaps()   ? QList<int>{0, 1, 0}
+                                     : QList<int>{1, 4, 2})];
     settingsType_ = type;
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
     trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
