@@ -60,7 +60,7 @@ KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
 # tests before it ThreadSanitizer takes a kept reader thread's read of the file it was handed for
 # a race with the window thread's opening of that file in the same way: it runs alone as well.
 FREEZE_TEST=RealDriveTest.FrozenDriveNeverStallsTheOtherChannel
-tsan_run test_audio --gtest_filter="-PlaybackTest.ClickTracksKeepTimeAtEveryRate:$KILL_TEST:$FREEZE_TEST"
+tsan_run test_audio --gtest_filter="-*ClickTracksKeepTimeAtEveryRate*:$KILL_TEST:$FREEZE_TEST"
 tsan_run test_audio --gtest_filter="$KILL_TEST"
 tsan_run test_audio --gtest_filter="$FREEZE_TEST"
 for program in "${TSAN_TESTS[@]:1}"; do

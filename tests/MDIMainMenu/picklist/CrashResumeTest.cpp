@@ -2,7 +2,10 @@
 // dispatch opens the player that RESET.DTA names, which resumes what was on air, neither
 // more nor less: no event that had ended plays or is logged again, and no other lineup.
 #include <QAction>
+#include <cctype>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "MDIMainMenu/picklist/PickPlayTemplate.h"
 #include "MDIMainMenu/random/RandomForm1.h"
@@ -478,13 +481,16 @@ TEST_F(CrashResumeTest, AHandBackToAnEventWithNoRecordLeavesTheRecordOnTheItemOn
 // M3, handed back to channel 1 while M2 plays out on channel 2, is shorter than what is left
 // of M2 and ends first: from its end on the record never names it, whatever follows, so a
 // power cut then neither plays nor logs M3 again.
-TEST_F(CrashResumeTest, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResumed) {
-  struct Case {
-    const char* what;
-    QStringList after;  // the events after M3
-    const char* repeat;
-    const char* templ;
-  } const cases[] = {
+// What follows the hand-back item M3, one test each (together they took most of a time limit
+// on a loaded machine).
+struct HandBackCase {
+  const char* what;
+  QStringList after;  // the events after M3
+  const char* repeat;
+  const char* templ;
+};
+const std::vector<HandBackCase>& handBackCases() {
+  static const std::vector<HandBackCase> cases = {
       {"a song", {"M4"}, "0", "LINEUP.TPP"},
       {"a spot", {"S1", "M4"}, "0", "LINEUP.TPP"},
       {"a pause event", {">PAUSE<", "M4"}, "0", "LINEUP.TPP"},
@@ -496,7 +502,14 @@ TEST_F(CrashResumeTest, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResum
       {"the last event, Repeat on", {}, "1", "LINEUP.TPP"},
       {"the last event of a day template", {}, "0", "MON.TPT"},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+class HandBackCrash : public CrashResumeTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(HandBackCrash, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResumed) {
+  {
+    const HandBackCase& c = handBackCases()[GetParam()];
     SCOPED_TRACE(c.what);
     freshCase();
     put(paths::RegOcxDta(), "1\r\n");
@@ -528,6 +541,22 @@ TEST_F(CrashResumeTest, AHandBackItemThatEndsBeforeTheItemOnChannelTwoIsNotResum
     if (player().isLoaded()) event([] { player().EndRunCommand.click(); });
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(After, HandBackCrash, ::testing::Range<size_t>(0, handBackCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           // "the last event, Repeat on" -> TheLastEventRepeatOn
+                           std::string name;
+                           bool upper = true;
+                           for (const char* at = handBackCases()[info.param].what; *at; ++at) {
+                             if (!std::isalnum(static_cast<unsigned char>(*at))) {
+                               upper = true;
+                               continue;
+                             }
+                             name += upper ? char(std::toupper(static_cast<unsigned char>(*at))) : *at;
+                             upper = false;
+                           }
+                           return name;
+                         });
 
 // Both players on air: the one whose run ends hands the record to the other, both ways, and a
 // power cut then resumes the run still on air.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
@@ -291,7 +292,10 @@ TEST_F(RunOnAir, AReloadDuringARunGoesByTheWindowsOwnRun) {
 
 // A template chosen in the frame during a run (a resume left it up) is the one on air: its
 // stop sets play, RESET.DTA names it, and a crash resumes the run with it.
-TEST_F(RunOnAir, ATemplateChosenDuringARunIsTheOneAResumePlays) {
+// Each case plays four minutes: one test per case, so that each takes half the time.
+class TemplateChosenDuringARun : public RunOnAir, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TemplateChosenDuringARun, IsTheOneAResumePlays) {
   struct Case {
     const char* name;
     std::function<void(RandomForm1&)> choose;
@@ -305,7 +309,8 @@ TEST_F(RunOnAir, ATemplateChosenDuringARunIsTheOneAResumePlays) {
        },
        "Null"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     freshCase();
     records::writeTemplate("MON.TPD", {{"10:01 AM", records::LocalBreakText()},
@@ -350,6 +355,11 @@ TEST_F(RunOnAir, ATemplateChosenDuringARunIsTheOneAResumePlays) {
     EXPECT_TRUE(onAir(q));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ByDoubleClickOrQuit, TemplateChosenDuringARun, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0 ? "DayTemplate" : "NoneByQuit");
+                         });
 
 // A live break taken at the end of a stop set's spot: the stop set's pause override (5 s here)
 // ends the set's pauses, not the presenter's break, which waits for Continue however long.

@@ -125,12 +125,15 @@ class PlaybackTest : public AudioTest {
 };
 
 // Ten minutes of clicks at each common rate: every click lands within 1 ms of its
-// place, the file plays exactly its converted length and ends at its Length.
-TEST_F(PlaybackTest, ClickTracksKeepTimeAtEveryRate) {
+// place, the file plays exactly its converted length and ends at its Length. One test per
+// rate: the five took most of a time limit on a loaded machine.
+class ClickTrackTest : public PlaybackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClickTrackTest, ClickTracksKeepTimeAtEveryRate) {
   constexpr int kSeconds = 600;
   constexpr int kEvery = 10;  // seconds between clicks
-  for (const int rate : {48000, 96000, 32000, 22050, 8000}) {
-    SCOPED_TRACE(rate);
+  {
+    const int rate = GetParam();
     const qint64 frames = qint64{kSeconds} * rate;
     auto v = engine().open(std::make_unique<ClickDecoder>(rate, frames, qint64{kEvery} * rate));
     ASSERT_TRUE(v);
@@ -183,6 +186,9 @@ TEST_F(PlaybackTest, ClickTracksKeepTimeAtEveryRate) {
     v->release();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, ClickTrackTest, ::testing::Values(48000, 96000, 32000, 22050, 8000),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 // A float file holding NaN, infinities and huge values beside a clean song: the mix
 // stays finite, and where the bad voice is silent the clean song is there unchanged.
