@@ -18,6 +18,17 @@
 //
 // Goal: no spot under another item; each spot logged once; the spot's start no later than one
 // monitor tick (190 ms) and the device's buffers after the end of the song before it.
+//
+// --player random: the random player instead, break type 1 with two songs between breaks and
+// two spots a break, so that the song before each break starts as an overlap on channel 2. Twenty
+// songs (M1..M20, 300..2200 Hz), three spots (S1..S3, 2300..2500 Hz) and four liners (2600..2900
+// Hz, never played here). Prints, for each break: when the song before it ended and the spot
+// began, the wait from the hand-back point (the overlap and 1 s before the song's end) against
+// the song's tail there, and the slices in which the spot sounded with another item; then the day
+// log's count of each spot against the starts seen.
+//   ... HeardAloneBench --player random [--overlap S] [--breaks N] [--song S] [--spot S] [--brief]
+//   (overlap 5 s, 3 breaks, songs of 20 s and spots of 3 s by default; --brief: one break, songs
+//   of 12.5 s and spots of 1 s, which leaves the competing-overlap guard's 10 s at overlap 2 only)
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -35,6 +46,7 @@
 #include "BenchAudio.h"
 #include "CrashCheck.h"
 #include "MDIMainMenu/picklist/PickListForm1.h"
+#include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
 #include "platform/ui/Dialogs.h"
@@ -49,12 +61,13 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kSliceFrames = kRate / 50;  // 20 ms: each tone a whole number of cycles
 constexpr int kLateGoalMs = 190 + 100;  // one monitor tick and the device's buffers
+constexpr int kRandomLateGoalMs = 210 + 100;  // the random player's tick and the buffers
 
 struct Item {
-  const char* id;
+  std::string id;
   double hz;
 };
-const Item kItems[] = {{"M1", 300}, {"M2", 450}, {"LL1", 600}, {"S1", 900}};
+const std::vector<Item> kItems = {{"M1", 300}, {"M2", 450}, {"LL1", 600}, {"S1", 900}};
 
 class AnswerFirst : public platform::Dialogs {
  protected:
@@ -76,23 +89,27 @@ std::string quoted(const std::vector<std::string>& values) {
   return s;
 }
 
-void runFor(int ms, const std::function<void()>& every5ms) {
+// Polls every 5 ms for `ms`, or until `done` says the run has seen what it came for.
+void runFor(int ms, const std::function<void()>& every5ms, const std::function<bool()>& done = {}) {
   QEventLoop loop;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, every5ms);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    every5ms();
+    if (done && done()) loop.quit();
+  });
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   poll.start(5);
   loop.exec();
 }
 
 // Which items sound in each 20 ms slice of the recording: the Goertzel power of each tone.
-std::vector<std::map<std::string, bool>> slicesHeard(const std::string& path) {
+std::vector<std::map<std::string, bool>> slicesHeard(const std::string& path, const std::vector<Item>& items) {
   std::vector<std::map<std::string, bool>> out;
   std::ifstream in(path, std::ios::binary);
   std::vector<float> frames(2 * kSliceFrames);
   while (in.read(reinterpret_cast<char*>(frames.data()), static_cast<std::streamsize>(frames.size() * sizeof(float)))) {
     std::map<std::string, bool> heard;
-    for (const Item& item : kItems) {
+    for (const Item& item : items) {
       const double w = 2 * M_PI * item.hz / kRate;
       double s1 = 0, s2 = 0;
       for (int i = 0; i < kSliceFrames; ++i) {
@@ -109,9 +126,13 @@ std::vector<std::map<std::string, bool>> slicesHeard(const std::string& path) {
   return out;
 }
 
+int randomRun(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (QByteArray(argv[i]) == "--player" && QByteArray(argv[i + 1]) == "random") return randomRun(argc, argv);
   double overlap = 5, song = 12;
   int passes = 3;
   bool brief = false;
@@ -137,7 +158,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, double> lengths = {{"M1", song}, {"M2", song}, {"LL1", 4}, {"S1", 2}};
   for (const Item& item : kItems) {
     const double seconds = lengths.at(item.id);
-    const std::string id = item.id;
+    const std::string& id = item.id;
     const std::string len = QString::number(seconds, 'f', 1).toStdString();
     if (id[0] == 'M') writeHost("C:\\ZDDATA\\" + QString::fromStdString(id) + ".DAT",
                                 quoted({len, id, "C", "Artist", "Title " + id, "A", "06-15-01", "1999"}));
@@ -233,7 +254,7 @@ int main(int argc, char** argv) {
   }
 
   if (recorded) {
-    const auto slices = slicesHeard(qgetenv("SDL_DISKAUDIOFILE").toStdString());
+    const auto slices = slicesHeard(qgetenv("SDL_DISKAUDIOFILE").toStdString(), kItems);
     long together = 0;
     std::map<std::string, long> lastHeard;
     bool spotOn = false;
@@ -267,3 +288,230 @@ int main(int argc, char** argv) {
   // A brief run (CI, under the sanitizers) only shows that it runs to its end.
   return met || brief ? 0 : 1;
 }
+
+namespace {
+
+// The random player: songs, then a break of two spots, every two songs. The song before each
+// break starts as an overlap on channel 2; the break must wait for it to end.
+int randomRun(int argc, char** argv) {
+  double overlap = 5, song = 20, spotLength = 3;
+  int breaks = 3;
+  bool brief = false;
+  for (int i = 1; i < argc; ++i) brief = brief || QByteArray(argv[i]) == "--brief";
+  if (brief) {
+    breaks = 1;
+    song = 12.5;
+    spotLength = 1;
+  }
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QByteArray(argv[i]) == "--overlap") overlap = QByteArray(argv[i + 1]).toDouble();
+    if (QByteArray(argv[i]) == "--breaks") breaks = std::max(1, QByteArray(argv[i + 1]).toInt());
+    if (QByteArray(argv[i]) == "--song") song = std::max(6.0, QByteArray(argv[i + 1]).toDouble());
+    if (QByteArray(argv[i]) == "--spot") spotLength = std::max(0.5, QByteArray(argv[i + 1]).toDouble());
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+  const bool recorded = qgetenv("SDL_AUDIODRIVER") == "disk" && !qEnvironmentVariableIsEmpty("SDL_DISKAUDIOFILE");
+  QTemporaryDir home;
+  QApplication app(argc, argv);
+  bench::crash::layOutDataRoot(home.path());
+  AnswerFirst boxes;
+  platform::setDialogs(&boxes);
+
+  // Each item its own tone, 100 Hz apart: whole cycles in a slice, each on the others' nulls.
+  std::vector<Item> items;
+  std::map<std::string, double> lengths;
+  double hz = 300;
+  for (int i = 1; i <= 20; ++i, hz += 100) items.push_back({QStringLiteral("M%1").arg(i).toStdString(), hz});
+  for (const char* id : {"S1", "S2", "S3", "LA", "LB", "LL1", "LL2"}) items.push_back({id, (hz += 100) - 100});
+  const auto isSong = [](const std::string& id) { return id[0] == 'M'; };
+  const auto isSpot = [](const std::string& id) { return id[0] == 'S'; };
+  for (const Item& item : items) {
+    const std::string& id = item.id;
+    const double seconds = isSong(id) ? song : isSpot(id) ? spotLength : 1;
+    lengths[id] = seconds;
+    const std::string len = QString::number(seconds, 'f', 1).toStdString();
+    const QString dat = "C:\\ZDDATA\\" + QString::fromStdString(id) + ".DAT";
+    if (isSong(id)) writeHost(dat, quoted({len, id, "C", "Artist " + id, "Song " + id, "A", "06-15-01", "1999"}));
+    else if (isSpot(id)) writeHost(dat, quoted({len, id, "C", "Account " + id, "Sale", "01-01-26", "12-31-39", id, "J", "30"}));
+    else writeHost(dat, quoted({len, id, "C", id[1] == 'L' ? "Station ID" : "Liner", "J", "1", "06-15-01", ""}));
+    const double f = item.hz;
+    bench::writeStereoWav(bench::crash::host("C:\\ZDWAVE").toStdString() + "/" + id + ".WAV", kRate, seconds,
+                          [f](double t, float& l, float& r) { l = r = static_cast<float>(0.1 * std::sin(2 * M_PI * f * t)); });
+  }
+  writeHost(records::paths::RotatWinDta(), "\"S1\",\"Sale\"\r\n\"S2\",\"Sale\"\r\n\"S3\",\"Sale\"\r\n\"\",\"\"\r\n");
+  // Two songs between breaks, two spots a break, no liners, break type 1.
+  writeHost(records::paths::RandDataDta(), "0\r\n100\r\n2\r\n2\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(overlap));
+  records::writeSwitch(records::PlayerSwitch::SpotDateCheck, "0");
+  records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
+  records::writeClearedRestartRecord();
+
+  auto& player = forms::get<RandomForm1>();
+  platform::ui::runHandler([&] { player.show(); });
+  QCoreApplication::processEvents();
+  if (!player.isLoaded()) {
+    std::printf("the random player did not open\n");
+    return 1;
+  }
+  QElapsedTimer wall;
+  wall.start();
+  platform::ui::runHandler([&] { player.Start.click(); });
+
+  struct Span {
+    std::string id;
+    int channel;
+    qint64 from, to;
+  };
+  std::vector<Span> spans;
+  std::string on[2];
+  size_t open[2] = {0, 0};
+  const auto idOf = [](const MediaPlayer& mm) {
+    const QString f = mm.FileName();
+    return f.mid(f.lastIndexOf('\\') + 1).section('.', 0, 0).toStdString();
+  };
+  long underPolls = 0;
+  const auto poll = [&] {
+    if (!player.isLoaded()) return;
+    MediaPlayer* chs[] = {&player.MMControl1, &player.MMControl2};
+    std::string now[2];
+    for (int k = 0; k < 2; ++k) now[k] = chs[k]->Mode() == MediaPlayer::ModePlaying ? idOf(*chs[k]) : std::string();
+    if (!now[0].empty() && !now[1].empty() && (isSpot(now[0]) || isSpot(now[1]))) ++underPolls;
+    for (int k = 0; k < 2; ++k) {
+      if (now[k] == on[k]) continue;
+      if (!on[k].empty()) spans[open[k]].to = wall.elapsed();
+      if (!now[k].empty()) {
+        open[k] = spans.size();
+        spans.push_back({now[k], k + 1, wall.elapsed(), -1});
+      }
+      on[k] = now[k];
+    }
+  };
+  // A cycle: two songs overlapped once, two spots; a second of ticks to spare.
+  const double cycle = 2 * song - overlap + 2 * spotLength + 1;
+  // Done when a song has started after the last break due.
+  const auto breaksDone = [&] {
+    int seen = 0;
+    for (size_t i = 0; i < spans.size(); ++i) seen += isSpot(spans[i].id) && (i == 0 || !isSpot(spans[i - 1].id));
+    return seen >= breaks && isSong(spans.back().id);
+  };
+  runFor(static_cast<int>((breaks * cycle + 3) * 1000), poll, breaksDone);
+  for (int k = 0; k < 2; ++k)
+    if (!on[k].empty()) spans[open[k]].to = wall.elapsed();
+  const QString log = bench::crash::host(records::paths::dayLogPath(QDate::currentDate()));
+  platform::ui::runHandler([&] { player.EndRunCommand.click(); });
+
+  std::map<std::string, int> logged, started;
+  {
+    std::ifstream in(log.toStdString());
+    for (std::string line; std::getline(in, line);)
+      for (const char* id : {"S1", "S2", "S3"})
+        if (line.find(std::string("\"") + id + "\"") != std::string::npos) ++logged[id];
+  }
+  for (const Span& s : spans)
+    if (isSpot(s.id)) ++started[s.id];
+  std::printf("random, overlap %.0f s, songs of %.1f s, spots of %.0f s, %d breaks due: %ld polls saw a spot with "
+              "another item\n",
+              overlap, song, spotLength, breaks, underPolls);
+  bool met = underPolls == 0;
+  for (const char* id : {"S1", "S2", "S3"}) {
+    std::printf("  %s: shown %d times, the day log has it %d times\n", id, started[id], logged[id]);
+    met = met && started[id] == logged[id];
+  }
+  // The hand-back point: the overlap and a second before the song's end.
+  const qint64 tail = static_cast<qint64>((overlap + 1) * 1000);
+
+  // Shown: each break's first spot against the song before it.
+  int shownBreaks = 0, afterOverlap = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (!isSpot(spans[i].id) || (i > 0 && isSpot(spans[i - 1].id))) continue;
+    const Span* before = nullptr;
+    for (size_t j = 0; j < i; ++j)
+      if (isSong(spans[j].id) && (!before || spans[j].to > before->to)) before = &spans[j];
+    if (!before) continue;
+    ++shownBreaks;
+    afterOverlap += before->channel == 2;
+    const qint64 wait = spans[i].from - (before->to - tail);
+    std::printf("  shown break %d: %s (channel %d) ended at %.2f s, %s began at %.2f s (%+lld ms); wait from the "
+                "hand-back point %lld ms against a tail of %lld ms\n",
+                shownBreaks, before->id.c_str(), before->channel, before->to / 1000.0, spans[i].id.c_str(),
+                spans[i].from / 1000.0, static_cast<long long>(spans[i].from - before->to),
+                static_cast<long long>(wait), static_cast<long long>(tail));
+    met = met && wait >= tail && wait - tail <= kRandomLateGoalMs;
+  }
+  std::printf("shown: %d breaks, %d after a song on channel 2\n", shownBreaks, afterOverlap);
+  met = met && shownBreaks >= breaks && afterOverlap == shownBreaks;
+
+  if (recorded) {
+    const auto slices = slicesHeard(qgetenv("SDL_DISKAUDIOFILE").toStdString(), items);
+    std::map<std::string, long> lastHeard;  // slice
+    std::string lastSong;
+    bool songSince = false;  // a song heard since the last spot
+    int heardBreaks = 0;
+    long together = 0, breakTogether = 0, breakStart = -1;
+    const auto closeBreak = [&] {
+      if (heardBreaks > 0) std::printf("    %ld slices of 20 ms with a spot and another item\n", breakTogether);
+      breakTogether = 0;
+    };
+    std::map<std::string, int> heardStarts;
+    std::map<std::string, bool> was;
+    std::map<std::string, long> firstHeard;  // the slice of each song's last onset
+    for (size_t s = 0; s < slices.size(); ++s) {
+      const auto& h = slices[s];
+      bool spot = false, other = false;
+      std::string spotId;
+      for (const auto& [id, yes] : h) {
+        if (!yes) continue;
+        if (isSpot(id)) {
+          spot = true;
+          spotId = id;
+        } else other = true;
+        if (!was[id] && isSpot(id)) ++heardStarts[id];
+        if (!was[id]) firstHeard[id] = static_cast<long>(s);
+      }
+      if (spot && songSince && !lastSong.empty()) {
+        closeBreak();
+        ++heardBreaks;
+        breakStart = static_cast<long>(s);
+        const long songEnd = lastHeard[lastSong];  // last slice the song sounded in
+        const long wait = (breakStart - (songEnd + 1)) * 20 + tail;
+        std::printf("  heard break %d: %s ended at %.2f s, %s began at %.2f s (%+ld ms); wait from the hand-back "
+                    "point %ld ms against a tail of %lld ms\n",
+                    heardBreaks, lastSong.c_str(), (songEnd + 1) * 0.02, spotId.c_str(), breakStart * 0.02,
+                    (breakStart - songEnd - 1) * 20, wait, static_cast<long long>(tail));
+        met = met && wait - tail <= kRandomLateGoalMs;
+        songSince = false;
+      }
+      if (spot && other) {
+        ++together;
+        ++breakTogether;
+      }
+      for (const auto& [id, yes] : h) {
+        was[id] = yes;
+        if (!yes) continue;
+        lastHeard[id] = static_cast<long>(s);
+        if (isSong(id) && !spot) {
+          // The song heard last: of two overlapped, the one that started later.
+          if (lastSong.empty() || lastHeard[lastSong] < static_cast<long>(s) || firstHeard[id] > firstHeard[lastSong])
+            lastSong = id;
+          songSince = true;
+        }
+      }
+    }
+    closeBreak();
+    std::printf("heard: %d breaks, %ld slices of 20 ms with a spot and another item; spot starts heard:", heardBreaks,
+                together);
+    for (const char* id : {"S1", "S2", "S3"}) {
+      std::printf(" %s %d", id, heardStarts[id]);
+      met = met && heardStarts[id] == logged[id];
+    }
+    std::printf("\n");
+    met = met && together == 0 && heardBreaks >= breaks;
+  }
+  std::printf(met ? "every goal met\n" : "a goal was missed\n");
+  std::fflush(stdout);
+  platform::setDialogs(nullptr);
+  return met || brief ? 0 : 1;
+}
+
+}  // namespace
