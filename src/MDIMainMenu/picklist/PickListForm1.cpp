@@ -900,16 +900,10 @@ players::StartQuestion PickListForm1::startQuestion(const QString& id, players::
   q.item = players::itemKindOfId(id);
   q.path = path;
   q.tailSeconds = tailSeconds;
-  const auto sounding = [](MediaPlayer& mm, bool leaving, std::optional<double> left) -> std::optional<players::Sounding> {
-    const int mode = mm.Mode();
-    if (mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) return std::nullopt;
-    return players::Sounding{players::itemKindOfFile(mm.FileName()),
-                             left.value_or((mm.Length() - mm.Position()) / 1000.0), leaving};
-  };
   // The run has moved past channel 1's item once an overlap put the current item on channel 2,
   // and past channel 2's once the hand-back put it on channel 1.
-  q.channels[0] = sounding(MMControl1, CurrentChannel == 2 || CurrentChannel == 99, std::nullopt);
-  q.channels[1] = sounding(MMControl2, CurrentChannel != 2, secondsLeftOn2);
+  q.channels[0] = players::soundingOn(MMControl1, CurrentChannel == 2 || CurrentChannel == 99, std::nullopt);
+  q.channels[1] = players::soundingOn(MMControl2, CurrentChannel != 2, secondsLeftOn2);
   return q;
 }
 

@@ -19,6 +19,13 @@ bool isSong(const MediaPlayer& channel) {
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 }  // namespace
 
+std::optional<Sounding> soundingOn(const MediaPlayer& channel, bool leaving, std::optional<double> secondsLeft) {
+  const int mode = channel.Mode();
+  if (mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) return std::nullopt;
+  return Sounding{itemKindOfFile(channel.FileName()),
+                  secondsLeft.value_or((channel.Length() - channel.Position()) / 1000.0), leaving};
+}
+
 double secondsBetween(double from, double to) {
   const double d = to - from;
   return d < 0 ? d + kDaySeconds : d;

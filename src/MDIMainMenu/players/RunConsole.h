@@ -18,7 +18,9 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
+#include "MDIMainMenu/players/StartRule.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/ui/Ui.h"
 
@@ -38,6 +40,12 @@ inline constexpr PlayerRules PickListRules{190, 1.0, 'P', 50};
 
 // Channels 1 to 4 of a player window, in that order.
 using Channels = std::array<MediaPlayer*, 4>;
+
+// What a channel puts before the start rule: its item while it plays or is paused, else
+// nothing. `secondsLeft`, when given, stands for the channel's own remaining time (a caller
+// that judges by the item's exact length).
+std::optional<Sounding> soundingOn(const MediaPlayer& channel, bool leaving,
+                                   std::optional<double> secondsLeft = std::nullopt);
 
 // Seconds from `from` to `to`, both read from the seconds-since-midnight clock. A
 // negative difference spans midnight and counts a day more, so that an item begun at

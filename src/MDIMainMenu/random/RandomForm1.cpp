@@ -893,16 +893,10 @@ players::StartQuestion RandomForm1::startQuestion(players::StartPath path, doubl
   q.item = nextItemKind();
   q.path = path;
   q.tailSeconds = tailSeconds;
-  const auto sounding = [](MediaPlayer& mm, bool leaving, std::optional<double> left) -> std::optional<players::Sounding> {
-    const int mode = mm.Mode();
-    if (mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) return std::nullopt;
-    return players::Sounding{players::itemKindOfFile(mm.FileName()),
-                             left.value_or((mm.Length() - mm.Position()) / 1000.0), leaving};
-  };
   // Channel 1's item is left once an overlap put the current item on channel 2; channel 2's
   // once the hand-back put it on channel 1.
-  q.channels[0] = sounding(MMControl1, ChannelPhase == 2 || ChannelPhase == 99, std::nullopt);
-  q.channels[1] = sounding(MMControl2, Channel2Outgoing == 1, secondsLeftOn2);
+  q.channels[0] = players::soundingOn(MMControl1, ChannelPhase == 2 || ChannelPhase == 99, std::nullopt);
+  q.channels[1] = players::soundingOn(MMControl2, Channel2Outgoing == 1, secondsLeftOn2);
   return q;
 }
 
