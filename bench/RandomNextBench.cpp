@@ -42,6 +42,7 @@
 #include "BenchAudio.h"
 #include "StallStacks.h"
 #include "MDIMainMenu/players/PlayerLog.h"
+#include "records/PlayerFiles.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/fs/Fs.h"
@@ -232,7 +233,8 @@ int main(int argc, char** argv) {
   std::vector<double> appends;
   for (int i = 0; i < 200; ++i) {
     const double t0 = now();
-    players::appendDayLog('R', QTime(10, 0), "M1", "Artist");
+    const QDate today = QDate::currentDate();
+    records::appendPlayLog(records::makePlayLogRecord(today, QTime(10, 0), "M1", "Artist", 'R'), today);
     appends.push_back((now() - t0) * 1000);
   }
   report("day-log append", appends);
