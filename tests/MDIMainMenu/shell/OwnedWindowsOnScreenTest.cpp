@@ -187,16 +187,29 @@ TEST_F(OwnedWindowsOnScreenTest, DISABLED_OnX11) {
     const OnServer m = onServer(main);
     return QRect(m.client.topLeft() + bar->geometry().topLeft(), bar->size());
   };
-  // Where each owned window lies, once the window manager has it where it was asked to go.
+  // Where each owned window lies, once the window manager has it where it was asked to go: a
+  // window may pass through other places on the way (the window manager reframes it while it is
+  // moved, and a misplaced frame is moved again), so the checks wait for it to settle, thirty
+  // seconds at most, and then say what is wrong.
   auto checkPlace = [&](ui::Form& w, QSize design) {
     SCOPED_TRACE(w.Caption().toStdString());
-    const QRect barAt = menuBarOnScreen();
-    ASSERT_TRUE(waitUntil([&] {
+    auto fitsBelowTheBar = [&](const OnServer& s, const QRect& barAt) {
+      const QSize decoration = s.frame.size() - s.client.size();
+      const QSize room(screen.width(), screen.bottom() - barAt.bottom());
+      return s.client.size() == design.boundedTo(room - decoration);
+    };
+    const bool settled = waitUntil([&] {
       const OnServer s = onServer(w.widget());
-      return s.viewable && s.frame != s.client && s.frame.top() >= barAt.bottom() + 1;
-    })) << "top " << onServer(w.widget()).frame.top() << ", menu bar ends at " << barAt.bottom();
+      const QRect barAt = menuBarOnScreen();
+      return s.viewable && s.frame != s.client && s.frame.top() >= barAt.bottom() + 1 &&
+             screen.contains(s.frame) && s.stack > onServer(main).stack && fitsBelowTheBar(s, barAt);
+    });
+    const QRect barAt = menuBarOnScreen();
     const OnServer s = onServer(w.widget());
     const OnServer m = onServer(main);
+    EXPECT_TRUE(settled) << "never settled where it belongs";
+    EXPECT_TRUE(s.viewable && s.frame != s.client) << "not on the screen with a frame";
+    EXPECT_GE(s.frame.top(), barAt.bottom() + 1) << "top " << s.frame.top() << ", menu bar ends at " << barAt.bottom();
     EXPECT_GE(m.frame.top(), screen.top()) << "the main window's title bar is on the screen";
     EXPECT_TRUE(screen.contains(s.frame)) << s.frame.x() << "," << s.frame.y() << " " << s.frame.width() << "x"
                                           << s.frame.height();
