@@ -282,8 +282,12 @@ void PickListForm1::LineupLoad() {
     records::RestartRecord r;  // lines the file lacks read empty
     int lines = 0;
     passOver([&] { lines = records::readRestartRecord(r); });
-    TemplateName = r.RestartTemplate;
-    restartTemplate_ = r.RestartTemplate;
+    // A random run's record names its own stop-set template: this player neither resumes it
+    // nor takes that name for its lineup, its boxes or its own record.
+    if (!r.isRandomRun()) {
+      TemplateName = r.RestartTemplate;
+      restartTemplate_ = r.RestartTemplate;
+    }
     // A record cut short names no event to resume at. With Auto-Restart disabled a crash
     // resumes nothing: the lineup the operator hands over plays.
     if (r.isPickListRun() && lines >= 4 && records::autoRestartEnabled()) {
@@ -291,7 +295,7 @@ void PickListForm1::LineupLoad() {
       RestartPending = 1;
       resumeIntoLiveBreak_ = r.isLiveBreakHeld();
     }
-    if (TemplateName == "X") LineupMode = "1";
+    if (!r.isRandomRun() && TemplateName == "X") LineupMode = "1";
   }
 
   if (!rollOver) {
@@ -434,6 +438,9 @@ PickListForm1::LineupSource PickListForm1::lineupSourceOfResume() {
 
 PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
   count = 0;
+  // The hand-over file being read, named by a box when it fails: the template name held then
+  // (a list's "X", an earlier lineup's) names a file that may well exist.
+  QString reading;
   try {
     const LineupSource source = lineupSourceOfResume();
     if (source == LineupSource::Nothing) {
@@ -455,12 +462,14 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
     if (NextDayLoad != 1 && source == LineupSource::HandOver) {
       changeDirectory(paths::ZedraDir());
       Text1.setText("Loading data for PICKLIST.DTA...");
+      reading = QStringLiteral("PIKMODE.DTA");
       LineupMode = records::readPickModeValue().toString();
       if (LineupMode == "1" || LineupMode == "4") {
         // An immediate list carries no template: it never inherits a day template's name,
         // its resume or its roll-over.
         TemplateName = "X";
         if (RestartPending == 1 && restartTemplate_ != "X") RestartPending = 0;
+        reading = QStringLiteral("PICKLIST.DTA");
         readPickList(count);
         return LoadOutcome::Loaded;
       }
@@ -478,8 +487,13 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
       Text1.setText("Loading data for Next Day");
     }
     changeDirectory(paths::ZedraDir());
-    if (source == LineupSource::OnAirTemplate) TemplateName = restartTemplate_;
-    else records::readStorePik(TemplateName);
+    if (source == LineupSource::OnAirTemplate) {
+      TemplateName = restartTemplate_;
+    } else {
+      reading = QStringLiteral("STOREPIK.DTA");
+      records::readStorePik(TemplateName);
+    }
+    reading.clear();
     LineupSeconds = 0;
     LineupTotalSeconds = 0;
     Label7.setCaption(TemplateName);
@@ -488,7 +502,7 @@ PickListForm1::LoadOutcome PickListForm1::readLineup(int& count) {
     changeDirectory(paths::TemplateDir());
     readTemplate(count);
   } catch (const fs::FileError& e) {
-    if (!lineupFailed(e.number())) return LoadOutcome::Closed;
+    if (!lineupFailed(e.number(), reading.isEmpty() ? TemplateName : reading)) return LoadOutcome::Closed;
   }
   return LoadOutcome::Loaded;
 }
@@ -529,27 +543,27 @@ void PickListForm1::readTemplate(int& count) {
   keep();
 }
 
-bool PickListForm1::lineupFailed(int number) {
+bool PickListForm1::lineupFailed(int number, const QString& name) {
   // A name the file layer refuses names no file that could exist.
   if (number == fs::BadFileName) number = fs::FileNotFound;
   if (number == fs::InputPastEnd) {
     loadBox("This template may contain data abnormalities! Loading will continue, but note\n"
             "that you may experience difficulty during playback. Make sure there are NO empty events in " +
-                TemplateName + ".",
-            platform::vbOKOnly + platform::vbInformation, "Possible Data Corruption in: " + TemplateName + " [Error 62]");
+                name + ".",
+            platform::vbOKOnly + platform::vbInformation, "Possible Data Corruption in: " + name + " [Error 62]");
     return true;
   }
   if (number == fs::FileNotFound && NextDayLoad != 1) {
     // The player closes; the program (and a random player on air) goes on.
     loadBox("This template wasn't found.  The player will close.  Check to see if template exists.\n"
             "This program should not be run alone from the command line or Windows(tm) Explorer.",
-            platform::vbOKOnly + platform::vbCritical, "File Doesn't Exist: " + TemplateName + " [Error 53]");
+            platform::vbOKOnly + platform::vbCritical, "File Doesn't Exist: " + name + " [Error 53]");
     EndRunAction();
     return false;
   }
   loadBox("Note the error and check documentation.  You may need to recreate the template\nError = " +
               QString::number(number),
-          platform::vbOKOnly + platform::vbExclamation, "There is a Problem with Template: " + TemplateName);
+          platform::vbOKOnly + platform::vbExclamation, "There is a Problem with Template: " + name);
   return true;
 }
 

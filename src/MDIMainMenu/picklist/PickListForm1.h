@@ -251,8 +251,8 @@ class PickListForm1 : public ui::Form {
   enum class LineupSource { HandOver, OnAirTemplate, OnAirKept, Nothing };
   LineupSource lineupSourceOfResume();
   void readTemplate(int& count);
-  // A failure of the lineup files by its number; false when the window closed.
-  bool lineupFailed(int number);
+  // A failure of the lineup file `name` by its number; false when the window closed.
+  bool lineupFailed(int number, const QString& name);
   // A box of the load, or, while no operator opened the window (a resume, a roll-over), the
   // same as one line in the error list and the error log.
   void loadBox(const QString& text, int style, const QString& title);

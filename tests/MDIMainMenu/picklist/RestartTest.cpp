@@ -79,12 +79,56 @@ TEST_F(PickListTest, AResumeTakesNoKeptLineupOfAnotherTemplate) {
   EXPECT_TRUE(list(p.List6).join('\n').contains("the lineup on air was not found in PIKRUN.DTA"));
 }
 
-TEST_F(PickListTest, RandomRecordLendsItsTemplateNameUntilTheHandOverIsRead) {
-  put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n\"SAT1.TPL\"\r\n\"\"\r\n");
-  immediate({"M1"}, "\"2\"");  // a mode with no lineup: STOREPIK.DTA is never read
-  auto& p = open();
-  EXPECT_EQ(p.TemplateName, "SAT1.TPL");
-  EXPECT_EQ(p.EventIndex, 1);
+// The random player's record names its own run: the list neither resumes it nor takes its
+// template's name, whatever the hand-over files hold, and leaves the record for the random
+// run to resume.
+TEST_F(PickListTest, ARandomRunsRecordLendsTheListNoTemplateName) {
+  const QByteArray random = "\"1\"\r\n\"RANDOM\"\r\n\"TUE.TPD\"\r\n\"\"\r\n";
+  const QByteArray randomLive = "\"1\"\r\n\"RANDOM\"\r\n\"X\"\r\n\"\"\r\n\"LIVE\"\r\n";
+  struct Case {
+    const char* what;
+    QByteArray reset;
+    const char* missing;  // the hand-over file not written, or nullptr
+    const char* mode;     // PIKMODE.DTA
+    QString title;        // the box; empty: none
+  } const cases[] = {
+      {"no lineup handed over ever", random, "PIKMODE", "0", "File Doesn't Exist: PIKMODE.DTA [Error 53]"},
+      {"a template mode without its name", random, "STOREPIK", "0", "File Doesn't Exist: STOREPIK.DTA [Error 53]"},
+      {"a list mode without its list", random, "PICKLIST", "\"1\"", "File Doesn't Exist: PICKLIST.DTA [Error 53]"},
+      {"a record held in a live break naming X", randomLive, "PIKMODE", "0",
+       "File Doesn't Exist: PIKMODE.DTA [Error 53]"},
+      {"a mode with no lineup", random, nullptr, "\"2\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::runResetHooks();
+    clearZedra();
+    records::writeTemplate("TUE.TPD", {{"M1", ""}, {"M2", ""}});  // the random run's stop sets
+    // No STOREPIK.DTA: no template was ever handed over.
+    const QString missing = c.missing ? c.missing : "";
+    if (missing != "PIKMODE") put(paths::PikModeDta(), QByteArray(c.mode) + "\r\n");
+    if (missing != "PICKLIST") records::writePickList(ids(2));
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    put(paths::ResetDta(), c.reset);
+    if (!c.title.isEmpty()) boxes().expectMsgBox(platform::vbOK);
+    auto& p = open();
+    if (c.title.isEmpty()) {
+      EXPECT_EQ(boxes().transcript().size(), 0u);
+      EXPECT_TRUE(p.isLoaded());
+      EXPECT_NE(p.TemplateName, "TUE.TPD");
+      EXPECT_EQ(p.EventCount, 0);
+      EXPECT_EQ(p.List6.ListCount(), 1);  // no resume
+      // START on no lineup ends the run at once.
+      event([&] { p.Start.click(); });
+      EXPECT_FALSE(p.isLoaded());
+    } else {
+      EXPECT_EQ(lastBox().title, c.title);
+      EXPECT_FALSE(p.isLoaded());
+    }
+    EXPECT_TRUE(errorLog().isEmpty());
+    // The random run's record as it was: it resumes after a power cut.
+    EXPECT_EQ(file(paths::ResetDta()), c.reset);
+  }
 }
 
 // The lineup files fail: the operator sees the box; a resume (nobody at the station) puts
@@ -168,7 +212,7 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
   }
 }
 
-TEST_F(PickListTest, MissingModeOrHandOverFileClosesThePlayerNamingTheTemplate) {
+TEST_F(PickListTest, MissingModeOrHandOverFileClosesThePlayerNamingThatFile) {
   for (const char* missing : {"PIKMODE", "STOREPIK", "PICKLIST"}) {
     SCOPED_TRACE(missing);
     testsupport::runResetHooks();
@@ -183,9 +227,9 @@ TEST_F(PickListTest, MissingModeOrHandOverFileClosesThePlayerNamingTheTemplate) 
     put(paths::ResetDta(), "\"0\"\r\n\"X\"\r\n\"OLD.TPP\"\r\n\"X\"\r\n\"X\"\r\n");
     boxes().expectMsgBox(platform::vbOK);
     auto& p = open();
-    // The title names the template name held when the file failed.
-    EXPECT_EQ(lastBox().title, QString(which == "PICKLIST" ? "File Doesn't Exist: X [Error 53]"
-                                                            : "File Doesn't Exist: OLD.TPP [Error 53]"));
+    // Not the template name held when the file failed ("X" for a list, OLD.TPP from the
+    // record): that file may well exist.
+    EXPECT_EQ(lastBox().title, "File Doesn't Exist: " + which + ".DTA [Error 53]");
     EXPECT_FALSE(p.isLoaded());
   }
 }
