@@ -941,6 +941,7 @@ void PickListForm1::PlayNext() {
 
   bool unchecked = false;  // the event after the 151st expired spot: no labels, record or check
   bool recordDeferred = false;  // an item of an earlier event plays out: named until this one starts
+  waitingEvent_ = 0;
   for (;;) {
     if (EventIndex < 1) EventIndex = 1;
     int n = EventIndex;
@@ -949,6 +950,7 @@ void PickListForm1::PlayNext() {
     // monitor comes back to it when what sounds has ended.
     if (!unchecked && n <= EventCount && mustWait(n)) {
       EventIndex = n - 1;
+      waitingEvent_ = n;
       return;
     }
     if (!unchecked) {
@@ -964,6 +966,7 @@ void PickListForm1::PlayNext() {
         if (mustWait(n)) {
           // The new pass begins once what sounds has ended.
           EventIndex = EventCount;
+          waitingEvent_ = n;
           return;
         }
       }
@@ -998,6 +1001,7 @@ void PickListForm1::PlayNext() {
           unchecked = true;
           if (n <= EventCount && mustWait(n)) {
             EventIndex = n - 1;
+            waitingEvent_ = n;
             return;
           }
         }
@@ -1552,7 +1556,13 @@ void PickListForm1::ContinueAction() {
     console().endLiveBreak();
     // A live break asked for whose item still plays is dropped: the item plays on and the
     // run goes on at its end. Starting the next event now would start the playing one again.
-    if (taken) PlayNext();
+    if (taken) {
+      PlayNext();
+      // The event after the break waits for the tail of the item before it (a spot, a time
+      // announcement): the break is over, and the lines name that event meanwhile, as they
+      // would had it started at once.
+      if (waitingEvent_ != 0) showRunScreen(waitingEvent_);
+    }
   }
 }
 

@@ -338,4 +338,5 @@ class PickListForm1 : public ui::Form {
   int recordEvent_ = 0;      // the event RESET.DTA names for this run, as last written
   bool recordLive_ = false;  // ... and whether a live break holds it
   int recordChannel_ = 0;    // ... and the channel its item plays on (0: none started)
+  int waitingEvent_ = 0;     // the event the last PlayNext left waiting for what sounds (0: none)
 };

@@ -199,5 +199,50 @@ TEST_F(HeardAloneTest, APowerCutWhileTheSpotWaitsResumesAtTheSpot) {
   EXPECT_EQ(logged().count("M2"), 1);
 }
 
+// A live break taken when the legal ID handed back under the song's end has ended, and
+// Continue pressed while the song's tail still plays: the spot after the break waits for that
+// tail, and the Currently Playing lines name it meanwhile, never " LIVE !" (the break is over).
+// A song after the break starts under the tail at once.
+TEST_F(HeardAloneTest, AfterALiveBreakTheLinesNameTheItemWaitingForTheTail) {
+  struct Case {
+    const char* what;
+    QStringList lineup;
+    QString first;   // CurrLabel(0) and (1) once Continue is pressed
+    QString second;
+    bool waits;
+  } const cases[] = {
+      {"a spot", {"M1", "M2", "LL1", "S1", "M3"}, " S1  Acme", " Sale", true},
+      {"a time announcement", {"M1", "M2", "LL1", ">TIME<", "M3"}, " >TIME<  ", " ", true},
+      {"a song", {"M1", "M2", "LL1", "M3", "S1"}, " M3  Artist", " Title of M3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    catalogue();
+    together.clear();
+    auto& p = run(c.lineup, "5");
+    ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "LL1" && p.MMControl1.Mode() == MediaPlayer::ModePlaying; },
+                          20000));
+    event([&] { p.GoLive.click(); });
+    ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption() == " LIVE !"; }, 6000));
+    ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "the song's tail plays under the break";
+    event([&] { p.ContinueCommand.click(); });
+    EXPECT_EQ(p.MMControl1.Mode() == MediaPlayer::ModePlaying, !c.waits);
+    EXPECT_EQ(p.CurrLabel[0].Caption(), c.first);
+    EXPECT_EQ(p.CurrLabel[1].Caption(), c.second);
+    // Until it starts: the lines never go back to the break, and name it as it starts.
+    int liveSteps = 0;
+    for (int ms = 0; ms < 4000 && p.MMControl1.Mode() != MediaPlayer::ModePlaying; ms += 10) {
+      watch(10);
+      if (p.CurrLabel[0].Caption() == " LIVE !") ++liveSteps;
+    }
+    EXPECT_EQ(liveSteps, 0);
+    EXPECT_EQ(p.CurrLabel[0].Caption(), c.first);
+    watch(2000);
+    EXPECT_EQ(together, QStringList());
+    if (p.isLoaded()) event([&] { p.EndRunCommand.click(); });
+  }
+}
+
 }  // namespace
 }  // namespace picklisttest
