@@ -558,7 +558,7 @@ bool PickListForm1::lineupFailed(int number, const QString& name) {
     loadBox("This template wasn't found.  The player will close.  Check to see if template exists.\n"
             "This program should not be run alone from the command line or Windows(tm) Explorer.",
             platform::vbOKOnly + platform::vbCritical, "File Doesn't Exist: " + name + " [Error 53]");
-    EndRunAction();
+    closeKeepingFiles();
     return false;
   }
   loadBox("Note the error and check documentation.  You may need to recreate the template\nError = " +
@@ -1269,7 +1269,31 @@ void PickListForm1::EndRunCommand_Click() { EndRunAction(); }
 
 void PickListForm1::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
 
-void PickListForm1::Form_Unload(int& /*Cancel*/) { EndRunAction(); }
+void PickListForm1::Form_Unload(int& /*Cancel*/) {
+  if (!keepingFiles_) EndRunAction();
+}
+
+// A lineup that could not be read closes the player as if the program had stopped there: the
+// restart record and the hand-over files keep what they hold, so that the run still resumes (or
+// the lineup still loads) once the missing file is back. End Run would empty them.
+void PickListForm1::closeKeepingFiles() {
+  MMControl1.setCommand("close");
+  MMControl2.setCommand("close");
+  MMControl3.setCommand("close");
+  LineupSeconds = 0;
+  LineupTotalSeconds = 0;
+  List3.Clear();
+  hide();
+  ActivationGuard = 0;
+  players::runOffAir(players::Player::PickList);
+  resetRunState();
+  keepingFiles_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{keepingFiles_};
+  if (isLoaded()) unload();
+}
 
 void PickListForm1::EndRunAction() {
   if (ending_) return;

@@ -227,6 +227,7 @@ class PickListForm1 : public ui::Form {
   // empties the hand-over files, clears the restart record, closes the channels and
   // unloads. It runs once per close.
   void EndRunAction();
+  void closeKeepingFiles();
 
  protected:
   void build() override;
@@ -331,6 +332,7 @@ class PickListForm1 : public ui::Form {
   double currentEventSeconds_ = 0;
   std::unique_ptr<players::OutputWatch> outputWatch_;
   bool ending_ = false;     // EndRunAction is running
+  bool keepingFiles_ = false;  // closeKeepingFiles is unloading the window
   bool loadQueued_ = false;  // a LineupLoad posted after the show
   QString restartTemplate_;  // line 3 of the restart record read by this load
   bool resumeIntoLiveBreak_ = false;  // the record read by this load holds a live break

@@ -178,6 +178,8 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
         put(paths::PikRunDta(), "0\r\n\"LOAD.TPP\"\r\n\"\"\r\n");  // the name only: the template is read
       }
       if (!resume) boxes().expectMsgBox(platform::vbOK);
+      const QByteArray resetBefore = file(paths::ResetDta());
+      const QByteArray storePikBefore = file(paths::StorePikDta());
       auto& p = open();
       // Read before any control is touched: touching one would load the window again.
       const bool loaded = p.isLoaded();
@@ -204,9 +206,21 @@ TEST_F(PickListTest, LoadFailuresShowTheirBoxOrAreLoggedWhenUnattended) {
         EXPECT_EQ(p.List1.ListCount(), c.events);
         EXPECT_EQ(p.Text1.Text(), "Ready to Begin Playback.  Press START to begin, or QUIT to Exit");
       } else if (c.closes) {
-        // Closed through the ending: the program and a random player on air go on.
-        EXPECT_EQ(file(paths::ResetDta()), kCleared);
+        // The player closes as if the program had stopped there: the program and a random player
+        // on air go on, and the restart record and the hand-over keep what they held.
+        EXPECT_EQ(file(paths::ResetDta()), resetBefore);
+        EXPECT_EQ(file(paths::StorePikDta()), storePikBefore);
         EXPECT_EQ(p.ActivationGuard, 0);
+        if (resume) {
+          // The template is back: the next start resumes the run at its event.
+          platform::fs::clearFaults();
+          put("C:\\ZDTEMPLT\\LOAD.TPP", "\"M1\",\"a\"\r\n\"M2\",\"b\"\r\n\"M3\",\"c\"\r\n\"M4\",\"d\"\r\n\"\",\"\"\r\n");
+          auto& again = open();
+          ASSERT_TRUE(again.isLoaded());
+          EXPECT_TRUE(list(again.List6).filter("Auto-Restart Complete").size() == 1) << list(again.List6).join("|").toStdString();
+          EXPECT_EQ(again.EventIndex, 3);
+          event([] { player().Command2_Click(); });
+        }
       }
     }
   }
