@@ -73,7 +73,7 @@ inline bool writeRandomWorld(Chance& chance) {
       });
     };
   };
-  QList<crash::Master> songMasters = {{4, false, {}}, {8, false, {}}, {14, false, {}}, {25, false, {}}};
+  QList<crash::Master> songMasters = {{4, false, {}}, {8, false, {}}, {20, false, {}}, {25, false, {}}};
   QList<crash::Master> shortMasters = {{3, false, {}}, {5, false, {}}};
   int n = 0;
   for (QList<crash::Master>* list : {&songMasters, &shortMasters})
@@ -83,8 +83,9 @@ inline bool writeRandomWorld(Chance& chance) {
     }
   for (int i = 1; i <= 12; ++i) {
     const QString id = QStringLiteral("M%1").arg(i);
-    // Mostly songs long enough to be past the competing-overlap guard's 10 s when the next
-    // starts under them: overlaps, and the breaks after them, are common.
+    // Mostly songs long enough (20, 25 s) to be past the competing-overlap guard's 10 s when
+    // the next starts under them at any overlap: overlaps, and the breaks after them, are
+    // common.
     const crash::Master& m = songMasters[chance.weighted({1, 1, 2, 2})];
     crash::writeCatalogueRecord(id, {QString::number(m.seconds), id, "C", QStringLiteral("Artist %1").arg(i),
                                      "Title " + id, "A", "06-15-01", "1999"});
@@ -332,6 +333,9 @@ class RandomChecker {
                           two.file.at(10) == u'M';
     if (!songTail) return;
     trace_.reach(stopSet ? "stop set due after an overlapped song" : "internal break due after an overlapped song");
+    trace_.note(QStringLiteral("%1 %2 after the overlapped %3 on channel 2")
+                    .arg(time ? QStringLiteral("the time") : id, stopSet ? QStringLiteral("opens a stop set") : QStringLiteral("opens a break"),
+                         two.file.mid(10)));
   }
 
   // A state reached fewer than three times so far in this run (breaks after overlaps: twice).
@@ -344,16 +348,38 @@ class RandomChecker {
                trace_.reachedCount("stop set due after an overlapped song") <
            2;
   }
+  bool noStopSetAfterOverlap() const { return trace_.reachedCount("stop set due after an overlapped song") == 0; }
+
+  // A run on air set for a break after an overlapped song: an overlap, breaks by the song count
+  // with more than one spot (one spot holds back every overlap), nothing held. Minutes passing
+  // unattended meet one: the operator's steps seldom leave two songs to play out.
+  bool breakAfterOverlapSet() {
+    if (!fewBreaksAfterOverlaps() || !runScreen() || liveOnScreen() || says("PAUSED")) return false;
+    auto& f = p();
+    return f.BreakType != 0 && f.MaxSpotsPerBreak >= 2 && f.List2.Text() != QLatin1String("0") && !f.List2.Text().isEmpty();
+  }
+  // A break (internal or a stop set) waits for the overlapped song on channel 2 to end: time
+  // left to pass meets its start; Begin Next or a crash here would start it on a free air.
+  bool breakWaitsForOverlap() {
+    if (!runScreen() || liveOnScreen() || says("PAUSED") || !sounding(1) || sounding(0)) return false;
+    auto& f = p();
+    const QString two = f.MMControl2.FileName();
+    if (two.size() < 11 || two.at(10) != u'M') return false;
+    const bool due = f.StopSetDue == 1 || f.Chooser.BreakStartLinerDone == 1 ||
+                     (f.BreakType != 0 && f.Pools.RotationPoolCount >= 1 &&
+                      f.Chooser.SongsSinceBreak >= f.SongsBetweenBreaks);
+    return due && (fewBreaksAfterOverlaps() || (f.StopSetDue == 1 && noStopSetAfterOverlap()));
+  }
 
   int pickAct() {
     QList<int> w(ActCount, 0);
     const bool isLoaded = loaded();
     w[Pass] = 40;
-    w[PassLong] = 2;
     // The last minutes before midnight pass step by step, and a run is mostly on air then: the
-    // midnight switch is to meet one.
+    // midnight switch is to meet one (no long wait with none on screen).
     const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
-    w[PassMinutes] = nearMidnight ? 0 : 1;
+    w[PassLong] = breakWaitsForOverlap() ? 60 : nearMidnight && !runScreen() ? 0 : 2;
+    w[PassMinutes] = nearMidnight ? 0 : breakAfterOverlapSet() ? 8 : 1;
     if (isLoaded) {
       auto& f = p();
       // A run started with the template frame still up now and then: its reload meets the run.
@@ -364,6 +390,8 @@ class RandomChecker {
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
       if (usable(f.RequeueCommand)) w[Requeue] = bothSound() ? (few("Re-Queue during an overlap") ? 200 : 60) : 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
+      // Go Live armed: time passes to the end of the item on air, where the break is taken.
+      if (armedLive() && few("live break taken after the item on air")) w[PassLong] = std::max(w[PassLong], 20);
       // Go Live armed in a stop set's pause, mostly left to meet the pause override.
       if (stopSetPause()) {
         if (usable(f.GoLive)) w[GoLive] = armedLive() ? 1 : 30;
@@ -377,6 +405,7 @@ class RandomChecker {
       // A run with no stop-set template and the stop sets set on disk: its resume brings the
       // template frame up with the run.
       w[Restart] = liveOnScreen()                                                                 ? 12
+                   : inStopSet() && few("crash in a stop set")                                    ? 20
                    : bothSound() || inStopSet()                                                   ? 6
                    : runScreen() && f.StopSetTemplate.isEmpty() && settingsType_ == kStopSets ? (few("reload during a run") ? 30 : 3)
                                                                                                   : 1;
@@ -387,7 +416,9 @@ class RandomChecker {
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
         w[ChooseTemplate] = nearMidnight ? 30 : runScreen() ? 2 : 4;
-        w[TemplateQuit] = 1;
+        // Its Quit leaves "Null" for every later load, and the frame comes up no more: not
+        // before the midnight the run is to meet with a day template.
+        w[TemplateQuit] = untilMidnightMs() > 60 * 60 * 1000 ? 1 : 0;
         // The frame up during a run (a resume): its reload meets the run.
         w[TemplateRefresh] = runScreen() ? (few("reload during a run") ? 200 : 30) : 2;
       }
@@ -396,7 +427,7 @@ class RandomChecker {
       w[DisplaySwitches] = 1;
       w[BothOnAir] = 2;
     } else {
-      w[Reopen] = 10;
+      w[Reopen] = nearMidnight ? 30 : 10;
       w[Restart] = 1;
       w[OtherPlayer] = 3;
     }
@@ -722,8 +753,10 @@ class RandomChecker {
   void settingsEditor() {
     auto& s = platform::ui::forms::get<RandomSetup>();
     event([&] { s.show(); });
+    // One spot a break holds back every overlap (the break counts as complete between breaks):
+    // not while a break after an overlapped song is still to be met.
     const QString liners = QString::number(chance_.between(1, 5)), breaks = QString::number(chance_.between(2, 6)),
-                  spots = QString::number(chance_.between(1, 4));
+                  spots = QString::number(chance_.between(fewBreaksAfterOverlaps() ? 2 : 1, 4));
     // Internal breaks mostly, stop sets before midnight (the midnight switch is to meet one).
     const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
     const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
