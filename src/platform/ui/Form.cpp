@@ -38,6 +38,12 @@ namespace platform::ui {
 
 namespace {
 
+// How a window's frame is followed after it was moved: a check every 100 ms, until it has been
+// where it was asked to go for half a second, for ten seconds at most.
+constexpr int kFrameCheckMs = 100;
+constexpr int kFrameHeldChecks = 5;
+constexpr int kFrameChecksMax = 100;
+
 struct Pending {
   Form* form;
   QPointer<QWidget> root;    // the form's top-level widget at unload
@@ -126,6 +132,7 @@ struct Form::Impl {
   // window manager after ours.
   std::optional<QPoint> frameAskedFor;
   int frameChecks = 0;
+  int frameSeenInPlace = 0;  // checks in a row that found the frame where it was asked to go
 
   Impl(Form* f, FormKind k) : self(f), kind(k) {}
 
@@ -440,18 +447,36 @@ void Form::Impl::placeFrame(QPoint framePos) {
   if (!events) return;
   frameAskedFor = framePos;
   frameChecks = 0;
-  QTimer::singleShot(100, events.data(), [f = self] { of(f).checkFramePlace(); });
+  frameSeenInPlace = 0;
+  QTimer::singleShot(kFrameCheckMs, events.data(), [f = self] { of(f).checkFramePlace(); });
 }
 
+// The window manager takes its time on a busy machine, and a move asked for while it is still
+// reframing the window can land the frame off by its borders; a late request of Qt's can also
+// put it back where it was. So the place is checked until it has held for a while, and asked for
+// again while it is wrong. A mouse button held down is the operator dragging the window: the
+// place is theirs from then on.
 void Form::Impl::checkFramePlace() {
   if (!frameAskedFor || !root || !events) return;
-  const auto at = detail::x11Place(root);
-  if (!at || at->frame.topLeft() == *frameAskedFor || ++frameChecks > 10) {
+  if (detail::x11MouseButtonDown()) {
     frameAskedFor.reset();
     return;
   }
-  detail::x11MoveFrame(root, *frameAskedFor);
-  QTimer::singleShot(100, events.data(), [f = self] { of(f).checkFramePlace(); });
+  const auto at = detail::x11Place(root);
+  if (!at || ++frameChecks > kFrameChecksMax) {
+    frameAskedFor.reset();
+    return;
+  }
+  if (at->frame.topLeft() == *frameAskedFor) {
+    if (++frameSeenInPlace >= kFrameHeldChecks) {
+      frameAskedFor.reset();
+      return;
+    }
+  } else {
+    frameSeenInPlace = 0;
+    detail::x11MoveFrame(root, *frameAskedFor);
+  }
+  QTimer::singleShot(kFrameCheckMs, events.data(), [f = self] { of(f).checkFramePlace(); });
 }
 
 bool Form::Impl::anyPlacedBeforeOwner() {

@@ -35,5 +35,7 @@ std::optional<ScreenPlace> x11Place(QWidget* window);
 // asked that reliably: for a window whose frame it has not learnt yet it places the client
 // area instead.
 bool x11MoveFrame(QWidget* window, QPoint framePos);
+// Under X11, whether a mouse button is held down: the operator may be dragging a window.
+bool x11MouseButtonDown();
 }  // namespace detail
 }  // namespace platform::ui

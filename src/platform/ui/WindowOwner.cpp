@@ -89,6 +89,15 @@ bool x11MoveFrame(QWidget* window, QPoint framePos) {
   return true;
 }
 
+bool x11MouseButtonDown() {
+  xcb_connection_t* c = x11Connection();
+  if (!c) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  XReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+  constexpr quint16 kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+  return pointer && (pointer->mask & kButtons) != 0;
+}
+
 void announceOwner(QWidget* window) {
   if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return;
   xcb_connection_t* c = x11Connection();
