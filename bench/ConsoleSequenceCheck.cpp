@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
+  // The machine's own zone, named: with TZ unset the C library looks at /etc/localtime again
+  // (a stat) at every local-time conversion, and the windows and the checks make some at
+  // every slice.
+  if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
   QApplication app(argc, argv);
   if (!consolecheck::knownFaults().isEmpty())
     std::printf("left out as known faults: %s\n", consolecheck::knownFaults().join(u',').toLatin1().constData());

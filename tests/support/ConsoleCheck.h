@@ -301,7 +301,6 @@ class Ground {
     platform::time::setRandom(&random);
     platform::setDialogs(&boxes);
     platform::audio::AudioEngine::instance().useManualRendering();
-    start_ = start;
     station.start();
   }
   ~Ground() {
@@ -320,12 +319,18 @@ class Ground {
   // clock fires the ticks due, so that each tick sees the audio played up to its time.
   void pass(qint64 ms, int stepMs = 10) {
     auto& engine = platform::audio::AudioEngine::instance();
+    const int frames = static_cast<int>(44100LL * stepMs / 1000);
+    // One buffer for every slice: a fresh one each time is an allocation (and, under the
+    // address sanitizer, fresh pages to fault in) per slice for audio nobody reads.
+    mixed_.resize(static_cast<size_t>(frames) * 2);
     for (qint64 done = 0; done < ms; done += stepMs) {
-      engine.render(static_cast<int>(44100LL * stepMs / 1000));
+      engine.render(mixed_.data(), frames);
       clock.advance(stepMs);
     }
   }
-  qint64 elapsedMs() const { return start_.msecsTo(clock.now()); }
+  // The checkers look at it many times a slice; the clock counts it (only advance() moves
+  // it: nothing sets it), where the start's msecsTo(clock.now()) is two local-time conversions.
+  qint64 elapsedMs() const { return clock.advancedMs(); }
 
   // The fixed point a checker reaches after each slice of time and each step: what runs
   // beside the window thread is through and its calls to the window have run. A load's
@@ -373,7 +378,7 @@ class Ground {
   // and the disk's syncs would be most of its time.
   QTemporaryDir home_{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/consolecheck-XXXXXX")
                                                                    : QDir::tempPath() + QStringLiteral("/consolecheck-XXXXXX")};
-  QDateTime start_;
+  std::vector<float> mixed_;  // what pass() renders, read by nobody
   QByteArray savedHome_;
   platform::time::Clock* savedClock_;
   platform::time::Random* savedRandom_;

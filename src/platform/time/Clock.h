@@ -57,6 +57,9 @@ class ManualClock : public Clock {
   // stopped by a tick take effect at once).
   void advance(qint64 ms);
   int activeTimers() const { return static_cast<int>(timers_.size()); }
+  // The ms advance() has moved it since it was made (set() leaves this as it is): a
+  // test's elapsed time without a local-time conversion at each look.
+  qint64 advancedMs() const { return elapsed_; }
 
  private:
   struct Entry {
