@@ -14,6 +14,7 @@
 //
 // The player's own checker (RandomSequence.h, PickListSequence.h beside this file) knows its
 // window; everything here is generic. The long-run driver is bench/ConsoleSequenceCheck.cpp.
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -346,6 +348,16 @@ class Ground {
       if (platform::ui::jobsRunning() == 0) break;
     }
     platform::fs::awaitAppendSyncs();
+  }
+
+  // The windows are not painted: nobody looks at their pixels, and a checker that lets the
+  // window system's events in (they expose the windows) would otherwise paint them offscreen
+  // at every slice, a fifth of its time. Their captions, lists and states are what is
+  // checked, and painting changes none of them. For the windows up now; a checker calls it
+  // before it lets those events in.
+  static void leaveUnpainted() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->updatesEnabled()) w->setUpdatesEnabled(false);
   }
 
   // What the checker sees of the ground beside the window, for a comparison of two runs:

@@ -460,6 +460,7 @@ class RandomChecker {
       // The readers first: a call a reader queued must not run before or after the others
       // by how soon it came.
       ground_.settle();
+      ground_.leaveUnpainted();
       QCoreApplication::processEvents();
       ground_.settle();
       liveArmed_ = false;
