@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,7 @@
 #include "records/DateText.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
+#include "records/TextRecord.h"
 
 namespace consolecheck {
 
@@ -350,6 +352,28 @@ class Ground {
     platform::fs::awaitAppendSyncs();
   }
 
+  // RESET.DTA as records::currentRestartRecord() reads it, from its host path found once: the
+  // checks read it at every slice, and taking its DOS path apart and finding it on disk was
+  // most of each read. The program writes it whole under one spelling (renamed into place),
+  // so the path found once stays its path.
+  records::RestartRecord restartRecord() const {
+    records::RestartRecord r;
+    try {
+      if (resetHost_.empty()) resetHost_ = platform::fs::resolve(records::paths::ResetDta());
+      QFile f(QString::fromStdString(resetHost_.string()));
+      if (!f.open(QIODevice::ReadOnly)) return r;
+      QStringList v{r.RunFlag, r.PlayerMode, r.RestartTemplate, r.RestartEvent, r.RestartHold};
+      records::TextReader(f.readAll()).read(5, v);
+      r.RunFlag = v[0];
+      r.PlayerMode = v[1];
+      r.RestartTemplate = v[2];
+      r.RestartEvent = v[3];
+      r.RestartHold = v[4];
+    } catch (const platform::fs::FileError&) {
+    }
+    return r;
+  }
+
   // The windows are not painted: nobody looks at their pixels, and a checker that lets the
   // window system's events in (they expose the windows) would otherwise paint them offscreen
   // at every slice, a fifth of its time. Their captions, lists and states are what is
@@ -391,6 +415,7 @@ class Ground {
   QTemporaryDir home_{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/consolecheck-XXXXXX")
                                                                    : QDir::tempPath() + QStringLiteral("/consolecheck-XXXXXX")};
   std::vector<float> mixed_;  // what pass() renders, read by nobody
+  mutable std::filesystem::path resetHost_;  // RESET.DTA on the host, once found
   QByteArray savedHome_;
   platform::time::Clock* savedClock_;
   platform::time::Random* savedRandom_;

@@ -956,7 +956,7 @@ class Checker {
     }
     snapshotChannels();
     if (w.Check1.Value() == 1) repeatSeen_ = true;
-    records::RestartRecord r = records::currentRestartRecord();
+    records::RestartRecord r = ground_.restartRecord();
     if (!r.isPickListRun()) return;  // a roll-over's record: the step's check
     const bool live = liveOnScreen();
     // A pause event reached holds the run (a lower-case one until Continue), also while the

@@ -808,7 +808,7 @@ class RandomChecker {
     if (runScreen() && !pickOnAir() && !trace_.failed()) {
       const bool live = liveOnScreen();
       if (live || sawLive_)
-        if (auto why = liveHoldProblem(records::currentRestartRecord(), QStringLiteral("RANDOM"), live))
+        if (auto why = liveHoldProblem(ground_.restartRecord(), QStringLiteral("RANDOM"), live))
           trace_.fail(*why + state());
       sawLive_ = live;
       if (inStopSet()) trace_.reach("stop set on air");
