@@ -393,8 +393,14 @@ class Ground {
     } catch (const platform::fs::FileError& e) {
       record = "error " + QByteArray::number(e.number());
     }
-    // The data root's folder is named afresh for each run.
-    const QString lastBox = boxes.shown.isEmpty() ? QString() : QString(boxes.shown.back()).replace(home_.path(), "ROOT");
+    // The data root's folder is named afresh for each run, and a second start's box names this
+    // process: neither belongs to the run, which --record compares across processes.
+    const QString lastBox = boxes.shown.isEmpty()
+                                ? QString()
+                                : QString(boxes.shown.back())
+                                      .replace(home_.path(), "ROOT")
+                                      .replace(QStringLiteral("process %1").arg(QCoreApplication::applicationPid()),
+                                               QStringLiteral("process PID"));
     // Concatenated, not .arg()ed: the record and the box may hold "%1".
     return QStringLiteral("at ") + QString::number(elapsedMs()) + QStringLiteral(" ms; ") +
            QString::number(platform::ui::jobsRunning()) + QStringLiteral(" loads running; ") +
