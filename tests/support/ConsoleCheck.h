@@ -605,9 +605,15 @@ class DayLogReader {
   // Reads what was appended since the last call to the log of every date in `dates`.
   void readNew(const QList<QDate>& dates) {
     for (const QDate& d : dates) {
-      const QString path = bench::crash::host(records::paths::dayLogPath(d));
+      // Found on disk once: the players append to it under the name it was found by.
+      QString& path = hostPaths_[d];
+      const bool found = !path.isEmpty();
+      if (!found) path = bench::crash::host(records::paths::dayLogPath(d));
       QFile f(path);
-      if (!f.open(QIODevice::ReadOnly)) continue;
+      if (!f.open(QIODevice::ReadOnly)) {
+        if (!found) path.clear();
+        continue;
+      }
       qint64& at = offsets_[d];
       if (f.size() <= at) continue;
       f.seek(at);
@@ -627,6 +633,7 @@ class DayLogReader {
  private:
   QChar source_;
   std::map<QDate, qint64> offsets_;
+  std::map<QDate, QString> hostPaths_;
 };
 
 // Every started item has its one day-log line: `started` are the ids the checker saw start
