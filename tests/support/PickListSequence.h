@@ -882,28 +882,21 @@ class Checker {
   QString state() {
     auto& w = p();
     if (!w.isLoaded()) return QStringLiteral(" (window closed)");
-    return QStringLiteral(" (status \"%1\"; %19 event %2 of %3 \"%4\"; repeat %20; channels %5 %6 at %7 of %8 / %9 %10 at %11 of %12; "
-                          "current channel %13, overlap %14, paused %15, live %16; item start %17, tick %18)")
-        .arg(status().trimmed())
-        .arg(w.EventIndex)
-        .arg(w.EventCount)
-        .arg(currentIdOf(w))
-        .arg(w.MMControl1.Mode())
-        .arg(w.MMControl1.FileName())
-        .arg(w.MMControl1.Position())
-        .arg(w.MMControl1.Length())
-        .arg(w.MMControl2.Mode())
-        .arg(w.MMControl2.FileName())
-        .arg(w.MMControl2.Position())
-        .arg(w.MMControl2.Length())
-        .arg(w.CurrentChannel.text())
-        .arg(w.OverlapRequested.text())
-        .arg(w.Paused.text())
-        .arg(w.LiveBreakPending.text())
-        .arg(w.ItemStartTime, 0, 'f', 2)
-        .arg(w.TickTime, 0, 'f', 2)
-        .arg(w.TemplateName)
-        .arg(w.RepeatSwitch.text());
+    // Put together piece by piece: the comparison of two runs (--twice) builds it at every
+    // slice, and twenty .arg() passes over the text were some 7% of such a run.
+    using N = QString;
+    return QStringLiteral(" (status \"") + status().trimmed() + QStringLiteral("\"; ") + w.TemplateName +
+           QStringLiteral(" event ") + N::number(w.EventIndex) + QStringLiteral(" of ") + N::number(w.EventCount) +
+           QStringLiteral(" \"") + currentIdOf(w) + QStringLiteral("\"; repeat ") + w.RepeatSwitch.text() +
+           QStringLiteral("; channels ") + N::number(w.MMControl1.Mode()) + u' ' + w.MMControl1.FileName() +
+           QStringLiteral(" at ") + N::number(w.MMControl1.Position()) + QStringLiteral(" of ") +
+           N::number(w.MMControl1.Length()) + QStringLiteral(" / ") + N::number(w.MMControl2.Mode()) + u' ' +
+           w.MMControl2.FileName() + QStringLiteral(" at ") + N::number(w.MMControl2.Position()) +
+           QStringLiteral(" of ") + N::number(w.MMControl2.Length()) + QStringLiteral("; current channel ") +
+           w.CurrentChannel.text() + QStringLiteral(", overlap ") + w.OverlapRequested.text() +
+           QStringLiteral(", paused ") + w.Paused.text() + QStringLiteral(", live ") + w.LiveBreakPending.text() +
+           QStringLiteral("; item start ") + N::number(w.ItemStartTime, 'f', 2) + QStringLiteral(", tick ") +
+           N::number(w.TickTime, 'f', 2) + u')';
   }
   static QString currentIdOf(PickListForm1& w) {
     return w.EventIndex >= 1 && w.EventIndex <= w.EventCount ? w.EventIds[w.EventIndex] : QString();
