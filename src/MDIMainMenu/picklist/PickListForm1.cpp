@@ -1269,33 +1269,16 @@ void PickListForm1::EndRunCommand_Click() { EndRunAction(); }
 
 void PickListForm1::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
 
-void PickListForm1::Form_Unload(int& /*Cancel*/) {
-  if (!keepingFiles_) EndRunAction();
-}
+void PickListForm1::Form_Unload(int& /*Cancel*/) { EndRunAction(); }
+
+void PickListForm1::EndRunAction() { closeRun(true); }
 
 // A lineup that could not be read closes the player as if the program had stopped there: the
 // restart record and the hand-over files keep what they hold, so that the run still resumes (or
 // the lineup still loads) once the missing file is back. End Run would empty them.
-void PickListForm1::closeKeepingFiles() {
-  MMControl1.setCommand("close");
-  MMControl2.setCommand("close");
-  MMControl3.setCommand("close");
-  LineupSeconds = 0;
-  LineupTotalSeconds = 0;
-  List3.Clear();
-  hide();
-  ActivationGuard = 0;
-  players::runOffAir(players::Player::PickList);
-  resetRunState();
-  keepingFiles_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{keepingFiles_};
-  if (isLoaded()) unload();
-}
+void PickListForm1::closeKeepingFiles() { closeRun(false); }
 
-void PickListForm1::EndRunAction() {
+void PickListForm1::closeRun(bool endRun) {
   if (ending_) return;
   ending_ = true;
   struct Done {
@@ -1303,18 +1286,22 @@ void PickListForm1::EndRunAction() {
     ~Done() { flag = false; }
   } done{ending_};
 
-  passOver([] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); });
-  Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
+  if (endRun) {
+    passOver([] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); });
+    Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
+  }
   MMControl1.setCommand("close");
   MMControl2.setCommand("close");
   MMControl3.setCommand("close");
-  passOver([] { records::writePickList({}); });
-  passOver([] { records::writeStorePik(QString()); });
-  if (LineupMode == "4") {
-    changeDirectory(paths::ZedraDir());
-    List3.Clear();
-    // The operator builds the next on-air-assist list.
-    forms::get<BuildTemplate1>().showForOnAirAssist();
+  if (endRun) {
+    passOver([] { records::writePickList({}); });
+    passOver([] { records::writeStorePik(QString()); });
+    if (LineupMode == "4") {
+      changeDirectory(paths::ZedraDir());
+      List3.Clear();
+      // The operator builds the next on-air-assist list.
+      forms::get<BuildTemplate1>().showForOnAirAssist();
+    }
   }
   LineupSeconds = 0;
   LineupTotalSeconds = 0;
@@ -1324,7 +1311,8 @@ void PickListForm1::EndRunAction() {
   // A random run on air takes the record back; closing this player must not take a random
   // player's resume away either.
   players::runOffAir(players::Player::PickList);
-  if (!players::handRecordToOtherRun(players::Player::PickList) && !records::currentRestartRecord().isRandomRun())
+  if (endRun && !players::handRecordToOtherRun(players::Player::PickList) &&
+      !records::currentRestartRecord().isRandomRun())
     players::writeRestartRecord(List6, 'P', records::writeClearedRestartRecord);
   resetRunState();
   if (isLoaded()) unload();

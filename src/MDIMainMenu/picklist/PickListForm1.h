@@ -228,6 +228,7 @@ class PickListForm1 : public ui::Form {
   // unloads. It runs once per close.
   void EndRunAction();
   void closeKeepingFiles();
+  void closeRun(bool endRun);
 
  protected:
   void build() override;
@@ -331,8 +332,7 @@ class PickListForm1 : public ui::Form {
   // the run moves past the event, however it moves.
   double currentEventSeconds_ = 0;
   std::unique_ptr<players::OutputWatch> outputWatch_;
-  bool ending_ = false;     // EndRunAction is running
-  bool keepingFiles_ = false;  // closeKeepingFiles is unloading the window
+  bool ending_ = false;     // the window is closing (End Run, or a failed load)
   bool loadQueued_ = false;  // a LineupLoad posted after the show
   QString restartTemplate_;  // line 3 of the restart record read by this load
   bool resumeIntoLiveBreak_ = false;  // the record read by this load holds a live break
