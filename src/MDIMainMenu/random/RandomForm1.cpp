@@ -1117,8 +1117,8 @@ void RandomForm1::Timer2_Timer() {
     return;
   }
 
-  // The outgoing item of an overlap has ended.
-  if (MMControl1.Mode() == kStopped && ChannelPhase == 2 && OverlapPending == 1) {
+  // The outgoing item of an overlap has ended (the overlap timer may have closed it first).
+  if (ChannelPhase == 2 && OverlapPending == 1 && !players::soundingOn(MMControl1, true)) {
     MMControl1.setCommand(QStringLiteral("close"));
     ChannelPhase = 99;
   }
@@ -1137,10 +1137,13 @@ void RandomForm1::Timer2_Timer() {
     PlayNext();
   }
 
-  // Nothing open. After a call that found nothing playable, once every 5 s.
+  // Nothing sounds: both channels closed, or what they hold has ended. After a call that found
+  // nothing playable, once every 5 s. Whatever state the overlap left, the run goes on here: a
+  // channel whose item ended never holds the next item back.
   const auto nothingOpen = [&] {
-    if (MMControl1.Mode() == kNotOpen && MMControl2.Mode() == kNotOpen &&
+    if (!players::soundingOn(MMControl1, true) && !players::soundingOn(MMControl2, true) &&
         (PlayNextGaveUp == 0 || players::secondsBetween(GaveUpClock, TickClock) >= 5)) {
+      Channel2Outgoing = 0;
       OverlapPending = 0;
       ChannelPhase = 1;
       MMControl1.setCommand(QStringLiteral("Close"));

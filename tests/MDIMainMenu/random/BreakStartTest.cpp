@@ -78,6 +78,9 @@ class BreakStartTest : public RandomTest {
       platform::audio::AudioEngine::instance().render(441);
       clock.advance(10);
       QCoreApplication::sendPostedEvents();
+      // The overlap timer's tick may come before the monitor's once the outgoing song ends.
+      if (overlapTickFirst && p.ChannelPhase == 2 && p.MMControl1.Mode() == MediaPlayer::ModeStopped)
+        event([&] { p.Timer3_Timer(); });
       const bool on1 = p.MMControl1.Mode() == MediaPlayer::ModePlaying;
       const bool on2 = p.MMControl2.Mode() == MediaPlayer::ModePlaying;
       const QString id1 = on1 ? idOn(p.MMControl1) : QString(), id2 = on2 ? idOn(p.MMControl2) : QString();
@@ -92,6 +95,7 @@ class BreakStartTest : public RandomTest {
         *last = id;
       }
       silent = on1 || on2 ? 0 : silent + 10;
+      longestSilence = std::max(longestSilence, silent);
     }
   }
   static QStringList loggedIds() {
@@ -104,6 +108,8 @@ class BreakStartTest : public RandomTest {
   QStringList together;
   QStringList breakStarts;
   int longestWait = 0;  // ms of silence before a break's item
+  int longestSilence = 0;  // ms with no channel playing
+  bool overlapTickFirst = false;
   int songsOnChannel2 = 0;
 };
 
@@ -174,6 +180,27 @@ TEST_F(BreakStartTest, AStopSetDueWaitsForTheSongOnChannelTwo) {
   EXPECT_EQ(breakStarts.mid(0, 2), QStringList({"S1", "S2"}));
   EXPECT_LE(longestWait, 220);
   // A stop set's entries are logged with the "*" their list lines carry.
+  EXPECT_EQ(loggedIds().count("S1*"), 1);
+  EXPECT_EQ(loggedIds().count("S2*"), 1);
+  event([&] { p.EndRunCommand.click(); });
+}
+
+// The same, with the overlap timer's tick coming first when the first song ends: it closes that
+// song's channel before the monitor sees it end. The stop set still starts as soon as the song
+// on channel 2 ends, and the run goes on after it: the monitor never waits on a channel that
+// has ended.
+TEST_F(BreakStartTest, AStopSetDueAfterTheOverlapTickClosedTheOutgoingSongStartsWhenTheSongEnds) {
+  settings("0\r\n100\r\n6\r\n5\r\n0\r\n0\r\n2\r\n0\r\n0\r\n0\r\n");
+  records::writeTemplate("MON.TPD", {{"10:01 AM", "****LOCAL BREAK***"}, {"S1", "Sale"}, {"S2", "Sale"}});
+  songs(20, 30);
+  overlapTickFirst = true;
+  auto& p = startRun("3", "MON.TPD");
+  watch(120 * 1000);
+  EXPECT_EQ(together, QStringList());
+  EXPECT_EQ(breakStarts.mid(0, 2), QStringList({"S1", "S2"}));
+  EXPECT_LE(longestWait, 220);
+  // The set's end starts the next choice a tick or two later; a stall was the rest of the run.
+  EXPECT_LE(longestSilence, 1000);
   EXPECT_EQ(loggedIds().count("S1*"), 1);
   EXPECT_EQ(loggedIds().count("S2*"), 1);
   event([&] { p.EndRunCommand.click(); });
