@@ -429,6 +429,15 @@ int main(int argc, char** argv) {
       uncoveredSince = clock.now();
     } else if (!gapReported && uncoveredSince.msecsTo(clock.now()) > 2000) {
       fault("no channel playing from " + uncoveredSince.toString("ddd hh:mm:ss.zzz"));
+      // The state the player is in, so that a stall says where it waits.
+      const auto channel = [](const MediaPlayer& c) {
+        return QString("mode %1 %2 at %3 of %4 ms").arg(c.Mode()).arg(c.FileName()).arg(c.Position()).arg(c.Length());
+      };
+      std::printf("  channel 1: %s\n  channel 2: %s\n  phase %d, overlap pending %d, channel 2 outgoing %d, "
+                  "gave up %d, stop set due %d (row %d), paused %d, live %d, break liner %d, songs since break %d\n",
+                  qPrintable(channel(p.MMControl1)), qPrintable(channel(p.MMControl2)), p.ChannelPhase, p.OverlapPending,
+                  p.Channel2Outgoing, p.PlayNextGaveUp, p.StopSetDue, p.StopSetIndex, p.PausedFlag, p.LiveBreakPending,
+                  p.Chooser.BreakStartLinerDone, p.Chooser.SongsSinceBreak);
       gapReported = true;
     }
     if (clock.now() < nextHour) continue;
