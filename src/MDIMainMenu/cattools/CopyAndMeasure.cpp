@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "MDIMainMenu/cattools/ImportShared.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/LengthCache.h"
 #include "platform/fs/Fs.h"
@@ -19,6 +21,7 @@
 #include "records/Catalogue.h"
 #include "records/ImportFiles.h"
 #include "records/Paths.h"
+#include "records/PlayerFiles.h"
 
 namespace cattools {
 
@@ -223,12 +226,13 @@ struct ReplacementStarter {
   }
 };
 
-void repairInterruptedImport() {
+std::optional<QString> repairInterruptedImport() {
   const std::optional<records::ImportMark> mark = records::leftoverImportMark();
-  if (!mark) return;
+  if (!mark) return std::nullopt;
   const QString dataFile = mark->dataFileName;
   const QString id = dataFile.left(dataFile.size() - 4);
   const QString folder = mark->drive.toUpper() + QStringLiteral(":\\ZDWAVE");
+  const QString recordPath = records::paths::DataDir() + QLatin1Char('\\') + dataFile;
   try {
     // A copy the crash left staged is put in place or removed as at any start.
     fs::cleanUpFolder(folder);
@@ -247,14 +251,36 @@ void repairInterruptedImport() {
       if (opened.decoder) {
         const QString length = records::measuredLengthText(static_cast<double>(opened.decoder->lengthMs()) / 1000.0);
         records::CatalogueRecord record;
-        records::readCatalogueFile(records::paths::DataDir() + QLatin1Char('\\') + dataFile, 1, record);
+        records::readCatalogueFile(recordPath, 1, record);
         if (records::measuredLengthText(record.lengthValue()) != length) records::rewriteImportedLength(dataFile, length);
       }
     }
-  } catch (const fs::FileError&) {
-    // The record or its audio cannot be reached now: left as they are.
+  } catch (const fs::FileError& e) {
+    const QString path = failedWinPath(e);
+    // The record is gone (erased meanwhile): nothing is left to repair.
+    const bool recordGone = e.number() == fs::FileNotFound && path.compare(recordPath, Qt::CaseInsensitive) == 0;
+    if (!recordGone) {
+      // The mark stays: the next start tries again.
+      const QString at = path.isEmpty() ? records::paths::DataDir() : path.left(path.lastIndexOf(QLatin1Char('\\')));
+      const QString why = e.number() == fs::PermissionDenied || e.number() == fs::DiskFull
+                              ? cannotBeWrittenText(at, e.number())
+                              : (path.isEmpty() ? at : path) + QStringLiteral(": ") + fs::errorText(e.number()) +
+                                    QStringLiteral(" (error ") + QString::number(e.number()) + QStringLiteral(").");
+      const QString text = QStringLiteral("An import into ") + id + QStringLiteral(" was cut short, and ") + dataFile +
+                           QStringLiteral(" could not be given the length of its audio:\n") + why +
+                           QStringLiteral("\nUntil then the players time ") + id +
+                           QStringLiteral(" on the length its record holds. The next start tries again.");
+      try {
+        records::appendErrorLog(QLatin1Char('Z'), platform::time::clock().now(),
+                                QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+      } catch (const fs::FileError& logError) {
+        std::fprintf(stderr, "zedra: %s (not logged: %s)\n", qPrintable(text), logError.what());
+      }
+      return text;
+    }
   }
   records::removeImportMark();
+  return std::nullopt;
 }
 
 void setImportStepHook(std::function<void(const char* step)> hook) { stepHook() = std::move(hook); }
@@ -289,7 +315,8 @@ bool isUsableName(const QString& name) {
 
 
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
-                          const QString& N, AudioReplacement* replacement) {
+                          const QString& N, AudioReplacement* replacement,
+                          const std::function<void(const QString& lengthText)>& beforeReplace) {
   BusyScope busy;
   auto& clock = platform::time::clock();
   const QString drive = D.toUpper();
@@ -367,7 +394,17 @@ CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QStri
   if (replacement) {
     ReplacementStarter::hold(*replacement, {folder, N.right(4), staging, measuredAt});
   } else {
-    runOffWindowThread([&] { replaceAudio(folder, I, N.right(4), staging, measuredAt); });
+    runOffWindowThread([&] {
+      if (beforeReplace) {
+        try {
+          beforeReplace(result.lengthText);
+        } catch (...) {
+          removeQuietly(staging);
+          throw;
+        }
+      }
+      replaceAudio(folder, I, N.right(4), staging, measuredAt);
+    });
   }
   result.measured = true;
   return result;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/fs/Background.h"
 #include "platform/ui/Ui.h"
@@ -65,9 +66,13 @@ class AudioReplacement {
 // a crash before the copy is in place leaves it to the start-up clean-up to put there when
 // the item has none). With `replacement`, a measured copy waits in it (see above); a crash
 // meanwhile leaves it to be removed, since the item exists only once its record is written.
+// Without `replacement`, `beforeReplace` (when given) runs off the window thread with the
+// measured length just before the copy replaces the old audio: a FileError from it removes
+// the copy and is passed on, the old audio untouched (the record can be written first).
 // Once the program is ending, the step stops before it copies (platform::ProgramEnded).
 CopyResult CopyAndMeasure(const ImportControls& w, const QString& D, const QString& I, const QString& P,
-                          const QString& N, AudioReplacement* replacement = nullptr);
+                          const QString& N, AudioReplacement* replacement = nullptr,
+                          const std::function<void(const QString& lengthText)>& beforeReplace = {});
 
 // The source's full path: P + "\" + N, or P + N when P is a drive root such as C:\.
 QString sourcePath(const QString& P, const QString& N);
@@ -84,8 +89,11 @@ void setImportWaits(int afterDeleteMs, int afterCopyMs);
 // The start-up's repair of a one-file import a crash interrupted (records::ImportMark): the
 // leftovers in the record's audio folder are seen to, the audio of the other extension is
 // deleted when the import's own audio is in place, and the record's length becomes that of
-// the audio the item has now. Failures are passed over; the mark goes.
-void repairInterruptedImport();
+// the audio the item has now; the mark then goes. A repair that fails (the catalogue folder
+// full or read-only, the audio folder out of reach) keeps the mark, so that the next start
+// tries again, writes what failed to the error log and returns it for the start-up to show;
+// nothing when the repair was done or there was none to do.
+std::optional<QString> repairInterruptedImport();
 
 // Tests: called with the name of each step of an import as it is reached, on the thread
 // doing the step ("marked", "copying", "staged", "measured", "in place", "other extension

@@ -213,7 +213,8 @@ void ImportWin::Command1_Click() {
   // A preset record whose file is gone selects no data file: nothing to import into.
   const QString dataFile = File1.FileName();
   if (dataFile.isEmpty()) return;
-  writeImPath();
+  // Only the folder remembered for next time: a C:\ZEDRA that cannot take it is told at the mark.
+  cattools::passOver([&] { writeImPath(); });
   File2.SetFocus();
   File2.setEnabled(false);
   Dir1.setEnabled(false);
@@ -256,24 +257,63 @@ void ImportWin::Command1_Click() {
     return;
   }
 
+  // The mark names the item until its record and audio agree, so that the start after a crash
+  // gives the record the length of the audio it has then: no import without it.
+  try {
+    cattools::runOffWindowThread([&] { records::writeImportMark({dataFile, TargetDrive, SourceName.right(4)}); });
+  } catch (const fs::FileError& e) {
+    notSaved(e, paths::ZedraDir());
+    backToSource();
+    return;
+  }
+  cattools::importStep("marked");
+  const QString recordPath = paths::DataDir() + QLatin1Char('\\') + dataFile;
+  const QString labelBefore = Label5.Caption();
+  // The record takes the new length before the new audio replaces the old: a catalogue folder
+  // that cannot be written to leaves the old audio with its old record.
+  QString oldLength;
+  QString writtenLength;
+  bool writingRecord = false;
+  bool recordWritten = false;
+  const auto writeRecordFirst = [&](const QString& length) {
+    writingRecord = true;
+    records::CatalogueRecord record;
+    records::readCatalogueFile(recordPath, 1, record);
+    oldLength = record.field(1);
+    records::rewriteImportedLength(dataFile, length);
+    writingRecord = false;
+    recordWritten = true;
+    writtenLength = length;
+    cattools::importStep("length written");
+  };
   cattools::CopyResult copied;
   try {
-    // Until the record holds the new length, a mark names the item, so that the start after
-    // a crash gives the record the length of the audio it has then.
-    cattools::runOffWindowThread([&] {
-      cattools::passOver([&] { records::writeImportMark({dataFile, TargetDrive, SourceName.right(4)}); });
-    });
-    cattools::importStep("marked");
-    copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, TargetId, folder, SourceName);
+    copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, TargetId, folder, SourceName, nullptr,
+                                      writeRecordFirst);
   } catch (const fs::FileError& e) {
-    // Failed before the new audio was in place: the item's audio and record are as they
-    // were, and the mark has nothing left to mend.
+    // The new audio is not in place: the item keeps its old audio, and its record its old length.
+    if (recordWritten) {
+      try {
+        cattools::runOffWindowThread([&] { records::rewriteImportedLength(dataFile, oldLength); });
+      } catch (const fs::FileError&) {
+        // The mark stays: the next start gives the record the length of the old audio.
+        NewLength = writtenLength;
+        importFailed(e, false);
+        return;
+      }
+    }
     cattools::runOffWindowThread([] { records::removeImportMark(); });
+    if (writingRecord && (e.number() == fs::PermissionDenied || e.number() == fs::DiskFull)) {
+      Label5.setCaption(labelBefore);
+      notSaved(e, paths::DataDir());
+      backToSource();
+      return;
+    }
     importFailed(e, true);
     return;
   }
+  cattools::runOffWindowThread([] { records::removeImportMark(); });
   if (!copied.measured) {
-    cattools::runOffWindowThread([] { records::removeImportMark(); });
     dialogs().MsgBox(SourceName + QStringLiteral(" could not be read as audio: ") + copied.whyNot +
                          QStringLiteral(".\nNothing was changed."),
                      platform::vbOKOnly + platform::vbCritical, QStringLiteral("Import Failed"));
@@ -281,34 +321,26 @@ void ImportWin::Command1_Click() {
     unload();
     return;
   }
-  try {
-    NewLength = copied.lengthText;
-    auto rewriteLength = [&] {
-      cattools::runOffWindowThread([&] {
-        records::rewriteImportedLength(dataFile, NewLength);
-        cattools::importStep("length written");
-        records::removeImportMark();
-      });
-    };
-    try {
-      dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
-                       platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));
-    } catch (const platform::ProgramEnded&) {
-      // The program ends at the box (File > Exit meanwhile): the audio is in place, so the
-      // record gets its length all the same.
-      rewriteLength();
-      throw;
-    }
-    rewriteLength();
-  } catch (const fs::FileError& e) {
-    // The new audio is in place: the mark stays, and the next start gives the record its length.
-    importFailed(e, false);
-    return;
-  }
+  // Record and audio are both written: the box only tells the length (a program ending at it
+  // loses nothing).
+  NewLength = copied.lengthText;
+  dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
+                   platform::vbOKOnly + platform::vbInformation, QStringLiteral("Updating Data File"));
   PresetId.clear();
   openEntryScreen();
   SetUpDone = false;
   unload();
+}
+
+void ImportWin::notSaved(const fs::FileError& e, const QString& folderMeant) {
+  const QString path = cattools::failedWinPath(e);
+  const QString folder = path.isEmpty() ? folderMeant : path.left(path.lastIndexOf(QLatin1Char('\\')));
+  const QString why = cattools::cannotBeWrittenText(folder, e.number());
+  Text1.setText(why);
+  dialogs().MsgBox(why + QStringLiteral("\nNothing was imported: ") + TargetId +
+                       QStringLiteral(" keeps its audio and its record as they were.  Press 'Import Now' again once "
+                                      "that is put right."),
+                   platform::vbOKOnly + platform::vbExclamation, QStringLiteral("Not Saved"));
 }
 
 void ImportWin::importFailed(const fs::FileError& e, bool nothingChanged) {
@@ -329,10 +361,18 @@ void ImportWin::importFailed(const fs::FileError& e, bool nothingChanged) {
     }
     return;
   }
-  // Nothing ends here: a failure that changed nothing is told as it is.
-  const QString text = nothingChanged && !failure.words.isEmpty()
-                           ? failure.words + QStringLiteral("\nNothing was changed.")
-                           : cattools::abnormalErrorText();
+  // Nothing ends here. A failure that changed nothing is told as it is; one that left the
+  // record with the new length over the old audio says the next start puts it right.
+  QString text;
+  if (nothingChanged) {
+    text = failure.words.isEmpty() ? cattools::abnormalErrorText() : failure.words + QStringLiteral("\nNothing was changed.");
+  } else {
+    const QString dataFile = File1.FileName();
+    text = (failure.words.isEmpty() ? fs::errorText(number) + QLatin1Char('.') : failure.words) +
+           QStringLiteral("\n") + SourceName + QStringLiteral(" was not imported: ") + TargetId +
+           QStringLiteral(" keeps its old audio, but ") + dataFile + QStringLiteral(" holds the new length (") +
+           NewLength + QStringLiteral(" seconds) until the next start of the program puts it right.");
+  }
   dialogs().MsgBox(text, platform::vbOKOnly + platform::vbCritical,
                    QStringLiteral("An Error Has Occurred: Err = ") + QString::number(number));
   SetUpDone = false;

@@ -66,6 +66,10 @@ class ImportWin : public ui::Form {
   void showSourceLists();
   void writeImPath();
   void openEntryScreen();
-  // A failure of the copy (`nothingChanged`) or of the record's rewrite after it.
+  // A failure that left the old audio in place: with its old record (`nothingChanged`), or
+  // with the new length the record could not be given back.
   void importFailed(const platform::fs::FileError& e, bool nothingChanged);
+  // The "Not Saved" box of a folder that refuses the mark or the record (`folderMeant` when
+  // the failure names no path): nothing was imported, and the source lists are back.
+  void notSaved(const platform::fs::FileError& e, const QString& folderMeant);
 };

@@ -232,7 +232,7 @@ void MDIFormMainMenu::Form_Load() {
   // A crash or power cut during an append may have left a log ending in part of a record.
   records::cutTornLogTails();
   // A one-file import a crash cut short: the record gets the length of the audio it has.
-  cattools::repairInterruptedImport();
+  const std::optional<QString> importNotRepaired = cattools::repairInterruptedImport();
 
   setCaption(shell::captionPrefix() + readSettings(paths::CustomDta(), 1).at(0));
 
@@ -243,6 +243,10 @@ void MDIFormMainMenu::Form_Load() {
     if (restart.isRandomRun()) forms::get<RandomForm1>().show(*this);
     if (restart.isPickListRun()) forms::get<PickListForm1>().show(*this);
   }
+  // Told once a resumed run is on air again: the box holds nothing up.
+  if (importNotRepaired)
+    dialogs().MsgBox(*importNotRepaired, platform::vbOKOnly + platform::vbExclamation,
+                     QStringLiteral("Import Not Repaired"));
 
   bool setUpDone = false;
   passOver([&] { setUpDone = !fs::dir(paths::RegOcxDta()).isEmpty(); });
