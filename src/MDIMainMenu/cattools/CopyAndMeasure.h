@@ -96,8 +96,8 @@ void setImportWaits(int afterDeleteMs, int afterCopyMs);
 std::optional<QString> repairInterruptedImport();
 
 // Tests: called with the name of each step of an import as it is reached, on the thread
-// doing the step ("marked", "copying", "staged", "measured", "in place", "other extension
-// gone", "length written" for the one-file importer; "id checked", "audio placed" in a
+// doing the step ("marked", "copying", "staged", "measured", "length written", "in place",
+// "other extension gone" for the one-file importer; "id checked", "audio placed" in a
 // fast import's claim). An empty function removes it.
 void setImportStepHook(std::function<void(const char* step)> hook);
 void importStep(const char* step);

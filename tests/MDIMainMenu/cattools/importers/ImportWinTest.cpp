@@ -396,9 +396,11 @@ TEST_F(ImportWinTest, TheItemKeepsPlayableAudioWhicheverStepFails) {
     const char* faultPath;
     const char* title;  // the last box
     QStringList audioAfter;
+    const char* lengthAfter;  // the record's, that of the audio the item plays
   } cases[] = {
-      {"the rename into place", "D:\\ZDWAVE\\S1.mp3", "An Error Has Occurred: Err = 70", {"S1.WAV"}},
-      {"the deletion of the other extension", "D:\\ZDWAVE\\S1.WAV", "Updating Data File", {"S1.mp3", "S1.WAV"}},
+      {"the rename into place", "D:\\ZDWAVE\\S1.mp3", "An Error Has Occurred: Err = 70", {"S1.WAV"}, "[New]"},
+      {"the deletion of the other extension", "D:\\ZDWAVE\\S1.WAV", "Updating Data File", {"S1.mp3", "S1.WAV"},
+       "2.6"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,6 +417,8 @@ TEST_F(ImportWinTest, TheItemKeepsPlayableAudioWhicheverStepFails) {
     EXPECT_EQ(lastBox().title, c.title);
     EXPECT_EQ(allHostNames("D:\\ZDWAVE"), c.audioAfter);
     for (const QString& f : c.audioAfter) EXPECT_TRUE(plays("D:\\ZDWAVE\\" + f)) << f.toStdString();
+    EXPECT_EQ(recordValues("S1").value(0), c.lengthAfter);
+    EXPECT_FALSE(records::leftoverImportMark().has_value());
     w().unload();
     boxes().clear();
   }
@@ -444,7 +448,7 @@ TEST_F(ImportWinTest, ACrashAtAnyStepLeavesTheLengthOfTheAudioInPlace) {
     return text;
   };
   for (const char* step :
-       {"marked", "copying", "staged", "measured", "in place", "other extension gone", "length written"}) {
+       {"marked", "copying", "staged", "measured", "length written", "in place", "other extension gone"}) {
     SCOPED_TRACE(step);
     writeRecord("S1", {"0.7", "S1", "D", "ACCOUNT", "TITLE", "01-01-26", "", "P", "A", "30"});
     for (const QString& f : allHostNames("D:\\ZDWAVE")) stdfs::remove(testsupport::hostPath("D:\\ZDWAVE\\" + f).toStdString());
@@ -553,6 +557,140 @@ TEST_F(ImportWinTest, QuitReopensTheEntryScreenOfTheHandOverAndTheCloseBoxOnlyCl
   w().unload(ui::vbFormControlMenu);
   EXPECT_FALSE(w().SetUpDone);
   EXPECT_FALSE(forms::get<RecordASong>().isLoaded());
+}
+
+// C:\ZDDATA read-only or full, or C:\ZEDRA (where the crash mark goes) read-only: the record
+// or the mark cannot be written, so nothing is imported. The "Not Saved" box names the folder,
+// the item keeps its old audio with its old record, and Import Now pressed again once the
+// folder can be written to imports the file.
+TEST_F(ImportWinTest, AFolderThatCannotBeWrittenImportsNothingAndSaysWhich) {
+  const QString readOnly = " cannot be written to: the folder is read-only, or this user may not write there.\n";
+  const QString rest =
+      "Nothing was imported: M11 keeps its audio and its record as they were.  Press 'Import Now' again once that "
+      "is put right.";
+  const struct {
+    const char* name;
+    const char* folder;
+    int fault;
+    QString text;
+  } cases[] = {
+      {"read-only catalogue", "C:\\ZDDATA", fs::PermissionDenied, "C:\\ZDDATA" + readOnly + rest},
+      {"full catalogue", "C:\\ZDDATA", fs::DiskFull,
+       "C:\\ZDDATA cannot be written to: drive C is full. Free some space on it.\n" + rest},
+      {"read-only C:\\ZEDRA", "C:\\ZEDRA", fs::PermissionDenied, "C:\\ZEDRA" + readOnly + rest},
+  };
+  writeMp3("D:\\MUSIC\\TEN.MP3", 383);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeRecord("M11", {"1.5", "M11", "D", "Artist", "Title", "", "01-01-26", "1999"});
+    for (const QString& f : allHostNames("D:\\ZDWAVE")) removeFile("D:\\ZDWAVE\\" + f);
+    writeWav("D:\\ZDWAVE\\M11.WAV", 1500);
+    const QByteArray audio = testsupport::readHostFile("D:\\ZDWAVE\\M11.WAV");
+    const QByteArray record = testsupport::readHostFile("C:\\ZDDATA\\M11.DAT");
+    records::writeImportRequest({"M11", "D", "2"});
+    open();
+    chooseSource("D:\\MUSIC", "TEN.MP3");
+    fs::injectCommitFault(c.folder, c.fault);
+    boxes().expectMsgBox(vbOK);
+    boxes().expectMsgBox(vbOK);
+    event([&] { w().Command1_Click(); });
+    fs::clearFaults();
+
+    const auto& t = boxes().transcript();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1].title, "Not Saved");
+    EXPECT_EQ(t[1].text, c.text);
+    EXPECT_EQ(t[1].style, platform::vbOKOnly + platform::vbExclamation);
+    EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"M11.WAV"});
+    EXPECT_EQ(testsupport::readHostFile("D:\\ZDWAVE\\M11.WAV"), audio);
+    EXPECT_EQ(testsupport::readHostFile("C:\\ZDDATA\\M11.DAT"), record);
+    EXPECT_FALSE(records::leftoverImportMark().has_value());
+    // The window stays with the file chosen, and tells why on its status line.
+    ASSERT_TRUE(w().isVisible());
+    EXPECT_EQ(w().Text1.Text(), c.text.section('\n', 0, 0));
+    EXPECT_TRUE(w().File2.Enabled());
+    EXPECT_EQ(w().File2.FileName(), "TEN.MP3");
+    EXPECT_FALSE(forms::get<RecordASong>().isVisible());
+
+    boxes().clear();
+    importNow();
+    EXPECT_EQ(lastBox().text, "New File Length is: 10.0 Seconds");
+    EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"M11.MP3"});
+    EXPECT_EQ(recordValues("M11").value(0), "10.0");
+    EXPECT_TRUE(forms::get<RecordASong>().isVisible());
+    forms::get<RecordASong>().unload();
+    boxes().clear();
+  }
+}
+
+// The audio cannot be put in place once the record holds the new length, and the record
+// cannot be given its old length back: the box says what each holds, and the mark stays, so
+// the next start gives the record the length of the audio the item still plays.
+TEST_F(ImportWinTest, ARecordLeftWithTheNewLengthIsToldAndMendedAtTheNextStart) {
+  spot("S1", "D");
+  writeWav("D:\\ZDWAVE\\S1.WAV", 700);
+  writeMp3("D:\\MUSIC\\song.mp3", 100);
+  records::writeImportRequest({"S1", "D", ""});
+  open();
+  chooseSource("D:\\MUSIC", "song.mp3");
+  fs::injectFault("D:\\ZDWAVE\\S1.mp3", fs::PermissionDenied);
+  cattools::setImportStepHook([](const char* step) {
+    if (QLatin1String(step) == QLatin1String("length written")) fs::injectCommitFault("C:\\ZDDATA", fs::DiskFull);
+  });
+  importNow();
+  cattools::setImportStepHook({});
+  fs::clearFaults();
+  EXPECT_EQ(lastBox().title, "An Error Has Occurred: Err = 70");
+  EXPECT_EQ(lastBox().text,
+            "D:\\ZDWAVE cannot be written to: the folder is read-only, or this user may not write there.\n"
+            "song.mp3 was not imported: S1 keeps its old audio, but S1.DAT holds the new length (2.6 seconds) until "
+            "the next start of the program puts it right.");
+  EXPECT_EQ(allHostNames("D:\\ZDWAVE"), QStringList{"S1.WAV"});
+  EXPECT_EQ(recordValues("S1").value(0), "2.6");
+  EXPECT_TRUE(records::leftoverImportMark().has_value());
+
+  EXPECT_EQ(cattools::repairInterruptedImport(), std::nullopt);
+  EXPECT_EQ(recordValues("S1").value(0), "0.7");
+  EXPECT_FALSE(records::leftoverImportMark().has_value());
+}
+
+// The start-up's repair of an interrupted import with the catalogue's disk still full: it
+// keeps its mark, logs what failed and the start-up shows it; once the disk has room, the
+// next start gives the record the length of its audio.
+TEST_F(ImportWinTest, ARepairThatFailsKeepsItsMarkIsToldAndIsDoneOnceTheDiskHasRoom) {
+  writeRecord("M1", {"1.2", "M1", "D", "Artist", "Title", "", "01-01-26", "1999"});
+  writeMp3("D:\\ZDWAVE\\M1.MP3", 383);
+  records::writeImportMark({"M1.DAT", "D", ".MP3"});
+  const QString told =
+      "An import into M1 was cut short, and M1.DAT could not be given the length of its audio:\n"
+      "C:\\ZDDATA cannot be written to: drive C is full. Free some space on it.\n"
+      "Until then the players time M1 on the length its record holds. The next start tries again.";
+
+  fs::injectCommitFault("C:\\ZDDATA", fs::DiskFull);
+  EXPECT_EQ(cattools::repairInterruptedImport(), std::optional<QString>(told));
+  EXPECT_EQ(recordValues("M1").value(0), "1.2");
+  ASSERT_TRUE(records::leftoverImportMark().has_value());
+  const QStringList log = lines(records::paths::ZdErrorLog());
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.back().startsWith("\"Z ")) << log.back().toStdString();
+  EXPECT_TRUE(log.back().endsWith(" " + QString(told).replace('\n', ' ') + "\"")) << log.back().toStdString();
+
+  // The start-up shows it (and resumes nothing here: no run was on air).
+  testsupport::writeHostFile(records::paths::RegOcxDta(), "1\r\n");
+  boxes().expectMsgBox(vbOK);
+  forms::get<MDIFormMainMenu>().show();
+  fs::clearFaults();
+  ASSERT_FALSE(boxes().transcript().empty());
+  EXPECT_EQ(boxes().transcript()[0].title, "Import Not Repaired");
+  EXPECT_EQ(boxes().transcript()[0].text, told);
+  EXPECT_EQ(boxes().transcript()[0].style, platform::vbOKOnly + platform::vbExclamation);
+  EXPECT_EQ(recordValues("M1").value(0), "1.2");
+  EXPECT_TRUE(records::leftoverImportMark().has_value());
+
+  // The disk has room again: the next start repairs and says nothing.
+  EXPECT_EQ(cattools::repairInterruptedImport(), std::nullopt);
+  EXPECT_EQ(recordValues("M1").value(0), "10.0");
+  EXPECT_FALSE(records::leftoverImportMark().has_value());
 }
 
 }  // namespace
