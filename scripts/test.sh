@@ -41,10 +41,11 @@ ROOT=$PWD
 # template editor's (test_templates). Under the private print queue, so that the printing
 # tests that need one run too; scripts/tsan.supp lists the Qt internals left unchecked, and
 # why. The ten-minute click tracks are left to the main run (they test timing, not
-# threads, and are slow here). The test that kills a recording child process runs in a
-# process of its own: after the audio tests before it, ThreadSanitizer takes the measuring
-# thread's read of a file it was handed for a race with the window thread's opening of
-# that file (the test alone, and all the others together, run clean).
+# threads, and are slow here). Tests start child processes with posix_spawn
+# (testsupport::ChildProcess), never QProcess: QProcess's child runs ThreadSanitizer's
+# bookkeeping in this process's memory before it runs its program, and from then on the
+# tool sees neither the test thread's locks (each file handed to a reader thread after it
+# reads as a race on its descriptor) nor its reads and writes (a real race goes unseen).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
 TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
@@ -55,14 +56,7 @@ tsan_run() {
     "$ROOT/scripts/print-queue.sh" run -- timeout --kill-after=30 "${TSAN_LIMIT:-600}" \
     "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
-KILL_TEST=RecorderTest.TakeKilledMidWayLeavesTheOldAudio
-# The frozen-drive test starts its tools (mount, fsfreeze) as child processes too, and after the
-# tests before it ThreadSanitizer takes a kept reader thread's read of the file it was handed for
-# a race with the window thread's opening of that file in the same way: it runs alone as well.
-FREEZE_TEST=RealDriveTest.FrozenDriveNeverStallsTheOtherChannel
-tsan_run test_audio --gtest_filter="-*ClickTracksKeepTimeAtEveryRate*:$KILL_TEST:$FREEZE_TEST"
-tsan_run test_audio --gtest_filter="$KILL_TEST"
-tsan_run test_audio --gtest_filter="$FREEZE_TEST"
+tsan_run test_audio --gtest_filter="-*ClickTracksKeepTimeAtEveryRate*"
 for program in "${TSAN_TESTS[@]:1}"; do
   tsan_run "$program"
 done

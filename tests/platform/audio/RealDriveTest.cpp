@@ -3,10 +3,10 @@
 // Needs the right to mount; skipped with its reason elsewhere.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -20,13 +20,16 @@ using platform::audio::Voice;
 
 namespace {
 
+// Runs a tool, for 30 s at most; true when it exited with 0. `output`: what it wrote, its
+// errors included. Through testsupport::ChildProcess, not QProcess (see there): after a QProcess
+// child, ThreadSanitizer no longer sees this thread's locks, and the hand-off of each file
+// opened later to its reader thread reads as a race on the file's descriptor.
 bool run(const QString& program, const QStringList& args, QString* output = nullptr) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, args);
-  const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  if (output) *output = QString::fromLocal8Bit(p.readAll()).trimmed();
-  return ok;
+  testsupport::ChildProcess p(QStringList{"sh", "-c", "exec timeout 30 \"$0\" \"$@\" 2>&1", program} + args);
+  const QByteArray said = p.readUntil();
+  const int status = p.wait();
+  if (output) *output = QString::fromLocal8Bit(said).trimmed();
+  return p.started() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Drops a file's pages from the cache, so that playing it reads the device.
