@@ -127,6 +127,17 @@ void Console::endLiveBreak() {
   GoLive.setEnabled(true);
 }
 
+void Console::showNothingPlayable(const QString& why, int retrySeconds) {
+  Text1.setBackColor(ui::qbColor(12));
+  Text1.setText(QStringLiteral("  NOTHING PLAYING: No Playable Audio Found - Trying Again Every ") +
+                QString::number(retrySeconds) + QStringLiteral(" Seconds"));
+  CurrLabel[0].setCaption(QStringLiteral(" Nothing Playing"));
+  CurrLabel[1].setCaption(u' ' + why);
+  CurrLabel[2].setCaption(QStringLiteral(" "));
+  CurrLabel[3].setCaption(QStringLiteral(" Elapsed: "));
+  CurrLabel[4].setCaption(QStringLiteral(" "));
+}
+
 OutputWatch::OutputWatch(std::function<void(const QString&)> report) {
   auto& engine = platform::audio::AudioEngine::instance();
   QObject::connect(&engine, &platform::audio::AudioEngine::outputFault, this, [report](const QString& message) {

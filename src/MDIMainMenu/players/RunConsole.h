@@ -111,6 +111,11 @@ struct Console {
   // Continue's end of a live break: Pause, Re-Queue and Begin Next enabled, the light
   // green status line, "Go &Live Next" enabled.
   void endLiveBreak();
+  // Nothing could be started (every file missing, a drive gone) and the monitor tries again
+  // every `retrySeconds`: the status line says so on light red, and the Currently Playing
+  // lines say that nothing plays and `why` (the last failure), with no item's length, time
+  // or file left over from an attempt.
+  void showNothingPlayable(const QString& why, int retrySeconds);
 };
 
 // The design colour of the status line, light green.

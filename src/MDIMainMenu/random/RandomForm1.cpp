@@ -742,6 +742,7 @@ bool RandomForm1::spotRefused(const QString& id, const records::CatalogueRecord&
                                platform::time::clock().now().date());
   if (refusal.isEmpty()) return false;
   reportError(refusal);
+  nothingPlayableWhy_ = refusal;
   return true;
 }
 
@@ -766,6 +767,7 @@ void RandomForm1::resetRunFlags() {
   Channel2Outgoing = 0;
   ChannelPhase = 1;
   PlayNextGaveUp = 0;
+  nothingPlayableShown_ = false;
   liveBreakHeld_ = false;
   GoLive.setCaption(QStringLiteral("Go &Live Next"));
   GoLive.setEnabled(true);
@@ -866,6 +868,7 @@ void RandomForm1::PlayNext() {
   } depth{PlayNextDepth};
 
   const int tries = 50 + std::max(0, Pools.RotationPoolCount);
+  nothingPlayableWhy_.clear();
   for (int attempt = 1; attempt <= tries; ++attempt) {
     if (playNextOnce() == Outcome::Done) {
       PlayNextGaveUp = 0;
@@ -877,6 +880,12 @@ void RandomForm1::PlayNext() {
   OverlapPending = 0;
   PlayNextGaveUp = 1;
   GaveUpClock = platform::time::clock().secondsSinceMidnight();
+  // Unless something still plays, the screen says that nothing does, and why.
+  if (!players::soundingOn(MMControl1, false) && !players::soundingOn(MMControl2, false)) {
+    console().showNothingPlayable(
+        nothingPlayableWhy_.isEmpty() ? QStringLiteral("No Item Could Be Chosen") : nothingPlayableWhy_, 5);
+    nothingPlayableShown_ = true;
+  }
 }
 
 players::ItemKind RandomForm1::nextItemKind() const {
@@ -943,6 +952,7 @@ RandomForm1::Outcome RandomForm1::playNextOnce() {
 }
 
 void RandomForm1::takeLiveBreak() {
+  nothingPlayableShown_ = false;
   console().showLiveBreak();
   // The colour Go Live gave the line, also when a resume comes back into the break.
   Text1.setBackColor(ui::qbColor(14));
@@ -1052,6 +1062,7 @@ bool RandomForm1::startFile(MediaPlayer& channel, int phase, const QString& file
 
 void RandomForm1::emptyFile(MediaPlayer& channel, int phase) {
   const QString file = channel.FileName();
+  nothingPlayableWhy_ = file + QStringLiteral(" = Empty!!!");
   // Once per file and run: a missing drive must not fill the log with the same line.
   if (!ReportedEmpty.contains(file)) {
     ReportedEmpty.insert(file);
@@ -1067,6 +1078,11 @@ void RandomForm1::logStarted(const QTime& started) {
 }
 
 void RandomForm1::finishStart() {
+  if (nothingPlayableShown_) {
+    nothingPlayableShown_ = false;
+    Text1.setBackColor(kLightGreen);
+    Text1.setText(playbackText(StopSetDue, 39));
+  }
   const QDate today = platform::time::clock().now().date();
   Text2.setText(QStringLiteral("Today is: ") + records::weekdayAbbrev(today) + QStringLiteral(". ") +
                 records::dateMmDdYy(today));
@@ -1106,7 +1122,7 @@ void RandomForm1::Timer2_Timer() {
   }
 
   ElapsedSeconds = players::secondsBetween(ItemStartClock, TickClock);
-  CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
+  if (!nothingPlayableShown_) CurrLabel[3].setCaption(players::elapsedCaption(ElapsedSeconds));
   if (PausedFlag == 1) {
     // The override ends a stop set's pause, never a live break taken in a stop set: only
     // Continue (or Begin Next) ends that, whatever time the presenter takes.

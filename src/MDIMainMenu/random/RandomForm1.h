@@ -356,6 +356,10 @@ class RandomForm1 : public ui::Form {
   // The run is held in a live break taken at the end of an item (the record says so); the
   // next START comes back into a live break (a resume of a run held in one).
   bool liveBreakHeld_ = false;
+  // What kept the last PlayNext from starting anything, and whether the screen says that
+  // nothing plays (until the next start).
+  QString nothingPlayableWhy_;
+  bool nothingPlayableShown_ = false;
   bool resumeIntoLiveBreak_ = false;
   // A resume is in progress: the load found this player's run to resume (RestartRun, the
   // record's first line, also reads "1" for a pick-list run, which resumes nothing here).

@@ -8,6 +8,7 @@
 #include "RandomFixture.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/time/Clock.h"
+#include "records/Numbers.h"
 #include "records/Templates.h"
 
 namespace randomtest {
@@ -325,6 +326,43 @@ TEST_F(RunTest, GoLive) {
     EXPECT_EQ(dayLog().size(), 4);
     EXPECT_EQ(p.LiveBreakPending, 0);
   }
+}
+
+// Continue ends a live break with no item playable (the audio gone meanwhile): the screen says
+// that nothing plays and why, never an item's lines or a green "in progress", until an item
+// starts again; then the lines are that item's.
+TEST_F(RunTest, AfterALiveBreakWithNothingPlayableTheScreenSaysSoUntilAnItemStarts) {
+  songs(3, 2);
+  auto& p = startRun();
+  click(p.GoLive);
+  play(3000);
+  ASSERT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
+  for (const char* f : {"D:\\ZDWAVE\\M1.wav", "D:\\ZDWAVE\\M2.wav", "D:\\ZDWAVE\\M3.wav", "C:\\ZDWAVE\\LA.wav",
+                        "C:\\ZDWAVE\\LB.wav", "C:\\ZDWAVE\\LL1.wav", "C:\\ZDWAVE\\LL2.wav"})
+    platform::fs::Kill(f);
+  play(2000);
+  click(p.ContinueCommand);
+  for (int look = 0; look < 3; ++look) {
+    SCOPED_TRACE(look);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+    EXPECT_FALSE(p.Text1.Text().contains("Playback in Progress")) << p.Text1.Text().toStdString();
+    EXPECT_TRUE(p.Text1.Text().contains("NOTHING PLAYING")) << p.Text1.Text().toStdString();
+    EXPECT_NE(p.Text1.BackColor(), ui::rgb(192, 255, 192));
+    EXPECT_EQ(p.CurrLabel[0].Caption(), " Nothing Playing");
+    EXPECT_TRUE(p.CurrLabel[1].Caption().startsWith(" D:\\ZDWAVE\\M") && p.CurrLabel[1].Caption().endsWith(" = Empty!!!")) << p.CurrLabel[1].Caption().toStdString();
+    EXPECT_EQ(p.CurrLabel[3].Caption(), " Elapsed: ");
+    EXPECT_EQ(p.CurrLabel[4].Caption(), " ");
+    play(6000);  // a retry every 5 s
+  }
+  writeWav("D:\\ZDWAVE\\M2.wav", 2000);  // the drive is back
+  play(6000);
+  ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  EXPECT_EQ(p.CurrLabel[0].Caption(), " M2  Artist");
+  EXPECT_EQ(p.CurrLabel[4].Caption(), "(D:\\ZDWAVE\\M2.wav)");
+  EXPECT_EQ(p.Text1.Text(), QString(48, ' ') + "Digital Audio Playback in Progress");
+  EXPECT_EQ(p.Text1.BackColor(), ui::rgb(192, 255, 192));
+  EXPECT_TRUE(p.CurrLabel[3].Caption().startsWith(" Elapsed: ")) << p.CurrLabel[3].Caption().toStdString();
+  EXPECT_LT(records::Val(p.CurrLabel[3].Caption().mid(10)), 6.0);
 }
 
 TEST_F(RunTest, BeginNext) {
