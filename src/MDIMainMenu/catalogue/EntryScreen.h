@@ -25,6 +25,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
 #include "records/Catalogue.h"
+#include "records/RecordChange.h"
 
 namespace catalogue {
 
@@ -64,9 +65,8 @@ const EntryKind& linerKind();
 // The box of a recording drive that is absent or not ready (error `number`), for drive X.
 void driveNotReadyBox(const QString& X, int number);
 
-// The item's audio files (.wav and .mp3) as they are now: which file, its size and time.
-// Two answers differ when an import or a take has put another file in place meanwhile.
-QString audioVersion(const QString& drive, const QString& recordId);
+// The item's audio as it is now (records/RecordChange.h).
+using records::audioVersion;
 
 // The colours of the modes; the design colours come back only with a reload.
 QColor editModeColour();    // red 255, green 255, blue 0
@@ -304,13 +304,7 @@ class EntryScreen : public ui::Form {
 
   // What the screen last read of a record (readShownRecord): its id, its bytes (none when
   // they could not be read), its audio drive and the audio's version.
-  struct ShownRecord {
-    QString id;
-    std::optional<QByteArray> bytes;
-    QString drive;
-    QString audio;
-  };
-  ShownRecord shown_;
+  records::LoadedRecord shown_;
   // The id box's text as the id lookup last found it free of a record.
   QString freeIdTyped_;
   // The id box still holds the new id the lookup found free.

@@ -4,6 +4,7 @@
 #include "MDIMainMenu/catalogue/EntryScreen.h"
 
 #include "platform/fs/Fs.h"
+#include "records/RecordChange.h"
 #include "records/TextRecord.h"
 
 namespace catalogue {
@@ -15,33 +16,9 @@ namespace fs = platform::fs;
 void EntryScreen::readShownRecord(const QString& fileId, records::CatalogueRecord& record) {
   shown_ = {};
   // One read: what is shown is exactly what the later write compares against.
-  const QByteArray bytes = fs::readAll(records::catalogueRecordPath(fileId));
-  records::TextReader(bytes).read(k_.fieldsRead, record.fields);
-  shown_.id = fileId;
-  shown_.bytes = bytes;
-  shown_.drive = record.AudioDrive();
-  shown_.audio = audioVersion(shown_.drive, fileId);
-}
-
-QString audioVersion(const QString& drive, const QString& recordId) {
-  QString version;
-  for (const QString& extension : {QStringLiteral(".wav"), QStringLiteral(".mp3")}) {
-    try {
-      const QString path = records::audioFileName(drive, recordId, extension);
-      const std::optional<fs::FileIdentity> identity = fs::identityOf(path);
-      if (!identity) continue;
-      // An import or a take puts a new file in place: another file, size or time.
-      version += QStringLiteral("%1 %2 %3 %4 %5;")
-                     .arg(extension)
-                     .arg(identity->device)
-                     .arg(identity->inode)
-                     .arg(fs::FileLen(path))
-                     .arg(fs::FileDateTime(path).toMSecsSinceEpoch());
-    } catch (const FileError&) {
-      // No drive, or gone between the look and the size: no audio of that name.
-    }
-  }
-  return version;
+  const records::LoadedRecord loaded = records::loadRecord(records::catalogueRecordPath(fileId), fileId);
+  records::TextReader(*loaded.bytes).read(k_.fieldsRead, record.fields);
+  shown_ = loaded;
 }
 
 QString EntryScreen::nextFreeTypedId(const QString& typed) const {
@@ -109,15 +86,11 @@ bool EntryScreen::writeRecordChecked(QStringList& values) {
   auto replaceIf = [&](const std::optional<QByteArray>& expected, const QStringList& v,
                        std::optional<QByteArray>& seen) {
     const QByteArray bytes = records::TextWriter().values(records::catalogueValues(records::CatalogueRecord{v}, form)).bytes();
-    return fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
-      if (current == expected) return bytes;
-      seen = current;
-      return std::nullopt;
-    });
+    return records::replaceRecordIf(path, expected, bytes, seen);
   };
 
   std::optional<QByteArray> current;
-  if (audioVersion(shown_.drive, shown_.id) == shown_.audio) {
+  if (records::audioAsLoaded(shown_)) {
     if (replaceIf(shown_.bytes, values, current)) return true;
   } else {
     // The audio was replaced: the record's length is the other window's to write.
@@ -160,12 +133,7 @@ bool EntryScreen::writeRecordChecked(QStringList& values) {
     QStringList merged = values;
     if (current) {
       const int n = static_cast<int>(values.size());
-      records::CatalogueRecord was, now;
-      records::TextReader(*shown_.bytes).read(n, was.fields);
-      records::TextReader(*current).read(n, now.fields);
-      merged[0] = now.field(1);
-      for (int i = 3; i <= n; ++i)
-        if (values[i - 1] == was.field(i)) merged[i - 1] = now.field(i);
+      merged = records::mergeChanges(values, records::recordFields(*shown_.bytes, n), records::recordFields(*current, n));
     }
     std::optional<QByteArray> seen;
     if (replaceIf(current, merged, seen)) {

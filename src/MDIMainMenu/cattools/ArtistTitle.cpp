@@ -6,6 +6,7 @@
 #include "platform/ui/QuoteGuard.h"
 #include "records/Catalogue.h"
 #include "records/Paths.h"
+#include "records/RecordChange.h"
 #include "records/TextRecord.h"
 
 using platform::dialogs;
@@ -45,6 +46,21 @@ QStringList readFields(fs::FolderReader& data, const QString& fileName) {
   for (int i = 0; i < kFields; ++i) record.fields.append(QString());
   records::readCatalogueFile(data, fileName, kFields, record);
   return record.fields.mid(0, kFields);
+}
+
+// The record id a list file stands for: its name without ".DAT".
+QString recordIdOf(const QString& fileName) {
+  return fileName.endsWith(QStringLiteral(".DAT"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+}
+
+// Whether `now` is `was` with only its length (field 1) rewritten.
+bool lengthOnlyChanged(const QByteArray& was, const QByteArray& now) {
+  // Every line the file may hold, the recorder's two extra ones included.
+  constexpr int kAllLines = 11;
+  QStringList a = records::recordFields(was, kAllLines), b = records::recordFields(now, kAllLines);
+  a[LengthSeconds - 1].clear();
+  b[LengthSeconds - 1].clear();
+  return a == b;
 }
 
 }  // namespace
@@ -201,14 +217,30 @@ void ArtistTitle::loadLine(int line) {
   CurrentLine = line;
   const Line& l = Lines[line - 1];
   BoundFile = l.fileName;
-  artisttext.setText(l.fields[Artist - 1]);
-  titletext.setText(l.fields[Title - 1]);
-  RotationText.setText(l.fields[Rotation - 1]);
-  fromyeartext.setText(l.fields[FromYear - 1]);
-  startdatetext.setText(l.fields[StartDate - 1]);
-  lengthtext.setText(l.fields[LengthSeconds - 1]);
-  idtext.setText(l.fields[RecordId - 1]);
-  drivetext.setText(l.fields[AudioDrive - 1]);
+  loadBoundFile(l.fields);
+}
+
+void ArtistTitle::loadBoundFile(const QStringList& listed) {
+  QStringList fields = listed;
+  Loaded = {};
+  try {
+    // Read again: the boxes show the record as it is now, and the save compares with exactly that.
+    Loaded = records::loadRecord(recordPath(BoundFile), recordIdOf(BoundFile));
+    fields = records::recordFields(*Loaded.bytes, kFields);
+  } catch (const FileError&) {
+    // Gone or unreadable since the list was read: the list's values are shown, and the save
+    // finds out what the file holds by then.
+    Loaded.id = recordIdOf(BoundFile);
+  }
+  LoadedFields = fields;
+  artisttext.setText(fields[Artist - 1]);
+  titletext.setText(fields[Title - 1]);
+  RotationText.setText(fields[Rotation - 1]);
+  fromyeartext.setText(fields[FromYear - 1]);
+  startdatetext.setText(fields[StartDate - 1]);
+  lengthtext.setText(fields[LengthSeconds - 1]);
+  idtext.setText(fields[RecordId - 1]);
+  drivetext.setText(fields[AudioDrive - 1]);
   Command1.setEnabled(true);
 }
 
@@ -222,24 +254,42 @@ void ArtistTitle::Command1_Click() {
   // Nothing loaded yet, or the list is being read (the save moves on along it).
   if (BoundFile.isEmpty() || Loading()) return;
   const QString path = recordPath(BoundFile);
-  const QString artist = artisttext.Text(), title = titletext.Text(), rotation = RotationText.Text(),
-                fromYear = fromyeartext.Text();
+  QStringList values = LoadedFields;
+  values[Artist - 1] = artisttext.Text();
+  values[Title - 1] = titletext.Text();
+  values[Rotation - 1] = RotationText.Text();
+  values[FromYear - 1] = fromyeartext.Text();
+  // The same audio with only the length rewritten is the song loaded, measured again by an
+  // importer: the save goes into it without a question. Anything else (another artist or
+  // title, a record made again, other audio) may be another song that took the id.
+  const bool sameAudio = records::audioAsLoaded(Loaded);
+  std::optional<QByteArray> agreed = Loaded.bytes;  // what the file may hold for the save to go in
   bool written = false;
   try {
     if (fs::fileExists(path)) {
       if (afterSaveLooks) afterSaveLooks();
-      // Read and written under the record's lock, as the importers rewrite a length: the
-      // length, id, drive and start date are those the file holds as it is replaced, so a
-      // rewrite by another window a moment before is never undone. A file gone is not made again.
-      written = fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
-        if (!current) return std::nullopt;
-        QStringList fields(kFields, QString());
-        records::TextReader(*current).read(kFields, fields);
-        const records::Record values{fields[LengthSeconds - 1], fields[RecordId - 1], fields[AudioDrive - 1],
-                                     artist,                    title,                rotation,
-                                     fields[StartDate - 1],     fromYear};
-        return records::TextWriter().values(values).bytes();
-      });
+      for (;;) {
+        // Read and written under the record's lock, as the importers rewrite a length: the
+        // length, id, drive and start date are those the file holds as it is replaced, so a
+        // rewrite by another window a moment before is never undone. A file gone is not made again.
+        std::optional<QByteArray> seen;
+        written = fs::rewriteFromCurrent(path, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+          if (!current) return std::nullopt;
+          if (current != agreed && !(sameAudio && agreed && lengthOnlyChanged(*agreed, *current))) {
+            seen = current;
+            return std::nullopt;
+          }
+          const QStringList now = records::recordFields(*current, kFields);
+          QStringList merged = records::mergeChanges(values, LoadedFields, now);
+          merged[RecordId - 1] = now[RecordId - 1];  // read-only here, as the drive and start date
+          records::Record record;
+          for (const QString& v : merged) record.append(records::Value(v));
+          return records::TextWriter().values(record).bytes();
+        });
+        if (written || !seen) break;
+        if (!saveIntoChanged(*seen)) return;
+        agreed = seen;
+      }
     }
   } catch (const FileError& e) {
     // The file stays as it was (it is replaced whole or not at all); the edits stay in the boxes.
@@ -263,6 +313,23 @@ void ArtistTitle::Command1_Click() {
     b->setText(QString());
   Reselect = true;
   Rebuild();
+}
+
+bool ArtistTitle::saveIntoChanged(const QByteArray& now) {
+  const QStringList fields = records::recordFields(now, kFields);
+  const QString id = recordIdOf(BoundFile);
+  const QString text = id + QStringLiteral(" was changed in another window after it was loaded here.\n") +
+                       QStringLiteral("It now holds: %1 - %2, length %3.\n")
+                           .arg(fields[Artist - 1], fields[Title - 1], fields[LengthSeconds - 1]) +
+                       QStringLiteral("Do you want to save your changes into it?  What you did not change stays as "
+                                      "it is now.\n"
+                                      "[Click 'NO' to load it as it is now]");
+  if (dialogs().MsgBox(text, platform::vbYesNo + platform::vbQuestion, id + QStringLiteral(".dat Was Changed")) ==
+      platform::vbYes)
+    return true;
+  // Start over from the record as it is: the boxes show it and the next save compares with it.
+  loadBoundFile(fields);
+  return false;
 }
 
 void ArtistTitle::Command2_Click() { unload(); }

@@ -3,11 +3,15 @@
 // loads the one double-clicked into its boxes and writes the artist, title, rotation and
 // from year back, then offers the next record.
 //
-// The boxes are bound to the file they were loaded from (BoundFile): "&Save Item" writes
-// into that file, with its length, id, drive and start date read again at the save under
-// the record's lock, so a list rebuilt meanwhile (records added or removed elsewhere) never
-// sends one record's edits into another, and a length an importer rewrites meanwhile stays.
-// A file gone since is named and nothing is written.
+// The boxes are bound to the file they were loaded from (BoundFile), read again when a line
+// is loaded: "&Save Item" writes into that file, with its length, id, drive and start date
+// read again at the save under the record's lock, so a list rebuilt meanwhile (records added
+// or removed elsewhere) never sends one record's edits into another, and a length an importer
+// rewrites meanwhile stays. The save compares the file with what was loaded, as the entry
+// screens do: only the length rewritten (the same audio measured again) goes on without a
+// question; any other change (another artist or title, the record made again, other audio:
+// the id may now be another song's) asks "<id>.dat Was Changed" first, and "No" loads the
+// record as it is now. A file gone since is named and nothing is written.
 //
 // The list is read beside the window thread at each activation (the players' clock runs
 // on that thread); while it loads the hint line counts the records read and "&Save Item"
@@ -20,6 +24,7 @@
 
 #include "platform/ui/BackgroundLoad.h"
 #include "platform/ui/Ui.h"
+#include "records/RecordChange.h"
 
 class ArtistTitle : public ui::Form {
  public:
@@ -64,6 +69,8 @@ class ArtistTitle : public ui::Form {
   int CurrentLine = 0;  // 1-based; 0 before the first double click
   bool Reselect = false;
   QString BoundFile;    // the file the boxes were loaded from; "" before the first double click
+  records::LoadedRecord Loaded;  // what was read of it (no bytes when it could not be read)
+  QStringList LoadedFields;      // the eight fields the boxes were filled from
 
   // ---- Handlers ----
   void List1_DblClick();
@@ -89,6 +96,11 @@ class ArtistTitle : public ui::Form {
 
  private:
   void loadLine(int line);
+  // Fills the boxes from BoundFile as it is now (`listed` when it cannot be read).
+  void loadBoundFile(const QStringList& listed);
+  // The record changed since it was loaded (`now`): true when the operator saves into it all
+  // the same; else the boxes are loaded from it as it is.
+  bool saveIntoChanged(const QByteArray& now);
   void rebuilt();
 
   ui::BackgroundLoad<Line> load_;

@@ -6,6 +6,7 @@
 #include "UiTesting.h"
 #include "WindowTestKit.h"
 #include "platform/fs/Fs.h"
+#include "records/Catalogue.h"
 #include "records/ImportFiles.h"
 
 namespace {
@@ -200,6 +201,85 @@ TEST_F(ArtistTitleTest, ALengthRewrittenAroundASaveIsNeverUndone) {
     } else {
       EXPECT_TRUE(boxes().transcript().empty());
       EXPECT_EQ(lines("C:\\ZDDATA\\M2.DAT"), quoted({"9.9", "M2", "C", "Edited", "Title M2", "B", "06-15-01", "1999"}));
+    }
+    event([] { editor().unload(); });
+  }
+}
+
+// Between the load and "&Save Item" another window puts something else in the record (M3
+// erased and the fast importer's next song given the free id M3, an import of other audio,
+// an entry screen's save): the save asks before it writes, and never writes the loaded
+// song's values over the other window's. "No" writes nothing and loads the record as it is.
+TEST_F(ArtistTitleTest, ASaveIntoARecordChangedSinceItWasLoadedAsksFirst) {
+  enum class Other { ErasedAndReimported, AudioImported, ArtistSaved };
+  struct Case {
+    const char* name;
+    Other other;
+    int answer;
+    QStringList record;  // M3.DAT after the save, unquoted
+  };
+  // The fast importer's record of "one.mp3", as it writes it.
+  const QStringList imported{"3.2", "M3", "C", "one", "", "", "01-05-26", ""};
+  const QStringList loaded = song("M3", "Old");
+  const Case cases[] = {
+      {"erased and re-imported, no", Other::ErasedAndReimported, platform::vbNo, imported},
+      {"erased and re-imported, yes", Other::ErasedAndReimported, platform::vbYes,
+       {"3.2", "M3", "C", "one", "", "C", "01-05-26", ""}},
+      // Other audio with the same data: the length is the import's, the rotation the operator's.
+      {"audio imported, yes", Other::AudioImported, platform::vbYes,
+       {"9.9", "M3", "C", "Old", "Title M3", "C", "06-15-01", "1999"}},
+      {"artist saved elsewhere, no", Other::ArtistSaved, platform::vbNo,
+       {"187.3", "M3", "C", "Renamed", "Title M3", "B", "06-15-01", "1999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes().clear();
+    for (const char* id : {"M1", "M2", "M3"}) writeRecord(id, song(id, "Old"));
+    for (const char* f : {"C:\\ZDWAVE\\M3.wav", "C:\\ZDWAVE\\M3.mp3"})
+      if (exists(f)) platform::fs::Kill(f);
+    writeWav("C:\\ZDWAVE\\M3.wav", 200);
+    ArtistTitle& e = open();
+    ASSERT_EQ(e.List1.List(1), "2  M3.DAT");
+    dblClick(2);
+    ASSERT_EQ(e.artisttext.Text(), "Old");
+
+    switch (c.other) {
+      case Other::ErasedAndReimported: {
+        platform::fs::Kill("C:\\ZDDATA\\M3.DAT");
+        platform::fs::Kill("C:\\ZDWAVE\\M3.wav");
+        writeMp3("C:\\ZDWAVE\\M3.mp3", 20);
+        ASSERT_TRUE(records::createCatalogueRecord(records::CatalogueRecord{imported},
+                                                   records::RecordForm::EntryScreen));
+        break;
+      }
+      case Other::AudioImported:
+        writeMp3("C:\\ZDWAVE\\M3.mp3", 20);
+        platform::fs::Kill("C:\\ZDWAVE\\M3.wav");
+        records::rewriteImportedLength("M3.DAT", "9.9");
+        break;
+      case Other::ArtistSaved: writeRecord("M3", QStringList(loaded).replaceInStrings("Old", "Renamed")); break;
+    }
+    e.RotationText.setText("C");
+    boxes().expectMsgBox(c.answer);
+    save();
+
+    ASSERT_EQ(boxes().transcript().size(), 1u);
+    EXPECT_EQ(lastBox().title, "M3.dat Was Changed");
+    EXPECT_EQ(lastBox().style, platform::vbYesNo + platform::vbQuestion);
+    EXPECT_EQ(lastBox().text.section('\n', 0, 0), "M3 was changed in another window after it was loaded here.");
+    EXPECT_EQ(lines("C:\\ZDDATA\\M3.DAT"), quoted(c.record));
+    if (c.answer == platform::vbNo) {
+      // Loaded as it is now; a save from there writes without a question.
+      EXPECT_EQ(e.BoundFile, "M3.DAT");
+      EXPECT_EQ(e.artisttext.Text(), c.record[3]);
+      EXPECT_EQ(e.lengthtext.Text(), c.record[0]);
+      EXPECT_EQ(e.RotationText.Text(), c.record[5]);
+      e.RotationText.setText("D");
+      save();
+      EXPECT_EQ(boxes().transcript().size(), 1u);
+      QStringList again = c.record;
+      again[5] = "D";
+      EXPECT_EQ(lines("C:\\ZDDATA\\M3.DAT"), quoted(again));
     }
     event([] { editor().unload(); });
   }
