@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <utility>
 
 #include "MDIMainMenu/catalogue/EntryScreen.h"
 #include "platform/audio/RecorderWindow.h"
@@ -235,6 +236,7 @@ void RecorderScreen::Form_Load() {
   takeRunning_ = false;
   lengthPending_ = false;
   takeSaved_ = false;
+  showWritten_ = false;
   failure_.clear();
   takeDrive_ = QChar();
   WaveRecorder.setFileName(QString());
@@ -257,7 +259,10 @@ void RecorderScreen::Form_Load() {
 void RecorderScreen::fillFromHandOff() {
   // A short, missing or unreadable hand-over leaves the values it lacks empty.
   HandOff = records::readRecorderHandOff();
+  showHandOff();
+}
 
+void RecorderScreen::showHandOff() {
   switch (kind_) {
     case RecorderKind::Spot:
       Text2.setMaxLength(6);
@@ -528,6 +533,9 @@ void RecorderScreen::StopAction() {
     Text6.Refresh();
     error = writeLength();
     if (error.isEmpty()) {
+      // After a "Was Changed" box the boxes show the record as it was written: the take's
+      // length and the other window's data.
+      if (std::exchange(showWritten_, false)) showHandOff();
       removeOlderMp3();
       try {
         seen_ = lookNow();
@@ -576,10 +584,16 @@ bool RecorderScreen::keepTake(const Seen& now) {
                                        "[Click 'NO' to drop the take]");
   const int answer =
       dialogs().MsgBox(text, platform::vbYesNo + platform::vbQuestion, id + QStringLiteral(".dat Was Changed"));
-  if (answer == platform::vbYes) return true;
+  if (answer == platform::vbYes) {
+    showWritten_ = true;
+    return true;
+  }
   WaveRecorder.discardTake();
-  // The next take goes over the item as the other window left it.
-  if (now.record) adoptRecord(*now.record);
+  // The next take goes over the item as the other window left it, and the boxes show it so.
+  if (now.record) {
+    adoptRecord(*now.record);
+    showHandOff();
+  }
   seen_ = now;
   takeSaved_ = false;  // the audio in place is no longer a take of this screen
   return false;

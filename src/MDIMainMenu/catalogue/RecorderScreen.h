@@ -24,7 +24,9 @@
 // compared the record and the audio with what the screen last saw of them: unchanged, the
 // take replaces the audio and its length is written; changed, the "<id>.dat Was Changed" box
 // asks whether to keep the take (over the other window's audio, with the record's data as it
-// is now) or drop it (the item stays as the other window left it).
+// is now) or drop it (the item stays as the other window left it). Either way the record
+// boxes then show the record as it now is (with the take's length when it was kept); after a
+// take nothing changed around, the length box keeps the handed-over value.
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -154,6 +156,8 @@ class RecorderScreen : public ui::Form {
  private:
   void buildRecordBoxes(int& top);
   void fillFromHandOff();
+  // The record boxes from HandOff.
+  void showHandOff();
   void showDate(const QString& date, ui::TextBox& mm, ui::TextBox& dd, ui::TextBox& yy);
   // The values the stop action writes: 10 (spot, music) or 11 (liner).
   records::Record recordValues() const;
@@ -193,6 +197,7 @@ class RecorderScreen : public ui::Form {
   bool takeRunning_ = false;    // a take started; its stop action has not run yet
   bool lengthPending_ = false;  // a take is in place and the record does not yet hold its length
   bool takeSaved_ = false;      // a take of this opening replaced the item's audio
+  bool showWritten_ = false;    // a take kept over another window's write: the boxes show the record once written
   QString failure_;             // what failed last, until a take is saved or started again
   QString takeLength_;          // the last take's LengthSeconds
   Seen seen_;

@@ -102,6 +102,11 @@ TEST_F(RecorderTest, AStopAfterAnotherWindowWroteTheItemAsksBeforeItsTakeGoesOve
       EXPECT_EQ(boxes().transcript()[0].style, platform::vbYesNo + platform::vbQuestion);
     }
     EXPECT_EQ(lines("C:\\ZDDATA\\M5.DAT"), c.record);
+    // After the box the screen shows the record as it now is; with no box, as handed over.
+    const QStringList shown = c.answer == 0 || c.record.isEmpty() ? quoted(kSongHandOff) : c.record;
+    EXPECT_EQ(quoted({s.Text4.Text(), s.Text2.Text(), s.Text10.Text(), s.Text3.Text(), s.Text5.Text(),
+                      s.Text8.Text()}),
+              QStringList(shown.mid(0, 6)));
     if (c.takeInPlace) {
       EXPECT_EQ(readWave("C:\\ZDWAVE\\M5.WAV").frames, 8000);
       EXPECT_EQ(s.Text6.Text(), kSavedText);
