@@ -26,6 +26,9 @@ QString writeFailureText(const QString& file, int number) {
          QString::number(number) + u')';
 }
 
+// A day-log line as the operator is told of it: its id and start time.
+QString lineNamed(const records::PlayLogRecord& record) { return record.PlayFile + u' ' + record.PlayTime; }
+
 }  // namespace
 
 void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number) {
@@ -42,25 +45,27 @@ bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::functio
   }
   for (const records::LogLineNotOnDisk& line : late)
     reportError(errorList, source,
-                line.logPath + QStringLiteral(" Not Yet on Disk: ") + line.record.PlayFile + u' ' + line.record.PlayTime);
+                line.logPath + QStringLiteral(" Not Yet on Disk: ") + lineNamed(line.record));
   return true;
 }
 
 namespace {
 
 // A day-log line's sync that failed on the syncing thread, told on the window thread as it
-// fails: in the error list while its window is loaded (the list's widget lives), in the error
-// log in any case, also when the run has ended since.
-std::function<void(const QString&, int)> tellFailedSync(ui::ListBox& errorList, QChar source) {
+// fails, naming the line: in the error list while its window is loaded (the list's widget
+// lives), in the error log in any case, also when the run has ended since.
+std::function<void(const QString&, int)> tellFailedSync(ui::ListBox& errorList, QChar source,
+                                                        const records::PlayLogRecord& line) {
   QPointer<QObject> listAlive = errorList.context();
-  return [&errorList, source, listAlive](const QString& logPath, int number) {
-    ui::post(QCoreApplication::instance(), [&errorList, source, listAlive, logPath, number] {
+  return [&errorList, source, listAlive, named = lineNamed(line)](const QString& logPath, int number) {
+    ui::post(QCoreApplication::instance(), [&errorList, source, listAlive, named, logPath, number] {
+      const QString text = writeFailureText(logPath, number) + QStringLiteral(": ") + named;
       if (listAlive) {
-        reportWriteFailure(errorList, source, logPath, number);
+        reportError(errorList, source, text);
         return;
       }
       try {
-        records::appendErrorLog(source, platform::time::clock().now(), u' ' + writeFailureText(logPath, number));
+        records::appendErrorLog(source, platform::time::clock().now(), u' ' + text);
       } catch (const platform::fs::FileError&) {
       }
     });
@@ -75,8 +80,8 @@ void logStartedItem(ui::ListBox& errorList, ui::TextBox& notice, QChar source, c
   const QDate today = platform::time::clock().now().date();
   int error = 0;
   try {
-    records::appendPlayLog(records::makePlayLogRecord(today, started, recordId, itemText, source, emptyText), today,
-                           tellFailedSync(errorList, source));
+    const records::PlayLogRecord line = records::makePlayLogRecord(today, started, recordId, itemText, source, emptyText);
+    records::appendPlayLog(line, today, tellFailedSync(errorList, source, line));
   } catch (const platform::fs::FileError& e) {
     error = e.number();
   }

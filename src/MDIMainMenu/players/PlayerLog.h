@@ -29,8 +29,9 @@ bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::functio
 // log keeps (spots, songs, legal ids), and shows the operator what the log lost: a full disk as
 // the warning in `notice`, made visible; any other failure as a write failure. A line whose
 // sync then fails on the disk (it may be gone after a power cut) is told as a write failure
-// as soon as it fails, in the error list while the window is loaded and in the error log in
-// any case. The run goes on, and the next item's line is written as any other.
+// naming the line, "<log> Not Written: <text> (<number>): <id> <start time>", as soon as it
+// fails, in the error list while the window is loaded and in the error log in any case. The
+// run goes on, and the next item's line is written as any other.
 void logStartedItem(ui::ListBox& errorList, ui::TextBox& notice, QChar source, const QTime& started,
                     const QString& recordId, const QString& itemText, const QString& emptyText = QString());
 

@@ -96,23 +96,26 @@ TEST_F(DayLogSyncTest, ABurstOfBeginNextNeverPassesAnItemWhoseLineIsNotOnDisk) {
   EXPECT_EQ(file(paths::ResetDta()), kCleared);
 }
 
-// One sync of the day log failing on the disk (its I/O error): the next items' lines are
-// written, and the failure is told once, as it fails (no later item needed), in the error
-// list and the error log.
+// One sync of the day log failing on the disk (its I/O error), the second item's: the next
+// items' lines are written, and the failure is told once, as it fails (no later item needed),
+// naming the line it failed for, in the error list and the error log.
 TEST_F(DayLogSyncTest, AFailedSyncCostsNoOtherLineAndIsToldAsItFails) {
   for (const char* id : {"M1", "M2", "M3"}) item(id, 30);
   std::atomic<int> syncs{0};
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
+  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 2 ? EIO : 0; });
   struct Settle {
     ~Settle() { platform::fs::settleAppends(); }  // no sync left to call the hook on a stack gone
   } settle;
   auto& p = run({"M1", "M2", "M3"});
   platform::fs::settleAppends();
   QCoreApplication::sendPostedEvents();
-  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
-  EXPECT_EQ(list(p.List6), QStringList({"-- error log --", told}));
+  EXPECT_EQ(list(p.List6), QStringList({"-- error log --"}));
+  clock.advance(5000);
   click(p.BeginNextCommand);
   platform::fs::settleAppends();
+  QCoreApplication::sendPostedEvents();
+  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71): M2 10:00:05 AM";
+  EXPECT_EQ(list(p.List6), QStringList({"-- error log --", told}));
   click(p.BeginNextCommand);
   platform::fs::settleAppends();
   QCoreApplication::sendPostedEvents();
@@ -159,7 +162,7 @@ TEST_F(DayLogSyncTest, ASyncFailingAfterTheRunEndedIsStillLogged) {
   QCoreApplication::sendPostedEvents();
   const QStringList errors = errorLog();
   ASSERT_FALSE(errors.isEmpty());
-  EXPECT_TRUE(errors.last().endsWith(" C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)\""))
+  EXPECT_TRUE(errors.last().endsWith(" C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71): M1 10:00:00 AM\""))
       << errors.last().toStdString();
 }
 

@@ -274,7 +274,7 @@ TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldAsItFails) {
   auto& p = startRun();
   platform::fs::settleAppends();
   QCoreApplication::sendPostedEvents();
-  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71)";
+  const QString told = "C:\\ZDTEMPLT\\Mon.LOG Not Written: Disk not ready (71): M1 10:00:00 AM";
   EXPECT_EQ(items(p.List6), QStringList({"-- error log --", told}));
   itemEnded();
   platform::fs::settleAppends();
