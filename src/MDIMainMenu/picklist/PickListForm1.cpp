@@ -8,6 +8,7 @@
 #include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
+#include "MDIMainMenu/players/RunEnd.h"
 #include "MDIMainMenu/players/StartRule.h"
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "platform/fs/Fs.h"
@@ -740,7 +741,7 @@ void PickListForm1::Start_Click() {
   recordChannel_ = 0;
   players::runOnAir(players::Player::PickList, [this] {
     if (recordEvent_ >= 1)
-      players::writeRestartRecord(
+      players::writeRestartRecordOrThrow(
           List6, 'P', [this] { return records::writePickListRestartRecord(TemplateName, recordEvent_, recordLive_); });
   });
   // The monitor runs from the start: a run opening with a time announcement or an event that
@@ -1286,16 +1287,22 @@ void PickListForm1::closeRun(bool endRun) {
     ~Done() { flag = false; }
   } done{ending_};
 
-  if (endRun) {
-    passOver([] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); });
-    Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
-  }
+  if (endRun) Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
   MMControl1.setCommand("close");
   MMControl2.setCommand("close");
   MMControl3.setCommand("close");
+  // Nothing of this run plays from here on: a random run on air takes the record back, and
+  // one ending meanwhile (while the box below is open) hands it to nothing of this run.
+  players::runOffAir(players::Player::PickList);
   if (endRun) {
-    passOver([] { records::writePickList({}); });
-    passOver([] { records::writeStorePik(QString()); });
+    const QString nextOpening =
+        QStringLiteral("The next opening of the pick-list player may load the ended lineup again.");
+    players::endRun(List6, 'P',
+                    {{paths::StartTmp(), QStringLiteral("It keeps what it holds; nothing else follows."),
+                      [] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); }},
+                     {paths::PickListDta(), nextOpening, [] { records::writePickList({}); }},
+                     {paths::StorePikDta(), nextOpening, [] { records::writeStorePik(QString()); }},
+                     players::endOfRunRecord(List6, 'P', players::Player::PickList)});
     if (LineupMode == "4") {
       changeDirectory(paths::ZedraDir());
       List3.Clear();
@@ -1308,12 +1315,6 @@ void PickListForm1::closeRun(bool endRun) {
   List3.Clear();
   hide();
   ActivationGuard = 0;
-  // A random run on air takes the record back; closing this player must not take a random
-  // player's resume away either.
-  players::runOffAir(players::Player::PickList);
-  if (endRun && !players::handRecordToOtherRun(players::Player::PickList) &&
-      !records::currentRestartRecord().isRandomRun())
-    players::writeRestartRecord(List6, 'P', records::writeClearedRestartRecord);
   resetRunState();
   if (isLoaded()) unload();
 }

@@ -9,8 +9,9 @@ namespace players {
 
 enum class Player { Random, PickList };
 
-// The run of `who` is on air; `writeRecord` rewrites RESET.DTA naming it (it may throw
-// platform::fs::FileError). A later call replaces the writer.
+// The run of `who` is on air; `writeRecord` rewrites RESET.DTA naming it and throws
+// platform::fs::FileError when it could not (the player ending its run tells it). A later
+// call replaces the writer.
 void runOnAir(Player who, std::function<void()> writeRecord);
 // The run of `who` is off air (ended, or its window object is gone). Writes nothing.
 void runOffAir(Player who);

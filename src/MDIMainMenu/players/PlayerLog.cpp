@@ -19,16 +19,14 @@ void reportError(ui::ListBox& errorList, QChar source, const QString& line) {
   }
 }
 
-namespace {
-
 QString writeFailureText(const QString& file, int number) {
   return file + QStringLiteral(" Not Written: ") + platform::fs::errorText(number) + QStringLiteral(" (") +
          QString::number(number) + u')';
 }
 
+namespace {
 // A day-log line as the operator is told of it: its id and start time.
 QString lineNamed(const records::PlayLogRecord& record) { return record.PlayFile + u' ' + record.PlayTime; }
-
 }  // namespace
 
 void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number) {
@@ -36,17 +34,20 @@ void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& fil
 }
 
 bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::function<records::LinesNotOnDisk()>& write) {
-  records::LinesNotOnDisk late;
   try {
-    late = write();
+    writeRestartRecordOrThrow(errorList, source, write);
   } catch (const platform::fs::FileError& e) {
     reportWriteFailure(errorList, source, records::paths::ResetDta(), e.number());
     return false;
   }
-  for (const records::LogLineNotOnDisk& line : late)
+  return true;
+}
+
+void writeRestartRecordOrThrow(ui::ListBox& errorList, QChar source,
+                               const std::function<records::LinesNotOnDisk()>& write) {
+  for (const records::LogLineNotOnDisk& line : write())
     reportError(errorList, source,
                 line.logPath + QStringLiteral(" Not Yet on Disk: ") + lineNamed(line.record));
-  return true;
 }
 
 namespace {

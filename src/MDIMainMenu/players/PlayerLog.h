@@ -17,6 +17,8 @@ namespace players {
 void reportError(ui::ListBox& errorList, QChar source, const QString& line);
 // A file the player could not write, reported as "<file> Not Written: <text> (<number>)".
 void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& file, int number);
+// That line's text.
+QString writeFailureText(const QString& file, int number);
 
 // Writes the restart record through `write` (one of records' restart-record writers) and tells
 // what did not go as it should: a record that could not be written, as a write failure of
@@ -24,6 +26,10 @@ void reportWriteFailure(ui::ListBox& errorList, QChar source, const QString& fil
 // had not answered in time, as "<log> Not Yet on Disk: <id> <start time>" (a power cut now
 // may lose that line). The run goes on either way. Returns whether the record was written.
 bool writeRestartRecord(ui::ListBox& errorList, QChar source, const std::function<records::LinesNotOnDisk()>& write);
+// The same, but a record that could not be written is left to the caller to tell: the
+// platform::fs::FileError is passed on (the late day-log lines are told here as above).
+void writeRestartRecordOrThrow(ui::ListBox& errorList, QChar source,
+                               const std::function<records::LinesNotOnDisk()>& write);
 
 // Appends the day-log line of an item started at `started` (dated now) when its id is one the
 // log keeps (spots, songs, legal ids), and shows the operator what the log lost: a full disk as

@@ -6,6 +6,7 @@
 #include "MDIMainMenu/players/NotesPicture.h"
 #include "MDIMainMenu/players/OnAir.h"
 #include "MDIMainMenu/players/PlayerLog.h"
+#include "MDIMainMenu/players/RunEnd.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
@@ -290,7 +291,11 @@ void RandomForm1::Form_Unload(int& /*Cancel*/) {
   // air takes it: while a run plays, the record names one that plays.
   if (players::isOnAir(players::Player::Random)) {
     players::runOffAir(players::Player::Random);
-    passOver([] { players::handRecordToOtherRun(players::Player::Random); });
+    try {
+      players::handRecordToOtherRun(players::Player::Random);
+    } catch (const fs::FileError& e) {
+      players::reportWriteFailure(List6, 'R', paths::ResetDta(), e.number());
+    }
   }
 }
 
@@ -701,8 +706,7 @@ void RandomForm1::Command6_Click() {
 
 void RandomForm1::Command2_Click() {
   // A pick-list run on air keeps the record.
-  if (!players::handRecordToOtherRun(players::Player::Random))
-    players::writeRestartRecord(List6, 'R', records::writeClearedRestartRecord);
+  players::endRun(List6, 'R', {players::endOfRunRecord(List6, 'R', players::Player::Random)});
   StopSetTemplate.clear();
   RunActive = 0;
   unload();
@@ -812,7 +816,10 @@ void RandomForm1::Start_Click() {
   EventCount = FirstEventNumber;
   platform::time::random().randomize();
   RunActive = 1;
-  players::runOnAir(players::Player::Random, [this] { writeRunRecord(); });
+  players::runOnAir(players::Player::Random, [this] {
+    players::writeRestartRecordOrThrow(
+        List6, 'R', [this] { return records::writeRandomRestartRecord(StopSetTemplate, liveBreakHeld_); });
+  });
   PreviousTickDate = ResumedRecordDate;
   ResumedRecordDate = QDate();
   Chooser.startRun();
@@ -1370,8 +1377,7 @@ void RandomForm1::EndRunCommand_Click() {
   for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) p->setCommand(QStringLiteral("close"));
   players::runOffAir(players::Player::Random);
   // A pick-list run on air takes the record back.
-  if (!players::handRecordToOtherRun(players::Player::Random))
-    players::writeRestartRecord(List6, 'R', records::writeClearedRestartRecord);
+  players::endRun(List6, 'R', {players::endOfRunRecord(List6, 'R', players::Player::Random)});
   StopSetTemplate.clear();
   CurrentLengthText.clear();
   if (FirstEventNumber == 0) FirstEventNumber = 1;

@@ -93,14 +93,41 @@ TEST_F(PickListTest, ClosingClosesTheChannelsAndTheNextLoadFindsTheRunStateReset
   EXPECT_EQ(p.NotesShown, 1);  // the notes toggle carries over
 }
 
-TEST_F(PickListTest, HandOverFileThatCannotBeWrittenDoesNotKeepTheWindowOpen) {
-  handOver("MON.TPT", ids(3));
-  auto& p = open();
-  platform::fs::injectFault(paths::StorePikDta(), platform::fs::DiskFull);
-  event([&] { p.Command2.click(); });
-  EXPECT_FALSE(p.isLoaded());
-  EXPECT_EQ(file(paths::PickListDta()), "\"\"\r\n");
-  EXPECT_EQ(file(paths::ResetDta()), kCleared);
+// Hand-over files that cannot be emptied would load the ended lineup at the next opening: the
+// box names each with its cause before the window goes; Retry once the drive is writable
+// empties them, Cancel closes the window and leaves them. The record is cleared either way.
+TEST_F(PickListTest, AHandOverFileThatCannotBeEmptiedIsToldAndEmptiedOnRetry) {
+  for (bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "Retry" : "Cancel");
+    testsupport::runResetHooks();
+    clearZedra();
+    boxes().clear();
+    handOver("MON.TPT", ids(3));
+    put(paths::ResetDta(), "\"1\"\r\n\"PICKLIST\"\r\n\"MON.TPT\"\r\n2\r\n");
+    auto& p = open();
+    platform::fs::injectFault(paths::PickListDta(), platform::fs::PermissionDenied);
+    platform::fs::injectFault(paths::StorePikDta(), platform::fs::DiskFull);
+    boxes().expectMsgBox(retry ? platform::vbRetry : platform::vbCancel, [&] {
+      EXPECT_TRUE(p.isVisible()) << "told before the window goes";
+      if (retry) platform::fs::clearFaults();
+    });
+    event([&] { p.Command2.click(); });
+    platform::fs::clearFaults();
+    boxes().verifyAllShown();
+    EXPECT_FALSE(p.isLoaded());
+    ASSERT_EQ(boxes().transcript().size(), 1u);
+    const QString text = boxes().transcript().front().text;
+    for (const char* told : {"C:\\ZEDRA\\PICKLIST.DTA Not Written: Permission denied (70)",
+                             "C:\\ZEDRA\\STOREPIK.DTA Not Written: Disk full (61)",
+                             "The next opening of the pick-list player may load the ended lineup again."})
+      EXPECT_TRUE(text.contains(told)) << told << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("RESET.DTA")) << "the record was cleared";
+    EXPECT_EQ(file(paths::ResetDta()), kCleared);
+    EXPECT_EQ(file(paths::StartTmp()), "\"\"\r\n");
+    EXPECT_EQ(file(paths::StorePikDta()), retry ? "\"\"\r\n" : "\"MON.TPT\"\r\n");
+    EXPECT_EQ(file(paths::PickListDta()) == "\"\"\r\n", retry);
+    EXPECT_TRUE(errorLog().join('\n').contains("C:\\ZEDRA\\STOREPIK.DTA Not Written: Disk full (61)"));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 namespace picklisttest {
 namespace {
 
+namespace fs = platform::fs;
+
 class CrashResumeTest : public MonitorTest {
  protected:
   void SetUp() override {
@@ -600,6 +602,91 @@ TEST_F(CrashResumeTest, EndingOneOfTwoRunsOnAirHandsTheRecordToTheOther) {
     } else {
       EXPECT_TRUE(plays(player().MMControl1, "M1"));
     }
+  }
+}
+
+// End Run while RESET.DTA cannot be written (the drive read-only or full, or only the record's
+// rename failing): the box names the file and the cause while the window is still up and the
+// channels are closed. Retry once the drive is writable ends the run for good (cleared, or
+// handed to the random run on air), and a restart resumes nothing of it. Cancel leaves the
+// record naming the stopped run, and a restart resumes it, as the box says.
+TEST_F(CrashResumeTest, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRetry) {
+  for (const char* id : {"M1", "M2", "M3"}) item(id, 30.0);
+  for (const char* id : {"LA", "LB"}) writeRecord(id, {"1.0", id, "D", "Liner", "J", "1", "06-15-01", ""});
+  for (const char* id : {"LL1", "LL2"}) writeRecord(id, {"1.0", id, "D", "Station ID", "J", "1", "06-15-01", ""});
+  for (const char* id : {"LA", "LB", "LL1", "LL2"}) writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 1000);
+  enum Fault { Folder, File, Rename };
+  struct Case {
+    const char* what;
+    Fault fault;
+    int number;
+    bool randomOnAir;
+    bool retry;  // else Cancel
+  } cases[] = {
+      {"C:\\ZEDRA read-only", Folder, fs::PermissionDenied, false, true},
+      {"RESET.DTA on a full disk", File, fs::DiskFull, false, true},
+      {"only the rename of RESET.DTA fails", Rename, fs::DiskFull, false, true},
+      {"the rename fails, with a random run on air", Rename, fs::PermissionDenied, true, true},
+      {"read-only, and the operator cancels", File, fs::PermissionDenied, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::runResetHooks();
+    clearZedra();
+    boxes().clear();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    startProgram();
+    auto& random = forms::get<RandomForm1>();
+    if (c.randomOnAir) {
+      choose("RandomPlaybackMode");
+      event([&] { random.Start.click(); });
+      ASSERT_EQ(random.RunActive, 1);
+    }
+    auto& p = run({"M1", "M2", "M3"});
+    play(1000);
+    ASSERT_EQ(reset(), runRecord("LINEUP.TPP", 1));
+    const QByteArray onAir = file(paths::ResetDta());
+    if (c.fault == Folder) fs::injectFault(paths::ZedraDir(), c.number);
+    if (c.fault == File) fs::injectFault(paths::ResetDta(), c.number);
+    if (c.fault == Rename) fs::injectCommitFault(paths::ResetDta(), c.number);
+    const auto whileShown = [&] {
+      EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
+      EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen) << "the run has stopped";
+    };
+    boxes().expectMsgBox(c.retry ? platform::vbRetry : platform::vbCancel, whileShown);
+    if (c.retry) boxes().expectMsgBox(platform::vbRetry, [] { fs::clearFaults(); });
+    event([&] { p.EndRunCommand.click(); });
+    fs::clearFaults();
+    boxes().verifyAllShown();
+    EXPECT_FALSE(p.isLoaded());
+    ASSERT_EQ(boxes().transcript().size(), c.retry ? 2u : 1u);
+    const auto& box = boxes().transcript().front();
+    EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
+    const QString told = "C:\\ZEDRA\\RESET.DTA Not Written: " + fs::errorText(c.number) + " (" +
+                         QString::number(c.number) + ")";
+    EXPECT_TRUE(box.text.contains(told)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
+                                  "cleared")) << box.text.toStdString();
+    if (c.fault == Folder) {
+      for (const char* f : {"START.TMP", "PICKLIST.DTA", "STOREPIK.DTA"})
+        EXPECT_TRUE(box.text.contains(QString("C:\\ZEDRA\\") + f + " Not Written")) << f;
+    }
+    if (c.retry) {
+      EXPECT_EQ(reset(), c.randomOnAir ? QStringList({"\"1\"", "\"RANDOM\"", "\"\"", "\"\""})
+                                       : QStringList({"\"0\"", "\"X\"", "\"X\"", "\"X\"", "\"X\""}));
+      EXPECT_EQ(file(paths::StorePikDta()), "\"\"\r\n");
+    } else {
+      EXPECT_EQ(file(paths::ResetDta()), onAir);
+    }
+
+    powerCutAndRestart();
+    EXPECT_EQ(player().isLoaded(), !c.retry) << "only a cancelled End Run comes back";
+    if (!c.retry) {
+      EXPECT_TRUE(plays(player().MMControl1, "M1"));
+    }
+    EXPECT_EQ(forms::get<RandomForm1>().isLoaded(), c.randomOnAir);
+    boxes().clear();
   }
 }
 

@@ -88,10 +88,10 @@ class RunOnAir : public RandomTest {
     click(player().Start);
     return player();
   }
-  // An immediate list of M7 and M8 started in the pick-list player: its record names it.
-  static void pickListBeside() {
+  // An immediate list (M7 and M8 unless told) started in the pick-list player: its record names it.
+  static void pickListBeside(const QStringList& ids = {"M7", "M8"}) {
     records::writePickMode(records::ImmediateMode);
-    records::writePickList({"M7", "M8"});
+    records::writePickList(ids);
     auto& pick = forms::get<PickListForm1>();
     event([&] { pick.show(); });
     QCoreApplication::sendPostedEvents();
@@ -502,6 +502,87 @@ TEST_F(RunOnAir, ATemplateChosenBesideAPickListRunWaitsForStart) {
   EXPECT_FALSE(onAir(p));
   EXPECT_TRUE(logged().isEmpty());
   EXPECT_TRUE(records::currentRestartRecord().isPickListRun());
+}
+
+// End Run while RESET.DTA cannot be written (the drive read-only or full, or only the record's
+// rename failing): the box names the file and the cause while the window is still up and the
+// channels are closed. Retry once the drive is writable ends the run for good (cleared, or
+// handed to the pick-list run on air), and a restart resumes nothing of it. Cancel leaves the
+// record naming the stopped run, and a restart resumes it, as the box says.
+TEST_F(RunOnAir, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRetry) {
+  namespace fs = platform::fs;
+  enum Fault { Folder, File, Rename };
+  struct Case {
+    const char* what;
+    Fault fault;
+    int number;
+    bool pickListOnAir;
+    bool retry;  // else Cancel
+  } const cases[] = {
+      {"C:\\ZEDRA read-only", Folder, fs::PermissionDenied, false, true},
+      {"RESET.DTA on a full disk", File, fs::DiskFull, false, true},
+      {"only the rename of RESET.DTA fails", Rename, fs::PermissionDenied, false, true},
+      {"the rename fails, with a pick-list run on air", Rename, fs::DiskFull, true, true},
+      {"read-only, and the operator cancels", File, fs::PermissionDenied, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    boxes().clear();
+    settings(kNoBreaks);
+    startProgram();
+    if (c.pickListOnAir) {
+      // One long item, started before the random run: that one's record names the random run.
+      writeRecord("P1", {"20", "P1", "D", "Artist", "Long Song", "A", "06-15-01", "1999"});
+      writeWav("D:\\ZDWAVE\\P1.wav", 20000);
+      pickListBeside({"P1"});
+    }
+    auto& p = openFromMenu();
+    click(p.Start);
+    ASSERT_TRUE(playUntil([&] { return logged().size() >= 2; }, 8000));
+    ASSERT_EQ(reset(), runRecord(""));
+    const QByteArray onAirRecord = file(paths::ResetDta());
+    if (c.fault == Folder) fs::injectFault(paths::ZedraDir(), c.number);
+    if (c.fault == File) fs::injectFault(paths::ResetDta(), c.number);
+    if (c.fault == Rename) fs::injectCommitFault(paths::ResetDta(), c.number);
+    const auto whileShown = [&] {
+      EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
+      EXPECT_FALSE(onAir(p)) << "the run has stopped";
+    };
+    boxes().expectMsgBox(c.retry ? platform::vbRetry : platform::vbCancel, whileShown);
+    if (c.retry) boxes().expectMsgBox(platform::vbRetry, [] { fs::clearFaults(); });
+    click(p.EndRunCommand);
+    fs::clearFaults();
+    boxes().verifyAllShown();
+    EXPECT_FALSE(p.isLoaded());
+    ASSERT_EQ(boxes().transcript().size(), c.retry ? 2u : 1u);
+    const auto& box = boxes().transcript().front();
+    EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
+    const QString told = "C:\\ZEDRA\\RESET.DTA Not Written: " + fs::errorText(c.number) + " (" +
+                         QString::number(c.number) + ")";
+    EXPECT_TRUE(box.text.contains(told)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
+                                  "cleared")) << box.text.toStdString();
+    if (c.retry) {
+      if (c.pickListOnAir) {
+        EXPECT_TRUE(records::currentRestartRecord().isPickListRun());
+      } else {
+        EXPECT_EQ(reset(), QStringList({"\"0\"", "\"X\"", "\"X\"", "\"X\"", "\"X\""}));
+      }
+    } else {
+      EXPECT_EQ(file(paths::ResetDta()), onAirRecord);
+    }
+
+    const QStringList aired = logged();
+    powerCutAndRestart();
+    EXPECT_EQ(player().isLoaded(), !c.retry) << "only a cancelled End Run comes back";
+    if (!c.retry) {
+      EXPECT_EQ(player().RunActive, 1);
+      EXPECT_TRUE(onAir(player()));
+    }
+    EXPECT_EQ(forms::get<PickListForm1>().isLoaded(), c.pickListOnAir);
+    boxes().clear();
+  }
 }
 
 }  // namespace

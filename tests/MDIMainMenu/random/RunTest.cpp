@@ -431,12 +431,26 @@ TEST_F(RunTest, EndRunAndQuit) {
   EXPECT_FALSE(p.isLoaded());
   EXPECT_EQ(file(paths::ResetDta()), "\"0\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n\"X\"\r\n");
 
-  // A record that cannot be written: its line, and the window still closes.
+  // A record that cannot be written: its line. A record already cleared has nothing to undo:
+  // no box, and the window closes.
   open();
-  platform::fs::injectFault(paths::ResetDta(), 70);
+  platform::fs::injectCommitFault(paths::ResetDta(), 70);
   click(p.Command2);
   EXPECT_FALSE(p.isLoaded());
   EXPECT_EQ(errorLog().last(), "\"R 01-05-26 10:00:31 a C:\\ZEDRA\\RESET.DTA Not Written: Permission denied (70)\"");
+  EXPECT_EQ(boxes().transcript().size(), 0u);
+
+  // A record naming a run of this player: the box, and Cancel leaves it.
+  platform::fs::clearFaults();
+  records::writeRandomRestartRecord("");
+  open();
+  platform::fs::injectFault(paths::ResetDta(), 70);
+  boxes().expectMsgBox(platform::vbCancel);
+  click(p.Command2);
+  platform::fs::clearFaults();
+  EXPECT_FALSE(p.isLoaded());
+  EXPECT_TRUE(lastBox().text.contains("C:\\ZEDRA\\RESET.DTA Not Written: Permission denied (70)"));
+  EXPECT_TRUE(records::currentRestartRecord().isRandomRun());
 }
 
 TEST_F(RunTest, SettingsSwitches) {
