@@ -705,6 +705,9 @@ void RandomForm1::Command6_Click() {
 // Leaving before a run, and the template frame's reload
 
 void RandomForm1::Command2_Click() {
+  // No timed start while a box of the ending is open.
+  players::Busy busy(busy_);
+  if (!busy) return;
   // A pick-list run on air keeps the record.
   players::endRun(List6, 'R', {players::endOfRunRecord(List6, 'R', players::Player::Random)});
   StopSetTemplate.clear();

@@ -14,6 +14,7 @@
 #include "MDIMainMenu/templates/BuildTemplate1.h"
 #include "MDIMainMenu/templates/ErasePickCustom.h"
 #include "MonitorFixture.h"
+#include "../players/EndRunOnAFailingDrive.h"
 
 namespace picklisttest {
 namespace {
@@ -44,6 +45,28 @@ class CrashResumeTest : public MonitorTest {
     startProgram();
   }
   static QStringList reset() { return lines(paths::ResetDta()); }
+  // M1 to M3 of 30 s, and the liners and legal ids a random run beside the list needs.
+  static void catalogueOfBothPlayers() {
+    for (const char* id : {"M1", "M2", "M3"}) item(id, 30.0);
+    for (const char* id : {"LA", "LB"}) writeRecord(id, {"1.0", id, "D", "Liner", "J", "1", "06-15-01", ""});
+    for (const char* id : {"LL1", "LL2"}) writeRecord(id, {"1.0", id, "D", "Station ID", "J", "1", "06-15-01", ""});
+    for (const char* id : {"LA", "LB", "LL1", "LL2"}) writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 1000);
+  }
+  // A case of a table: no files of the one before, the program started, Auto-Restart enabled.
+  static void freshStart() {
+    testsupport::runResetHooks();
+    clearZedra();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    startProgram();
+  }
+  // A random run started from the menu.
+  static void startRandom() {
+    choose("RandomPlaybackMode");
+    auto& random = forms::get<RandomForm1>();
+    event([&] { random.Start.click(); });
+    ASSERT_EQ(random.RunActive, 1);
+  }
   static QStringList runRecord(const QString& templ, int event) {
     return {"\"1\"", "\"PICKLIST\"", "\"" + templ + "\"", QString::number(event)};
   }
@@ -563,24 +586,12 @@ INSTANTIATE_TEST_SUITE_P(After, HandBackCrash, ::testing::Range<size_t>(0, handB
 // Both players on air: the one whose run ends hands the record to the other, both ways, and a
 // power cut then resumes the run still on air.
 TEST_F(CrashResumeTest, EndingOneOfTwoRunsOnAirHandsTheRecordToTheOther) {
-  for (const char* id : {"M1", "M2", "M3"}) item(id, 30.0);
-  for (const char* id : {"LA", "LB"}) writeRecord(id, {"1.0", id, "D", "Liner", "J", "1", "06-15-01", ""});
-  for (const char* id : {"LL1", "LL2"}) writeRecord(id, {"1.0", id, "D", "Station ID", "J", "1", "06-15-01", ""});
-  for (const char* id : {"LA", "LB", "LL1", "LL2"}) writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 1000);
+  catalogueOfBothPlayers();
   for (bool pickListEnds : {true, false}) {
     SCOPED_TRACE(pickListEnds ? "the pick-list run ends, the random run plays on"
                               : "the random run ends, the pick-list run plays on");
-    testsupport::runResetHooks();
-    clearZedra();
-    put(paths::RegOcxDta(), "1\r\n");
-    put(paths::ResetOnDta(), "\"1\"\r\n");
-    startProgram();
+    freshStart();
     auto& random = forms::get<RandomForm1>();
-    const auto startRandom = [&] {
-      choose("RandomPlaybackMode");
-      event([&] { random.Start.click(); });
-      ASSERT_EQ(random.RunActive, 1);
-    };
     if (pickListEnds) startRandom();
     auto& p = run({"M1", "M2", "M3"});
     play(1000);
@@ -611,66 +622,40 @@ TEST_F(CrashResumeTest, EndingOneOfTwoRunsOnAirHandsTheRecordToTheOther) {
 // handed to the random run on air), and a restart resumes nothing of it. Cancel leaves the
 // record naming the stopped run, and a restart resumes it, as the box says.
 TEST_F(CrashResumeTest, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRetry) {
-  for (const char* id : {"M1", "M2", "M3"}) item(id, 30.0);
-  for (const char* id : {"LA", "LB"}) writeRecord(id, {"1.0", id, "D", "Liner", "J", "1", "06-15-01", ""});
-  for (const char* id : {"LL1", "LL2"}) writeRecord(id, {"1.0", id, "D", "Station ID", "J", "1", "06-15-01", ""});
-  for (const char* id : {"LA", "LB", "LL1", "LL2"}) writeWav(QString("D:\\ZDWAVE\\") + id + ".wav", 1000);
-  enum Fault { Folder, File, Rename };
+  catalogueOfBothPlayers();
+  using playertest::RecordFault;
   struct Case {
     const char* what;
-    Fault fault;
+    RecordFault fault;
     int number;
     bool randomOnAir;
     bool retry;  // else Cancel
   } cases[] = {
-      {"C:\\ZEDRA read-only", Folder, fs::PermissionDenied, false, true},
-      {"RESET.DTA on a full disk", File, fs::DiskFull, false, true},
-      {"only the rename of RESET.DTA fails", Rename, fs::DiskFull, false, true},
-      {"the rename fails, with a random run on air", Rename, fs::PermissionDenied, true, true},
-      {"read-only, and the operator cancels", File, fs::PermissionDenied, false, false},
+      {"C:\\ZEDRA read-only", RecordFault::Folder, fs::PermissionDenied, false, true},
+      {"RESET.DTA on a full disk", RecordFault::File, fs::DiskFull, false, true},
+      {"only the rename of RESET.DTA fails", RecordFault::Rename, fs::DiskFull, false, true},
+      {"the rename fails, with a random run on air", RecordFault::Rename, fs::PermissionDenied, true, true},
+      {"read-only, and the operator cancels", RecordFault::File, fs::PermissionDenied, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::runResetHooks();
-    clearZedra();
-    boxes().clear();
-    put(paths::RegOcxDta(), "1\r\n");
-    put(paths::ResetOnDta(), "\"1\"\r\n");
-    startProgram();
-    auto& random = forms::get<RandomForm1>();
-    if (c.randomOnAir) {
-      choose("RandomPlaybackMode");
-      event([&] { random.Start.click(); });
-      ASSERT_EQ(random.RunActive, 1);
-    }
+    freshStart();
+    if (c.randomOnAir) startRandom();
     auto& p = run({"M1", "M2", "M3"});
     play(1000);
     ASSERT_EQ(reset(), runRecord("LINEUP.TPP", 1));
     const QByteArray onAir = file(paths::ResetDta());
-    if (c.fault == Folder) fs::injectFault(paths::ZedraDir(), c.number);
-    if (c.fault == File) fs::injectFault(paths::ResetDta(), c.number);
-    if (c.fault == Rename) fs::injectCommitFault(paths::ResetDta(), c.number);
-    const auto whileShown = [&] {
-      EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
-      EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen) << "the run has stopped";
-    };
-    boxes().expectMsgBox(c.retry ? platform::vbRetry : platform::vbCancel, whileShown);
-    if (c.retry) boxes().expectMsgBox(platform::vbRetry, [] { fs::clearFaults(); });
-    event([&] { p.EndRunCommand.click(); });
-    fs::clearFaults();
-    boxes().verifyAllShown();
+    const QString told = playertest::endRunOnAFailingDrive(
+        c.fault, c.number, c.retry,
+        [&] {
+          EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
+          EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen) << "the run has stopped";
+        },
+        [&] { event([&] { p.EndRunCommand.click(); }); });
     EXPECT_FALSE(p.isLoaded());
-    ASSERT_EQ(boxes().transcript().size(), c.retry ? 2u : 1u);
-    const auto& box = boxes().transcript().front();
-    EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
-    const QString told = "C:\\ZEDRA\\RESET.DTA Not Written: " + fs::errorText(c.number) + " (" +
-                         QString::number(c.number) + ")";
-    EXPECT_TRUE(box.text.contains(told)) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
-                                  "cleared")) << box.text.toStdString();
-    if (c.fault == Folder) {
+    if (c.fault == RecordFault::Folder) {
       for (const char* f : {"START.TMP", "PICKLIST.DTA", "STOREPIK.DTA"})
-        EXPECT_TRUE(box.text.contains(QString("C:\\ZEDRA\\") + f + " Not Written")) << f;
+        EXPECT_TRUE(told.contains(QString("C:\\ZEDRA\\") + f + " Not Written")) << f;
     }
     if (c.retry) {
       EXPECT_EQ(reset(), c.randomOnAir ? QStringList({"\"1\"", "\"RANDOM\"", "\"\"", "\"\""})

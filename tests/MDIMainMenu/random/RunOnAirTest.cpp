@@ -10,6 +10,7 @@
 #include "MDIMainMenu/picklist/PickListForm1.h"
 #include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "RandomFixture.h"
+#include "../players/EndRunOnAFailingDrive.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/time/Clock.h"
 #include "records/Templates.h"
@@ -511,24 +512,23 @@ TEST_F(RunOnAir, ATemplateChosenBesideAPickListRunWaitsForStart) {
 // record naming the stopped run, and a restart resumes it, as the box says.
 TEST_F(RunOnAir, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRetry) {
   namespace fs = platform::fs;
-  enum Fault { Folder, File, Rename };
+  using playertest::RecordFault;
   struct Case {
     const char* what;
-    Fault fault;
+    RecordFault fault;
     int number;
     bool pickListOnAir;
     bool retry;  // else Cancel
   } const cases[] = {
-      {"C:\\ZEDRA read-only", Folder, fs::PermissionDenied, false, true},
-      {"RESET.DTA on a full disk", File, fs::DiskFull, false, true},
-      {"only the rename of RESET.DTA fails", Rename, fs::PermissionDenied, false, true},
-      {"the rename fails, with a pick-list run on air", Rename, fs::DiskFull, true, true},
-      {"read-only, and the operator cancels", File, fs::PermissionDenied, false, false},
+      {"C:\\ZEDRA read-only", RecordFault::Folder, fs::PermissionDenied, false, true},
+      {"RESET.DTA on a full disk", RecordFault::File, fs::DiskFull, false, true},
+      {"only the rename of RESET.DTA fails", RecordFault::Rename, fs::PermissionDenied, false, true},
+      {"the rename fails, with a pick-list run on air", RecordFault::Rename, fs::DiskFull, true, true},
+      {"read-only, and the operator cancels", RecordFault::File, fs::PermissionDenied, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     freshCase();
-    boxes().clear();
     settings(kNoBreaks);
     startProgram();
     if (c.pickListOnAir) {
@@ -542,27 +542,14 @@ TEST_F(RunOnAir, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRetry) {
     ASSERT_TRUE(playUntil([&] { return logged().size() >= 2; }, 8000));
     ASSERT_EQ(reset(), runRecord(""));
     const QByteArray onAirRecord = file(paths::ResetDta());
-    if (c.fault == Folder) fs::injectFault(paths::ZedraDir(), c.number);
-    if (c.fault == File) fs::injectFault(paths::ResetDta(), c.number);
-    if (c.fault == Rename) fs::injectCommitFault(paths::ResetDta(), c.number);
-    const auto whileShown = [&] {
-      EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
-      EXPECT_FALSE(onAir(p)) << "the run has stopped";
-    };
-    boxes().expectMsgBox(c.retry ? platform::vbRetry : platform::vbCancel, whileShown);
-    if (c.retry) boxes().expectMsgBox(platform::vbRetry, [] { fs::clearFaults(); });
-    click(p.EndRunCommand);
-    fs::clearFaults();
-    boxes().verifyAllShown();
+    playertest::endRunOnAFailingDrive(
+        c.fault, c.number, c.retry,
+        [&] {
+          EXPECT_TRUE(p.isLoaded() && p.isVisible()) << "told before the window goes";
+          EXPECT_FALSE(onAir(p)) << "the run has stopped";
+        },
+        [&] { click(p.EndRunCommand); });
     EXPECT_FALSE(p.isLoaded());
-    ASSERT_EQ(boxes().transcript().size(), c.retry ? 2u : 1u);
-    const auto& box = boxes().transcript().front();
-    EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
-    const QString told = "C:\\ZEDRA\\RESET.DTA Not Written: " + fs::errorText(c.number) + " (" +
-                         QString::number(c.number) + ")";
-    EXPECT_TRUE(box.text.contains(told)) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
-                                  "cleared")) << box.text.toStdString();
     if (c.retry) {
       if (c.pickListOnAir) {
         EXPECT_TRUE(records::currentRestartRecord().isPickListRun());
