@@ -772,11 +772,32 @@ class OneItemWatch {
     requeueHeld_ = false;
     solo_ = false;
   }
-  // The operator's Re-Queue: the current item may go back to its start once.
-  void requeued() {
+  // The operator's Re-Queue, with the channels just before and just after the click: the
+  // current item may go back to its start once. The item on air (the one started last, still
+  // sounding at the click, unless the run had moved past it: a hand-back's item that could not
+  // start, an event with nothing to play) goes back to its start and stays open, held until
+  // Continue: Re-Queue never closes it.
+  std::optional<QString> requeued(const ChannelLook& before1, const ChannelLook& before2, const ChannelLook& after1,
+                                  const ChannelLook& after2, bool movedPast) {
     requeueHeld_ = true;
     rewindAllowed_ = true;
+    const ChannelLook before[2] = {before1, before2}, after[2] = {after1, after2};
+    const int k = last_;
+    if (movedPast || file_[k].isEmpty() || !before[k].heard() || before[k].file != file_[k]) return std::nullopt;
+    if (after[k].heard() && after[k].file == file_[k] && after[k].position < 300) return std::nullopt;
+    return QStringLiteral("Re-Queue %1 the item on air on channel %2 (%3, at %4 of %5 ms) instead of sending it back to "
+                          "its start")
+        .arg(after[k].file != file_[k] || after[k].mode == platform::audio::MediaPlayer::ModeNotOpen
+                 ? QStringLiteral("closed")
+                 : after[k].heard() ? QStringLiteral("left at %1 ms").arg(after[k].position) : QStringLiteral("stopped"))
+        .arg(k + 1)
+        .arg(file_[k])
+        .arg(before[k].position)
+        .arg(before[k].length);
   }
+  // The channel of the item started last (0: channel 1) and its file.
+  int lastChannel() const { return last_; }
+  const QString& lastFile() const { return file_[last_]; }
   // The operator's Continue (also Begin Next's): after a Re-Queue only the current item plays.
   void continued() {
     if (requeueHeld_) solo_ = true;
@@ -898,6 +919,70 @@ class BeginNextPauseWatch {
   bool pending_ = false, ticked_ = false;
   qint64 at_ = 0;
 };
+
+// A live break is taken when the item on air has ended, never under its last seconds: at the
+// look that first shows the break taken (Go Live armed at the look before, only time passing),
+// the item that was on air at that look (started last, the run not moved past it) no longer
+// plays. The presenter speaks over nothing.
+class LiveTakenWatch {
+ public:
+  // At each look while time passes: `onAirChannel` the channel of the item on air (0: channel
+  // 1, -1: none); `armed`: Go Live armed; `liveTaken`: the screen shows the break held.
+  std::optional<QString> observe(const ChannelLook& one, const ChannelLook& two, int onAirChannel, bool armed,
+                                 bool liveTaken) {
+    const ChannelLook now[2] = {one, two};
+    std::optional<QString> problem;
+    if (armed_ && liveTaken && channel_ >= 0 && now[channel_].playing() && now[channel_].file == file_)
+      problem = QStringLiteral("the live break was taken while the item on air still plays: %1 on channel %2 at %3 of "
+                               "%4 ms")
+                    .arg(file_)
+                    .arg(channel_ + 1)
+                    .arg(now[channel_].position)
+                    .arg(now[channel_].length);
+    armed_ = armed;
+    channel_ = onAirChannel >= 0 && now[onAirChannel].playing() ? onAirChannel : -1;
+    file_ = channel_ >= 0 ? now[channel_].file : QString();
+    return problem;
+  }
+  // An operator's step, or a new window: the next look starts afresh.
+  void forget() { armed_ = false; }
+
+ private:
+  bool armed_ = false;
+  int channel_ = -1;
+  QString file_;
+};
+
+// The time announcement of the minute `t`: C:\ZDTIME\T<hhmm>.WAV on the 12-hour clock (12:30
+// AM is T1230), named here on its own so that a wrong name in the players shows.
+inline QString announcementOf(const QTime& t) {
+  const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+  return QStringLiteral("C:\\ZDTIME\\T%1%2.WAV").arg(h, 2, 10, QChar(u'0')).arg(t.minute(), 2, 10, QChar(u'0'));
+}
+inline bool isAnnouncement(const QString& file) {
+  return file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive);
+}
+// A time announcement that started at `now` is the one of its minute.
+inline std::optional<QString> announcementStartProblem(const QString& file, const QTime& now) {
+  if (!isAnnouncement(file) || file.compare(announcementOf(now), Qt::CaseInsensitive) == 0) return std::nullopt;
+  return QStringLiteral("the time announcement started at %1 is %2, not %3")
+      .arg(now.toString(QStringLiteral("hh:mm:ss")), file, announcementOf(now));
+}
+// A time entry passed over at `now` (`lookedUp`: the file the player named, when it says):
+// a fault when the announcement of the minute exists. A due announcement is heard.
+inline std::optional<QString> announcementPassedOver(const QTime& now, const QString& what,
+                                                     const QString& lookedUp = QString()) {
+  const QString due = announcementOf(now);
+  bool present = false;
+  try {
+    present = platform::fs::fileExists(due);
+  } catch (const platform::fs::FileError&) {
+  }
+  if (!present) return std::nullopt;
+  return QStringLiteral("%1 was passed over as missing at %2 and its announcement %3 exists%4")
+      .arg(what, now.toString(QStringLiteral("hh:mm:ss")), due,
+           lookedUp.isEmpty() ? QString() : QStringLiteral(" (looked up as %1)").arg(lookedUp));
+}
 
 // The item on air before a live break plays to its end: while Go Live is armed (and time only
 // passes), an item that stops or closes stopped at its end. Looked at every slice; an operator's

@@ -41,7 +41,10 @@
 // twice (its position goes back with no new start, but for the current item sent back by
 // Re-Queue); nothing plays under the operator's pause; Begin Next pauses the item it started
 // exactly when the 'Begin Next' Pause box is ticked at the click; while Go Live is armed the
-// item on air plays to its end; with Repeat on the run neither ends nor rolls over by itself;
+// item on air plays to its end, and the break is taken only once it has ended; Re-Queue sends
+// the item on air back to its start and never closes it; a time announcement that starts is the
+// one of its minute, and a time event is never passed over as missing while that announcement
+// exists; with Repeat on the run neither ends nor rolls over by itself;
 // with a random run beside, the record names it once the list has nothing left or has ended.
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -227,6 +230,7 @@ class Checker {
       liveResume_.operatorActed();
       beginNextPause_.operatorActed();
       liveCut_.operatorActed();
+      liveTaken_.forget();
     }
     for (const char* pauses : {"Pause", "Continue", "Begin Next", "Re-Queue"})
       if (name == QLatin1String(pauses)) elapsed_.pauseMoved();
@@ -242,6 +246,8 @@ class Checker {
            (says("LIVE BREAK") || (says("PAUSED") && p().CurrLabel[0].Caption() == QLatin1String(" LIVE !")));
   }
   bool says(const char* what) { return status().contains(QLatin1String(what), Qt::CaseInsensitive); }
+  // A state reached fewer than three times so far in this run.
+  bool few(const char* what) const { return trace_.reachedCount(what) < 3; }
 
   void stepOnce(long n) {
     number_ = n;
@@ -312,15 +318,26 @@ class Checker {
       const bool twoPlay = bothPlay;
       if (usable(w.RequeueCommand))
         choices.append({"Re-Queue", twoPlay ? 12 : 2, [this, twoPlay] {
-                          p().RequeueCommand.click();
+                          auto& f = p();
+                          const ChannelLook one = lookAt(f.MMControl1), two = lookAt(f.MMControl2);
+                          f.RequeueCommand.click();
                           requeued_ = true;
                           newPass_ = true;
                           bothPlayedAtRequeue_ = twoPlay;
                           if (twoPlay) trace_.reach("Re-Queue during an overlap");
-                          oneItem_.requeued();
+                          if (auto why = oneItem_.requeued(one, two, lookAt(f.MMControl1), lookAt(f.MMControl2),
+                                                           !runAtLastStart()))
+                            trace_.fail(*why + state());
                         }});
+      // Go Live mostly while an overlapped item plays out alone on channel 2 with events after it:
+      // the hand-back is due in its last seconds, and the break must wait for its end.
+      const bool overlappedAlone = w.MMControl2.Mode() == MediaPlayer::ModePlaying &&
+                                   w.MMControl1.Mode() == MediaPlayer::ModeNotOpen && runAtLastStart() &&
+                                   w.EventIndex < w.EventCount;
       if (usable(w.GoLive))
-        choices.append({"Go Live", 2, [this] {
+        choices.append({"Go Live", overlappedAlone && few("Go Live with an overlapped item playing out alone") ? 12 : 2,
+                        [this, overlappedAlone] {
+                          if (overlappedAlone) trace_.reach("Go Live with an overlapped item playing out alone");
                           auto& f = p();
                           const ChannelLook one = lookAt(f.MMControl1), two = lookAt(f.MMControl2);
                           f.GoLive.click();
@@ -595,6 +612,7 @@ class Checker {
     watched_ = nullptr;  // the new window object may take the old one's address
     elapsed_.forget();
     oneItem_.forget();
+    liveTaken_.forget();
     lastLook_[0] = lastLook_[1] = ChannelLook{};
     watchStarts();
     armedText_.clear();
@@ -755,7 +773,11 @@ class Checker {
         // The first item a resume starts is the event it resumed at.
         if (!resumedAt_) resumedAt_ = p().EventIndex;
         elapsed_.started(ground_.elapsedMs(), channel, p().CurrLabel[0].Caption());
-        if (file.startsWith(QLatin1String("C:\\ZDTIME\\"), Qt::CaseInsensitive)) return;
+        if (isAnnouncement(file)) {
+          trace_.reach("time announcement heard");
+          if (auto why = announcementStartProblem(file, ground_.clock.now().time())) trace_.fail(*why + state());
+          return;
+        }
         const QString id = file.mid(file.lastIndexOf(u'\\') + 1).section(u'.', 0, 0);
         if (!records::isPlayLogged(id)) return;
         started_ << id;
@@ -810,9 +832,21 @@ class Checker {
                                         says("Playback Stopped") || says("Endless Loop"));
     const int errors = w.List6.ListCount();
     const bool guardFired = errors > errorLines_ && w.List6.List(errors - 1) == QLatin1String("Competing Overlap Aborted");
+    // A time event passed over as missing ("C:\ZDTIME\T1203.WAV = Empty!!!") while the
+    // announcement of the minute exists: the player looked it up under another name.
+    for (int i = std::max(0, errorLines_); i < errors && !why; ++i) {
+      const QString line = w.List6.List(i);
+      if (isAnnouncement(line) && line.endsWith(QLatin1String(" = Empty!!!")))
+        why = announcementPassedOver(ground_.clock.now().time(), QStringLiteral("a time event"),
+                                     line.section(u' ', 0, 0));
+    }
     errorLines_ = errors;
     const bool armed = runScreen() && w.GoLive.Caption() == QLatin1String("Cancel &Live");
     if (!why && timePassing) why = liveCut_.observe(one, two, armed, guardFired);
+    if (!why && timePassing) {
+      const int k = startedSeq_[0] > startedSeq_[1] ? 0 : 1;
+      why = liveTaken_.observe(one, two, runAtLastStart() ? k : -1, armed, liveOnScreen());
+    }
     if (timePassing && armedLook_ && liveOnScreen()) trace_.reach("live break taken after the item on air");
     armedLook_ = armed;
     lastLook_[0] = one;
@@ -987,6 +1021,12 @@ class Checker {
                       .arg(endedEvent_)
                       .arg(now - endedAtMs_) +
                   state());
+  }
+  // The run is still at the event of the item started last (that item, while it sounds, is the
+  // item on air): not moved past it to an event with nothing to play.
+  bool runAtLastStart() {
+    const int k = startedSeq_[0] > startedSeq_[1] ? 0 : 1;
+    return startedSeq_[k] > 0 && startedEvent_[k] == p().EventIndex;
   }
   // Whether an item started on channel 1 or 2 still sounds (playing or paused), and whether
   // the one started last does.
@@ -1183,6 +1223,7 @@ class Checker {
   OneItemWatch oneItem_;
   BeginNextPauseWatch beginNextPause_;
   LiveCutWatch liveCut_;
+  LiveTakenWatch liveTaken_;
   ChannelLook lastLook_[2];        // the channels at the last look
   int errorLines_ = 0;             // the error list's lines at the last look
   bool armedLook_ = false;         // Go Live was armed at the last look

@@ -35,7 +35,10 @@
 // announcement, a stop set's entry or the liner that opens an internal break never plays while
 // the other channel plays; after Continue from a Re-Queue only the current item plays; no item
 // is heard twice; nothing plays under the operator's pause; Begin Next's pause follows its box;
-// while Go Live is armed the item on air plays to its end.
+// while Go Live is armed the item on air plays to its end, and the break is taken only once it
+// has ended; Re-Queue sends the item on air back to its start and never closes it; a time
+// announcement that starts is the one of its minute, and a stop set's time entry is never passed
+// by while that announcement exists.
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
@@ -293,6 +296,11 @@ class RandomChecker {
       elapsed_.started(ground_.elapsedMs(), &channel, form->CurrLabel[0].Caption());
       if (boxOpen_) trace_.fail(QStringLiteral("an item started behind a box of the load: ") + channel.FileName());
       if (auto why = liveResume_.started(channel.FileName())) trace_.fail(*why + state());
+      if (isAnnouncement(channel.FileName())) trace_.reach("time announcement heard");
+      if (isAnnouncement(channel.FileName()) && ground_.clock.now().date() != startDate_)
+        trace_.reach("time announcement heard after midnight");
+      if (auto why = announcementStartProblem(channel.FileName(), ground_.clock.now().time())) trace_.fail(*why + state());
+      observeWalk();
       // The live break the operator armed is taken when the item on air ends: nothing starts
       // meanwhile unless the operator acts (Continue, Begin Next, Go Live again).
       if (liveArmed_)
@@ -348,6 +356,11 @@ class RandomChecker {
                trace_.reachedCount("stop set due after an overlapped song") <
            2;
   }
+  // After midnight the stop sets stay on until a few of their time announcements were heard:
+  // the new day's first hour is the one whose announcements a wrong name would pass over.
+  bool announcementsWanted() const {
+    return ground_.clock.now().date() != startDate_ && few("time announcement heard after midnight");
+  }
   bool noStopSetAfterOverlap() const { return trace_.reachedCount("stop set due after an overlapped song") == 0; }
 
   // A run on air set for a break after an overlapped song: an overlap, breaks by the song count
@@ -388,7 +401,12 @@ class RandomChecker {
       if (usable(f.PauseCommand)) w[Pause] = bothSound() ? (few("Pause during an overlap") ? 100 : 30) : 5;
       if (usable(f.ContinueCommand)) w[Continue] = requeued_ ? 20 : 6;
       if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
-      if (usable(f.RequeueCommand)) w[Requeue] = bothSound() ? (few("Re-Queue during an overlap") ? 200 : 60) : 3;
+      // ... and while the song overlapped on channel 2 plays on alone, its outgoing item ended.
+      const bool overlappedAlone = sounding(1) && !sounding(0) && oneItem_.lastChannel() == 1 && f.Channel2Outgoing == 0;
+      if (usable(f.RequeueCommand))
+        w[Requeue] = bothSound()                                                                   ? (few("Re-Queue during an overlap") ? 200 : 60)
+                     : overlappedAlone && few("Re-Queue after the outgoing item of an overlap ended") ? 100
+                                                                                                     : 3;
       if (usable(f.GoLive)) w[GoLive] = 4;
       // Go Live armed: time passes to the end of the item on air, where the break is taken.
       if (armedLive() && few("live break taken after the item on air")) w[PassLong] = std::max(w[PassLong], 20);
@@ -435,7 +453,7 @@ class RandomChecker {
     const bool stopSetsOff = isLoaded && p().BreakType != 2;
     w[SettingsEditor] = nearMidnight                                                 ? (stopSetsOff ? 10 : 0)
                         : wantFrameDuringRun() && settingsType_ != kStopSets               ? 8
-                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps()        ? 6
+                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps() && !announcementsWanted() ? 6
                                                                                              : 1;
     w[CatalogueChange] = 1;
     w[StartAgain] = 1;
@@ -503,6 +521,7 @@ class RandomChecker {
       liveResume_.operatorActed();
       beginNextPause_.operatorActed();
       liveCut_.operatorActed();
+      liveTaken_.forget();
     }
     if (act == Pause || act == Continue || act == BeginNext || act == Requeue) elapsed_.pauseMoved();
     switch (act) {
@@ -537,13 +556,20 @@ class RandomChecker {
         observeBeginNext();
         break;
       }
-      case Requeue:
+      case Requeue: {
         bothAtRequeue_ = bothSound();
         if (bothAtRequeue_) trace_.reach("Re-Queue during an overlap");
+        // The hand-back's item could not start: the run has moved past the song on channel 2.
+        const bool movedPast = oneItem_.lastChannel() == 1 && p().Channel2Outgoing == 1;
+        if (!bothAtRequeue_ && sounding(1) && !sounding(0) && !movedPast)
+          trace_.reach("Re-Queue after the outgoing item of an overlap ended");
+        const ChannelLook one = lookAt(p().MMControl1), two = lookAt(p().MMControl2);
         click(p().RequeueCommand);
         requeued_ = true;
-        oneItem_.requeued();
+        if (auto why = oneItem_.requeued(one, two, lookAt(p().MMControl1), lookAt(p().MMControl2), movedPast))
+          trace_.fail(*why + state());
         break;
+      }
       case GoLive: {
         const ChannelLook one = lookAt(p().MMControl1), two = lookAt(p().MMControl2);
         click(p().GoLive);
@@ -591,6 +617,7 @@ class RandomChecker {
         elapsed_.forget();
         timed_.forget();
         oneItem_.forget();
+        liveTaken_.forget();
         lastLook_[0] = lastLook_[1] = ChannelLook{};
         watch();
         const long startsBefore = starts_;
@@ -763,6 +790,7 @@ class RandomChecker {
     const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
         nearMidnight                 ? QList<int>{1, 1, 3}
         : wantFrameDuringRun()       ? QList<int>{0, 0, 1}
+        : announcementsWanted()      ? QList<int>{0, 1, 3}
         : fewBreaksAfterOverlaps()   ? QList<int>{0, 1, 0}
                                      : QList<int>{1, 4, 2})];
     settingsType_ = type;
@@ -813,6 +841,7 @@ class RandomChecker {
       sawLive_ = live;
       if (inStopSet()) trace_.reach("stop set on air");
     }
+    if (!trace_.failed()) observeWalk();
     // Begin Next first: a click that did nothing also leaves the clock it should have moved.
     observeBeginNext();
     if (isLoaded && !trace_.failed())
@@ -831,6 +860,26 @@ class RandomChecker {
       if (f.RunActive == 1 && f.PausedFlag == 0 && playing && tickedSincePause && f.TickClock > f.ItemStartClock)
         upTo = std::max(f.MMControl1.Length(), f.MMControl2.Length()) / 1000.0 + 1.5;
       if (auto why = timeProblem(f.CurrLabel[3].Caption(), QStringLiteral("Elapsed:"), upTo)) trace_.fail(*why + state());
+    }
+  }
+
+  // The walk through a stop set passes no time entry by while the announcement of the minute
+  // exists: between two looks at one walk (the same window, template and list, the set due at
+  // both) every time entry it moved past had started. Looked at each start and each slice.
+  void observeWalk() {
+    auto& f = p();
+    const WalkSeen now{&f, f.StopSetTemplate, f.List7.ListCount(), f.StopSetIndex, f.isLoaded() && f.StopSetDue == 1};
+    const WalkSeen was = walk_;
+    walk_ = now;
+    if (!was.due || !now.due || was.form != now.form || was.templ != now.templ || was.count != now.count) return;
+    for (int j = was.index + 1; j < now.index && j < now.count; ++j) {
+      const QString entry = f.List7.List(j);
+      if (records::entryKindOf(entry) != records::EntryKind::Time) continue;
+      if (auto why = announcementPassedOver(ground_.clock.now().time(),
+                                            QStringLiteral("the stop set's time entry %1 (\"%2\")").arg(j).arg(entry))) {
+        trace_.fail(*why + state());
+        return;
+      }
     }
   }
 
@@ -895,6 +944,13 @@ class RandomChecker {
     errorLines_ = errors;
     const bool armed = armedLive();
     if (!why && timePassing) why = liveCut_.observe(one, two, armed, guardFired);
+    if (!why && timePassing) {
+      // The item on air: the one started last, unless the hand-back moved past it.
+      const int k = oneItem_.lastChannel();
+      const ChannelLook& last = k == 0 ? one : two;
+      const bool onAir = last.file == oneItem_.lastFile() && !(k == 1 && f.Channel2Outgoing == 1);
+      why = liveTaken_.observe(one, two, onAir ? k : -1, armed, liveOnScreen());
+    }
     if (timePassing && armedLook_ && liveOnScreen()) trace_.reach("live break taken after the item on air");
     armedLook_ = armed;
     lastLook_[0] = one;
@@ -950,6 +1006,16 @@ class RandomChecker {
   OneItemWatch oneItem_;
   BeginNextPauseWatch beginNextPause_;
   LiveCutWatch liveCut_;
+  LiveTakenWatch liveTaken_;
+  // The stop-set walk at the last look: the window, its template, its list's length, the entry.
+  struct WalkSeen {
+    const RandomForm1* form = nullptr;
+    QString templ;
+    int count = -1;
+    int index = 0;
+    bool due = false;
+  };
+  WalkSeen walk_;
   ChannelLook lastLook_[2];   // the channels at the last look
   int errorLines_ = 0;        // the error list's lines at the last look
   bool armedLook_ = false;    // Go Live was armed at the last look
@@ -960,6 +1026,7 @@ class RandomChecker {
   bool sawLive_ = false;  // the last look found the live break on screen
   bool liveArmed_ = false;  // during a slice of time passing: Go Live was armed at its start
   QDate day_ = ground_.clock.now().date();
+  const QDate startDate_ = ground_.clock.now().date();
   qint64 midnightDueMs_ = -1;  // when the new day's template is to be in play
   QString midnightTemplate_;
   std::vector<float> buffer_ = std::vector<float>(44100 * kSliceMs / 1000 * 2);
