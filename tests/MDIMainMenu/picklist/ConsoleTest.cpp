@@ -226,6 +226,36 @@ TEST_F(ConsoleTest, LiveBreakCycle) {
   EXPECT_EQ(logged(), QStringList({"M1", "M2", "M3"}));
 }
 
+TEST_F(ConsoleTest, GoLiveWhileAnOverlappedItemPlaysOutWaitsForItsEnd) {
+  // Overlap 2: M2 starts on channel 2 under M1's end, M1 ends, and Go Live is armed while M2
+  // plays on alone. The hand-back due in M2's last seconds never comes: the break is taken
+  // when M2 has played to its end, and M3 waits for Continue.
+  item("M1", 6);
+  item("M2", 6);
+  item("M3", 4);
+  auto& p = run({"M1", "M2", "M3"}, "2");
+  ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl2) == "M2" && p.MMControl1.Mode() == MediaPlayer::ModeNotOpen; },
+                        10000));
+  click(p.GoLive);
+  ASSERT_EQ(p.GoLive.Caption(), "Cancel &Live");
+  qint64 reached = 0;
+  ASSERT_TRUE(playUntil(
+      [&] {
+        if (idOf(p.MMControl2) == "M2" && p.MMControl2.Mode() == MediaPlayer::ModePlaying)
+          reached = p.MMControl2.Position();
+        return p.Text1.Text().contains("LIVE BREAK");
+      },
+      8000));
+  EXPECT_NE(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "the break is taken under M2 at " << p.MMControl2.Position();
+  EXPECT_GE(reached, 5700) << "M2 played to its end first";
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+  play(3000);
+  EXPECT_EQ(starts, QStringList({"M1@1", "M2@2"}));
+  click(p.ContinueCommand);
+  EXPECT_EQ(idOf(p.MMControl1), "M3");
+  EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+}
+
 TEST_F(ConsoleTest, BeginNextWithALiveBreakAskedForOrBegun) {
   for (bool begun : {false, true}) {
     SCOPED_TRACE(begun);

@@ -243,6 +243,26 @@ TEST_F(PlayTest, PauseTimeAndMarkerEvents) {
   }
 }
 
+TEST_F(PlayTest, ATimeEventPlaysTheAnnouncementOfItsMinuteInEveryHourOfTheDay) {
+  // The 12-hour clock's name for each hour: 12 for the hours after midnight and noon.
+  for (int hour = 0; hour < 24; ++hour) {
+    const QTime at(hour, (hour * 7) % 60, 30);
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    const QString file =
+        QString("C:\\ZDTIME\\T%1%2.WAV").arg(h12, 2, 10, QChar('0')).arg(at.minute(), 2, 10, QChar('0'));
+    SCOPED_TRACE(at.toString().toStdString() + " " + file.toStdString());
+    testsupport::runResetHooks();
+    clearZedra();
+    clock.set(QDateTime(QDate(2026, 1, 5), at));
+    writeWav(file, 500);
+    auto& p = start({">TIME<", "M1"});
+    EXPECT_EQ(p.MMControl1.FileName(), file);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(list(p.List6).filter("Empty").size(), 0);
+    platform::fs::Kill(file);
+  }
+}
+
 TEST_F(PlayTest, MissingTimeAnnouncementIsReportedAndPassed) {
   playable("M1");
   auto& p = start({">TIME<", "M1"});

@@ -166,6 +166,28 @@ TEST_F(BreakStartTest, AnInternalBreakWaitsForTheSongOnChannelTwo) {
   }
 }
 
+// The song the overlap tick draws cannot play (its audio is gone), and that draw makes the
+// break due: the call's next try is the break's spot, which waits for the song on channel 1 to
+// end and then starts alone, never on channel 2 under it.
+TEST_F(BreakStartTest, ABreakMadeDueByTheOverlapTicksFailedDrawWaitsForTheSongOnAir) {
+  settings("0\r\n100\r\n2\r\n2\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+  songs(20, 20);
+  auto& p = startRun("3");
+  ASSERT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+  const QString onAir = idOn(p.MMControl1);
+  ASSERT_EQ(p.Chooser.SongsSinceBreak, 1);
+  // Every other song's audio gone: the overlap tick's draw fails and counts the second song.
+  for (int i = 1; i <= 20; ++i)
+    if ("M" + QString::number(i) != onAir) platform::fs::Kill("D:\\ZDWAVE\\M" + QString::number(i) + ".wav");
+  watch(25 * 1000);
+  EXPECT_TRUE(items(p.List6).join(' ').contains("= Empty!!!")) << "the overlap tick drew a song that cannot play";
+  EXPECT_EQ(together, QStringList());
+  ASSERT_FALSE(breakStarts.isEmpty());
+  EXPECT_TRUE(breakStarts[0].startsWith('S')) << breakStarts.join(' ').toStdString();
+  EXPECT_LE(longestWait, 220) << "the spot starts as the song ends";
+  event([&] { p.EndRunCommand.click(); });
+}
+
 // A stop set marked due while the song before it plays on channel 2: the hand-back leaves that
 // song to play out, and the stop set starts when it ends.
 TEST_F(BreakStartTest, AStopSetDueWaitsForTheSongOnChannelTwo) {

@@ -211,12 +211,15 @@ TEST_F(RunTest, RequeueInAnOverlapOrAHandBackBringsBackTheCurrentItemAlone) {
   // started on channel 2 under X's end, or just after Z started on channel 1 under Y's end:
   // the current item goes back to its start and the outgoing one ends. After Continue only
   // the current item sounds, the guard cuts nothing, the outgoing item never sounds again,
-  // and the overlap cycle goes on.
+  // and the overlap cycle goes on. Pressed once X has ended while Y plays on alone on channel 2
+  // (before the hand-back): Y goes back to its start, nothing is closed.
   struct Case {
     const char* what;
     bool handBack;
+    bool outgoingEnded;
   };
-  for (const Case& c : {Case{"overlap onto channel 2", false}, Case{"hand-back to channel 1", true}}) {
+  for (const Case& c : {Case{"overlap onto channel 2", false, false}, Case{"hand-back to channel 1", true, false},
+                        Case{"overlap onto channel 2, the outgoing item ended", false, true}}) {
     SCOPED_TRACE(c.what);
     testsupport::runResetHooks();
     clock.set(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0)));
@@ -239,6 +242,11 @@ TEST_F(RunTest, RequeueInAnOverlapOrAHandBackBringsBackTheCurrentItemAlone) {
     MediaPlayer& other = c.handBack ? p.MMControl2 : p.MMControl1;
     ASSERT_EQ(other.Mode(), MediaPlayer::ModePlaying) << "the outgoing item still sounds";
     const QString outgoing = idOn(other);
+    if (c.outgoingEnded) {
+      ASSERT_TRUE(until([&] { return other.Mode() == MediaPlayer::ModeNotOpen; }, 6000));
+      play(300);
+      ASSERT_EQ(current.Mode(), MediaPlayer::ModePlaying) << "the song on air plays on alone";
+    }
     const QString requeued = idOn(current);
     const int lines = dayLog().size();
     click(p.RequeueCommand);

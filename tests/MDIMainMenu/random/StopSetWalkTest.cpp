@@ -320,6 +320,28 @@ TEST_F(StopSetWalk, TimeEntriesPlayTheAnnouncementOfTheMinute) {
   }
 }
 
+TEST_F(StopSetWalk, ATimeEntryPlaysTheAnnouncementOfItsMinuteInEveryHourOfTheDay) {
+  // The 12-hour clock's name for each hour: 12 for the hours after midnight and noon.
+  for (int hour = 0; hour < 24; ++hour) {
+    const QTime at(hour, (hour * 7) % 60, 30);
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    const QString file =
+        QString("C:\\ZDTIME\\T%1%2.WAV").arg(h12, 2, 10, QChar('0')).arg(at.minute(), 2, 10, QChar('0'));
+    SCOPED_TRACE(at.toString().toStdString() + " " + file.toStdString());
+    testsupport::runResetHooks();
+    clock.set(QDateTime(QDate(2026, 1, 5), at));
+    writeWav(file, 500);
+    RandomForm1& p = startWith({kBreak1130, {">TIME<", "Time"}, {"S1", "Acme"}, kBreak1145});
+    dueAt(1);
+    itemEnded();
+    EXPECT_EQ(p.MMControl1.FileName(), file);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(p.CurrLabel[0].Caption(), "Playing Current Time");
+    event([&] { p.EndRunCommand.click(); });
+    platform::fs::Kill(file);
+  }
+}
+
 TEST_F(StopSetWalk, CatalogueEntriesAndWhatKeepsThemFromPlaying) {
   struct Case {
     const char* name;
