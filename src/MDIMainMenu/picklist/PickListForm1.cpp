@@ -950,8 +950,7 @@ void PickListForm1::PlayNext() {
     // anything over the item on air with no overlap asked for) waits, nothing written, and the
     // monitor comes back to it when what sounds has ended.
     if (!unchecked && n <= EventCount && mustWait(n)) {
-      EventIndex = n - 1;
-      waitingEvent_ = n;
+      leaveWaiting(n, n - 1);
       return;
     }
     if (!unchecked) {
@@ -966,8 +965,7 @@ void PickListForm1::PlayNext() {
         n = EventIndex;
         if (mustWait(n)) {
           // The new pass begins once what sounds has ended.
-          EventIndex = EventCount;
-          waitingEvent_ = n;
+          leaveWaiting(n, EventCount);
           return;
         }
       }
@@ -1001,8 +999,7 @@ void PickListForm1::PlayNext() {
           n = EventIndex;
           unchecked = true;
           if (n <= EventCount && mustWait(n)) {
-            EventIndex = n - 1;
-            waitingEvent_ = n;
+            leaveWaiting(n, n - 1);
             return;
           }
         }
@@ -1148,6 +1145,19 @@ void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
   recordChannel_ = 0;
   StepTimer timed(StepNanos[RestartStep]);
   players::writeRestartRecord(List6, 'P', [&] { return records::writePickListRestartRecord(TemplateName, n, liveBreakHeld); });
+}
+
+void PickListForm1::leaveWaiting(int n, int eventIndex) {
+  EventIndex = eventIndex;
+  waitingEvent_ = n;
+  // The run is at event n now, as the screen says: a live break Continue has ended, or an item
+  // that has ended, must not come back after a crash while n waits for the tail of an item the
+  // run has moved past. A record naming an item that still plays keeps it: that item is on air.
+  // So does one past the last event while a repeating lineup's new pass waits: its resume goes
+  // through the lineup's end to the same first event.
+  const bool namesN = recordEvent_ == n || (n == 1 && recordEvent_ > EventCount && RepeatSwitch == 1);
+  if (!recordLive_ && (namesN || recordItemPlays())) return;
+  writeRestartRecord(n, false);
 }
 
 void PickListForm1::recordStarted(int n, int channel) {

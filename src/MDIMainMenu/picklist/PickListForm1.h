@@ -305,6 +305,9 @@ class PickListForm1 : public ui::Form {
                                        std::optional<double> secondsLeftOn2 = std::nullopt);
   // Whether event n may not start now: it waits until what sounds has ended.
   bool mustWait(int n);
+  // Event n waits for what sounds, the run left at `eventIndex` meanwhile; RESET.DTA names n
+  // unless it names an item still on air.
+  void leaveWaiting(int n, int eventIndex);
   bool rollOver();
 
   players::Channels channels();

@@ -244,5 +244,60 @@ TEST_F(HeardAloneTest, AfterALiveBreakTheLinesNameTheItemWaitingForTheTail) {
   }
 }
 
+// The same break, Continue pressed while the song's tail still plays: the break is over at that
+// click, so RESET.DTA names the event waiting for the tail with no hold line from then on, and a
+// power cut while it waits resumes at that event (played and logged once), never into the break.
+TEST_F(HeardAloneTest, ContinueEndsTheLiveBreakInTheRecordWhileTheNextEventWaits) {
+  struct Case {
+    const char* what;
+    QStringList lineup;
+    const char* resumedWith;
+  } const cases[] = {
+      {"a spot", {"M1", "M2", "LL1", "S1", "M3"}, "S1@1"},
+      {"a time announcement", {"M1", "M2", "LL1", ">TIME<", "M3"}, "T1000@1"},
+  };
+  const QStringList record = {"\"1\"", "\"PICKLIST\"", "\"LINEUP.TPP\"", "4"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshCase();
+    catalogue();
+    put(paths::RegOcxDta(), "1\r\n");
+    put(paths::ResetOnDta(), "\"1\"\r\n");
+    auto& p = run(c.lineup, "5");
+    ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "LL1" && p.MMControl1.Mode() == MediaPlayer::ModePlaying; },
+                          20000));
+    event([&] { p.GoLive.click(); });
+    ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption() == " LIVE !"; }, 6000));
+    EXPECT_EQ(lines(paths::ResetDta()), QStringList(record) << "\"LIVE\"");
+    event([&] { p.ContinueCommand.click(); });
+    ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "the song's tail still plays";
+    ASSERT_NE(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "the event after the break waits";
+    EXPECT_EQ(lines(paths::ResetDta()), record);
+    play(100);
+    ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
+    EXPECT_EQ(lines(paths::ResetDta()), record);
+
+    testsupport::runResetHooks();
+    event([] { forms::get<MDIFormMainMenu>().show(); });
+    QCoreApplication::sendPostedEvents();
+    auto& q = player();
+    ASSERT_TRUE(q.isLoaded());
+    EXPECT_NE(q.CurrLabel[0].Caption(), " LIVE !");
+    EXPECT_NE(q.GoLive.Caption(), "LIVE NOW!");
+    starts.clear();
+    play(8000);
+    EXPECT_EQ(starts.value(0), c.resumedWith);
+    EXPECT_FALSE(q.isLoaded());
+    QStringList heard;
+    for (const QString& id : c.lineup)
+      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
+    QStringList loggedHere;
+    for (const QString& id : logged())
+      if (!id.startsWith('L')) loggedHere << id;
+    EXPECT_EQ(loggedHere, heard);  // each logged once
+    EXPECT_EQ(logged().count("LL1"), 1);
+  }
+}
+
 }  // namespace
 }  // namespace picklisttest
