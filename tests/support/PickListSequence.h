@@ -592,6 +592,12 @@ class Checker {
         if (mode == MediaPlayer::ModePlaying && sounding) trace_.reach("crash in an overlap");
         sounding = true;
       }
+      // A pause event left by Continue while the item before it still sounds: the run is past
+      // it, and resumes at the event after it.
+      if (sounding && !heldEvent && currentIdOf(p()).startsWith(QLatin1String(">p"), Qt::CaseInsensitive)) {
+        lastOnAir = std::max(lastOnAir, p().EventIndex);
+        trace_.reach("crash after a pause event left under the item before it");
+      }
       // The item started last has ended while the one before still sounds: the run has moved
       // past it (or waits for that one to end before moving on), and resumes where it is,
       // never at the ended item.
@@ -1001,6 +1007,11 @@ class Checker {
     // for the item before to end.
     else if (heard.any) onAir << std::max(w.EventIndex, lastEvent + 1);
     if (held) onAir << w.EventIndex;
+    // Left by Continue while the item before it plays out, a pause event is passed: the run
+    // waits at the event after it for that item to end.
+    if (heard.any && !says("Press <Begin Next>") &&
+        currentIdOf(w).startsWith(QLatin1String(">p"), Qt::CaseInsensitive))
+      onAir << w.EventIndex + 1;
     const int named = r.RestartEvent.toInt();
     if (!onAir.isEmpty()) {
       endedEvent_ = 0;

@@ -1150,14 +1150,10 @@ void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
 void PickListForm1::leaveWaiting(int n, int eventIndex) {
   EventIndex = eventIndex;
   waitingEvent_ = n;
-  // The run is at event n now, as the screen says: a live break Continue has ended, or an item
-  // that has ended, must not come back after a crash while n waits for the tail of an item the
-  // run has moved past. A record naming an item that still plays keeps it: that item is on air.
-  // So does one past the last event while a repeating lineup's new pass waits: its resume goes
-  // through the lineup's end to the same first event.
-  const bool namesN = recordEvent_ == n || (n == 1 && recordEvent_ > EventCount && RepeatSwitch == 1);
-  if (!recordLive_ && (namesN || recordItemPlays())) return;
-  writeRestartRecord(n, false);
+  // The live break Continue has ended is over also while n waits for the tail of an item the
+  // run has moved past: a crash meanwhile resumes at n, never into the break. (A record naming
+  // an item that has ended moves past it at the tick, recordPastEndedItem.)
+  if (recordLive_) writeRestartRecord(n, false);
 }
 
 void PickListForm1::recordStarted(int n, int channel) {
@@ -1488,13 +1484,16 @@ void PickListForm1::recordPastEndedItem() {
   // the run moves on once that one ends, and a crash meanwhile resumes at the next event,
   // never at the item that has ended.
   if (recordEvent_ == EventIndex && recordChannel_ != 0 && !recordItemPlays() &&
-      (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying)) {
-    // After the last event a lineup that neither repeats nor rolls over has nothing left.
-    if (EventIndex >= EventCount && RepeatSwitch != 1 && TemplateName.right(3) != "TPT")
-      recordNothingLeft();
-    else
-      writeRestartRecord(EventIndex + 1, false);
-  }
+      (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying))
+    recordPastCurrent();
+}
+
+void PickListForm1::recordPastCurrent() {
+  // After the last event a lineup that neither repeats nor rolls over has nothing left.
+  if (EventIndex >= EventCount && RepeatSwitch != 1 && TemplateName.right(3) != "TPT")
+    recordNothingLeft();
+  else
+    writeRestartRecord(EventIndex + 1, false);
 }
 
 void PickListForm1::recordNothingLeft() {
@@ -1570,6 +1569,11 @@ void PickListForm1::ContinueAction() {
     RequeuePending = 0;
     console().resume(players::playingText(players::PickListRules));
     Paused = 0;
+    // A pause event left while the item before it still plays out: the run moves on when that
+    // item ends, and a crash meanwhile resumes at the event after, never in the hold left.
+    if (LiveBreakPending != 1 && startsWithEither(currentId(), ">P", ">p") && recordEvent_ == EventIndex &&
+        (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying))
+      recordPastCurrent();
   }
   if (LiveBreakPending == 1) {
     const bool taken = liveBreakTaken_;

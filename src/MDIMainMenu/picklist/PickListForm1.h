@@ -294,6 +294,8 @@ class PickListForm1 : public ui::Form {
   void recordStarted(int n, int channel);
   bool recordItemPlays();
   void recordPastEndedItem();
+  // RESET.DTA names the event after the current one, or nothing left past the last.
+  void recordPastCurrent();
   void recordNothingLeft();
   // A pause event or a live break begins now: the pause is counted from this moment.
   void startPauseClock();
@@ -305,8 +307,8 @@ class PickListForm1 : public ui::Form {
                                        std::optional<double> secondsLeftOn2 = std::nullopt);
   // Whether event n may not start now: it waits until what sounds has ended.
   bool mustWait(int n);
-  // Event n waits for what sounds, the run left at `eventIndex` meanwhile; RESET.DTA names n
-  // unless it names an item still on air.
+  // Event n waits for what sounds, the run left at `eventIndex` meanwhile; a live break held in
+  // RESET.DTA ends there.
   void leaveWaiting(int n, int eventIndex);
   bool rollOver();
 

@@ -244,17 +244,20 @@ TEST_F(HeardAloneTest, AfterALiveBreakTheLinesNameTheItemWaitingForTheTail) {
   }
 }
 
-// The same break, Continue pressed while the song's tail still plays: the break is over at that
-// click, so RESET.DTA names the event waiting for the tail with no hold line from then on, and a
-// power cut while it waits resumes at that event (played and logged once), never into the break.
-TEST_F(HeardAloneTest, ContinueEndsTheLiveBreakInTheRecordWhileTheNextEventWaits) {
+// Continue ends a hold while the tail of the song before it still plays: a live break taken
+// when the legal ID handed back under the song's end has ended, or a pause event the hand-back
+// reached. The hold is over at that click, so RESET.DTA names the event waiting for the tail
+// with no hold line from then on, and a power cut while it waits resumes at that event (played
+// and logged once), never into the hold.
+TEST_F(HeardAloneTest, ContinueEndsTheHoldInTheRecordWhileTheNextEventWaits) {
   struct Case {
     const char* what;
     QStringList lineup;
     const char* resumedWith;
   } const cases[] = {
-      {"a spot", {"M1", "M2", "LL1", "S1", "M3"}, "S1@1"},
-      {"a time announcement", {"M1", "M2", "LL1", ">TIME<", "M3"}, "T1000@1"},
+      {"live break, a spot", {"M1", "M2", "LL1", "S1", "M3"}, "S1@1"},
+      {"live break, a time announcement", {"M1", "M2", "LL1", ">TIME<", "M3"}, "T1000@1"},
+      {"pause event, a spot", {"M1", "M2", ">pause<", "S1", "M3"}, "S1@1"},
   };
   const QStringList record = {"\"1\"", "\"PICKLIST\"", "\"LINEUP.TPP\"", "4"};
   for (const Case& c : cases) {
@@ -264,14 +267,19 @@ TEST_F(HeardAloneTest, ContinueEndsTheLiveBreakInTheRecordWhileTheNextEventWaits
     put(paths::RegOcxDta(), "1\r\n");
     put(paths::ResetOnDta(), "\"1\"\r\n");
     auto& p = run(c.lineup, "5");
-    ASSERT_TRUE(playUntil([&] { return idOf(p.MMControl1) == "LL1" && p.MMControl1.Mode() == MediaPlayer::ModePlaying; },
-                          20000));
-    event([&] { p.GoLive.click(); });
-    ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption() == " LIVE !"; }, 6000));
-    EXPECT_EQ(lines(paths::ResetDta()), QStringList(record) << "\"LIVE\"");
+    if (c.lineup[2] == "LL1") {
+      ASSERT_TRUE(playUntil(
+          [&] { return idOf(p.MMControl1) == "LL1" && p.MMControl1.Mode() == MediaPlayer::ModePlaying; }, 20000));
+      event([&] { p.GoLive.click(); });
+      ASSERT_TRUE(playUntil([&] { return p.CurrLabel[0].Caption() == " LIVE !"; }, 6000));
+      EXPECT_EQ(lines(paths::ResetDta()), QStringList(record) << "\"LIVE\"");
+    } else {
+      ASSERT_TRUE(playUntil([&] { return p.Paused == 1; }, 20000));
+      EXPECT_EQ(lines(paths::ResetDta()).value(3), "3");
+    }
     event([&] { p.ContinueCommand.click(); });
     ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying) << "the song's tail still plays";
-    ASSERT_NE(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "the event after the break waits";
+    ASSERT_NE(p.MMControl1.Mode(), MediaPlayer::ModePlaying) << "the event after the hold waits";
     EXPECT_EQ(lines(paths::ResetDta()), record);
     play(100);
     ASSERT_EQ(p.MMControl2.Mode(), MediaPlayer::ModePlaying);
@@ -283,7 +291,7 @@ TEST_F(HeardAloneTest, ContinueEndsTheLiveBreakInTheRecordWhileTheNextEventWaits
     auto& q = player();
     ASSERT_TRUE(q.isLoaded());
     EXPECT_NE(q.CurrLabel[0].Caption(), " LIVE !");
-    EXPECT_NE(q.GoLive.Caption(), "LIVE NOW!");
+    EXPECT_NE(q.Paused, 1);
     starts.clear();
     play(8000);
     EXPECT_EQ(starts.value(0), c.resumedWith);
@@ -295,7 +303,6 @@ TEST_F(HeardAloneTest, ContinueEndsTheLiveBreakInTheRecordWhileTheNextEventWaits
     for (const QString& id : logged())
       if (!id.startsWith('L')) loggedHere << id;
     EXPECT_EQ(loggedHere, heard);  // each logged once
-    EXPECT_EQ(logged().count("LL1"), 1);
   }
 }
 
