@@ -2,6 +2,7 @@
 
 #include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Paths.h"
 #include "records/PlayerFiles.h"
@@ -35,7 +36,29 @@ EndWrite endOfRunRecord(ui::ListBox& errorList, QChar source, Player who) {
           [who] { return recordMayName(who); }};
 }
 
+EndWrite clearedRestartRecord() {
+  return {records::paths::ResetDta(),
+          QStringLiteral("It still names the run that was on air: Auto-Restart puts that run back on air at the next "
+                         "start unless this record is cleared."),
+          [] { records::writeClearedRestartRecord(); },
+          [] { return recordMayName(Player::Random) || recordMayName(Player::PickList); }};
+}
+
+namespace {
+
+bool endRunTelling(ui::ListBox* errorList, QChar source, std::vector<EndWrite> writes);
+
+}  // namespace
+
 bool endRun(ui::ListBox& errorList, QChar source, std::vector<EndWrite> writes) {
+  return endRunTelling(&errorList, source, std::move(writes));
+}
+
+bool endRun(QChar source, std::vector<EndWrite> writes) { return endRunTelling(nullptr, source, std::move(writes)); }
+
+namespace {
+
+bool endRunTelling(ui::ListBox* errorList, QChar source, std::vector<EndWrite> writes) {
   for (;;) {
     struct Failure {
       const EndWrite* write;
@@ -46,7 +69,14 @@ bool endRun(ui::ListBox& errorList, QChar source, std::vector<EndWrite> writes) 
       try {
         w.write();
       } catch (const platform::fs::FileError& e) {
-        reportWriteFailure(errorList, source, w.file, e.number());
+        if (errorList) {
+          reportWriteFailure(*errorList, source, w.file, e.number());
+        } else {
+          try {
+            records::appendErrorLog(source, platform::time::clock().now(), u' ' + writeFailureText(w.file, e.number()));
+          } catch (const platform::fs::FileError&) {
+          }
+        }
         if (!w.needed || w.needed()) failed.push_back({&w, e.number()});
       }
     }
@@ -65,5 +95,7 @@ bool endRun(ui::ListBox& errorList, QChar source, std::vector<EndWrite> writes) 
     writes = std::move(left);
   }
 }
+
+}  // namespace
 
 }  // namespace players

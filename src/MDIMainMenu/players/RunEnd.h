@@ -32,5 +32,12 @@ EndWrite endOfRunRecord(ui::ListBox& errorList, QChar source, Player who);
 // follows, and offers Retry (those writes again, once the drive is writable) and Cancel (they
 // stay undone). Returns whether every needed write was done.
 bool endRun(ui::ListBox& errorList, QChar source, std::vector<EndWrite> writes);
+// The same for a window with no error list (the main window's Exit): failures go to the error
+// log alone.
+bool endRun(QChar source, std::vector<EndWrite> writes);
+
+// RESET.DTA cleared as the program ends (the main window's Exit or close): whatever run it
+// names would otherwise come back at the next start.
+EndWrite clearedRestartRecord();
 
 }  // namespace players

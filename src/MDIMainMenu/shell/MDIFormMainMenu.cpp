@@ -24,6 +24,7 @@
 #include "MDIMainMenu/cattools/ImportWin.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
 #include "MDIMainMenu/picklist/PickListForm1.h"
+#include "MDIMainMenu/players/RunEnd.h"
 #include "MDIMainMenu/picklist/PickPlayTemplate.h"
 #include "MDIMainMenu/templates/PrintPickListTemplate.h"
 #include "MDIMainMenu/utilities/PrintRecordingsMDI.h"
@@ -280,17 +281,20 @@ void MDIFormMainMenu::Exit_Click() {
   if (dialogs().MsgBox("Are you sure you want to exit?", platform::vbOKCancel + platform::vbQuestion, "Zedra") !=
       platform::vbOK)
     return;
-  // No error handling of its own in the classic program: a record that cannot be
-  // cleared is passed over like the close handling's writes.
-  passOver([] { records::writeClearedRestartRecord(); });
-  CloseHandling();
+  // A record that cannot be cleared would bring the run back at the next start: told, with a
+  // retry, before the program ends.
+  players::endRun('Z', {players::clearedRestartRecord()});
+  CloseHandling(true);
   platform::endProgram();
 }
 
-void MDIFormMainMenu::CloseHandling() {
+void MDIFormMainMenu::CloseHandling(bool recordCleared) {
   const QString keep = records::readSwitch(records::PlayerSwitch::KeepRestartFlag).value_or(QString());
-  if (keep != "1") passOver([] { records::writeClearedRestartRecord(); });
-  else passOver([] { records::writeSwitch(records::PlayerSwitch::KeepRestartFlag, "0"); });
+  if (keep != "1") {
+    if (!recordCleared) players::endRun('Z', {players::clearedRestartRecord()});
+  } else {
+    passOver([] { records::writeSwitch(records::PlayerSwitch::KeepRestartFlag, "0"); });
+  }
 }
 
 void MDIFormMainMenu::Form_Unload(int& /*Cancel*/) {

@@ -84,7 +84,8 @@ class MDIFormMainMenu : public ui::Form {
 
   // The close handling: RESETRND.DTA decides whether RESET.DTA is cleared. The caller
   // ends the program.
-  void CloseHandling();
+  // `recordCleared`: Exit has cleared RESET.DTA (or told why it could not) already.
+  void CloseHandling(bool recordCleared = false);
 
  protected:
   void build() override;

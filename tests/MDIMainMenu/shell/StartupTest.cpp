@@ -210,13 +210,50 @@ TEST_F(ShellTest, ClosingTheMainWindowKeepsTheRecordOnceWhenTheFlagSaysSo) {
   }
 }
 
-TEST_F(ShellTest, CloseHandlingPassesOverAFileThatCannotBeWritten) {
-  put(paths::ResetDta(), "\"1\"\r\n\"RANDOM\"\r\n");
-  startSetUp();
-  platform::fs::injectFault(paths::ResetDta(), 61);
-  EXPECT_THROW(menu().unload(), platform::ProgramEnded);
-  platform::fs::clearFaults();
-  EXPECT_EQ(file(paths::ResetDta()), "\"1\"\r\n\"RANDOM\"\r\n");
+// Exit, the close box or the window's unload with RESET.DTA refused: the program does not end
+// silently with the run still named (it would come back at the next start). A box names the
+// file and what follows; Retry once the drive is writable clears it, Cancel ends the program
+// with the record as it was and the failure in the error log.
+TEST_F(ShellTest, AnEndThatCannotClearTheRecordIsToldAndClearsItOnRetry) {
+  const QByteArray running = "\"1\"\r\n\"RANDOM\"\r\n";
+  enum class Way { Exit, CloseBox, Unload };
+  for (Way way : {Way::Exit, Way::CloseBox, Way::Unload}) {
+    for (bool retry : {false, true}) {
+      SCOPED_TRACE(std::to_string(int(way)) + (retry ? " retry" : " cancel"));
+      restartProgram();
+      clearSettings();
+      put(paths::ResetDta(), running);
+      startSetUp();
+      clock.advance(2800);
+      platform::fs::injectFault(paths::ResetDta(), 61);
+      auto& boxes = dialogs();
+      boxes.clear();
+      if (way == Way::Exit) boxes.expectMsgBox(platform::vbOK);
+      boxes.expectMsgBox(retry ? platform::vbRetry : platform::vbCancel, [retry] {
+        if (retry) platform::fs::clearFaults();
+      });
+      if (way == Way::Exit) {
+        EXPECT_THROW(choose("Exit"), platform::ProgramEnded);
+      } else if (way == Way::CloseBox) {
+        QCloseEvent close;
+        EXPECT_THROW(QCoreApplication::sendEvent(menu().widget(), &close), platform::ProgramEnded);
+      } else {
+        EXPECT_THROW(menu().unload(), platform::ProgramEnded);
+      }
+      platform::fs::clearFaults();
+      boxes.verifyAllShown();
+      ASSERT_EQ(boxes.transcript().size(), way == Way::Exit ? 2u : 1u);
+      const auto& box = boxes.transcript().back();
+      EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
+      EXPECT_TRUE(box.text.contains(paths::ResetDta() + " Not Written: " + platform::fs::errorText(61) + " (61)"))
+          << box.text.toStdString();
+      EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
+                                    "cleared"))
+          << box.text.toStdString();
+      EXPECT_EQ(file(paths::ResetDta()), retry ? kCleared : running);
+      EXPECT_TRUE(file(paths::ZdErrorLog()).contains("RESET.DTA Not Written"));
+    }
+  }
 }
 
 }  // namespace
