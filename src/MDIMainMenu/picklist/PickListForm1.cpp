@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QWidget>
+#include <algorithm>
 #include <limits>
 
 #include "MDIMainMenu/players/NotesPicture.h"
@@ -1303,12 +1304,33 @@ void PickListForm1::closeRun(bool endRun) {
   if (endRun) {
     const QString nextOpening =
         QStringLiteral("The next opening of the pick-list player may load the ended lineup again.");
-    players::endRun(List6, 'P',
-                    {{paths::StartTmp(), QStringLiteral("It keeps what it holds; nothing else follows."),
-                      [] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); }},
-                     {paths::PickListDta(), nextOpening, [] { records::writePickList({}); }},
-                     {paths::StorePikDta(), nextOpening, [] { records::writeStorePik(QString()); }},
-                     players::endOfRunRecord(List6, 'P', players::Player::PickList)});
+    // A hand-over file that holds no lineup already (or is gone) needs no second try; one that
+    // cannot be read may still hold one.
+    const auto holdsLineup = [](const std::function<bool()>& read) {
+      return [read] {
+        try {
+          return read();
+        } catch (const fs::FileError& e) {
+          return e.number() != fs::FileNotFound;
+        }
+      };
+    };
+    players::endRun(
+        List6, 'P',
+        {// START.TMP is read by nothing once the run has begun: its failure is logged, not asked about.
+         {paths::StartTmp(), QStringLiteral("It keeps what it holds; nothing else follows."),
+          [] { records::writeValues(paths::StartTmp(), {records::Value(QString())}); }, [] { return false; }},
+         {paths::PickListDta(), nextOpening, [] { records::writePickList({}); }, holdsLineup([] {
+            QStringList ids;
+            records::readPickList(1000, ids);
+            return std::any_of(ids.begin(), ids.end(), [](const QString& id) { return !id.isEmpty(); });
+          })},
+         {paths::StorePikDta(), nextOpening, [] { records::writeStorePik(QString()); }, holdsLineup([] {
+            QString name;
+            records::readStorePik(name, records::PastEnd::PassOver);
+            return !name.isEmpty();
+          })},
+         players::endOfRunRecord(List6, 'P', players::Player::PickList)});
     if (LineupMode == "4") {
       changeDirectory(paths::ZedraDir());
       List3.Clear();

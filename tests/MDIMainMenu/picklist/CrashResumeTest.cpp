@@ -654,8 +654,10 @@ TEST_F(CrashResumeTest, AnEndRunThatCannotWriteTheRecordIsToldAndEndsForGoodOnRe
         [&] { event([&] { p.EndRunCommand.click(); }); });
     EXPECT_FALSE(p.isLoaded());
     if (c.fault == RecordFault::Folder) {
-      for (const char* f : {"START.TMP", "PICKLIST.DTA", "STOREPIK.DTA"})
-        EXPECT_TRUE(told.contains(QString("C:\\ZEDRA\\") + f + " Not Written")) << f;
+      // The lineup handed over is asked about; START.TMP, which nothing reads once the run has
+      // begun, is not.
+      EXPECT_TRUE(told.contains("C:\\ZEDRA\\PICKLIST.DTA Not Written"));
+      EXPECT_FALSE(told.contains("START.TMP"));
     }
     if (c.retry) {
       EXPECT_EQ(reset(), c.randomOnAir ? QStringList({"\"1\"", "\"RANDOM\"", "\"\"", "\"\""})
