@@ -40,6 +40,7 @@
 #include "BenchAudio.h"
 #include "CrashCheck.h"
 #include "RandomStarts.h"
+#include "SoakGround.h"
 #include "StallProbe.h"
 #include "MDIMainMenu/random/RandomForm1.h"
 #include "platform/audio/AudioEngine.h"
@@ -58,6 +59,8 @@ using bench::crash::host;
 using bench::crash::linkAudio;
 using bench::crash::Master;
 using bench::crash::writeCatalogueRecord;
+using bench::soak::openDescriptorTargets;
+using bench::soak::rssMb;
 using platform::audio::MediaPlayer;
 
 namespace {
@@ -69,22 +72,6 @@ constexpr int kRate = 44100;
 
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double rssMb() {
-  QFile f("/proc/self/statm");
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> v = f.readAll().split(' ');
-  return v.size() > 1 ? v[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-// Open descriptors but the audio files the voices hold at the moment (one or two items and
-// their readers, more during an overlap): those come and go with the items in play.
-QStringList openDescriptorTargets() {
-  const QString audio = QString::fromStdString((platform::fs::dataRoot() / "drives").string());
-  QStringList targets;
-  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-    if (!fd.symLinkTarget().startsWith(audio)) targets << fd.symLinkTarget();
-  return targets;
 }
 
 QString dayTemplate(const QDate& d) { return paths::dayTemplateName(d.dayOfWeek(), ".TPD"); }
@@ -122,21 +109,11 @@ struct DayCounts {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int days = 1, hours = 0, minutes = 0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (QByteArray(argv[i]) == "--days") days = std::max(1, QByteArray(argv[i + 1]).toInt());
-    if (QByteArray(argv[i]) == "--hours") hours = std::max(1, QByteArray(argv[i + 1]).toInt());
-    if (QByteArray(argv[i]) == "--minutes") minutes = std::max(1, QByteArray(argv[i + 1]).toInt());
-    if (QByteArray(argv[i]) == "--faults") bench::crash::faultsShown = QByteArray(argv[i + 1]).toInt();
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("SDL_AUDIODRIVER", "dummy");
-  QApplication app(argc, argv);
-  const QDate sunday = QDate::currentDate().addDays(7 - QDate::currentDate().dayOfWeek());
-  platform::time::ManualClock clock(QDateTime(sunday, QTime(23, 55, 0)));
-  platform::time::setClock(&clock);
-  QTemporaryDir home;
-  bench::crash::layOutDataRoot(home.path());
+  bench::soak::Ground ground(argc, argv);
+  const int days = ground.length.days, hours = ground.length.hours;
+  int minutes = ground.length.minutes;
+  const QDate& sunday = ground.sunday;
+  platform::time::ManualClock& clock = ground.clock;
   auto& engine = platform::audio::AudioEngine::instance();
   engine.useManualRendering();
 
