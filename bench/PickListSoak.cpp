@@ -180,7 +180,7 @@ QString modeName(int mode) {
 }
 
 QString channelState(int number, const MediaPlayer& ch) {
-  return QStringLiteral("channel %1 %2 \"%3\" at %4 of %5 ms")
+  return QStringLiteral("channel %1: %2 \"%3\" at %4 of %5 ms")
       .arg(number)
       .arg(modeName(ch.Mode()), ch.FileName())
       .arg(ch.Position())
