@@ -273,7 +273,7 @@ void PickListForm1::LineupLoad() {
   SecondsBeforeCurrent = 0;
   RestartPending = 0;
   FirstEvent = 0;
-  LineupSeconds = static_cast<qint16>(records::CInt(LineupTotalSeconds));
+  LineupSeconds = records::CInt(LineupTotalSeconds);
   const bool rollOver = NextDayLoad == 1;
   if (!rollOver) resetRunState();
 
@@ -598,10 +598,9 @@ void PickListForm1::catalogueFields(int j, fs::FolderReader& data) {
 }
 
 void PickListForm1::addLength(const QString& lengthText) {
-  // The total is a 16-bit count of seconds: a sum that would not fit is not stored.
-  const int sum = records::CInt(LineupSeconds + Val(lengthText));
-  if (sum >= std::numeric_limits<qint16>::min() && sum <= std::numeric_limits<qint16>::max())
-    LineupSeconds = static_cast<qint16>(sum);
+  // A whole count of seconds, wide enough for a lineup of days (a 16-bit count stopped at
+  // nine hours and showed a day-long template's total wrong).
+  LineupSeconds = records::CInt(LineupSeconds + Val(lengthText));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -834,9 +833,7 @@ void PickListForm1::showTotals(const QString& seconds) {
 }
 
 void PickListForm1::lowerLineupSeconds(double seconds) {
-  const int v = LineupSeconds - records::CInt(seconds);
-  if (v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max())
-    LineupSeconds = static_cast<qint16>(v);
+  LineupSeconds -= records::CInt(seconds);
 }
 
 PickListForm1::SpotCheck PickListForm1::checkSpot(int n) {
@@ -1199,7 +1196,7 @@ PickListForm1::LineupEnd PickListForm1::endOfLineup() {
   if (RepeatSwitch == 1 && EventCount >= 1) {
     EventIndex = 1;
     SecondsThroughCurrent = 0;
-    LineupSeconds = static_cast<qint16>(records::CInt(LineupTotalSeconds));
+    LineupSeconds = records::CInt(LineupTotalSeconds);
     SecondsBeforeCurrent = 0;
     return LineupEnd::Repeat;
   }

@@ -117,7 +117,7 @@ class PickListForm1 : public ui::Form {
   SwitchValue LineupMode;
   QString TemplateName;
   int EventCount = 0;
-  qint16 LineupSeconds = 0;
+  int LineupSeconds = 0;
   double LineupTotalSeconds = 0;
   int EventIndex = 0;
   int FirstEvent = 0;  // 0: not set, START begins at 1

@@ -99,7 +99,7 @@ TEST_F(PickListTest, CataloguePassFillsTheTablesAndMarkersReadNoRecord) {
   EXPECT_EQ(boxes().transcript().size(), 0u);
 }
 
-TEST_F(PickListTest, TotalRoundsHalvesToEvenAndStopsBelowTheSixteenBitLimit) {
+TEST_F(PickListTest, TotalRoundsHalvesToEvenAndCountsPastNineHours) {
   struct Case {
     QStringList lengths;
     int total;
@@ -109,7 +109,7 @@ TEST_F(PickListTest, TotalRoundsHalvesToEvenAndStopsBelowTheSixteenBitLimit) {
       {{"31.5"}, 32},                 // a half goes to the even neighbour
       {{"[New]", " 12.4"}, 12},       // "[New]" counts 0; a leading blank is skipped
       {{"10,7"}, 10},                 // a decimal comma counts its whole seconds
-      {{"30000", "3000", "700"}, 30700},  // 33000 does not fit: the sum stays and goes on
+      {{"30000", "3000", "700"}, 33700},  // past a 16-bit count: a day-long template's total
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lengths.join(" + ").toStdString());

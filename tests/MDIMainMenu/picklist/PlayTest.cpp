@@ -45,14 +45,15 @@ TEST_F(PlayTest, LineupTotalsInSecondsAndHoursMinutesSeconds) {
     int seconds;
     QString total;
   };
-  const Case cases[] = {{754, "00h 12m  34s"}, {3600, "01h 0m  0s"}, {300, "00h 4.m  0s"}};
+  // A day-long template's lineup too: past a 16-bit count of seconds.
+  const Case cases[] = {{754, "00h 12m  34s"}, {3600, "01h 0m  0s"}, {300, "00h 4.m  0s"}, {86400, "24h 0m  0s"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     testsupport::runResetHooks();
     clearZedra();
     handOver("MON.TPT", {">PAUSE<"});
     auto& p = open();
-    p.LineupSeconds = static_cast<qint16>(c.seconds);
+    p.LineupSeconds = c.seconds;
     event([&] { p.Start.click(); });
     EXPECT_EQ(p.TotalLineup[0].Caption(), QString::number(c.seconds) + " Seconds");
     EXPECT_EQ(p.TotalLineup[1].Caption(), c.total);
@@ -329,7 +330,7 @@ TEST_F(PlayTest, OverlapStartsOnChannelTwoAndAnEmptyOneIsReportedThere) {
   // An empty file asked for on channel 2: reported, channel 2 closed, nothing logged.
   p.MMControl2.setCommand("Close");
   const int logged = dayLog().size();
-  const qint16 before = p.LineupSeconds;
+  const int before = p.LineupSeconds;
   event([&] {
     p.OverlapRequested = 1;
     p.EventIndex = 3;
