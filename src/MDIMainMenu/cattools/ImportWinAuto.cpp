@@ -293,35 +293,55 @@ void ImportWinAuto::FastImportRun() {
   // A catalogue of a hundred thousand names is listed beside the window thread, and the
   // names of the folders the run looks ids up in are read there too.
   const bool alphabetic = Option1.Value();
+  // The selected files as the run starts (the list is disabled while it runs).
   QStringList sources;
   for (int i = 0; i < File2.ListCount(); ++i)
     if (File2.Selected(i)) sources << File2.List(i);
+  // A name that would put a separator or wildcard into the id is not imported.
+  const auto usable = [&](const QString& source) { return !alphabetic || cattools::isUsableName(source.left(3)); };
+  // The id of the next file to import is proposed beside the window thread in the trip that
+  // goes there anyway (the listing below, then the one that writes the record of the file
+  // before it): a file costs no trip of its own for it. It is only proposed: the record is
+  // written under the id free then.
+  int proposedFor = -1;  // the index in `sources` of the file `proposed` is for
+  QString proposed;
   QSet<QString> taken;
+  const auto proposeAfter = [&](int index) {
+    proposedFor = -1;
+    for (int next = index + 1; next < sources.size(); ++next) {
+      if (!usable(sources[next])) continue;
+      proposed = freeId(sources[next], alphabetic, taken);
+      proposedFor = next;
+      return;
+    }
+  };
   cattools::runOffWindowThread([&] {
     passOver([&] { taken = namesOfSeries(fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT")), sources, alphabetic); });
     fs::prepareNameIndex(paths::DataDir());
     fs::prepareNameIndex(TargetDrive + QStringLiteral(":\\ZDWAVE"));
+    proposeAfter(-1);
   });
   const QString folder = Dir1.Path();
   QStringList skipped;
   try {
-    for (int i = 0; i < File2.ListCount(); ++i) {
-      if (!File2.Selected(i)) continue;
+    for (int i = 0; i < sources.size(); ++i) {
       // File > Exit meanwhile: the run ends with the file in hand.
       platform::stopIfEnding();
-      SourceName = File2.List(i);
+      SourceName = sources[i];
       Text2.setText(SourceName.left(20));
       Text3.setText(SourceName.mid(20, 20));
       Text4.setText(QString::number(platform::time::clock().now().date().year()));
 
-      // A name that would put a separator or wildcard into the id is not imported.
-      if (alphabetic && !cattools::isUsableName(SourceName.left(3))) {
+      if (!usable(SourceName)) {
         skipped << SourceName + QStringLiteral(" (name not usable)");
         continue;
       }
       // The id is looked for in the catalogue folder beside the window thread: a folder of
-      // a hundred thousand names that changes during a run may have to be read again.
-      cattools::runOffWindowThread([&] { NewId = freeId(SourceName, alphabetic, taken); });
+      // a hundred thousand names that changes during a run may have to be read again. One
+      // the operator is asked about is looked for as the asking begins.
+      if (proposedFor == i && Check1.Value() != 1) NewId = proposed;
+      else cattools::runOffWindowThread([&] { NewId = freeId(SourceName, alphabetic, taken); });
+      proposedFor = -1;
       if (NewId.isEmpty()) {
         seriesExhausted(alphabetic, skipped);
         return;  // locked until "&Restart" or "&Quit"
@@ -395,15 +415,17 @@ void ImportWinAuto::FastImportRun() {
       cattools::runOffWindowThread([&] {
         for (;;) {
           id = freeId(SourceName, alphabetic, taken);
-          if (id.isEmpty() || cattools::isSameFile(TargetDrive, id, folder, SourceName)) return;
+          if (id.isEmpty()) return;
+          if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) break;
           records::CatalogueRecord record;
           record.fields = QStringList{NewLength, id, TargetDrive, artist, title, QString(), today, fromYear};
           claimed = audio.claim(id, [&](const std::function<void()>& beforeCommit) {
             return records::createCatalogueRecord(record, records::RecordForm::EntryScreen, beforeCommit);
           });
           taken.insert(id.toLower() + QStringLiteral(".dat"));
-          if (claimed) return;
+          if (claimed) break;
         }
+        proposeAfter(i);
       });
       if (id.isEmpty()) {
         seriesExhausted(alphabetic, skipped);
