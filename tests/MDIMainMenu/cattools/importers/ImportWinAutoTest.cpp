@@ -586,6 +586,35 @@ TEST_F(ImportWinAutoTest, AnIdTakenByAnotherWindowDuringTheRunIsLeftAlone) {
   EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.WAV", "M2.wav", "M3.wav"}));
 }
 
+// The next file's id is proposed as the record before it is written: another window that
+// saves that id while the next file is copied keeps it, with its audio, and the file takes
+// the id after it.
+TEST_F(ImportWinAutoTest, AnIdProposedForTheNextFileAndTakenMeanwhileIsLeftAlone) {
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  writeWav("D:\\MUSIC\\two.wav", 2000);
+  const QStringList theirs{"20.0", "M2", "C", "THEIR ARTIST", "THEIR TITLE", "", "01-05-26", "1999"};
+  QByteArray theirAudio;
+  int copies = 0;
+  cattools::setImportStepHook([&](const char* step) {
+    if (QLatin1String(step) != QLatin1String("copying") || ++copies != 2) return;
+    writeRecord("M2", theirs);
+    writeWav("C:\\ZDWAVE\\M2.WAV", 700);
+    theirAudio = testsupport::readHostFile("C:\\ZDWAVE\\M2.WAV");
+  });
+  openOn(false, false);
+  select({"one.wav", "two.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  cattools::setImportStepHook({});
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(recordValues("M1").mid(0, 4), (QStringList{"1.0", "M1", "C", "one.wav"}));
+  EXPECT_EQ(recordValues("M2"), theirs);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M2.WAV"), theirAudio);
+  EXPECT_EQ(recordValues("M3").mid(0, 4), (QStringList{"2.0", "M3", "C", "two.wav"}));
+  EXPECT_EQ(allHostNames("C:\\ZDWAVE"), (QStringList{"M1.wav", "M2.WAV", "M3.wav"}));
+}
+
 // Another window saves the id the importer is about to take, with its own audio, at each
 // moment inside the importer's write: that record and audio stay as they were (nothing
 // deleted, no second spelling of the audio beside it), and the file takes the next id.
