@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 #include <algorithm>
@@ -286,6 +287,9 @@ std::optional<QString> repairInterruptedImport() {
 void setImportStepHook(std::function<void(const char* step)> hook) { stepHook() = std::move(hook); }
 
 void importStep(const char* step) {
+  // One step at a time: a file's record is written while the next file is copied.
+  static std::mutex one;
+  std::lock_guard lock(one);
   if (stepHook()) stepHook()(step);
 }
 

@@ -1,7 +1,11 @@
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
 
+#include <QMap>
+#include <memory>
+
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
 #include "MDIMainMenu/cattools/ImportShared.h"
+#include "platform/fs/Background.h"
 #include "platform/fs/Fs.h"
 #include "platform/time/Clock.h"
 #include "records/Catalogue.h"
@@ -299,30 +303,85 @@ void ImportWinAuto::FastImportRun() {
     if (File2.Selected(i)) sources << File2.List(i);
   // A name that would put a separator or wildcard into the id is not imported.
   const auto usable = [&](const QString& source) { return !alphabetic || cattools::isUsableName(source.left(3)); };
-  // The id of the next file to import is proposed beside the window thread in the trip that
-  // goes there anyway (the listing below, then the one that writes the record of the file
-  // before it): a file costs no trip of its own for it. It is only proposed: the record is
-  // written under the id free then.
-  int proposedFor = -1;  // the index in `sources` of the file `proposed` is for
-  QString proposed;
-  QSet<QString> taken;
-  const auto proposeAfter = [&](int index) {
-    proposedFor = -1;
-    for (int next = index + 1; next < sources.size(); ++next) {
+  // The ids of the next two files to import are proposed beside the window thread in the
+  // trip that goes there anyway (the listing below, then the one that writes a record): a
+  // file costs no trip of its own for it. They are only proposed (the second as if the first
+  // were taken): each record is written under the id free then.
+  using Proposals = QMap<int, QString>;  // index in `sources` -> id
+  Proposals proposals;
+  QSet<QString> taken;  // touched only beside the window thread, by one trip at a time
+  const auto proposeAfter = [&](int index, Proposals& into) {
+    into.clear();
+    for (int next = index + 1; next < sources.size() && into.size() < 2; ++next) {
       if (!usable(sources[next])) continue;
-      proposed = freeId(sources[next], alphabetic, taken);
-      proposedFor = next;
-      return;
+      const QString id = freeId(sources[next], alphabetic, taken);
+      if (id.isEmpty()) break;
+      into.insert(next, id);
+      taken.insert(id.toLower() + QStringLiteral(".dat"));  // for the second one only
     }
+    for (const QString& id : into) taken.remove(id.toLower() + QStringLiteral(".dat"));
   };
   cattools::runOffWindowThread([&] {
     passOver([&] { taken = namesOfSeries(fs::listFiles(paths::DataDir(), QStringLiteral("*.DAT")), sources, alphabetic); });
     fs::prepareNameIndex(paths::DataDir());
     fs::prepareNameIndex(TargetDrive + QStringLiteral(":\\ZDWAVE"));
-    proposeAfter(-1);
+    proposeAfter(-1, proposals);
   });
   const QString folder = Dir1.Path();
   QStringList skipped;
+
+  // A file's record: its id made sure of as the record is written, beside the window thread.
+  // A record made meanwhile in another window (the music entry screen works during a run),
+  // or audio of the id that came meanwhile, keeps its id, and the file goes on to the next
+  // free one.
+  struct Claim {
+    QString sourceName;
+    QStringList fields;  // the record's values; its id (field 1) is set when written
+    qsizetype skipAt = 0;  // where its line goes among `skipped` when it is passed over
+    std::unique_ptr<cattools::AudioReplacement> audio;
+    QString id;  // the id the file went to; empty, or the source's own, when none could be
+    bool claimed = false;
+    Proposals next;  // for the two files after it
+    std::unique_ptr<fs::BackgroundTask> task;  // last: it ends before what it uses goes
+  };
+  const auto writeRecord = [&, alphabetic, folder, drive = TargetDrive](int index, Claim& c) {
+    for (;;) {
+      c.id = freeId(c.sourceName, alphabetic, taken);
+      if (c.id.isEmpty()) return;
+      if (cattools::isSameFile(drive, c.id, folder, c.sourceName)) break;
+      records::CatalogueRecord record;
+      record.fields = c.fields;
+      record.fields[1] = c.id;
+      c.claimed = c.audio->claim(c.id, [&](const std::function<void()>& beforeCommit) {
+        return records::createCatalogueRecord(record, records::RecordForm::EntryScreen, beforeCommit);
+      });
+      taken.insert(c.id.toLower() + QStringLiteral(".dat"));
+      if (c.claimed) break;
+    }
+    proposeAfter(index, c.next);
+  };
+  // Without asking, a file's record is written while the next file is copied: one at a time,
+  // each done (its record and audio on disk, or its failure known) before the next record is
+  // written and before the run tells how it ended. A failure of an earlier file is the one
+  // told, and a copy made meanwhile goes with the run's end.
+  std::unique_ptr<Claim> writing;
+  // Waits for the record being written and takes what became of it: false when the series is
+  // exhausted (the run ends), the FileError of its failure thrown as its own.
+  const auto settle = [&]() -> bool {
+    if (!writing) return true;
+    const std::unique_ptr<Claim> c = std::move(writing);
+    try {
+      cattools::runOffWindowThread([&] { c->task->wait(); });
+    } catch (const fs::FileError&) {
+      SourceName = c->sourceName;
+      throw;
+    }
+    proposals = c->next;
+    if (c->id.isEmpty()) return false;
+    if (!c->claimed)
+      skipped.insert(c->skipAt, c->sourceName + QStringLiteral(" (the audio of ") + c->id + QStringLiteral(" itself)"));
+    return true;
+  };
   try {
     for (int i = 0; i < sources.size(); ++i) {
       // File > Exit meanwhile: the run ends with the file in hand.
@@ -339,9 +398,15 @@ void ImportWinAuto::FastImportRun() {
       // The id is looked for in the catalogue folder beside the window thread: a folder of
       // a hundred thousand names that changes during a run may have to be read again. One
       // the operator is asked about is looked for as the asking begins.
-      if (proposedFor == i && Check1.Value() != 1) NewId = proposed;
+      const bool asking = Check1.Value() == 1;
+      if (asking || !proposals.contains(i)) {
+        if (!settle()) {
+          seriesExhausted(alphabetic, skipped);
+          return;
+        }
+      }
+      if (!asking && proposals.contains(i)) NewId = proposals.value(i);
       else cattools::runOffWindowThread([&] { NewId = freeId(SourceName, alphabetic, taken); });
-      proposedFor = -1;
       if (NewId.isEmpty()) {
         seriesExhausted(alphabetic, skipped);
         return;  // locked until "&Restart" or "&Quit"
@@ -384,10 +449,10 @@ void ImportWinAuto::FastImportRun() {
       Text4.setEnabled(false);
 
       // The measured copy waits under a name of its own until its id is made sure of.
-      cattools::AudioReplacement audio;
+      auto audio = std::make_unique<cattools::AudioReplacement>();
       cattools::CopyResult copied;
       try {
-        copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, NewId, folder, SourceName, &audio);
+        copied = cattools::CopyAndMeasure({Label5, Text1}, TargetDrive, NewId, folder, SourceName, audio.get());
       } catch (const fs::FileError& e) {
         // This source alone (its name, gone, unreadable): named at the end, the run goes on.
         // Only a failure of the audio folder or the catalogue ends the run.
@@ -400,51 +465,58 @@ void ImportWinAuto::FastImportRun() {
         skipped << SourceName + QStringLiteral(" (") + copied.whyNot + QLatin1Char(')');
         continue;
       }
-      // The id is made sure of when its record is written: a record made meanwhile in
-      // another window (the music entry screen works during a run), or audio of the id that
-      // came meanwhile, keeps its id, and this file goes on to the next free one.
       NewLength = copied.lengthText;
-      const QString artist = Text2.Text().left(20);
-      const QString title = Text3.Text().left(20);
-      const QString fromYear = Text4.Text().left(4);
+      auto claim = std::make_unique<Claim>();
+      claim->sourceName = SourceName;
       const QString today = records::dateMmDdYy(platform::time::clock().now().date());
-      bool claimed = false;
-      QString id;  // the id the file went to; empty, or the source's own, when none could be
-      // One trip beside the window thread: the id is looked for and written there, and again
-      // with the next free one when another window took it first.
-      cattools::runOffWindowThread([&] {
-        for (;;) {
-          id = freeId(SourceName, alphabetic, taken);
-          if (id.isEmpty()) return;
-          if (cattools::isSameFile(TargetDrive, id, folder, SourceName)) break;
-          records::CatalogueRecord record;
-          record.fields = QStringList{NewLength, id, TargetDrive, artist, title, QString(), today, fromYear};
-          claimed = audio.claim(id, [&](const std::function<void()>& beforeCommit) {
-            return records::createCatalogueRecord(record, records::RecordForm::EntryScreen, beforeCommit);
-          });
-          taken.insert(id.toLower() + QStringLiteral(".dat"));
-          if (claimed) break;
-        }
-        proposeAfter(i);
-      });
-      if (id.isEmpty()) {
+      claim->fields = QStringList{NewLength, QString(),  TargetDrive, Text2.Text().left(20), Text3.Text().left(20),
+                                  QString(), today, Text4.Text().left(4)};
+      claim->audio = std::move(audio);
+      // The record before this one is done first.
+      if (!settle()) {
         seriesExhausted(alphabetic, skipped);
         return;
       }
-      if (!claimed) {
-        skipped << SourceName + QStringLiteral(" (the audio of ") + id + QStringLiteral(" itself)");
+      claim->skipAt = skipped.size();
+      if (!asking) {
+        Claim& c = *claim;
+        c.task = std::make_unique<fs::BackgroundTask>([&writeRecord, &c, i] { writeRecord(i, c); });
+        writing = std::move(claim);
         continue;
       }
-      if (id != NewId) {
-        NewId = id;
+      cattools::runOffWindowThread([&] { writeRecord(i, *claim); });
+      proposals = claim->next;
+      if (claim->id.isEmpty()) {
+        seriesExhausted(alphabetic, skipped);
+        return;
+      }
+      if (!claim->claimed) {
+        skipped << SourceName + QStringLiteral(" (the audio of ") + claim->id + QStringLiteral(" itself)");
+        continue;
+      }
+      if (claim->id != NewId) {
+        NewId = claim->id;
         Label5.setCaption(QStringLiteral("File will be imported to ") + NewId + QStringLiteral(" on Drive ") +
                           TargetDrive + QStringLiteral("..."));
       }
-      if (Check1.Value() == 1)
-        dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
-                         platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));
+      dialogs().MsgBox(QStringLiteral("New File Length is: ") + NewLength + QStringLiteral(" Seconds"),
+                       platform::vbOKOnly + platform::vbInformation, QStringLiteral("Import Successful"));
+    }
+    if (!settle()) {
+      seriesExhausted(alphabetic, skipped);
+      return;
     }
   } catch (const fs::FileError& e) {
+    // The record being written is done first: its failure is the earlier one, and told.
+    try {
+      if (!settle()) {
+        seriesExhausted(alphabetic, skipped);
+        return;
+      }
+    } catch (const fs::FileError& earlier) {
+      runFailed(earlier, folder, skipped);
+      return;
+    }
     runFailed(e, folder, skipped);
     return;
   }
