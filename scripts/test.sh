@@ -47,7 +47,7 @@ ROOT=$PWD
 # tool sees neither the test thread's locks (each file handed to a reader thread after it
 # reads as a race on its descriptor) nor its reads and writes (a real race goes unseen).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
-TSAN_TESTS=(test_audio test_fs test_ui test_print test_templates)
+TSAN_TESTS=(test_audio test_ui test_fs test_print test_templates)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
 # Each program has a time limit (TSAN_LIMIT seconds): a test that hangs fails the run.
@@ -57,7 +57,13 @@ tsan_run() {
     "$TSAN_DIR/tests/$1" --gtest_brief=1 "${@:2}"
 }
 tsan_run test_audio --gtest_filter="-*ClickTracksKeepTimeAtEveryRate*"
-for program in "${TSAN_TESTS[@]:1}"; do
+# The owner-hint test runs a second copy of its program on Xvfb through Qt's xcb platform:
+# libxcb, Qt's X event queue and GLib's wake-up descriptor hand events and descriptors between
+# the window thread and Qt's X reading thread under locks and atomics of their own, which the
+# tool cannot see (none is built for it), and about half its runs report a race there. It tests
+# window-manager hints, not threads, and runs in the main run below.
+tsan_run test_ui --gtest_filter="-WindowOwnerTest.OwnedWindowsNameTheirOwnerToTheXServer"
+for program in "${TSAN_TESTS[@]:2}"; do
   tsan_run "$program"
 done
 
