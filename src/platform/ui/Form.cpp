@@ -307,18 +307,24 @@ QMargins marginsOf(const detail::ScreenPlace& p) {
 
 // What the window manager adds around a window's client area (title bar, borders): the
 // window's own once it is on the screen, else that of a window of ours on the screen (the
-// window manager gives them all the same), else none.
+// window manager gives them all the same), else none. A window the window manager is still
+// resizing is read with its frame and its client area at different sizes (the frame goes
+// first): its borders count only once its client area has the size asked for and lies within
+// its frame; until then another window's, or its own as they stand if no other has any.
 QMargins frameMarginsOf(QWidget* w) {
-  if (auto own = knownPlaceOf(w)) {
-    const QMargins m = marginsOf(*own);
-    if (!m.isNull()) return m;
-  }
+  auto aroundClient = [](const QMargins& m) {
+    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+  };
+  auto settled = [&](QWidget* window, const detail::ScreenPlace& p) {
+    const QMargins m = marginsOf(p);
+    return !m.isNull() && aroundClient(m) && p.client.size() == window->size();
+  };
+  const auto own = knownPlaceOf(w);
+  if (own && settled(w, *own)) return marginsOf(*own);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top != w && top->isVisible() && top->isWindow() && top->windowType() == Qt::Window)
-      if (auto other = knownPlaceOf(top)) {
-        const QMargins m = marginsOf(*other);
-        if (!m.isNull()) return m;
-      }
+      if (auto other = knownPlaceOf(top); other && settled(top, *other)) return marginsOf(*other);
+  if (own && aroundClient(marginsOf(*own))) return marginsOf(*own);
   return {};
 }
 
