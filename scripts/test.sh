@@ -38,7 +38,8 @@ ROOT=$PWD
 # callback (test_audio); the kept background threads of the file layer's tasks and
 # read-ahead (test_fs); catalogue loads handed to the window thread in batches (test_ui);
 # printouts drawn beside it (test_print); and the windows that use all of these, the
-# template editor's (test_templates). Under the private print queue, so that the printing
+# template editor's (test_templates) and the importers' (test_importers: the fast importer
+# writes a file's record beside the window thread while it copies the next). Under the private print queue, so that the printing
 # tests that need one run too; scripts/tsan.supp lists the Qt internals left unchecked, and
 # why. The ten-minute click tracks are left to the main run (they test timing, not
 # threads, and are slow here). Tests start child processes with posix_spawn
@@ -47,7 +48,7 @@ ROOT=$PWD
 # tool sees neither the test thread's locks (each file handed to a reader thread after it
 # reads as a race on its descriptor) nor its reads and writes (a real race goes unseen).
 TSAN_DIR=${TSAN_DIR:-build-tsan}
-TSAN_TESTS=(test_audio test_ui test_fs test_print test_templates)
+TSAN_TESTS=(test_audio test_ui test_fs test_print test_templates test_importers)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDRA_WERROR=ON -DZEDRA_TSAN=ON -DZEDRA_UNITY=ON
 cmake --build "$TSAN_DIR" -j"$JOBS" --target "${TSAN_TESTS[@]}"
 # Each program has a time limit (TSAN_LIMIT seconds): a test that hangs fails the run.
