@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/time/Clock.h"
 
@@ -58,6 +60,24 @@ class ChildProcess {
   int status_ = -1;
   QByteArray said_;
 };
+
+// A moment in each hour of the day (minute 7 x hour, 30 s) and the time announcement due then,
+// named here as the station records them, on the 12-hour clock (12 for the hours after
+// midnight and noon): C:\ZDTIME\T<hhmm>.WAV. Written apart from the players' own naming, so
+// that a wrong name there shows.
+struct HourlyAnnouncement {
+  QTime at;
+  QString file;
+};
+inline std::vector<HourlyAnnouncement> announcementInEveryHour() {
+  std::vector<HourlyAnnouncement> v;
+  for (int hour = 0; hour < 24; ++hour) {
+    const QTime at(hour, (hour * 7) % 60, 30);
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    v.push_back({at, QString("C:\\ZDTIME\\T%1%2.WAV").arg(h12, 2, 10, QChar('0')).arg(at.minute(), 2, 10, QChar('0'))});
+  }
+  return v;
+}
 
 class ZedraTest : public ::testing::Test {
  protected:

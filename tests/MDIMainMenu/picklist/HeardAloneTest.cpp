@@ -28,6 +28,18 @@ class HeardAloneTest : public MonitorTest {
     put(paths::SpotDrStDta(), "\"1\"\r\n");
   }
 
+  // The day log holds each song and spot of `lineup` once, in its order (liners and legal IDs
+  // are left aside: a lineup's legal ID plays under a song's tail).
+  static void expectEachLoggedOnce(const QStringList& lineup) {
+    QStringList heard;
+    for (const QString& id : lineup)
+      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
+    QStringList loggedHere;
+    for (const QString& id : logged())
+      if (!id.startsWith('L')) loggedHere << id;
+    EXPECT_EQ(loggedHere, heard);
+  }
+
   static bool alone(const QString& file) {
     const QString id = file.mid(file.lastIndexOf('\\') + 1);
     return id.startsWith('S') || file.contains("ZDTIME", Qt::CaseInsensitive);
@@ -99,13 +111,7 @@ TEST_F(HeardAloneTest, ASpotAfterAnItemEndingFirstWaitsForTheSongBeforeIt) {
     for (int named : namedWhileWaiting) EXPECT_EQ(named, spotEvent);
     if (c.passes == 1) {
       EXPECT_FALSE(p.isLoaded());
-      QStringList heard;
-      for (const QString& id : c.lineup)
-        if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
-      QStringList loggedHere;
-      for (const QString& id : logged())
-        if (!id.startsWith('L')) loggedHere << id;
-      EXPECT_EQ(loggedHere, heard);  // each logged once
+      expectEachLoggedOnce(c.lineup);
     } else {
       EXPECT_EQ(logged().count(c.spot), c.passes);
       event([&] { p.EndRunCommand.click(); });
@@ -296,13 +302,7 @@ TEST_F(HeardAloneTest, ContinueEndsTheHoldInTheRecordWhileTheNextEventWaits) {
     play(8000);
     EXPECT_EQ(starts.value(0), c.resumedWith);
     EXPECT_FALSE(q.isLoaded());
-    QStringList heard;
-    for (const QString& id : c.lineup)
-      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
-    QStringList loggedHere;
-    for (const QString& id : logged())
-      if (!id.startsWith('L')) loggedHere << id;
-    EXPECT_EQ(loggedHere, heard);  // each logged once
+    expectEachLoggedOnce(c.lineup);
   }
 }
 

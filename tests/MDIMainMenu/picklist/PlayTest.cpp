@@ -245,12 +245,7 @@ TEST_F(PlayTest, PauseTimeAndMarkerEvents) {
 }
 
 TEST_F(PlayTest, ATimeEventPlaysTheAnnouncementOfItsMinuteInEveryHourOfTheDay) {
-  // The 12-hour clock's name for each hour: 12 for the hours after midnight and noon.
-  for (int hour = 0; hour < 24; ++hour) {
-    const QTime at(hour, (hour * 7) % 60, 30);
-    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-    const QString file =
-        QString("C:\\ZDTIME\\T%1%2.WAV").arg(h12, 2, 10, QChar('0')).arg(at.minute(), 2, 10, QChar('0'));
+  for (const auto& [at, file] : testsupport::announcementInEveryHour()) {
     SCOPED_TRACE(at.toString().toStdString() + " " + file.toStdString());
     testsupport::runResetHooks();
     clearZedra();
