@@ -65,6 +65,8 @@ class ImportWin : public ui::Form {
   void chooseRecord();
   void showSourceLists();
   void writeImPath();
+  // "&Quit" and "&Restart": the folder for the next opening, a failure logged, never told.
+  void rememberFolder();
   void openEntryScreen();
   // A failure that left the old audio in place: with its old record (`nothingChanged`), or
   // with the new length the record could not be given back.

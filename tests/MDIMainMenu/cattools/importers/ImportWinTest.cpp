@@ -559,6 +559,38 @@ TEST_F(ImportWinTest, QuitReopensTheEntryScreenOfTheHandOverAndTheCloseBoxOnlyCl
   EXPECT_FALSE(forms::get<RecordASong>().isLoaded());
 }
 
+// Remembering the folder is a convenience: an IMPATH.DTA that cannot be written is logged,
+// never told, and "&Restart" and "&Quit" do what they say.
+TEST_F(ImportWinTest, RestartAndQuitGoOnWhenTheFolderCannotBeRemembered) {
+  writeRecord("M8", {"[New]", "M8", "C", "A", "T", "", "01-01-26", "1999"});
+  writeRecord("M9", {"[New]", "M9", "C", "A", "T", "", "01-01-26", "1999"});
+  records::writeImportRequest({"M9", "C", "2"});
+  open();
+  fs::injectFault(records::paths::ImPathDta(), fs::PermissionDenied);
+  // A restart opens the window afresh: it reads the hand-over again.
+  records::writeImportRequest({"M8", "C", "2"});
+  event([&] { w().Command3_Click(); });
+  ui::test::finishLoads();
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_EQ(w().PresetId, "M8");
+  EXPECT_EQ(w().File1.FileName(), "M8.DAT");
+
+  event([&] { w().Command2_Click(); });
+  EXPECT_FALSE(w().isLoaded());
+  EXPECT_TRUE(forms::get<RecordASong>().isVisible());
+  EXPECT_TRUE(boxes().transcript().empty());
+  fs::clearFaults();
+  EXPECT_FALSE(exists(records::paths::ImPathDta()));
+  const QStringList log = lines(records::paths::ZdErrorLog());
+  ASSERT_EQ(log.size(), 2);
+  for (const QString& line : log) {
+    EXPECT_TRUE(line.startsWith("\"Z ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(" C:\\ZEDRA\\IMPATH.DTA Not Written: ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("(70): the import folder ")) << line.toStdString();
+  }
+  forms::get<RecordASong>().unload();
+}
+
 // C:\ZDDATA read-only or full, or C:\ZEDRA (where the crash mark goes) read-only: the record
 // or the mark cannot be written, so nothing is imported. The "Not Saved" box names the folder,
 // the item keeps its old audio with its old record, and Import Now pressed again once the
