@@ -245,6 +245,11 @@ void RecorderScreen::Form_Load() {
 
   // Each step is passed over when it fails.
   fillFromHandOff();
+  // A take of this item a crash cut short: the audio it would have replaced is whole.
+  try {
+    Recorder::removeLeftoverTake(records::audioFileName(itemDrive(), item(2), QStringLiteral(".WAV")));
+  } catch (const FileError&) {
+  }
   // What the takes of this opening are put over.
   try {
     seen_ = lookNow();
@@ -325,8 +330,10 @@ void RecorderScreen::showDate(const QString& date, ui::TextBox& mm, ui::TextBox&
 }
 
 void RecorderScreen::Form_Unload(int& /*Cancel*/) {
-  // Closing ends a take in progress and saves it as the item's audio; nothing is written.
-  // A take that would go over another window's work meanwhile is dropped, and told.
+  // Closing ends a take in progress but never keeps it: a window closed is not a save. The
+  // take is dropped, so the item keeps its audio with the length its record holds (a new
+  // item stays without audio); nothing is written. The box says so, or, when another window
+  // wrote the item meanwhile, says that.
   WaveRecorder.Stop();
   takeRunning_ = false;
   if (WaveRecorder.takeHeld()) {
@@ -335,13 +342,16 @@ void RecorderScreen::Form_Unload(int& /*Cancel*/) {
       now = lookNow();
     } catch (const FileError&) {
     }
-    if (now && *now == seen_) {
-      WaveRecorder.saveTake();
+    WaveRecorder.discardTake();
+    const QString id = item(2);
+    if (now && *now != seen_) {
+      dialogs().MsgBox(id + QStringLiteral(" was changed in another window while it was being recorded here.\n"
+                                           "The take was not kept."),
+                       platform::vbOKOnly + platform::vbExclamation, id + QStringLiteral(".dat Was Changed"));
     } else {
-      WaveRecorder.discardTake();
-      dialogs().MsgBox(item(2) + QStringLiteral(" was changed in another window while it was being recorded here.\n"
-                                                "The take was not kept."),
-                       platform::vbOKOnly + platform::vbExclamation, item(2) + QStringLiteral(".dat Was Changed"));
+      dialogs().MsgBox(QStringLiteral("The take was not kept: the recorder was closed before it was saved.\n") + id +
+                           QStringLiteral(" stays as it was before the take."),
+                       platform::vbOKOnly + platform::vbInformation, kErrorTitle);
     }
   }
   MMControl1.setCommand(QStringLiteral("Close"));

@@ -44,6 +44,7 @@
 #include "MDIMainMenu/shell/ZDHelp.h"
 #include "MDIMainMenu/shell/frmAbout.h"
 #include "MDIMainMenu/shell/frmSplash.h"
+#include "platform/audio/WaveRecorder.h"
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
 #include "records/Paths.h"
@@ -234,6 +235,10 @@ void MDIFormMainMenu::Form_Load() {
   records::cutTornLogTails();
   // A one-file import a crash cut short: the record gets the length of the audio it has.
   const std::optional<QString> importNotRepaired = cattools::repairInterruptedImport();
+  // Takes a crash cut short: the audio each would have replaced is whole. Drive C's audio and
+  // time-announcement folders now; an item on another drive at its next opening in a recorder.
+  for (const QString& folder : {QStringLiteral("C:") + paths::WaveFolder(), paths::TimeDir()})
+    passOver([&] { platform::audio::WaveRecorder::removeLeftoverTakes(folder); });
 
   setCaption(shell::captionPrefix() + readSettings(paths::CustomDta(), 1).at(0));
 

@@ -34,6 +34,11 @@ std::set<WaveRecorder*>& recording() {
   static std::set<WaveRecorder*> s;
   return s;
 }
+// Every recorder of the process: whose takes are not left over.
+std::set<WaveRecorder*>& everyRecorder() {
+  static std::set<WaveRecorder*> s;
+  return s;
+}
 
 int pcmSubtype(int bits) {
   switch (bits) {
@@ -77,10 +82,12 @@ std::optional<WaveFormat> WaveFormat::fromSetting(const QString& text) {
 
 // ---- WaveRecorder -----------------------------------------------------------------
 
-WaveRecorder::WaveRecorder(QObject* parent) : QObject(parent) {}
+WaveRecorder::WaveRecorder(QObject* parent) : QObject(parent) { everyRecorder().insert(this); }
 
 WaveRecorder::~WaveRecorder() {
+  everyRecorder().erase(this);
   if (recording_) finishTake();
+  discardTake();  // no owner is left to save it
   stopTimer();
 }
 
@@ -130,8 +137,28 @@ void WaveRecorder::report(const QString& message) {
   post([this, message] { emit fault(message); });
 }
 
+QString WaveRecorder::takeEnding() { return QStringLiteral(".~take"); }
+
 std::filesystem::path WaveRecorder::takePath(const std::filesystem::path& target) {
-  return target.string() + ".~take";
+  return target.string() + takeEnding().toStdString();
+}
+
+bool WaveRecorder::ownsTake(const std::filesystem::path& temp) const {
+  return (recording_ || held_) && temp_ == temp;
+}
+
+void WaveRecorder::removeLeftoverTake(const QString& winPath) {
+  const QString take = winPath + takeEnding();
+  if (!platform::fs::fileExists(take)) return;
+  const std::filesystem::path host = platform::fs::resolve(take);
+  for (const WaveRecorder* r : everyRecorder())
+    if (r->ownsTake(host)) return;
+  platform::fs::Kill(take);
+}
+
+void WaveRecorder::removeLeftoverTakes(const QString& winFolder) {
+  for (const QString& name : platform::fs::listFiles(winFolder, QLatin1Char('*') + takeEnding()))
+    removeLeftoverTake(winFolder + QLatin1Char('\\') + name.chopped(takeEnding().size()));
 }
 
 namespace {
@@ -239,11 +266,9 @@ void WaveRecorder::Recording() {
   writer_ = std::thread([this] { writerLoop(); });
   recording_ = true;
   recording().insert(this);
-  // Ending the program at once still closes the take with everything captured.
-  finaliserId_ = platform::addEndProgramFinaliser([this] {
-    Stop();
-    saveTake();
-  });
+  // Ending the program at once still closes the take with everything captured (and drops
+  // it when it is held for its owner).
+  finaliserId_ = platform::addEndProgramFinaliser([this] { finalise(); });
   startTimer();
   post([this] { emit OnStart(); });
 }
@@ -411,12 +436,14 @@ void WaveRecorder::Stop() {
   if (recording_) finishTake();
 }
 
+void WaveRecorder::finalise() {
+  Stop();
+  discardTake();
+}
+
 void WaveRecorder::finaliseAll() {
   const std::set<WaveRecorder*> active = recording();
-  for (WaveRecorder* r : active) {
-    r->Stop();
-    r->saveTake();
-  }
+  for (WaveRecorder* r : active) r->finalise();
 }
 
 qint64 WaveRecorder::Position() const { return captured_.load() * 1000 / takeFormat_.rate; }

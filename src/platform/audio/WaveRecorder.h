@@ -26,7 +26,11 @@
 // With setHoldTake(true) a take that ends is closed and synced but not renamed: it waits
 // whole at its temporary name (takeHeld()) until the owner, having made sure that nothing
 // else put audio under FileName meanwhile, saves it (saveTake) or drops it (discardTake).
-// A held take left when the program ends is saved as any other.
+// A held take left when the program ends is dropped: only its owner can write what goes
+// with it (a record's length), and FileName stays whole as it was.
+//
+// A temporary file left by a crash, a kill or a power cut is no take of anyone: the audio it
+// would have replaced is whole. removeLeftoverTake(s) removes it.
 //
 // A take that cannot start (no input device, a file that cannot be created) raises
 // fault(message) and no OnStart; State() stays closed and an earlier take under the
@@ -125,6 +129,14 @@ class WaveRecorder : public QObject {
   // Ends every take in progress (the program is ending).
   static void finaliseAll();
 
+  // Removes the temporary file a crash left beside the file (Windows path, "D:\ZDWAVE\M1.WAV"),
+  // or beside every file of a folder (removeLeftoverTakes); a take of this process under way
+  // or held there stays. FileError when the folder cannot be read or the file removed.
+  static void removeLeftoverTake(const QString& winPath);
+  static void removeLeftoverTakes(const QString& winFolder);
+  // The ending of those temporary files' names (".~take").
+  static QString takeEnding();
+
   // How often the window thread looks at the take (meters, limit, faults), and how
   // often the writer writes what was captured, ms.
   static constexpr int kDrainMs = 50;
@@ -161,6 +173,10 @@ class WaveRecorder : public QObject {
   void stopTimer();
   void tick();
   void report(const QString& message);
+  // The program is ending: a take in progress ends, and one held for its owner is dropped.
+  void finalise();
+  // Whether this recorder's take (under way or held) is at that host path.
+  bool ownsTake(const std::filesystem::path& temp) const;
   template <class F>
   void post(F f);
 

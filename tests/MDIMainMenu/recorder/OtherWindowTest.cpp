@@ -138,8 +138,8 @@ TEST_F(RecorderTest, AStopAfterAnotherWindowWroteTheItemAsksBeforeItsTakeGoesOve
   }
 }
 
-// Closing the window during a take keeps the take as the item's audio, unless another window
-// wrote the item meanwhile: then the take is dropped and a box says so.
+// Closing the window during a take drops the take; when another window wrote the item
+// meanwhile, the box says that, and the item stays as that window made it.
 TEST_F(RecorderTest, ClosingDuringATakeNeverPutsItOverAnotherWindowsImport) {
   storeFormat(8000, 16, 1);
   handOff(kSongHandOff);

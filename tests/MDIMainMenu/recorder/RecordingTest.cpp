@@ -6,10 +6,12 @@
 #include <QDir>
 
 #include "MDIMainMenu/catalogue/RecordSpot.h"
+#include "MDIMainMenu/shell/MDIFormMainMenu.h"
 #include "RecorderFixture.h"
 #include "ScriptedCapture.h"
 #include "platform/fs/Fs.h"
 #include "records/Numbers.h"
+#include "records/Paths.h"
 
 using namespace rectest;
 using testsupport::ScriptedCapture;
@@ -219,33 +221,117 @@ TEST_F(RecorderTest, ATakeEndedByItsInputIsSavedOnTheMusicScreenToo) {
 
 // ---- Closing and ending during a take ---------------------------------------------
 
-TEST_F(RecorderTest, ClosingDuringATakeStopsItAndWritesNothing) {
+// A window closed is not a save: the close box stops the take and drops it, so the item's
+// record and audio stay as they were (a new item stays without audio), and a box says so.
+TEST_F(RecorderTest, ClosingDuringATakeDropsItAndLeavesRecordAndAudioAsTheyWere) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    QStringList handOff;
+    int oldAudioMs;      // 0: the item has no audio
+    bool takeFirst;      // a take stopped and saved before the one closed
+  };
+  const QStringList song{"5", "M1", "C", "The Artist", "The Song", "B", "06-15-01", "1999"};
+  const Case cases[] = {
+      {"re-record of a song with audio", Kind::Music, song, 5000, false},
+      {"a new spot", Kind::Spot, spotHandOff(""), 0, false},
+      {"a second take after a saved one", Kind::Music, song, 5000, true},
+  };
   storeFormat(8000, 16, 1);
-  handOff(spotHandOff(""));
-  RecorderScreen& s = open(Kind::Spot);
-  press(s.RecordBtn);
-  record(1000);
-  event([&] { s.unload(platform::ui::vbFormControlMenu); });
-  deliver();
-  EXPECT_EQ(s.WaveRecorder.State(), WaveRecorder::StateClosed);
-  EXPECT_EQ(ScriptedCapture::active(), nullptr);
-  EXPECT_EQ(lines("C:\\ZDDATA\\S12.DAT")[0], "\"[New]\"");
-  EXPECT_EQ(readWave("C:\\ZDWAVE\\S12.WAV").frames, 8000);
-  EXPECT_FALSE(forms::get<RecordSpot>().isLoaded()) << "the close box opens no entry screen";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes().clear();
+    const QString id = c.handOff[1];
+    const QString wav = "C:\\ZDWAVE\\" + id + ".WAV";
+    const QString dat = "C:\\ZDDATA\\" + id + ".DAT";
+    if (exists(wav)) platform::fs::Kill(wav);
+    if (c.oldAudioMs > 0) writeWav(wav, c.oldAudioMs);
+    handOff(c.handOff);
+    RecorderScreen& s = open(c.kind);
+    if (c.takeFirst) {
+      press(s.RecordBtn);
+      record(2000);
+      press(s.StopBtn);
+    }
+    const QByteArray recordBefore = testsupport::readHostFile(dat);
+    const QByteArray audioBefore = exists(wav) ? testsupport::readHostFile(wav) : QByteArray();
+
+    press(s.RecordBtn);
+    record(3000);
+    boxes().expectMsgBox(platform::vbOK);
+    event([&] { s.unload(platform::ui::vbFormControlMenu); });
+    deliver();
+    EXPECT_EQ(s.WaveRecorder.State(), WaveRecorder::StateClosed);
+    EXPECT_EQ(ScriptedCapture::active(), nullptr);
+    ASSERT_EQ(boxes().transcript().size(), 1u);
+    EXPECT_EQ(lastBox().title, "Zedra Recorder");
+    EXPECT_EQ(lastBox().text, "The take was not kept: the recorder was closed before it was saved.\n" + id +
+                                  " stays as it was before the take.");
+    EXPECT_EQ(testsupport::readHostFile(dat), recordBefore);
+    EXPECT_EQ(exists(wav) ? testsupport::readHostFile(wav) : QByteArray(), audioBefore);
+    EXPECT_FALSE(exists(wav + ".~take")) << "nothing is left beside the audio";
+    if (c.takeFirst) {
+      EXPECT_EQ(lines(dat)[0], "\"2.0\"");
+      EXPECT_EQ(readWave(wav).frames, 16000) << "the saved take and its length";
+    }
+    EXPECT_FALSE(forms::get<RecordSpot>().isLoaded()) << "the close box opens no entry screen";
+  }
 }
 
-TEST_F(RecorderTest, TakeInProgressIsAValidWaveWhenTheProgramEnds) {
+// The program ending during a take (File > Exit) drops it as the close box does.
+TEST_F(RecorderTest, TheProgramEndingDuringATakeDropsIt) {
   storeFormat(8000, 16, 2);
-  handOff(spotHandOff(""));
-  RecorderScreen& s = open(Kind::Spot);
+  writeWav("C:\\ZDWAVE\\M1.WAV", 5000);
+  handOff({"5", "M1", "C", "The Artist", "The Song", "B", "06-15-01", "1999"});
+  const QByteArray recordBefore = testsupport::readHostFile("C:\\ZDDATA\\M1.DAT");
+  const QByteArray audioBefore = testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV");
+  RecorderScreen& s = open(Kind::Music);
   press(s.RecordBtn);
   record(1500);
   EXPECT_THROW(platform::endProgram(), platform::ProgramEnded);
   EXPECT_EQ(s.WaveRecorder.State(), WaveRecorder::StateClosed);
-  const Wave w = readWave("C:\\ZDWAVE\\S12.WAV");
-  ASSERT_TRUE(w.opened);
-  EXPECT_EQ(w.channels, 2);
-  EXPECT_EQ(w.frames, 12000);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDDATA\\M1.DAT"), recordBefore);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV"), audioBefore);
+  EXPECT_FALSE(exists("C:\\ZDWAVE\\M1.WAV.~take"));
+}
+
+// A take a crash cut short (kill -9, a power cut) is left beside the audio it would have
+// replaced, which is whole: drive C's are removed at the next start, and an item's on any
+// drive at its next opening in a recorder. A take under way is never one of them.
+TEST_F(RecorderTest, TakesACrashLeftAreRemovedAtStartAndAtTheItemsOpening) {
+  makeDrive('D');
+  platform::fs::MkDir("D:\\ZDWAVE");
+  makeDir("C:\\ZDTIME");
+  writeWav("C:\\ZDWAVE\\M1.WAV", 500);
+  const QByteArray audio = testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV");
+  for (const char* left : {"C:\\ZDWAVE\\M1.WAV.~take", "C:\\ZDWAVE\\m2.wav.~take", "C:\\ZDTIME\\T0130.WAV.~take",
+                           "D:\\ZDWAVE\\M7.WAV.~take"})
+    writeWav(left, 300);
+
+  testsupport::writeHostFile(records::paths::RegOcxDta(), "1\r\n");
+  forms::get<MDIFormMainMenu>().show();
+  EXPECT_TRUE(boxes().transcript().empty());
+  for (const char* gone : {"C:\\ZDWAVE\\M1.WAV.~take", "C:\\ZDWAVE\\m2.wav.~take", "C:\\ZDTIME\\T0130.WAV.~take"})
+    EXPECT_FALSE(exists(gone)) << gone;
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDWAVE\\M1.WAV"), audio);
+  EXPECT_TRUE(exists("D:\\ZDWAVE\\M7.WAV.~take")) << "other drives are not walked at start";
+
+  // The item's opening; then a take of its own under way stays while another screen opens.
+  storeFormat(8000, 16, 1);
+  handOff({"[New]", "M7", "D", "A", "T", "B", "06-15-01", "1999"});
+  RecorderScreen& music = open(Kind::Music);
+  EXPECT_FALSE(exists("D:\\ZDWAVE\\M7.WAV.~take"));
+  press(music.RecordBtn);
+  record(500);
+  ASSERT_TRUE(exists("D:\\ZDWAVE\\M7.WAV.~take"));
+  handOff({"[New]", "M7", "D", "A", "T", "", "06-15-01", "", "J", ""}, /*alsoRecord=*/false);
+  RecorderScreen& spot = open(Kind::Spot);
+  event([&] { platform::audio::WaveRecorder::removeLeftoverTakes("D:\\ZDWAVE"); });
+  EXPECT_TRUE(exists("D:\\ZDWAVE\\M7.WAV.~take")) << "the take under way stays";
+  press(music.StopBtn);
+  EXPECT_EQ(readWave("D:\\ZDWAVE\\M7.WAV").frames, 4000);
+  event([&] { spot.unload(); });
+  event([&] { music.unload(); });
 }
 
 // ---- "&Start" that cannot record --------------------------------------------------
