@@ -333,7 +333,10 @@ void RecorderScreen::Form_Unload(int& /*Cancel*/) {
   // Closing ends a take in progress but never keeps it: a window closed is not a save. The
   // take is dropped, so the item keeps its audio with the length its record holds (a new
   // item stays without audio); nothing is written. The box says so, or, when another window
-  // wrote the item meanwhile, says that.
+  // wrote the item meanwhile, says that. The take's watch goes first: ticking under the
+  // box, it would run the stop action and show "File Saved".
+  Timer2.setEnabled(false);
+  Timer1.setEnabled(false);
   WaveRecorder.Stop();
   takeRunning_ = false;
   if (WaveRecorder.takeHeld()) {

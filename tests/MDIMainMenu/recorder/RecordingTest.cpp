@@ -258,9 +258,15 @@ TEST_F(RecorderTest, ClosingDuringATakeDropsItAndLeavesRecordAndAudioAsTheyWere)
 
     press(s.RecordBtn);
     record(3000);
-    boxes().expectMsgBox(platform::vbOK);
+    // While the box is up the window's timers and the recorder's events go on.
+    QString statusUnderTheBox;
+    boxes().expectMsgBox(platform::vbOK, [&] {
+      advance(2000);
+      statusUnderTheBox = s.Text6.Text();
+    });
     event([&] { s.unload(platform::ui::vbFormControlMenu); });
     deliver();
+    EXPECT_NE(statusUnderTheBox, kFileSaved);
     EXPECT_EQ(s.WaveRecorder.State(), WaveRecorder::StateClosed);
     EXPECT_EQ(ScriptedCapture::active(), nullptr);
     ASSERT_EQ(boxes().transcript().size(), 1u);
