@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/fs/Fs.h"
 #include "platform/launch/Launcher.h"
@@ -282,9 +283,9 @@ Quendrel::KnownLog* Quendrel::knownLog(const QString& path) {
   return nullptr;
 }
 
-void Quendrel::rememberLog(const QString& path, qint64 size) {
-  if (KnownLog* known = knownLog(path)) known->size = size;
-  else knownLogs_.append({path, size});
+void Quendrel::rememberLog(const QString& path, const fs::ReadMark& mark) {
+  if (KnownLog* known = knownLog(path)) known->mark = mark;
+  else knownLogs_.append({path, mark});
 }
 
 void Quendrel::LoadLog() {
@@ -350,13 +351,14 @@ bool Quendrel::loadFile(const QString& name) {
     // Any other failure to read: this file adds no rows, and a save over it keeps it whole.
     dialogs().MsgBox("Error # " + QString::number(n) + " Loading " + name, vbOKOnly + vbCritical,
                      "Will try to continue...");
-    rememberLog(path, 0);
+    rememberLog(path, fs::ReadMark::of({}));
     return true;
   }
   Text5.setText("Loading " + name);
   Text5.Refresh();
-  // A torn last record is no row (it is passed over), so it is not counted as read either.
-  rememberLog(path, bytes.lastIndexOf('\n') + 1);
+  // A last record with no line end is no row (it is passed over), so it is not counted as
+  // read either: the save keeps it once an append has ended it.
+  rememberLog(path, fs::ReadMark::of(bytes.left(bytes.lastIndexOf('\n') + 1)));
   addRows(bytes);
   return true;
 }
@@ -701,16 +703,16 @@ void Quendrel::saveFile(const QString& name) {
   const QString dir = Dir1.Path();
   const QString target = dir.size() <= 3 ? dir + name : dir + '\\' + name;
   // What the save replaces: a log as the window read it (or last wrote it), else the file as
-  // it stood when the operator was asked (nothing, for a new file). Lines the players append
+  // it stands when the operator is asked (nothing, for a new file). Lines the players append
   // after that are kept.
-  qint64 sizeRead = -1;
+  std::optional<fs::ReadMark> mark;
   if (const KnownLog* known = knownLog(target)) {
-    sizeRead = known->size;
+    mark = known->mark;
   } else {
     try {
-      sizeRead = fs::wholeRecordsLength(target);
+      mark = fs::markRecords(fs::readAll(target), records::isWholePlayLogTail);
     } catch (const fs::FileError& e) {
-      if (e.number() == fs::FileNotFound) sizeRead = 0;  // else the write meets the error and says so
+      if (e.number() == fs::FileNotFound) mark = fs::ReadMark::of({});  // else the write meets the error and says so
     }
   }
   if (File1.ListCount() == 1 &&
@@ -722,15 +724,27 @@ void Quendrel::saveFile(const QString& name) {
   const QByteArray bytes = gridBytes();
   for (;;) {
     try {
-      if (sizeRead >= 0) {
+      if (mark) {
         // Records appended since follow the saved rows, and the grid shows them too.
-        const QByteArray added = fs::rewriteKeepingAppends(target, sizeRead, bytes);
-        rememberLog(target, bytes.size() + added.size());
-        if (!added.isEmpty()) {
+        const fs::KeptAppends r = fs::rewriteKeepingAppends(target, *mark, bytes, records::isWholePlayLogTail);
+        if (!r.written) {
+          // Another window saved or erased the file meantime: what it wrote is not this
+          // window's to drop unasked. OK writes over the file as it is now.
+          if (dialogs().MsgBox(name + " was changed by another window since it was loaded here.\nSelecting <OK> "
+                               "will overwrite it with the rows shown here; what they do not show will be lost.",
+                               vbOKCancel + vbExclamation, "Log Changed") != vbOK) {
+            Text5.setText(name + " Was Not Saved");
+            return closeFrame();
+          }
+          mark = r.mark;
+          continue;
+        }
+        rememberLog(target, r.mark);
+        if (!r.appended.isEmpty()) {
           ui::Grid& g = MSFlexGrid1;
           const bool emptyRowLeft = RowCount == 0;
           const int before = RowCount;
-          addRows(added);
+          addRows(r.appended);
           if (emptyRowLeft && RowCount > before) g.RemoveItem(1);
           g.setNumberedRows(RowCount);
           g.Refresh();
@@ -777,12 +791,13 @@ void Quendrel::Command6_Click() {
   // Created by an append that writes nothing: a record a player appended since the delete
   // stays, and the players go on appending to this same file.
   try {
-    fs::appendDurable(path, QByteArray());
+    fs::appendDurable(path, QByteArray(), records::isWholePlayLogTail);
   } catch (const fs::FileError& e) {
     dialogs().MsgBox(LogName + " could not be created again; the players create it with their next entry.",
                      vbOKOnly + vbExclamation, "Unanticipated Error # " + QString::number(e.number()));
   }
-  if (KnownLog* known = knownLog(path)) known->size = 0;
+  // The erase is this window's own change: what is appended after it is kept by a save.
+  if (KnownLog* known = knownLog(path)) known->mark = fs::ReadMark::of({});
   changeDir(records::paths::ZedraDir());
   Command21_Click();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
 #include "records/PlayerFiles.h"
 
@@ -163,16 +164,17 @@ class Quendrel : public ui::Form {
   QByteArray gridBytes() const;
   QString dayLogPath(const QString& name) const;
 
-  // Each log file the window read (one, or the seven of "ALL") or wrote, with the length
+  // Each log file the window read (one, or the seven of "ALL"), wrote or erased, with the mark
   // of its whole records then: the day logs grow while shown, and a save over any of them
-  // keeps whatever was appended after it.
+  // keeps whatever was appended after exactly those bytes. A file that no longer begins with
+  // them was changed by another window: the save asks before it writes over that.
   struct KnownLog {
     QString path;
-    qint64 size;
+    platform::fs::ReadMark mark;
   };
   QList<KnownLog> knownLogs_;
   KnownLog* knownLog(const QString& path);
-  void rememberLog(const QString& path, qint64 size);
+  void rememberLog(const QString& path, const platform::fs::ReadMark& mark);
   bool loadingAll_ = false;
   std::string keyBuffer_;
 };

@@ -282,12 +282,17 @@ int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogR
   });
 }
 
+bool isWholePlayLogTail(const QByteArray& tail) { return isWholeQuotedRecord(tail, 5); }
+
 void cutTornLogTails() {
-  QStringList logs{paths::ZdErrorLog()};
-  for (const QString& name : paths::dayLogNames()) logs << paths::TemplateDir() + u'\\' + name;
-  for (const QString& log : logs) {
+  // The error log's records are one quoted text each.
+  const platform::fs::WholeTail wholeError = [](const QByteArray& tail) { return isWholeQuotedRecord(tail, 1); };
+  QList<std::pair<QString, platform::fs::WholeTail>> logs{{paths::ZdErrorLog(), wholeError}};
+  for (const QString& name : paths::dayLogNames())
+    logs.append({paths::TemplateDir() + u'\\' + name, isWholePlayLogTail});
+  for (const auto& [log, whole] : logs) {
     try {
-      platform::fs::cutTornTail(log);
+      platform::fs::cutTornTail(log, whole);
     } catch (const platform::fs::FileError& e) {
       std::fprintf(stderr, "zedra: %s: its last record may be torn (%s)\n", qPrintable(log), e.what());
     }

@@ -201,10 +201,15 @@ int readPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogR
 // hold until `each` returns. Returns the number of records.
 using PlayLogFields = std::array<std::string_view, 5>;
 int scanPlayLog(const QByteArray& bytes, const std::function<void(const PlayLogFields&)>& each);
+// Whether a day log's bytes after its last line feed are one whole record (five quoted
+// values) lacking only its line end: such a record is kept and given its line end, while
+// anything else there is part of a record torn by a crash and is cut.
+bool isWholePlayLogTail(const QByteArray& tail);
 // At a program's start, before anything reads them: cuts each day log and the error log back
 // to its last line end (platform::fs::cutTornTail), so that a record torn by a crash or the
-// NUL bytes of a power cut never show as a row. A log that cannot be repaired is named on
-// the standard error; the program starts regardless.
+// NUL bytes of a power cut never show as a row; a whole last record that lacks only its line
+// end gets it instead. A log with nothing to mend is not written. A log that cannot be
+// repaired is named on the standard error; the program starts regardless.
 void cutTornLogTails();
 // The players' warning in their notice box when the disk is full.
 inline QString diskFullWarning() {

@@ -120,11 +120,37 @@ void TextWriter::save(const QString& winPath) const { platform::fs::writeAtomic(
 
 void writeValues(const QString& winPath, const Record& onePerLine) { TextWriter().values(onePerLine).save(winPath); }
 
+bool isWholeQuotedRecord(const QByteArray& tail, int fields) {
+  qsizetype size = tail.size();
+  if (size > 0 && tail.at(size - 1) == '\r') --size;
+  const char* s = tail.constData();
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  qsizetype pos = 0;
+  for (int f = 0; f < fields; ++f) {
+    while (pos < size && blank(s[pos])) ++pos;
+    if (pos >= size || s[pos] != '"') return false;
+    for (++pos; pos < size && s[pos] != '"'; ++pos)
+      if (s[pos] == '\0' || s[pos] == '\r' || s[pos] == '\n') return false;
+    if (pos >= size) return false;  // torn inside the value
+    ++pos;
+    while (pos < size && blank(s[pos])) ++pos;
+    if (f + 1 < fields) {
+      if (pos >= size || s[pos] != ',') return false;
+      ++pos;
+    }
+  }
+  return fields > 0 && pos == size;
+}
+
 void appendRecord(const QString& winPath, const Record& record, AppendSync sync,
                   std::function<void(const QString& winPath, int number)> syncFailed) {
   const QByteArray bytes = encodeText(formatRecord(record));
+  // The log's records have the shape of this one.
+  const platform::fs::WholeTail whole = [fields = int(record.size())](const QByteArray& tail) {
+    return isWholeQuotedRecord(tail, fields);
+  };
   if (sync == AppendSync::Here) {
-    platform::fs::appendDurable(winPath, bytes);
+    platform::fs::appendDurable(winPath, bytes, whole);
     return;
   }
   std::function<void(const platform::fs::FailedSync&)> whenFailed;
@@ -133,7 +159,7 @@ void appendRecord(const QString& winPath, const Record& record, AppendSync sync,
       syncFailed(f.winPath, f.number);
     };
   }
-  platform::fs::appendSyncedBeside(winPath, bytes, std::move(whenFailed));
+  platform::fs::appendSyncedBeside(winPath, bytes, std::move(whenFailed), whole);
 }
 
 TextReader::TextReader(const QByteArray& bytes) : s_(decodeText(bytes)) {}

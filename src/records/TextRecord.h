@@ -89,9 +89,18 @@ class TextWriter {
   QString text_;
 };
 
+// Whether a log's last bytes after its last line feed are one whole record of `fields`
+// quoted values, as formatRecord writes texts, lacking only its line end (a lone CR at the
+// end is the start of it). Decided conservatively, for a tail that is not one is cut: a value
+// not quoted, a quote not closed, a value missing or one too many, a NUL byte or a line end
+// inside all make it part of a record (an append torn by a crash), never a whole one.
+bool isWholeQuotedRecord(const QByteArray& tail, int fields);
+
 // Whole file with each value on its own line (settings, hand-over and record files).
 void writeValues(const QString& winPath, const Record& onePerLine);
-// Appends one record to a log with one durable write; creates the file. Beside: the
+// Appends one record to a log with one durable write; creates the file. A log's last record
+// torn by a crash is cut off first; a whole one (of as many quoted values as `record`) that
+// lacks only its line end gets it. Beside: the
 // write's sync is made beside the caller (platform::fs::appendSyncedBeside), and a sync that
 // fails there is handed to `syncFailed` (number: the classic error number) as it fails.
 enum class AppendSync { Here, Beside };

@@ -1,7 +1,11 @@
 // The log program's window: loading the day logs, "ALL" and other logs; sorting, cutting and
 // printing; saving, erasing and restarting; and what the players append meanwhile.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
+#include <memory>
 
 #include "LaunchTesting.h"
 #include "RecordingPrinter.h"
@@ -680,6 +684,29 @@ TEST_F(QuendrelTest, ATornLogTailIsCutAtStartAndNeverShownOrKept) {
             two + "\"01-10-2026\",\"10:00:00 AM\",\"M93\",\"LATE\",\"R\"\r\n");
 }
 
+// A last record that is whole but lacks its CR LF (a log edited by hand) is kept at the start
+// and shown; logs with nothing to mend are not written at all.
+TEST_F(QuendrelTest, AWholeLastRecordWithoutItsLineEndIsKeptAtStart) {
+  const QByteArray three = logBytes(numbered(3));
+  const QByteArray unended = three.left(three.size() - 2);
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", unended);
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\TUE.LOG", three);
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\WED.LOG", unended + "\n");
+  const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+  for (const char* name : {"TUE.LOG", "WED.LOG"}) {
+    QFile f(testsupport::hostPath(QString("C:\\ZDTEMPLT\\") + name));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  open();
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\MON.LOG"), three);
+  for (const char* name : {"TUE.LOG", "WED.LOG"})
+    EXPECT_EQ(QFileInfo(testsupport::hostPath(QString("C:\\ZDTEMPLT\\") + name)).lastModified(), old) << name;
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\WED.LOG"), unended + "\n");
+  w().Command7.click();
+  EXPECT_EQ(column(3), (QStringList{"M1", "M2", "M3"}));
+}
+
 TEST_F(QuendrelTest, TheSortWarningComesForASortedDayLogOnly) {
   struct Case {
     const char* what;
@@ -725,6 +752,116 @@ TEST_F(QuendrelTest, TheSortWarningComesForASortedDayLogOnly) {
       EXPECT_EQ(lastBox().style, platform::vbOKOnly + platform::vbExclamation);
     }
     EXPECT_TRUE(w().Frame4.Visible());
+  }
+}
+
+// Two windows on one day log while a player appends to it: window A loaded Tuesday, the
+// player appended, window B loaded it and changed it. A's save never writes a torn line, nor
+// drops or brings back a record unasked: the file no longer begins with what A loaded, so it
+// asks; Cancel writes nothing and says so; OK writes A's rows over the file as it is then and
+// keeps what is appended after that.
+TEST_F(QuendrelTest, ASaveOverALogAnotherWindowChangedAsksFirstAndNeverTearsALine) {
+  const QDate tuesday(2026, 1, 6);
+  int played = 0;
+  auto play = [&](int n) {
+    for (int i = 0; i < n; ++i, ++played)
+      records::appendPlayLog(
+          records::makePlayLogRecord(tuesday, QTime(11, played), "M" + QString::number(11 + played), "NEW", 'R'),
+          tuesday);
+  };
+  auto saveIn = [&](Quendrel& q, std::initializer_list<int> answers, bool sortWarning) {
+    if (sortWarning) boxes().expectMsgBox(vbOK);
+    q.Command5.click();
+    q.Text6.setText("TUE.LOG");
+    for (int a : answers) boxes().expectMsgBox(a);
+    q.Command20.click();
+  };
+  auto everyLineWhole = [](const QByteArray& file) {
+    if (!file.isEmpty() && !file.endsWith("\r\n")) return false;
+    for (const QByteArray& line : file.split('\n'))
+      if (!line.isEmpty() && !records::isWholePlayLogTail(line)) return false;
+    return true;
+  };
+  struct Sequence {
+    const char* name;
+    int playsAfter;  // new plays after B's change
+    std::function<void(Quendrel& b)> change;
+  };
+  const Sequence sequences[] = {
+      {"B cuts row 1 and saves", 0,
+       [&](Quendrel& b) {
+         b.Command22.click();
+         b.Text2.setText("1");
+         b.Text3.setText("1");
+         b.Command23.click();
+         saveIn(b, {vbOK}, false);
+       }},
+      {"B sorts and saves", 0,
+       [&](Quendrel& b) {
+         b.Command1.click();
+         b.Command15.click();
+         saveIn(b, {vbOK}, true);
+       }},
+      {"B erases the log", 6,
+       [&](Quendrel& b) {
+         for (int a : {vbOK, vbOK, vbCancel}) boxes().expectMsgBox(a);
+         b.Command6.click();
+       }},
+  };
+  for (const Sequence& seq : sequences) {
+    SCOPED_TRACE(seq.name);
+    platform::ui::resetForTests();
+    boxes().clear();
+    writeLog("TUE.LOG", numbered(10, "01-06-2026"));
+    open().Command8.click();
+    ASSERT_EQ(w().RowCount, 10);
+    play(5);
+    // The second window is unloaded before it goes, also when an assertion ends the case.
+    const auto unloadAndDelete = [](Quendrel* q) {
+      q->unload();
+      delete q;
+    };
+    std::unique_ptr<Quendrel, decltype(unloadAndDelete)> b(new Quendrel, unloadAndDelete);
+    b->show();
+    b->Command8.click();
+    ASSERT_EQ(b->RowCount, 15);
+    seq.change(*b);
+    play(seq.playsAfter);
+    const QByteArray changed = testsupport::readHostFile("C:\\ZDTEMPLT\\TUE.LOG");
+
+    saveIn(w(), {vbOK, vbCancel}, false);
+    EXPECT_EQ(lastBox().title, "Log Changed");
+    EXPECT_EQ(lastBox().text,
+              "TUE.LOG was changed by another window since it was loaded here.\nSelecting <OK> will overwrite it with "
+              "the rows shown here; what they do not show will be lost.");
+    EXPECT_EQ(lastBox().style, platform::vbOKCancel + platform::vbExclamation);
+    EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\TUE.LOG"), changed) << "Cancel writes nothing";
+    EXPECT_EQ(w().Text5.Text(), "TUE.LOG Was Not Saved");
+    EXPECT_FALSE(w().Frame4.Visible());
+    EXPECT_EQ(w().RowCount, 10);
+
+    // OK: A's rows replace the file as it was when asked; a play appended meanwhile stays.
+    w().Command5.click();
+    w().Text6.setText("TUE.LOG");
+    boxes().expectMsgBox(vbOK);
+    boxes().expectMsgBox(vbOK, [&] { play(1); });
+    w().Command20.click();
+    EXPECT_EQ(lastBox().title, "Log Changed");
+    const QByteArray saved = testsupport::readHostFile("C:\\ZDTEMPLT\\TUE.LOG");
+    EXPECT_TRUE(everyLineWhole(saved)) << saved.toStdString();
+    const QStringList rows = lines("C:\\ZDTEMPLT\\TUE.LOG");
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_EQ(rows.mid(0, 10), QString::fromLatin1(logBytes(numbered(10, "01-06-2026"))).split("\r\n").mid(0, 10));
+    EXPECT_TRUE(rows.last().contains("\"M" + QString::number(10 + played) + "\""));
+    EXPECT_EQ(w().Text5.Text(), "TUE.LOG Has Been Saved");
+    EXPECT_EQ(w().RowCount, 11);
+
+    // From there on, A's saves keep what is appended to what A wrote, asking nothing.
+    play(2);
+    saveIn(w(), {vbOK}, false);
+    EXPECT_EQ(lastBox().title, "Overwrite TUE.LOG");
+    EXPECT_EQ(lines("C:\\ZDTEMPLT\\TUE.LOG").size(), 13);
+    EXPECT_TRUE(everyLineWhole(testsupport::readHostFile("C:\\ZDTEMPLT\\TUE.LOG")));
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "TestSupport.h"
 #include "platform/fs/Fs.h"
 #include "records/Paths.h"
@@ -214,6 +217,75 @@ TEST_F(PlayerFiles, PlayLogRecordsByKindAndSource) {
     FAIL() << "a full disk reaches the player";
   } catch (const FileError& e) {
     EXPECT_EQ(e.number(), 61);
+  }
+}
+
+// What follows a day log's last line end: part of a record (a crash inside an append, a
+// power cut's NUL bytes) is cut, at a program's start and at the next append; a whole record
+// that lacks only its line end (the log edited by hand) is kept and ended. A log with nothing
+// to mend is not written at all.
+TEST_F(PlayerFiles, OnlyATornDayLogTailIsCutAndAWholeOneGetsItsLineEnd) {
+  const QByteArray two =
+      "\"01-05-2026\",\"09:01:00 AM\",\"M1\",\"A1\",\"R\"\r\n\"01-05-2026\",\"09:02:00 AM\",\"M2\",\"A2\",\"R\"\r\n";
+  const QByteArray last = "\"01-05-2026\",\"09:03:00 AM\",\"M3\",\"Earth, Wind\",\"R\"";
+  const QDate monday(2026, 1, 5);
+  const PlayLogRecord next = makePlayLogRecord(monday, QTime(10, 0), "M9", "LATE", 'R');
+  const QByteArray nextLine = playLogLine(next).toLatin1();
+  const QByteArray blanks = " \"a\" ,\t\"b\",\"c\",\"d\", \"e\" ";
+  struct Case {
+    const char* name;
+    QByteArray file;
+    QByteArray mended;  // after the start; the append adds its line after it
+  } cases[] = {
+      {"empty file", "", ""},
+      {"whole records only", two, two},
+      {"whole, LF only", two + last + "\n", two + last + "\n"},
+      {"whole without CR LF", two + last, two + last + "\r\n"},
+      {"whole with CR only", two + last + "\r", two + last + "\r\n"},
+      {"whole, blanks around the values", two + blanks, two + blanks + "\r\n"},
+      {"only record, without CR LF", last, last + "\r\n"},
+      {"torn in a quote", two + "\"01-05-2026\",\"09:0", two},
+      {"torn in the last quote", two + last.left(last.size() - 1), two},
+      {"torn after a comma", two + "\"01-05-2026\",\"09:03:00 AM\",", two},
+      {"torn after four values", two + "\"01-05-2026\",\"09:03:00 AM\",\"M3\",\"A3\"", two},
+      {"NUL run", two + QByteArray(48, '\0'), two},
+      {"NULs inside a whole-looking record", two + "\"01-05-2026\",\"\0\0\0\0\0\",\"M3\",\"A3\",\"R\"", two},
+      {"a sixth value", two + last + ",\"x\"", two},
+      {"values not quoted", two + "01-05-2026,09:03:00 AM,M3,A3,R", two},
+      {"text after the last quote", two + last + "x", two},
+  };
+  const QString log = "C:\\ZDTEMPLT\\MON.LOG";
+  const QString host = testsupport::hostPath(log);
+  const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // At a program's start.
+    writeHostFile(log, c.file);
+    {
+      QFile f(host);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    cutTornLogTails();
+    EXPECT_EQ(readHostFile(log), c.mended);
+    if (c.mended == c.file) {
+      EXPECT_EQ(QFileInfo(host).lastModified(), old) << "a log with nothing to mend is not written";
+    }
+    // At a player's append.
+    writeHostFile(log, c.file);
+    appendPlayLog(next, monday);
+    platform::fs::settleAppends();
+    EXPECT_EQ(readHostFile(log), c.mended + nextLine);
+    int records = 0;
+    readPlayLog(readHostFile(log), [&](const PlayLogRecord&) { ++records; });
+    EXPECT_EQ(records, c.mended.count('\n') + 1);
+  }
+  // The error log's records are one quoted text each.
+  const QByteArray error = "\"R 01-05-26 9:00:00 a Auto-Restart Complete\"";
+  for (const QByteArray& tail : {error, QByteArray("\"R 01-05-26 9:0")}) {
+    writeHostFile(paths::ZdErrorLog(), error + "\r\n" + tail);
+    cutTornLogTails();
+    EXPECT_EQ(readHostFile(paths::ZdErrorLog()), error + "\r\n" + (tail == error ? error + "\r\n" : QByteArray()));
   }
 }
 

@@ -2,6 +2,8 @@
 // folder syncs that make a new name survive a power cut.
 #include "platform/fs/FsInternal.h"
 
+#include <QCryptographicHash>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -76,16 +78,15 @@ std::string temporaryName(const std::string& base) {
          std::to_string(rng() % 999999 + 1);
 }
 
-// sizeRead for replaceAtomically: hand fill the whole file as it is, not only whole records.
-constexpr qint64 kWholeFile = -2;
+// What replaceAtomically hands `fill` of the file it replaces.
+enum class Held { Nothing, WholeFile };
 
 // Writes a file whole through a temporary file in the same folder, under the target's
-// lock: the target holds the old or the new contents, never part of them. `fill(fd,
-// appended)` writes the data and returns 0 or an errno. With sizeRead >= 0, the whole
-// records appended to the target past sizeRead are handed to fill and returned; with
-// kWholeFile, everything the file holds (nothing when there is no file).
+// lock: the target holds the old or the new contents, never part of them. `fill(fd, held)`
+// writes the data and returns 0 or an errno; with Held::WholeFile, `held` is everything the
+// file holds then (nothing when there is no file), and is returned.
 template <typename Fill>
-QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
+QByteArray replaceAtomically(const Target& t, Held held, Fill&& fill,
                              const std::function<void()>& beforeReplace = {}) {
   const stdfs::path folder = t.host.parent_path();
   if (!isDir(folder)) fail(PathNotFound, t.win);
@@ -104,20 +105,15 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
       if (::fstat(current.get(), &old) != 0) failErrno(errno, t.host, t.win);
       if (S_ISDIR(old.st_mode)) fail(PathFileAccess, t.win);
     }
-    QByteArray appended;
-    if (hadOld && sizeRead == kWholeFile && S_ISREG(old.st_mode)) {
-      appended = readRange(current.get(), 0, old.st_size);
-    } else if (hadOld && sizeRead >= 0 && S_ISREG(old.st_mode) && old.st_size > sizeRead) {
-      appended = readRange(current.get(), off_t(sizeRead), old.st_size);
-      appended.truncate(appended.lastIndexOf('\n') + 1);  // a torn last record is not kept
-    }
+    QByteArray bytes;
+    if (hadOld && held == Held::WholeFile && S_ISREG(old.st_mode)) bytes = readRange(current.get(), 0, old.st_size);
 
     Fd fd;
     const stdfs::path temp = openTemporary(folder, [&] { return temporaryName(base); }, fd, t.host, t.win);
     bool raced = false;
     try {
       if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
-      int err = fill(fd.get(), appended);
+      int err = fill(fd.get(), bytes);
       if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
       if (err == 0) err = fd.close();
       if (err != 0) failErrno(err, t.host, t.win);
@@ -142,7 +138,7 @@ QByteArray replaceAtomically(const Target& t, qint64 sizeRead, Fill&& fill,
     }
     if (!hadOld) forgetFolder(folder);
     syncFolder(folder);
-    return appended;
+    return bytes;
   }
   fail(PathFileAccess, t.win);
 }
@@ -193,17 +189,70 @@ bool createNew(const QString& winPath, const QByteArray& contents, const std::fu
 void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace) {
   const Target t = prepare(winPath);
   replaceAtomically(
-      t, -1, [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); },
+      t, Held::Nothing,
+      [&](int fd, const QByteArray&) { return writeAll(fd, contents.constData(), size_t(contents.size())); },
       beforeReplace);
 }
 
-QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
-                                 const std::function<QByteArray(const QByteArray& appended)>& build) {
+ReadMark ReadMark::of(const QByteArray& bytes) {
+  return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+ReadMark markRecords(const QByteArray& bytes, const WholeTail& whole) {
+  const qsizetype lines = bytes.lastIndexOf('\n') + 1;
+  if (lines < bytes.size() && !lineEndFor(bytes.mid(lines), whole).isEmpty()) return ReadMark::of(bytes);
+  return ReadMark::of(bytes.left(lines));
+}
+
+namespace {
+
+// Whether a file's bytes begin with exactly those a mark was taken of.
+bool beginsWith(const QByteArray& bytes, const ReadMark& read) {
+  return bytes.size() >= read.size && ReadMark::of(bytes.left(read.size)) == read;
+}
+
+// The records of what follows a read: whole lines, and a tail that `whole` finds whole with
+// its line end; a torn tail is dropped. A read that ended inside a record (a whole tail
+// lacking its line end) has that line end first, which belongs to the record read.
+QByteArray appendedRecords(const QByteArray& file, const ReadMark& read, const WholeTail& whole) {
+  QByteArray after = file.mid(read.size);
+  if (read.size > 0 && file.at(read.size - 1) != '\n') {
+    if (after.startsWith('\n')) after.remove(0, 1);
+    else if (after.startsWith("\r\n")) after.remove(0, 2);
+  }
+  const qsizetype lines = after.lastIndexOf('\n') + 1;
+  if (lines == after.size()) return after;
+  const QByteArray lineEnd = lineEndFor(after.mid(lines), whole);
+  if (lineEnd.isEmpty()) after.truncate(lines);
+  else after += lineEnd;
+  return after;
+}
+
+}  // namespace
+
+KeptAppends rewriteKeepingAppends(const QString& winPath, const ReadMark& read, const QByteArray& contents,
+                                  const WholeTail& whole) {
   const Target t = prepare(winPath);
-  return replaceAtomically(t, sizeRead, [&](int fd, const QByteArray& appended) {
-    const QByteArray contents = build(appended);
-    return writeAll(fd, contents.constData(), size_t(contents.size()));
-  });
+  struct Changed {};
+  KeptAppends out;
+  try {
+    replaceAtomically(t, Held::WholeFile, [&](int fd, const QByteArray& held) {
+      // Under the lock, the file is there exactly when the path names it now.
+      const QByteArray file = lexists(t.host) ? held : QByteArray();
+      if (!beginsWith(file, read)) {
+        out.mark = markRecords(file, whole);
+        throw Changed{};
+      }
+      out.appended = appendedRecords(file, read, whole);
+      const QByteArray written = contents + out.appended;
+      out.mark = ReadMark::of(written);
+      return writeAll(fd, written.constData(), size_t(written.size()));
+    });
+  } catch (const Changed&) {
+    return out;
+  }
+  out.written = true;
+  return out;
 }
 
 bool rewriteFromCurrent(const QString& winPath,
@@ -211,7 +260,7 @@ bool rewriteFromCurrent(const QString& winPath,
   struct LeftAsIs {};
   const Target t = prepare(winPath);
   try {
-    replaceAtomically(t, kWholeFile, [&](int fd, const QByteArray& held) {
+    replaceAtomically(t, Held::WholeFile, [&](int fd, const QByteArray& held) {
       // Under the lock, the file is there exactly when the path names it now.
       const std::optional<QByteArray> current =
           lexists(t.host) ? std::optional<QByteArray>(held) : std::optional<QByteArray>();
@@ -223,10 +272,6 @@ bool rewriteFromCurrent(const QString& winPath,
     return false;
   }
   return true;
-}
-
-QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents) {
-  return rewriteKeepingAppends(winPath, sizeRead, [&](const QByteArray& appended) { return contents + appended; });
 }
 
 void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
@@ -244,7 +289,7 @@ void FileCopy(const QString& fromWinPath, const QString& toWinPath) {
   }
   int readErr = 0;
   try {
-    replaceAtomically(to, -1, [&](int fd, const QByteArray&) {
+    replaceAtomically(to, Held::Nothing, [&](int fd, const QByteArray&) {
       char buf[65536];
       for (;;) {
         const ssize_t n = ::read(src.get(), buf, sizeof buf);

@@ -145,10 +145,16 @@ class FolderReader {
 // a caller waits there for what must be durable first. It runs under the file's lock, so
 // it must not read or write that file through this layer.
 void writeAtomic(const QString& winPath, const QByteArray& contents, const std::function<void()>& beforeReplace = {});
+// Tells whether the bytes after a log's last line feed are one whole record that lacks only
+// its line end (a log edited by hand, or an append torn just before it), as opposed to part
+// of one or a power cut's NUL bytes. Only the log's own record format can tell: the caller
+// that knows it passes the check; without one, no such tail counts as whole.
+using WholeTail = std::function<bool(const QByteArray& tail)>;
 // Appends one record with one write + fdatasync; creates the file. A last record torn by
 // a crash (the file does not end in a line feed) is cut off first, so the new one starts
-// on its own line. A new file whose first record cannot be written is removed again.
-void appendDurable(const QString& winPath, const QByteArray& record);
+// on its own line; a tail that `whole` finds whole is given its CR LF instead (LF after a
+// lone CR). A new file whose first record cannot be written is removed again.
+void appendDurable(const QString& winPath, const QByteArray& record, const WholeTail& whole = {});
 // The same append with its sync made beside the caller, for a caller that must not wait for
 // the disk: the players append the day log on the window thread at each item start, and a
 // sync there waits for every other write in flight (an import's). The record is in the file,
@@ -163,7 +169,7 @@ struct FailedSync {
   int number;
 };
 void appendSyncedBeside(const QString& winPath, const QByteArray& record,
-                        std::function<void(const FailedSync&)> whenFailed = {});
+                        std::function<void(const FailedSync&)> whenFailed = {}, const WholeTail& whole = {});
 // Waits until every record appended so far is on disk (tests, and the program's end, which
 // waits a few seconds at most).
 void settleAppends();
@@ -186,29 +192,48 @@ std::vector<UnsyncedAppend> awaitAppendSyncsWithinBound();
 // Cuts a log back to the end of its last whole record, under the lock the appenders take,
 // and syncs it: a last record with no line end was never acknowledged (an append torn by a
 // crash, or the NUL bytes a power cut leaves where a record's new size reached the disk
-// before its data). A complete last line is never touched. Returns the bytes cut; a missing
-// file stays missing (0).
-qint64 cutTornTail(const QString& winPath);
-// The length of a file up to the end of its last whole record (its last line feed), once an
-// append under way has finished: the size to hand to rewriteKeepingAppends for a file that
-// may end in a torn record. 53 missing.
-qint64 wholeRecordsLength(const QString& winPath);
+// before its data), unless `whole` finds it whole: then it gets its line end as an append
+// would give it. A complete last line is never touched, and a log with nothing to mend is
+// not written at all. Returns the bytes cut; a missing file stays missing (0).
+qint64 cutTornTail(const QString& winPath, const WholeTail& whole = {});
+
+// What a window read of a file that others append to: the length of the bytes it read from
+// the file's start and their hash, so that a rewrite can tell, byte for byte, whether the
+// file still begins with them without keeping them.
+struct ReadMark {
+  qint64 size = 0;
+  QByteArray hash;  // SHA-256 of the bytes
+  static ReadMark of(const QByteArray& bytes);
+  bool operator==(const ReadMark&) const = default;
+};
+// The mark of a file's bytes as records: up to its last line feed, and the tail after it
+// too when `whole` finds that whole (what is there to be written over; a torn tail is not,
+// as the next append cuts it).
+ReadMark markRecords(const QByteArray& bytes, const WholeTail& whole = {});
 
 // The rewrite of a file that other processes append to (a day play log: the players
 // append while the log program sorts, cuts and saves it):
 //
 //   const QByteArray bytes = fs::readAll(path);
+//   fs::ReadMark read = fs::ReadMark::of(bytes);
 //   ... edit ...
-//   const QByteArray added = fs::rewriteKeepingAppends(path, bytes.size(), edited);
-//   // `added`: the whole records appended since the read, now at the end of the file
+//   fs::KeptAppends r = fs::rewriteKeepingAppends(path, read, edited, whole);
+//   // r.written: `r.appended`, the records appended since the read, now follow the edit
 //
-// Under the file's lock, the whole records appended after the first `sizeRead` bytes
-// are handed to `build` (or written after `contents`) and returned, so the caller can
-// show them; nothing appended is lost. A file shorter than `sizeRead` (someone else
-// rewrote it) hands over nothing. `build` must not touch the file itself.
-QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead,
-                                 const std::function<QByteArray(const QByteArray& appended)>& build);
-QByteArray rewriteKeepingAppends(const QString& winPath, qint64 sizeRead, const QByteArray& contents);
+// Under the file's lock, and only when the file still begins with exactly the bytes `read`
+// marks (a missing file begins with nothing): what follows them, appended since, is written
+// after `contents` and handed back, whole records only (a tail `whole` finds whole gets its
+// line end; a torn one is dropped), and the mark of the file as written is handed back for
+// the next rewrite. A file changed otherwise (rewritten or erased by another window) is
+// left as it is: `written` is false and `mark` marks the file as it is then
+// (markRecords), to be handed back once the caller has decided to write over it.
+struct KeptAppends {
+  bool written = false;
+  QByteArray appended;
+  ReadMark mark;
+};
+KeptAppends rewriteKeepingAppends(const QString& winPath, const ReadMark& read, const QByteArray& contents,
+                                  const WholeTail& whole = {});
 
 // A rewrite made from what the file holds at that moment, under its lock: `build` gets the
 // whole file (nothing when there is none) and returns the new contents, or nothing to leave

@@ -194,6 +194,11 @@ void takeLock(int fd, int op);
 bool stillNamed(int fd, const stdfs::path& host);
 // Reads [from, to) of a file.
 QByteArray readRange(int fd, off_t from, off_t to);
+// A log's tail (what follows its last line feed) longer than this is no record of any log.
+inline constexpr qint64 kLongestTail = 65536;
+// The line end that completes a log's tail when `whole` finds it one whole record: LF after
+// a lone CR, else CR LF. Empty when it is not (it is cut then).
+QByteArray lineEndFor(const QByteArray& tail, const WholeTail& whole);
 // Tests: waits for the syncs beside under way and puts the wait's bound back.
 void settleAndForgetAppendSyncs();
 // The program's end: waits for the syncs beside, a few seconds at most.

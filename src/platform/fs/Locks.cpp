@@ -110,6 +110,11 @@ QByteArray readRange(int fd, off_t from, off_t to) {
   return out;
 }
 
+QByteArray lineEndFor(const QByteArray& tail, const WholeTail& whole) {
+  if (tail.isEmpty() || tail.size() > kLongestTail || !whole || !whole(tail)) return {};
+  return tail.endsWith('\r') ? QByteArray("\n") : QByteArray("\r\n");
+}
+
 }  // namespace detail
 
 namespace {
@@ -131,13 +136,31 @@ off_t endOfWholeRecords(int fd, off_t size) {
   return 0;
 }
 
-// Cuts an opened, locked log back to the end of its last whole record: what follows was
-// never acknowledged (an append torn by a crash, or the NUL bytes a power cut leaves where
-// a record's size reached the disk before its data). Returns the new size.
-off_t cutToWholeRecords(int fd, off_t size, const stdfs::path& host, const QString& win) {
-  const off_t whole = endOfWholeRecords(fd, size);
-  if (whole < size && ::ftruncate(fd, whole) != 0) failErrno(errno, host, win);
-  return whole;
+// What to do with an opened, locked log's tail: what follows its last line feed was never
+// acknowledged (an append torn by a crash, or the NUL bytes a power cut leaves where a
+// record's size reached the disk before its data) and is cut, unless `whole` finds it one
+// whole record lacking only its line end, which it is to be given.
+struct TailMend {
+  off_t keep;          // the size once a torn tail is cut
+  QByteArray lineEnd;  // to append to a whole tail
+};
+
+TailMend mendFor(int fd, off_t size, const WholeTail& whole) {
+  const off_t end = endOfWholeRecords(fd, size);
+  if (end == size) return {size, {}};
+  if (whole && size - end <= kLongestTail) {
+    const QByteArray tail = readRange(fd, end, size);
+    if (tail.size() == size - end) {
+      if (QByteArray lineEnd = lineEndFor(tail, whole); !lineEnd.isEmpty()) return {size, lineEnd};
+    }
+  }
+  return {end, {}};
+}
+
+// Cuts a torn tail off; returns the new size.
+off_t cutTorn(int fd, off_t size, const TailMend& mend, const stdfs::path& host, const QString& win) {
+  if (mend.keep < size && ::ftruncate(fd, mend.keep) != 0) failErrno(errno, host, win);
+  return mend.keep;
 }
 
 }  // namespace
@@ -275,7 +298,7 @@ void syncBeside(int fd, const stdfs::path& host, const QString& win, const QByte
 
 // The append of appendDurable; with `beside`, its sync is made by syncBeside.
 void appendLocked(const QString& winPath, const QByteArray& record, bool beside,
-                  std::function<void(const FailedSync&)> whenFailed = {}) {
+                  std::function<void(const FailedSync&)> whenFailed, const WholeTail& whole) {
   const Target t = prepare(winPath);
   LockedFile f;
   // Read access lets a torn last record be found; a file we may only write is appended as it is.
@@ -289,13 +312,19 @@ void appendLocked(const QString& winPath, const QByteArray& record, bool beside,
   if (::fstat(fd, &st) != 0) failErrno(errno, t.host, t.win);
   if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
   off_t before = st.st_size;
-  // A record torn by a crash inside its write is cut off, so that the next one starts on a line of its own.
-  if (readable && S_ISREG(st.st_mode) && before > 0) before = cutToWholeRecords(fd, before, t.host, t.win);
+  // A record torn by a crash inside its write is cut off, so that the next one starts on a
+  // line of its own; a whole one that lacks only its line end gets it with the new record.
+  QByteArray bytes = record;
+  if (readable && S_ISREG(st.st_mode) && before > 0) {
+    const TailMend mend = mendFor(fd, before, whole);
+    before = cutTorn(fd, before, mend, t.host, t.win);
+    if (!mend.lineEnd.isEmpty()) bytes.prepend(mend.lineEnd);
+  }
   // A sync beside goes through a descriptor of its own (with no descriptor to spare it is
   // made here).
   Fd forSync(beside ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
   // One write for the whole record; writeAll only loops if the kernel took part of it.
-  err = writeAll(fd, record.constData(), size_t(record.size()));
+  err = writeAll(fd, bytes.constData(), size_t(bytes.size()));
   if (err == 0 && forSync.get() < 0 && ::fdatasync(fd) != 0) err = errno;
   int commitFault = 0;
   if (err == 0) {
@@ -330,11 +359,13 @@ void appendLocked(const QString& winPath, const QByteArray& record, bool beside,
 
 }  // namespace
 
-void appendDurable(const QString& winPath, const QByteArray& record) { appendLocked(winPath, record, false); }
+void appendDurable(const QString& winPath, const QByteArray& record, const WholeTail& whole) {
+  appendLocked(winPath, record, false, {}, whole);
+}
 
 void appendSyncedBeside(const QString& winPath, const QByteArray& record,
-                        std::function<void(const FailedSync&)> whenFailed) {
-  appendLocked(winPath, record, true, std::move(whenFailed));
+                        std::function<void(const FailedSync&)> whenFailed, const WholeTail& whole) {
+  appendLocked(winPath, record, true, std::move(whenFailed), whole);
 }
 
 namespace {
@@ -437,30 +468,30 @@ void setAppendSyncWaitBound(std::chrono::milliseconds bound) {
   b.bound = bound;
 }
 
-qint64 cutTornTail(const QString& winPath) {
+qint64 cutTornTail(const QString& winPath, const WholeTail& whole) {
   const Target t = prepare(winPath);
   LockedFile f;
   // The appenders' own lock: an append under way is waited for, never taken for a torn one.
   const int err = openLocked(t.host, O_RDWR, LOCK_EX, false, f);
   if (err == ENOENT) return 0;
   if (err != 0) failErrno(err, t.host, t.win);
+  const int fd = f.fd.get();
   struct stat st;
-  if (::fstat(f.fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
+  if (::fstat(fd, &st) != 0) failErrno(errno, t.host, t.win);
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-  const off_t whole = cutToWholeRecords(f.fd.get(), st.st_size, t.host, t.win);
-  if (whole == st.st_size) return 0;
-  if (::fdatasync(f.fd.get()) != 0) failErrno(errno, t.host, t.win);
-  return qint64(st.st_size - whole);
-}
-
-qint64 wholeRecordsLength(const QString& winPath) {
-  const Target t = prepare(winPath);
-  LockedFile f;
-  if (int err = openLocked(t.host, O_RDONLY, LOCK_SH, false, f); err != 0) failErrno(err, t.host, t.win);
-  struct stat st;
-  if (::fstat(f.fd.get(), &st) != 0) failErrno(errno, t.host, t.win);
-  if (S_ISDIR(st.st_mode)) fail(PathFileAccess, t.win);
-  return S_ISREG(st.st_mode) ? qint64(endOfWholeRecords(f.fd.get(), st.st_size)) : 0;
+  const TailMend mend = mendFor(fd, st.st_size, whole);
+  if (mend.keep == st.st_size && mend.lineEnd.isEmpty()) return 0;  // nothing to mend: not written
+  const off_t kept = cutTorn(fd, st.st_size, mend, t.host, t.win);
+  if (!mend.lineEnd.isEmpty()) {
+    const ssize_t n = ::pwrite(fd, mend.lineEnd.constData(), size_t(mend.lineEnd.size()), st.st_size);
+    if (n != ssize_t(mend.lineEnd.size())) {
+      const int werr = n < 0 ? errno : ENOSPC;
+      (void)::ftruncate(fd, st.st_size);  // never half a line end
+      failErrno(werr, t.host, t.win);
+    }
+  }
+  if (::fdatasync(fd) != 0) failErrno(errno, t.host, t.win);
+  return qint64(st.st_size - kept);
 }
 
 }  // namespace platform::fs

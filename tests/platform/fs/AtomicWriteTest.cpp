@@ -93,19 +93,70 @@ TEST_F(FsShared, ARewriteKeepsAndHandsBackTheRecordsAppendedSinceItsRead) {
   fs::appendDurable("C:\\ZDTEMPLT\\Mon.LOG", "c\r\n");
   testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", fs::readAll("C:\\ZDTEMPLT\\MON.LOG") + "torn");
 
-  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", read.size(), QByteArray("a\r\nb\r\n")),
-            QByteArray("c\r\n"));
+  fs::KeptAppends r = fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", fs::ReadMark::of(read), "a\r\nb\r\n");
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.appended, QByteArray("c\r\n"));
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("a\r\nb\r\nc\r\n"));
+  EXPECT_EQ(r.mark, fs::ReadMark::of("a\r\nb\r\nc\r\n")) << "the mark of what was written, for the next rewrite";
 
-  // Nothing appended: nothing handed back. A file shorter than what was read was replaced
-  // by someone else: nothing is taken from it. A missing file is made.
-  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 9, QByteArray("x\r\n")), QByteArray());
-  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", 100, QByteArray("y\r\n")), QByteArray());
-  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("y\r\n"));
-  EXPECT_EQ(fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\TUE.LOG", 0,
-                                      [](const QByteArray& added) { return "new\r\n" + added; }),
-            QByteArray());
+  // Nothing appended: nothing handed back. A missing file that was read as nothing is made.
+  r = fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\MON.LOG", r.mark, "x\r\n");
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.appended, QByteArray());
+  r = fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\TUE.LOG", fs::ReadMark::of({}), "new\r\n");
+  EXPECT_TRUE(r.written);
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), QByteArray("new\r\n"));
+
+  // A tail the format finds whole is kept with its line end; one it does not is dropped.
+  const fs::WholeTail whole = [](const QByteArray& tail) { return tail.startsWith("whole"); };
+  for (const char* tail : {"whole", "whole\r", "part"}) {
+    SCOPED_TRACE(tail);
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\WED.LOG", QByteArray("one\r\ntwo\r\n") + tail);
+    r = fs::rewriteKeepingAppends("C:\\ZDTEMPLT\\WED.LOG", fs::ReadMark::of("one\r\n"), "1\r\n", whole);
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\WED.LOG"),
+              QByteArray(tail) == "part" ? QByteArray("1\r\ntwo\r\n") : QByteArray("1\r\ntwo\r\nwhole\r\n"));
+  }
+}
+
+// A file that no longer begins with exactly what was read (another window saved, sorted or
+// erased it) is never written unasked; the mark handed back writes over it as it is then,
+// keeping only what is appended after that.
+TEST_F(FsShared, ARewriteOfAFileChangedOtherwiseWritesNothingUntilToldTo) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  const QString log = "C:\\ZDTEMPLT\\TUE.LOG";
+  const fs::ReadMark read = fs::ReadMark::of("r1\r\nr2\r\nr3\r\n");
+  const fs::WholeTail whole = [](const QByteArray& tail) { return tail.startsWith("whole"); };
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> now;  // the file when the rewrite comes; none: erased
+    QByteArray marked;              // what the mark handed back covers
+  } cases[] = {
+      {"first record cut", QByteArray("r2\r\nr3\r\na1\r\n"), "r2\r\nr3\r\na1\r\n"},
+      {"sorted", QByteArray("r3\r\nr2\r\nr1\r\na1\r\n"), "r3\r\nr2\r\nr1\r\na1\r\n"},
+      {"same length, one byte other", QByteArray("r1\r\nr2\r\nr4\r\n"), "r1\r\nr2\r\nr4\r\n"},
+      {"erased, then appended to", QByteArray("a1\r\na2\r\nto"), "a1\r\na2\r\n"},
+      {"erased, a whole tail", QByteArray("a1\r\nwhole"), "a1\r\nwhole"},
+      {"shorter", QByteArray("r1\r\n"), "r1\r\n"},
+      {"erased and gone", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)::unlink(fs::resolve(log).c_str());
+    if (c.now) testsupport::writeHostFile(log, *c.now);
+    const fs::KeptAppends r = fs::rewriteKeepingAppends(log, read, "mine\r\n", whole);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.appended, QByteArray());
+    EXPECT_EQ(fs::exists(log), c.now.has_value());
+    if (c.now) {
+      EXPECT_EQ(testsupport::readHostFile(log), *c.now);
+    }
+    EXPECT_EQ(r.mark, fs::ReadMark::of(c.marked));
+    // Told to write over it: what was appended since is kept, whole.
+    if (c.now) fs::appendDurable(log, "late\r\n", whole);
+    const fs::KeptAppends over = fs::rewriteKeepingAppends(log, r.mark, "mine\r\n", whole);
+    EXPECT_TRUE(over.written);
+    EXPECT_EQ(testsupport::readHostFile(log), c.now ? QByteArray("mine\r\nlate\r\n") : QByteArray("mine\r\n"));
+  }
 }
 
 // A rewrite made from the file as it is when replaced: the whole file (a last line without

@@ -61,6 +61,36 @@ TEST_F(FsShared, AnAppendAfterATornRecordStartsOnItsOwnLine) {
   EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\TUE.LOG"), whole + "new\r\n");
 }
 
+// A tail the log's format finds whole (here: one starting "whole") is a record lacking only
+// its line end: the append gives it one in the same write, and a failed append takes both back.
+TEST_F(FsShared, AnAppendAfterAWholeUnendedRecordEndsItFirst) {
+  fs::MkDir("C:\\ZDTEMPLT");
+  const fs::WholeTail whole = [](const QByteArray& tail) { return tail.startsWith("whole"); };
+  struct Case {
+    const char* before;
+    const char* after;  // once "new\r\n" is appended
+  } cases[] = {
+      {"one\r\nwhole", "one\r\nwhole\r\nnew\r\n"},
+      {"one\r\nwhole\r", "one\r\nwhole\r\nnew\r\n"},
+      {"whole", "whole\r\nnew\r\n"},
+      {"one\r\nhalf", "one\r\nnew\r\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", c.before);
+    fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "new\r\n", whole);
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\MON.LOG"), QByteArray(c.after)) << c.before;
+  }
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\MON.LOG", "one\r\nwhole");
+  fs::injectCommitFault("C:\\ZDTEMPLT\\MON.LOG", fs::DiskFull);
+  EXPECT_EQ(errorOf([&] { fs::appendDurable("C:\\ZDTEMPLT\\MON.LOG", "new\r\n", whole); }), fs::DiskFull);
+  EXPECT_EQ(testsupport::readHostFile("C:\\ZDTEMPLT\\MON.LOG"), QByteArray("one\r\nwhole"));
+  // A tail longer than any record is never taken for one.
+  testsupport::writeHostFile("C:\\ZDTEMPLT\\SUN.LOG", "one\r\nwhole" + QByteArray(70000, 'w'));
+  fs::clearFaults();
+  fs::appendSyncedBeside("C:\\ZDTEMPLT\\SUN.LOG", "new\r\n", {}, whole);
+  EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\SUN.LOG"), QByteArray("one\r\nnew\r\n"));
+}
+
 TEST_F(FsShared, ALogIsCutBackToItsLastLineEndAndNeverPastIt) {
   fs::MkDir("C:\\ZDTEMPLT");
   struct Case {
@@ -78,7 +108,6 @@ TEST_F(FsShared, ALogIsCutBackToItsLastLineEndAndNeverPastIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before.toStdString());
     testsupport::writeHostFile("C:\\ZDTEMPLT\\Mon.LOG", c.before);
-    EXPECT_EQ(fs::wholeRecordsLength("C:\\ZDTEMPLT\\MON.LOG"), qint64(strlen(c.after)));
     EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\MON.LOG"), c.before.size() - qint64(strlen(c.after)));
     EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\Mon.LOG"), QByteArray(c.after));
   }
@@ -86,7 +115,24 @@ TEST_F(FsShared, ALogIsCutBackToItsLastLineEndAndNeverPastIt) {
   EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\TUE.LOG"), 0);
   EXPECT_EQ(fs::cutTornTail("C:\\NOFOLDER\\TUE.LOG"), 0);
   EXPECT_FALSE(fs::exists("C:\\ZDTEMPLT\\TUE.LOG"));
-  EXPECT_EQ(errorOf([] { fs::wholeRecordsLength("C:\\ZDTEMPLT\\TUE.LOG"); }), fs::FileNotFound);
+
+  // A tail the format finds whole gets its line end instead, and nothing is cut.
+  const fs::WholeTail whole = [](const QByteArray& tail) { return tail.startsWith("whole"); };
+  const struct {
+    const char* before;
+    const char* after;
+  } wholeCases[] = {
+      {"one\r\nwhole", "one\r\nwhole\r\n"},
+      {"one\r\nwhole\r", "one\r\nwhole\r\n"},
+      {"one\r\nhalf", "one\r\n"},
+      {"one\r\n", "one\r\n"},
+  };
+  for (const auto& c : wholeCases) {
+    SCOPED_TRACE(c.before);
+    testsupport::writeHostFile("C:\\ZDTEMPLT\\WED.LOG", c.before);
+    EXPECT_EQ(fs::cutTornTail("C:\\ZDTEMPLT\\WED.LOG", whole), QByteArray(c.before) == "one\r\nhalf" ? 4 : 0);
+    EXPECT_EQ(fs::readAll("C:\\ZDTEMPLT\\WED.LOG"), QByteArray(c.after));
+  }
 }
 
 // Whether a process waits for a lock on the file of this inode (/proc/locks marks a
@@ -407,7 +453,9 @@ TEST_F(FsShared, AppendsOfOneProcessSurviveTheRewritesOfAnother) {
     lines.removeLast();  // after the last line end
     std::sort(lines.begin(), lines.end());
     const QByteArray sorted = lines.join('\n') + '\n';
-    handedBack += int(fs::rewriteKeepingAppends(log, bytes.size(), sorted).count('\n'));
+    const fs::KeptAppends r = fs::rewriteKeepingAppends(log, fs::ReadMark::of(bytes), sorted);
+    ASSERT_TRUE(r.written) << "only appended to, never changed otherwise";
+    handedBack += int(r.appended.count('\n'));
     ++rewrites;
     if (done) break;
   }
