@@ -1,11 +1,30 @@
 #include "MDIMainMenu/cattools/ImportShared.h"
 
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
+#include "MDIMainMenu/players/PlayerLog.h"
+#include "platform/time/Clock.h"
+#include "records/PlayerFiles.h"
 
 #include <QPainter>
 #include <QPolygon>
+#include <cstdio>
 
 namespace cattools {
+
+void rememberForNextTime(const QString& file, const std::function<void()>& write, const QString& notRemembered) {
+  namespace fs = platform::fs;
+  try {
+    write();
+  } catch (const fs::FileError& e) {
+    const QString line = players::writeFailureText(file, e.number()) + QStringLiteral(": ") + notRemembered;
+    try {
+      records::appendErrorLog(QLatin1Char('Z'), platform::time::clock().now(), QLatin1Char(' ') + line);
+    } catch (const fs::FileError& logError) {
+      // The log lives in the same folder: a read-only C:\ZEDRA refuses it too.
+      std::fprintf(stderr, "zedra: %s (not logged: %s)\n", qPrintable(line), logError.what());
+    }
+  }
+}
 
 void driveUnavailable(ui::DriveListBox& drive) {
   platform::dialogs().MsgBox(QStringLiteral("This Drive is unavailable, try again..."),

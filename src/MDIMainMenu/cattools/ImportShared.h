@@ -1,8 +1,10 @@
 #pragma once
 // What the two importer windows share besides the copy-and-measure step: their boxes'
-// texts, the drive list's "not available" box and the hint arrows.
+// texts, the drive list's "not available" box, the hint arrows and how they remember their
+// folders for the next opening.
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 #include "platform/fs/Fs.h"
 #include "platform/ui/Ui.h"
@@ -17,6 +19,12 @@ void passOver(F step) {
   } catch (const platform::fs::FileError&) {
   }
 }
+
+// Writes, through `write`, a file that only lets the next opening start where this one left
+// off (the importers' folder, drives and options). A file error loses only that: it goes to
+// the error log as "<file> Not Written: <text> (<n>): " + `notRemembered` (what is lost, in
+// words), never to a box, and the window goes on as asked.
+void rememberForNextTime(const QString& file, const std::function<void()>& write, const QString& notRemembered);
 
 // The drive list's drive is gone: the box, then the list goes back to drive C (its change
 // runs again).

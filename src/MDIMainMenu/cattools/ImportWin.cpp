@@ -6,16 +6,11 @@
 #include "MDIMainMenu/catalogue/RecordSpot.h"
 #include "MDIMainMenu/cattools/CopyAndMeasure.h"
 #include "MDIMainMenu/cattools/ImportShared.h"
-#include "MDIMainMenu/players/PlayerLog.h"
 #include "platform/fs/Fs.h"
-#include "platform/time/Clock.h"
 #include "records/Catalogue.h"
 #include "records/ImportFiles.h"
 #include "records/Paths.h"
-#include "records/PlayerFiles.h"
 #include "records/TextRecord.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -213,20 +208,9 @@ void ImportWin::File2_KeyPress(int& KeyAscii) {
 void ImportWin::writeImPath() { records::writeImportPath(Dir1.Path()); }
 
 void ImportWin::rememberFolder() {
-  try {
-    writeImPath();
-  } catch (const fs::FileError& e) {
-    // Only the next opening's starting folder is lost: the error log says so, and the window
-    // goes on as asked.
-    const QString line = players::writeFailureText(paths::ImPathDta(), e.number()) +
-                         QStringLiteral(": the import folder ") + Dir1.Path() +
-                         QStringLiteral(" is not remembered for the next import");
-    try {
-      records::appendErrorLog(QLatin1Char('Z'), platform::time::clock().now(), QLatin1Char(' ') + line);
-    } catch (const fs::FileError& logError) {
-      std::fprintf(stderr, "zedra: %s (not logged: %s)\n", qPrintable(line), logError.what());
-    }
-  }
+  cattools::rememberForNextTime(paths::ImPathDta(), [&] { writeImPath(); },
+                                QStringLiteral("the import folder ") + Dir1.Path() +
+                                    QStringLiteral(" is not remembered for the next import"));
 }
 
 void ImportWin::Command1_Click() {
