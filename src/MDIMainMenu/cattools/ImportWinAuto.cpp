@@ -190,10 +190,13 @@ void ImportWinAuto::File2_KeyPress(int& KeyAscii) {
   if (KeyAscii == 13) File2_Click();
 }
 
-void ImportWinAuto::writeSettings() {
-  records::writeFastImportSettings({Drive2.Drive(), Dir1.Path(), Drive1.Drive(),
-                                    Check1.Value() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
-                                    Option1.Value() ? QStringLiteral("1") : QString()});
+void ImportWinAuto::rememberSettings() {
+  const records::FastImportSettings settings{Drive2.Drive(), Dir1.Path(), Drive1.Drive(),
+                                             Check1.Value() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                                             Option1.Value() ? QStringLiteral("1") : QString()};
+  cattools::rememberForNextTime(paths::FastImpDta(), [&] { records::writeFastImportSettings(settings); },
+                                QStringLiteral("the fast importer's drives, source folder ") + Dir1.Path() +
+                                    QStringLiteral(" and options are not remembered for its next opening"));
 }
 
 void ImportWinAuto::enableLists(bool on) {
@@ -283,7 +286,7 @@ void ImportWinAuto::FastImportRun() {
     dialogs().MsgBox(QStringLiteral("Select a Drive to Import to Before Continuing!"));
     return;
   }
-  writeSettings();
+  rememberSettings();
   enableLists(false);
   running_ = true;
   struct RunEnd {
@@ -558,14 +561,14 @@ void ImportWinAuto::runFailed(const fs::FileError& e, const QString& folder, con
 
 void ImportWinAuto::Command2_Click() {
   if (cattools::importBusy()) return;
-  writeSettings();
+  rememberSettings();
   SetUpDone = false;
   unload();
 }
 
 void ImportWinAuto::Command3_Click() {
   if (cattools::importBusy()) return;
-  writeSettings();
+  rememberSettings();
   SetUpDone = false;
   unload();
   load();

@@ -80,7 +80,9 @@ class ImportWinAuto : public ui::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
-  void writeSettings();
+  // "&Import", "&Quit" and "&Restart": the drives, folder and options for the next opening,
+  // a failure logged, never told.
+  void rememberSettings();
   void enableLists(bool on);
   // A failure that ends the run: the audio folder or the catalogue, not one source file. The
   // box names the sources `skipped` before it as well.

@@ -110,6 +110,43 @@ TEST_F(ImportWinAutoTest, FirstUseIsNumericWithoutAskingAndSettingsComeBack) {
   EXPECT_EQ(w().Check1.Value(), 0);
 }
 
+// Remembering the drives, the folder and the options is a convenience: a FASTIMP.DTA that
+// cannot be written is logged, never told, and "&Restart", "&Import" and "&Quit" do what they say.
+TEST_F(ImportWinAutoTest, RestartImportAndQuitGoOnWhenTheSettingsCannotBeRemembered) {
+  writeWav("D:\\MUSIC\\one.wav", 1000);
+  openOn(false, false);
+  const QByteArray saved = testsupport::readHostFile(records::paths::FastImpDta());
+  fs::injectFault(records::paths::FastImpDta(), fs::PermissionDenied);
+  // Alphabetic is chosen but cannot be remembered: the window restarts with the file's numeric.
+  w().Option1.setValue(true);
+  event([&] { w().Command3_Click(); });
+  ui::test::finishLoads();
+  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(w().Option2.Value());
+
+  event([&] { w().Dir1.setPath("D:\\MUSIC"); });
+  select({"one.wav"});
+  boxes().expectMsgBox(vbOK);
+  run();
+  EXPECT_EQ(lastBox().text, "Done Importing!");
+  EXPECT_EQ(recordValues("M1").mid(0, 4), (QStringList{"1.0", "M1", "C", "one.wav"}));
+  EXPECT_TRUE(exists("C:\\ZDWAVE\\M1.wav"));
+
+  event([&] { w().Command2_Click(); });
+  EXPECT_FALSE(w().isLoaded());
+  EXPECT_EQ(boxes().transcript().size(), 1u);  // "Done Importing!" alone
+  fs::clearFaults();
+  EXPECT_EQ(testsupport::readHostFile(records::paths::FastImpDta()), saved);
+  const QStringList log = lines(records::paths::ZdErrorLog());
+  ASSERT_EQ(log.size(), 3);
+  for (const QString& line : log) {
+    EXPECT_TRUE(line.startsWith("\"Z ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(" C:\\ZEDRA\\FASTIMP.DTA Not Written: ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("(70): the fast importer's drives, source folder D:\\MUSIC and options are not remembered"))
+        << line.toStdString();
+  }
+}
+
 // The lists are read beside the window thread as the window opens: the catalogue's records,
 // and the saved source folder or, without one, the current folder, which on air is the audio
 // folder of the item playing. Once there they hold what the folders hold, in their order.
