@@ -219,8 +219,9 @@ void ImportWin::Command1_Click() {
   // A preset record whose file is gone selects no data file: nothing to import into.
   const QString dataFile = File1.FileName();
   if (dataFile.isEmpty()) return;
-  // Only the folder remembered for next time: a C:\ZEDRA that cannot take it is told at the mark.
-  cattools::passOver([&] { writeImPath(); });
+  // Only the folder remembered for next time: logged when lost, and a C:\ZEDRA that cannot
+  // take it is told at the mark.
+  rememberFolder();
   File2.SetFocus();
   File2.setEnabled(false);
   Dir1.setEnabled(false);

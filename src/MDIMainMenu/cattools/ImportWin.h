@@ -65,7 +65,8 @@ class ImportWin : public ui::Form {
   void chooseRecord();
   void showSourceLists();
   void writeImPath();
-  // "&Quit" and "&Restart": the folder for the next opening, a failure logged, never told.
+  // "&Import Now", "&Quit" and "&Restart": the folder for the next opening, a failure logged,
+  // never told.
   void rememberFolder();
   void openEntryScreen();
   // A failure that left the old audio in place: with its old record (`nothingChanged`), or

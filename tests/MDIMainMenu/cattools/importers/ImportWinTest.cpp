@@ -560,10 +560,11 @@ TEST_F(ImportWinTest, QuitReopensTheEntryScreenOfTheHandOverAndTheCloseBoxOnlyCl
 }
 
 // Remembering the folder is a convenience: an IMPATH.DTA that cannot be written is logged,
-// never told, and "&Restart" and "&Quit" do what they say.
-TEST_F(ImportWinTest, RestartAndQuitGoOnWhenTheFolderCannotBeRemembered) {
+// never told, and "&Restart", "&Import Now" and "&Quit" do what they say.
+TEST_F(ImportWinTest, RestartImportNowAndQuitGoOnWhenTheFolderCannotBeRemembered) {
   writeRecord("M8", {"[New]", "M8", "C", "A", "T", "", "01-01-26", "1999"});
   writeRecord("M9", {"[New]", "M9", "C", "A", "T", "", "01-01-26", "1999"});
+  writeWav("D:\\MUSIC\\one.wav", 500);
   records::writeImportRequest({"M9", "C", "2"});
   open();
   fs::injectFault(records::paths::ImPathDta(), fs::PermissionDenied);
@@ -575,19 +576,27 @@ TEST_F(ImportWinTest, RestartAndQuitGoOnWhenTheFolderCannotBeRemembered) {
   EXPECT_EQ(w().PresetId, "M8");
   EXPECT_EQ(w().File1.FileName(), "M8.DAT");
 
+  // Import Now goes on to its question (answered Cancel here).
+  chooseSource("D:\\MUSIC", "one.wav");
+  boxes().expectMsgBox(vbCancel);
+  event([&] { w().Command1_Click(); });
+  ASSERT_EQ(boxes().transcript().size(), 1u);
+  EXPECT_EQ(boxes().transcript()[0].title, "About to Create M8 From one.wav");
+
   event([&] { w().Command2_Click(); });
   EXPECT_FALSE(w().isLoaded());
   EXPECT_TRUE(forms::get<RecordASong>().isVisible());
-  EXPECT_TRUE(boxes().transcript().empty());
+  EXPECT_EQ(boxes().transcript().size(), 1u);
   fs::clearFaults();
   EXPECT_FALSE(exists(records::paths::ImPathDta()));
   const QStringList log = lines(records::paths::ZdErrorLog());
-  ASSERT_EQ(log.size(), 2);
+  ASSERT_EQ(log.size(), 3);
   for (const QString& line : log) {
     EXPECT_TRUE(line.startsWith("\"Z ")) << line.toStdString();
     EXPECT_TRUE(line.contains(" C:\\ZEDRA\\IMPATH.DTA Not Written: ")) << line.toStdString();
     EXPECT_TRUE(line.contains("(70): the import folder ")) << line.toStdString();
   }
+  EXPECT_TRUE(log[1].contains("the import folder D:\\MUSIC is not remembered")) << log[1].toStdString();
   forms::get<RecordASong>().unload();
 }
 
