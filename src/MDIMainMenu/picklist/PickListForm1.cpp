@@ -89,9 +89,14 @@ PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
   outputWatch_ = std::make_unique<players::OutputWatch>([this](const QString& line) {
     if (isLoaded()) reportError(line.mid(1));
   });
+  // Any end, this window's or the program's, holds its air before it asks anything.
+  players::nameAir(players::Player::PickList, channels(), busy_);
 }
 
-PickListForm1::~PickListForm1() { players::runOffAir(players::Player::PickList); }
+PickListForm1::~PickListForm1() {
+  players::forgetAir(players::Player::PickList);
+  players::runOffAir(players::Player::PickList);
+}
 
 // ---------------------------------------------------------------------------------------
 // Design
@@ -1292,12 +1297,10 @@ void PickListForm1::closeRun(bool endRun) {
   } done{ending_};
 
   if (endRun) Text1.setText("Quitting on Event #: " + QString::number(EventIndex));
-  MMControl1.setCommand("close");
-  MMControl2.setCommand("close");
-  MMControl3.setCommand("close");
-  // Nothing of this run plays from here on: a random run on air takes the record back, and
-  // one ending meanwhile (while the box below is open) hands it to nothing of this run.
-  players::runOffAir(players::Player::PickList);
+  // Nothing of this run plays or starts from here on, whichever way the window closes (the
+  // close box too): a random run on air takes the record back, and one ending meanwhile
+  // (while the box below is open) hands it to nothing of this run.
+  players::AirHold held(players::Player::PickList);
   if (endRun) {
     const QString nextOpening =
         QStringLiteral("The next opening of the pick-list player may load the ended lineup again.");

@@ -3,15 +3,45 @@
 // on air, and the pick-list's hand-over files emptied. A write left undone would bring the
 // ended run back (Auto-Restart resumes what RESET.DTA names) or load its lineup again, so a
 // failure is told while the operator is there, before the window goes, and may be retried.
+// Nothing airs while it is told: every end holds the air first.
 #include <QChar>
 #include <QString>
 #include <functional>
 #include <vector>
 
 #include "MDIMainMenu/players/OnAir.h"
+#include "MDIMainMenu/players/RunConsole.h"
 #include "platform/ui/Ui.h"
 
 namespace players {
+
+// A player window names its channels and the flag that each of its ticks and channel events
+// checks (Busy) for the life of the window object, so that any end, its own or the program's,
+// can hold its air. A later call for the same player replaces the first.
+void nameAir(Player who, const Channels& channels, bool& busy);
+void forgetAir(Player who);
+
+// The air of one player, or of every player (the program's end), held from its making until
+// it goes: channels 1 to 3 closed, the run off air (RESET.DTA is handed to nothing of it), and
+// every tick and channel event of the window dropped, as under any of its handlers. Every end
+// makes one before it asks anything, so that nothing starts, sounds or is logged while its box
+// stands; the window goes before the hold does.
+//
+//   players::AirHold held(players::Player::Random);
+//   players::endRun(List6, 'R', {...});
+//   unload();
+class AirHold {
+ public:
+  explicit AirHold(Player who);
+  AirHold();  // both players
+  ~AirHold();
+  AirHold(const AirHold&) = delete;
+  AirHold& operator=(const AirHold&) = delete;
+
+ private:
+  void hold(Player who);
+  std::vector<Player> entered_;  // the players whose flag this hold set, and so lets go
+};
 
 struct EndWrite {
   QString file;                 // as told: C:\ZEDRA\RESET.DTA
@@ -27,13 +57,15 @@ struct EndWrite {
 // `who` has nothing of it to undo: a failed write then needs no second try.
 EndWrite endOfRunRecord(ui::ListBox& errorList, QChar source, Player who);
 
-// Performs `writes` in order. Each that fails is reported as a write failure (error list and
-// error log); while any still needed is left, a box names each with its cause and what
-// follows, and offers Retry (those writes again, once the drive is writable) and Cancel (they
-// stay undone). Returns whether every needed write was done.
+// Performs `writes` of a player closing, in order. Each that fails is reported as a write
+// failure (error list and error log); while any still needed is left, a box names each with
+// its cause and what follows, and offers Retry (those writes again, once the drive is
+// writable) and Cancel (they stay undone, and the player closes). Returns whether every
+// needed write was done. The caller holds the player's air (AirHold) before.
 bool endRun(ui::ListBox& errorList, QChar source, std::vector<EndWrite> writes);
-// The same for a window with no error list (the main window's Exit): failures go to the error
-// log alone.
+// The same as the program ends (the main window's Exit or close, which has no error list):
+// failures go to the error log alone, and the box speaks of the program ending. The caller
+// holds every player's air before.
 bool endRun(QChar source, std::vector<EndWrite> writes);
 
 // RESET.DTA cleared as the program ends (the main window's Exit or close): whatever run it

@@ -71,6 +71,8 @@ RandomForm1::RandomForm1() : ui::Form(ui::FormKind::Normal) {
   outputWatch_ = std::make_unique<players::OutputWatch>([this](const QString& message) {
     if (isLoaded()) reportError(message.mid(1));
   });
+  // Any end, this window's or the program's, holds its air before it asks anything.
+  players::nameAir(players::Player::Random, channels(), busy_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -277,7 +279,10 @@ void RandomForm1::build() {
 // ---------------------------------------------------------------------------------------
 // The load
 
-RandomForm1::~RandomForm1() { players::runOffAir(players::Player::Random); }
+RandomForm1::~RandomForm1() {
+  players::forgetAir(players::Player::Random);
+  players::runOffAir(players::Player::Random);
+}
 
 void RandomForm1::Form_Load() { LoadWindow(); }
 
@@ -705,9 +710,10 @@ void RandomForm1::Command6_Click() {
 // Leaving before a run, and the template frame's reload
 
 void RandomForm1::Command2_Click() {
-  // No timed start while a box of the ending is open.
   players::Busy busy(busy_);
   if (!busy) return;
+  // No timed start while a box of the ending is open.
+  players::AirHold held(players::Player::Random);
   // A pick-list run on air keeps the record.
   players::endRun(List6, 'R', {players::endOfRunRecord(List6, 'R', players::Player::Random)});
   StopSetTemplate.clear();
@@ -1377,8 +1383,8 @@ void RandomForm1::EndRunCommand_Click() {
   players::Busy busy(busy_);
   if (!busy) return;
   Text1.setText(QStringLiteral("Quitting on Event #: ") + QString::number(EventCount));
-  for (MediaPlayer* p : {&MMControl1, &MMControl2, &MMControl3}) p->setCommand(QStringLiteral("close"));
-  players::runOffAir(players::Player::Random);
+  // Nothing of this run plays or starts while a box of the ending is open.
+  players::AirHold held(players::Player::Random);
   // A pick-list run on air takes the record back.
   players::endRun(List6, 'R', {players::endOfRunRecord(List6, 'R', players::Player::Random)});
   StopSetTemplate.clear();

@@ -286,6 +286,8 @@ void MDIFormMainMenu::Exit_Click() {
   if (dialogs().MsgBox("Are you sure you want to exit?", platform::vbOKCancel + platform::vbQuestion, "Zedra") !=
       platform::vbOK)
     return;
+  // No player airs or logs from here on, the box below standing or not.
+  players::AirHold held;
   // A record that cannot be cleared would bring the run back at the next start: told, with a
   // retry, before the program ends.
   players::endRun('Z', {players::clearedRestartRecord()});
@@ -294,6 +296,8 @@ void MDIFormMainMenu::Exit_Click() {
 }
 
 void MDIFormMainMenu::CloseHandling(bool recordCleared) {
+  // The program ends: no player airs or logs from here on, the box below standing or not.
+  players::AirHold held;
   const QString keep = records::readSwitch(records::PlayerSwitch::KeepRestartFlag).value_or(QString());
   if (keep != "1") {
     if (!recordCleared) players::endRun('Z', {players::clearedRestartRecord()});
