@@ -131,10 +131,10 @@ TEST_F(EndHoldsTheAir, NothingStartsSoundsOrIsLoggedWhileAnEndsBoxStands) {
     bool folder;  // C:\ZEDRA read-only whole, else RESET.DTA alone refused
   } const cases[] = {
       {"pick-list End Run", End::PickListEndRun, true, true},
-      {"pick-list close box", End::PickListCloseBox, true, true},
+      {"pick-list close box", End::PickListCloseBox, false, true},
       {"random End Run", End::RandomEndRun, false, false},
       {"random QUIT, a timed start falling due under its box", End::RandomQuit, false, false},
-      {"main window Exit, both players on air", End::MainExit, true, true},
+      {"main window Exit, both players on air", End::MainExit, true, false},
       {"main window close box, both players on air", End::MainCloseBox, false, false},
   };
   for (const Case& c : cases) {
@@ -218,8 +218,9 @@ TEST_F(EndHoldsTheAir, NothingStartsSoundsOrIsLoggedWhileAnEndsBoxStands) {
       EXPECT_EQ(text.contains("as the player closes"), !programEnds) << text.toStdString();
       EXPECT_EQ(text.contains("as the program ends"), programEnds) << text.toStdString();
       // A setting that cannot be read (the folder refused) may still be on at the next start.
-      EXPECT_EQ(text.contains("Auto-Restart puts that run back on air"), c.autoRestart) << text.toStdString();
-      EXPECT_EQ(text.contains("Auto-Restart is off, so the next start does not resume it"), !c.autoRestart)
+      const bool mayResume = c.autoRestart || c.folder;
+      EXPECT_EQ(text.contains("Auto-Restart puts that run back on air"), mayResume) << text.toStdString();
+      EXPECT_EQ(text.contains("Auto-Restart is off, so the next start does not resume it"), !mayResume)
           << text.toStdString();
 
       // Retry once the drive is writable ends the run for good; Cancel leaves the record as

@@ -247,8 +247,10 @@ TEST_F(ShellTest, AnEndThatCannotClearTheRecordIsToldAndClearsItOnRetry) {
       EXPECT_EQ(box.style, platform::vbRetryCancel + platform::vbExclamation);
       EXPECT_TRUE(box.text.contains(paths::ResetDta() + " Not Written: " + platform::fs::errorText(61) + " (61)"))
           << box.text.toStdString();
-      EXPECT_TRUE(box.text.contains("Auto-Restart puts that run back on air at the next start unless this record is "
-                                    "cleared"))
+      // No Auto-Restart setting: the record left brings nothing back by itself.
+      EXPECT_TRUE(box.text.contains("These files could not be written as the program ends"))
+          << box.text.toStdString();
+      EXPECT_TRUE(box.text.contains("Auto-Restart is off, so the next start does not resume it"))
           << box.text.toStdString();
       EXPECT_EQ(file(paths::ResetDta()), retry ? kCleared : running);
       EXPECT_TRUE(file(paths::ZdErrorLog()).contains("RESET.DTA Not Written"));
