@@ -94,7 +94,7 @@ PickListForm1::PickListForm1() : ui::Form(ui::FormKind::Normal) {
 }
 
 PickListForm1::~PickListForm1() {
-  players::forgetAir(players::Player::PickList);
+  players::forgetAir(players::Player::PickList, busy_);
   players::runOffAir(players::Player::PickList);
 }
 

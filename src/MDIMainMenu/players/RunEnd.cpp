@@ -30,7 +30,9 @@ NamedAir& airOf(Player who) { return namedAir()[who == Player::Random ? 0 : 1]; 
 
 void nameAir(Player who, const Channels& channels, bool& busy) { airOf(who) = {channels, &busy}; }
 
-void forgetAir(Player who) { airOf(who) = {}; }
+void forgetAir(Player who, const bool& busy) {
+  if (airOf(who).busy == &busy) airOf(who) = {};
+}
 
 AirHold::AirHold(Player who) { hold(who); }
 
@@ -47,15 +49,16 @@ void AirHold::hold(Player who) {
   // start the next one.
   if (!*air.busy) {
     *air.busy = true;
-    entered_.push_back(who);
+    entered_.push_back({who, air.busy});
   }
   for (int i = 0; i < 3; ++i)
     if (air.channels[i]) air.channels[i]->setCommand(QStringLiteral("close"));
 }
 
 AirHold::~AirHold() {
-  for (Player who : entered_)
-    if (bool* busy = airOf(who).busy) *busy = false;
+  // Only a flag still named: a window object gone meanwhile took its flag with it.
+  for (const auto& [who, busy] : entered_)
+    if (airOf(who).busy == busy) *busy = false;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "MDIMainMenu/players/OnAir.h"
@@ -17,9 +18,10 @@ namespace players {
 
 // A player window names its channels and the flag that each of its ticks and channel events
 // checks (Busy) for the life of the window object, so that any end, its own or the program's,
-// can hold its air. A later call for the same player replaces the first.
+// can hold its air. A later call for the same player replaces the first; forgetting the
+// flag of one replaced already leaves the later one named.
 void nameAir(Player who, const Channels& channels, bool& busy);
-void forgetAir(Player who);
+void forgetAir(Player who, const bool& busy);
 
 // The air of one player, or of every player (the program's end), held from its making until
 // it goes: channels 1 to 3 closed, the run off air (RESET.DTA is handed to nothing of it), and
@@ -40,7 +42,7 @@ class AirHold {
 
  private:
   void hold(Player who);
-  std::vector<Player> entered_;  // the players whose flag this hold set, and so lets go
+  std::vector<std::pair<Player, bool*>> entered_;  // the flags this hold set, and so lets go
 };
 
 struct EndWrite {

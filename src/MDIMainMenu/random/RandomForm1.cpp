@@ -280,7 +280,7 @@ void RandomForm1::build() {
 // The load
 
 RandomForm1::~RandomForm1() {
-  players::forgetAir(players::Player::Random);
+  players::forgetAir(players::Player::Random, busy_);
   players::runOffAir(players::Player::Random);
 }
 
