@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ScopedHook.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/ListingHook.h"
 #include "records/Catalogue.h"
@@ -172,13 +173,13 @@ TEST_F(CatalogueFiles, AnImportedLengthRewritesTheRecordAsItIs) {
 TEST_F(CatalogueFiles, AnImportedLengthNeverMakesARecordErasedMeanwhile) {
   writeHostFile("C:\\ZDDATA\\M1.DAT", lines({"1.2", "M1", "C", "Artist", "Title", "A", "06-15-01", "1959"}));
   bool erased = false;
-  platform::fs::setListingHook([&](const std::filesystem::path& folder) {
+  testsupport::ScopedHook listing(&platform::fs::setListingHook, [&](const std::filesystem::path& folder) {
     if (erased || !std::filesystem::exists(folder / "M1.DAT")) return;
     erased = true;
     std::filesystem::remove(folder / "M1.DAT");
   });
   const int number = errorOf([] { rewriteImportedLength("M1.DAT", "12.0"); });
-  platform::fs::setListingHook({});
+  listing.end();
   ASSERT_TRUE(erased);
   EXPECT_EQ(number, 53);
   EXPECT_FALSE(platform::fs::fileExists("C:\\ZDDATA\\M1.DAT"));

@@ -65,9 +65,13 @@ void removeQuietly(const QString& winPath) {
   }
 }
 
-std::function<void(const char*)>& stepHook() {
-  static std::function<void(const char*)> hook;
-  return hook;
+struct StepHook {
+  std::mutex mutex;
+  std::function<void(const char*)> hook;
+};
+StepHook& stepHook() {
+  static StepHook h;
+  return h;
 }
 
 // Renames the measured copy over the id's audio of its extension (one step: the item keeps
@@ -284,13 +288,24 @@ std::optional<QString> repairInterruptedImport() {
   return std::nullopt;
 }
 
-void setImportStepHook(std::function<void(const char* step)> hook) { stepHook() = std::move(hook); }
+void setImportStepHook(std::function<void(const char* step)> hook) {
+  StepHook& h = stepHook();
+  std::lock_guard lock(h.mutex);
+  h.hook = std::move(hook);
+}
 
 void importStep(const char* step) {
   // One step at a time: a file's record is written while the next file is copied.
   static std::mutex one;
   std::lock_guard lock(one);
-  if (stepHook()) stepHook()(step);
+  // A copy: the test that set the hook may set another meanwhile.
+  std::function<void(const char*)> hook;
+  {
+    StepHook& h = stepHook();
+    std::lock_guard hookLock(h.mutex);
+    hook = h.hook;
+  }
+  if (hook) hook(step);
 }
 
 void setImportWaits(int afterDeleteMs, int afterCopyMs) {

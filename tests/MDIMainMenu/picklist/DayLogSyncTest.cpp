@@ -11,19 +11,16 @@
 #include <vector>
 
 #include "MonitorFixture.h"
+#include "ScopedHook.h"
 #include "platform/fs/Background.h"
 
 namespace picklisttest {
 namespace {
 
+using testsupport::ScopedHook;
+
 class DayLogSyncTest : public MonitorTest {
  protected:
-  void TearDown() override {
-    platform::fs::setBesideSyncHook({});
-    platform::fs::setAppendSyncWaitObserver({});
-    platform::fs::setFolderSyncObserver({});
-    MonitorTest::TearDown();
-  }
   static void click(ui::CommandButton& b) { event([&] { b.click(); }); }
   // The lines of a file read straight from the host, as a restart after a power cut finds them.
   static QStringList hostLines(const QString& winPath) {
@@ -46,18 +43,18 @@ TEST_F(DayLogSyncTest, ABurstOfBeginNextNeverPassesAnItemWhoseLineIsNotOnDisk) {
   bool waiting = false, over = false;
   int synced = 0;  // lines whose sync has been let go, in the order they were appended
   QStringList lost;
-  platform::fs::setAppendSyncWaitObserver([&](bool now) {
+  ScopedHook waits(&platform::fs::setAppendSyncWaitObserver, [&](bool now) {
     std::lock_guard lock(m);
     waiting = now;
     changed.notify_all();
   });
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  ScopedHook syncs(&platform::fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::unique_lock lock(m);
     changed.wait(lock, [&] { return waiting || over; });
     ++synced;
     return 0;
   });
-  platform::fs::setFolderSyncObserver([&](const std::filesystem::path&) {
+  ScopedHook folders(&platform::fs::setFolderSyncObserver, [&](const std::filesystem::path&) {
     const QStringList reset = hostLines(paths::ResetDta());
     const QStringList log = hostLines("C:\\ZDTEMPLT\\Mon.LOG");
     std::lock_guard lock(m);
@@ -102,10 +99,8 @@ TEST_F(DayLogSyncTest, ABurstOfBeginNextNeverPassesAnItemWhoseLineIsNotOnDisk) {
 TEST_F(DayLogSyncTest, AFailedSyncCostsNoOtherLineAndIsToldAsItFails) {
   for (const char* id : {"M1", "M2", "M3"}) item(id, 30);
   std::atomic<int> syncs{0};
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 2 ? EIO : 0; });
-  struct Settle {
-    ~Settle() { platform::fs::settleAppends(); }  // no sync left to call the hook on a stack gone
-  } settle;
+  ScopedHook failing(&platform::fs::setBesideSyncHook,
+                     [&](const std::filesystem::path&) { return ++syncs == 2 ? EIO : 0; });
   auto& p = run({"M1", "M2", "M3"});
   platform::fs::settleAppends();
   QCoreApplication::sendPostedEvents();
@@ -134,7 +129,7 @@ TEST_F(DayLogSyncTest, ASyncFailingAfterTheRunEndedIsStillLogged) {
   std::mutex m;
   std::condition_variable changed;
   bool ended = false;
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  ScopedHook failing(&platform::fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::unique_lock lock(m);
     // 20 s at most: a record that waits for the line without end fails this test, never hangs it.
     changed.wait_for(lock, std::chrono::seconds(20), [&] { return ended; });
@@ -145,13 +140,11 @@ TEST_F(DayLogSyncTest, ASyncFailingAfterTheRunEndedIsStillLogged) {
     ended = true;
     changed.notify_all();
   };
-  struct Settle {
-    std::function<void()> release;
-    ~Settle() {
-      release();
-      platform::fs::settleAppends();
-    }
-  } settle{endRun};
+  // Lets the held sync go before the hook's guard waits for it.
+  struct Release {
+    std::function<void()> now;
+    ~Release() { now(); }
+  } release{endRun};
   auto& p = run({"M1"});
   // The record of End Run does not wait for the held line: the bound runs out at once.
   platform::fs::setAppendSyncWaitBound(std::chrono::milliseconds(0));
@@ -184,22 +177,10 @@ TEST_F(DayLogSyncTest, ARestartRecordNotWrittenIsTold) {
 // for them without end fails its test instead of hanging it. Counts the writers' waits.
 class HeldSyncs {
  public:
-  HeldSyncs() {
-    platform::fs::setBesideSyncHook([this](const std::filesystem::path&) {
-      std::unique_lock lock(m_);
-      if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; })) timedOut_ = true;
-      return 0;
-    });
-    platform::fs::setAppendSyncWaitObserver([this](bool now) {
-      std::lock_guard lock(m_);
-      waits_ += now ? 1 : 0;
-    });
-  }
+  // The syncs let go reach the disk; the hooks' guards end after this, before the members go.
   ~HeldSyncs() {
     release();
     platform::fs::settleAppends();
-    platform::fs::setBesideSyncHook({});
-    platform::fs::setAppendSyncWaitObserver({});
   }
   void release() {
     std::lock_guard lock(m_);
@@ -222,6 +203,18 @@ class HeldSyncs {
   bool released_ = false;
   bool timedOut_ = false;
   int waits_ = 0;
+  ScopedHook<int, const std::filesystem::path&> syncs_{&platform::fs::setBesideSyncHook,
+                                                      [this](const std::filesystem::path&) {
+                                                        std::unique_lock lock(m_);
+                                                        if (!changed_.wait_for(lock, std::chrono::seconds(20),
+                                                                               [this] { return released_; }))
+                                                          timedOut_ = true;
+                                                        return 0;
+                                                      }};
+  ScopedHook<void, bool> waitsSeen_{&platform::fs::setAppendSyncWaitObserver, [this](bool now) {
+                                      std::lock_guard lock(m_);
+                                      waits_ += now ? 1 : 0;
+                                    }};
 };
 
 // A day-log sync held (a disk slow for seconds) or hung (a stalled share): the item change
@@ -278,15 +271,16 @@ TEST_F(DayLogSyncTest, ASaturatedPoolDoesNotHoldTheDayLogsSyncs) {
     poolReleased = true;
     changed.notify_all();
   };
-  struct Release {
-    std::function<void()> now;
-    ~Release() { now(); }
-  } release{releasePool};
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  // A sync still under way when the test ends (M3's line) is waited for before `m` goes.
+  ScopedHook sync(&platform::fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::lock_guard lock(m);
     poolHeldAtSync = !poolReleased;
     return 0;
   });
+  struct Release {
+    std::function<void()> now;
+    ~Release() { now(); }
+  } release{releasePool};
   // Whatever the load on the machine, the order is kept here: the sync needs no kept thread.
   platform::fs::setAppendSyncWaitBound(std::chrono::hours(1));
   click(p.BeginNextCommand);  // M2's line

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "RandomFixture.h"
+#include "ScopedHook.h"
 #include "platform/time/Clock.h"
 
 namespace randomtest {
@@ -264,13 +265,8 @@ TEST_F(PlayTest, ALostDayLogNeverStopsTheMusic) {
 // list and the error log.
 TEST_F(PlayTest, AFailedDayLogSyncCostsNoOtherLineAndIsToldAsItFails) {
   std::atomic<int> syncs{0};
-  platform::fs::setBesideSyncHook([&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
-  struct Unhook {
-    ~Unhook() {
-      platform::fs::settleAppends();  // no sync left to call the hook on a stack gone
-      platform::fs::setBesideSyncHook({});
-    }
-  } unhook;
+  testsupport::ScopedHook failing(&platform::fs::setBesideSyncHook,
+                                  [&](const std::filesystem::path&) { return ++syncs == 1 ? EIO : 0; });
   auto& p = startRun();
   platform::fs::settleAppends();
   QCoreApplication::sendPostedEvents();

@@ -22,10 +22,13 @@
 #include <vector>
 
 #include "FsFixture.h"
+#include "ScopedHook.h"
 #include "platform/fs/Background.h"
 
 namespace fstest {
 namespace {
+
+using testsupport::ScopedHook;
 
 TEST_F(FsIo, AppendDurableCreatesAndAppendsWholeRecords) {
   fs::MkDir("C:\\ZDTEMPLT");
@@ -191,22 +194,26 @@ TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
   const std::shared_future<void> released = release.get_future().share();
   std::mutex seenMutex;
   std::vector<std::filesystem::path> syncedFiles, syncedFolders;
-  fs::setBesideSyncHook([&](const std::filesystem::path& host) {
-    released.wait();
+  ScopedHook syncs(&fs::setBesideSyncHook, [&](const std::filesystem::path& host) {
+    released.wait_for(std::chrono::seconds(20));
     std::lock_guard lock(seenMutex);
     syncedFiles.push_back(host);
     return 0;
   });
-  fs::setFolderSyncObserver([&](const std::filesystem::path& folder) {
+  ScopedHook folders(&fs::setFolderSyncObserver, [&](const std::filesystem::path& folder) {
     std::lock_guard lock(seenMutex);
     syncedFolders.push_back(folder);
   });
-  struct Unhook {
-    ~Unhook() {
-      fs::setBesideSyncHook({});
-      fs::setFolderSyncObserver({});
+  // The held syncs go before the hooks' guards wait for them, also when the test ends early.
+  struct LetGo {
+    std::promise<void>& release;
+    bool done = false;
+    void now() {
+      if (!done) release.set_value();
+      done = true;
     }
-  } unhook;
+    ~LetGo() { now(); }
+  } letGo{release};
 
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\THU.LOG", "one\r\n");
   fs::appendSyncedBeside("c:\\zdtemplt\\thu.log", "two\r\n");
@@ -220,7 +227,7 @@ TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
     EXPECT_TRUE(syncedFiles.empty());
     EXPECT_TRUE(syncedFolders.empty());  // the new file's name too waits for the sync
   }
-  release.set_value();
+  letGo.now();
   fs::settleAppends();
   std::lock_guard lock(seenMutex);
   EXPECT_EQ(syncedFiles, (std::vector<std::filesystem::path>{log, log}));
@@ -233,10 +240,8 @@ TEST_F(FsShared, AnAppendSyncedBesideIsReadAtOnceAndSyncedWithoutItsCaller) {
 TEST_F(FsShared, ASyncBesideThatFailedLosesNoOtherRecordAndIsHandedOver) {
   fs::MkDir("C:\\ZDTEMPLT");
   const std::filesystem::path failing = fs::resolve("C:\\ZDTEMPLT") / "FRI.LOG";
-  fs::setBesideSyncHook([&](const std::filesystem::path& host) { return host == failing ? EIO : 0; });
-  struct Unhook {
-    ~Unhook() { fs::setBesideSyncHook({}); }
-  } unhook;
+  ScopedHook failure(&fs::setBesideSyncHook,
+                     [&](const std::filesystem::path& host) { return host == failing ? EIO : 0; });
   std::mutex m;
   std::vector<std::pair<QString, int>> failed;
   const auto tell = [&](const fs::FailedSync& f) {
@@ -247,7 +252,7 @@ TEST_F(FsShared, ASyncBesideThatFailedLosesNoOtherRecordAndIsHandedOver) {
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "one\r\n", tell);
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "two\r\n");  // no handler: the standard error only
   fs::settleAppends();
-  fs::setBesideSyncHook({});
+  failure.end();
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\SAT.LOG", "s2\r\n", tell);
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\FRI.LOG", "three\r\n", tell);
   fs::settleAppends();
@@ -269,13 +274,13 @@ TEST_F(FsShared, TheBoundedWaitGivesUpOnAHeldSyncOnceAndNamesEachRecordOnce) {
   std::condition_variable changed;
   bool released = false, waiting = false, untilWaited = false, syncedWhileWaiting = false;
   int waits = 0;
-  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  ScopedHook syncs(&fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::unique_lock lock(m);
     changed.wait(lock, [&] { return released && (!untilWaited || waiting); });
     syncedWhileWaiting = waiting;
     return 0;
   });
-  fs::setAppendSyncWaitObserver([&](bool now) {
+  ScopedHook waitsSeen(&fs::setAppendSyncWaitObserver, [&](bool now) {
     std::lock_guard lock(m);
     waiting = now;
     waits += now ? 1 : 0;
@@ -284,17 +289,14 @@ TEST_F(FsShared, TheBoundedWaitGivesUpOnAHeldSyncOnceAndNamesEachRecordOnce) {
   const auto release = [&] {
     std::lock_guard lock(m);
     released = true;
+    untilWaited = false;
     changed.notify_all();
   };
-  struct Unhook {
-    std::function<void()> release;
-    ~Unhook() {
-      release();
-      fs::settleAppends();
-      fs::setBesideSyncHook({});
-      fs::setAppendSyncWaitObserver({});
-    }
-  } unhook{release};
+  // The held syncs go before the hooks' guards wait for them.
+  struct Release {
+    std::function<void()> now;
+    ~Release() { now(); }
+  } releaseAtEnd{release};
   const auto records = [](const std::vector<fs::UnsyncedAppend>& v) {
     std::vector<std::string> out;
     for (const fs::UnsyncedAppend& a : v) out.push_back(a.winPath.toStdString() + " " + a.record.toStdString());
@@ -348,18 +350,15 @@ TEST_F(FsShared, ASyncBesideNeedsNoKeptThread) {
     poolReleased = true;
     changed.notify_all();
   };
-  struct Unhook {
-    std::function<void()> release;
-    ~Unhook() {
-      release();
-      fs::setBesideSyncHook({});
-    }
-  } unhook{releasePool};
-  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  ScopedHook sync(&fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::lock_guard lock(m);
     syncedWhilePoolHeld = !poolReleased && !poolTimedOut;
     return 0;
   });
+  struct Release {
+    std::function<void()> now;
+    ~Release() { now(); }
+  } releaseAtEnd{releasePool};
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\TUE.LOG", "one\r\n");
   fs::settleAppends();
   {
@@ -379,29 +378,28 @@ TEST_F(FsShared, AwaitingAppendSyncsWaitsForTheSyncsUnderWay) {
   std::condition_variable changed;
   bool waiting = false, returned = false, syncedWhileWaiting = false;
   int waits = 0;
-  fs::setAppendSyncWaitObserver([&](bool now) {
+  ScopedHook waitsSeen(&fs::setAppendSyncWaitObserver, [&](bool now) {
     std::lock_guard lock(m);
     waiting = now;
     waits += now ? 1 : 0;
     changed.notify_all();
   });
-  fs::setBesideSyncHook([&](const std::filesystem::path&) {
+  ScopedHook syncs(&fs::setBesideSyncHook, [&](const std::filesystem::path&) {
     std::unique_lock lock(m);
     changed.wait(lock, [&] { return waiting || returned; });
     syncedWhileWaiting = waiting;
     return 0;
   });
-  struct Unhook {
-    ~Unhook() {
-      fs::setBesideSyncHook({});
-      fs::setAppendSyncWaitObserver({});
-    }
-  } unhook;
   const auto release = [&] {
     std::lock_guard lock(m);
     returned = true;
     changed.notify_all();
   };
+  // The held sync goes before the hooks' guards wait for it.
+  struct Release {
+    std::function<void()> now;
+    ~Release() { now(); }
+  } releaseAtEnd{release};
 
   fs::awaitAppendSyncs();  // nothing under way: no wait at all
   fs::appendSyncedBeside("C:\\ZDTEMPLT\\SUN.LOG", "one\r\n");

@@ -1,4 +1,5 @@
 // Names found ignoring case in large folders, as the folders change.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "FsFixture.h"
+#include "ScopedHook.h"
 #include "platform/fs/ListingHook.h"
 
 namespace fstest {
@@ -93,14 +95,15 @@ void touch(const stdfs::path& path) {
 }
 
 // Runs `change` once, the first time a pass over `folder` has read its names, as another
-// program or thread would act between that read and the index taking what it read.
-void onceDuringListing(const stdfs::path& folder, std::function<void()> change) {
-  auto done = std::make_shared<bool>(false);
-  fs::setListingHook([folder, done, change = std::move(change)](const stdfs::path& listed) {
-    if (*done || listed != folder) return;
-    *done = true;
-    change();
-  });
+// program or thread would act between that read and the index taking what it read; for as
+// long as the guard returned lives.
+testsupport::ScopedHook<void, const stdfs::path&> onceDuringListing(const stdfs::path& folder,
+                                                                    std::function<void()> change) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  return {&fs::setListingHook, [folder, done, change = std::move(change)](const stdfs::path& listed) {
+            if (listed != folder || done->exchange(true)) return;
+            change();
+          }};
 }
 
 // The names whose look-up ignoring case answers other than the folder on disk does (each
@@ -125,7 +128,7 @@ TEST_F(FsNameIndex, ChangesDuringTheFirstListingAreKept) {
   fs::MkDir("C:\\ZDWAVE");
   const stdfs::path wave = fs::resolve("C:\\ZDWAVE");
   for (const char* name : {"M1.wav", "Gone.wav", "Song.wav", "SONG.WAV"}) touch(wave / name);
-  onceDuringListing(wave, [&] {
+  const auto listing = onceDuringListing(wave, [&] {
     touch(wave / "Mid.mp3");
     ASSERT_EQ(std::remove((wave / "Gone.wav").c_str()), 0);
     ASSERT_EQ(std::remove((wave / "SONG.WAV").c_str()), 0);  // one of two spellings
@@ -173,7 +176,7 @@ TEST_F(FsNameIndex, QueueOverflowDuringTheFirstListing) {
     const stdfs::path wave = fs::resolve(folder);
     for (const char* name : {"M1.wav", "M2.wav", "Gone.wav"}) touch(wave / name);
     bool secondSaw = true;
-    onceDuringListing(wave, [&] {
+    const auto listing = onceDuringListing(wave, [&] {
       // A create and a delete are two notices: enough of them overflow the queue.
       for (long i = 0; i <= limit / 2 + 16; ++i) {
         touch(wave / "churn.tmp");
@@ -190,7 +193,6 @@ TEST_F(FsNameIndex, QueueOverflowDuringTheFirstListing) {
     touch(wave / "After.wav");
     ASSERT_EQ(std::remove((wave / "M2.wav").c_str()), 0);
     EXPECT_EQ(wrongAnswers(wave, {"M1.wav", "M2.wav", "Late.wav", "After.wav"}, folder), std::vector<std::string>{});
-    fs::setListingHook({});
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "ScopedHook.h"
 #include "platform/fs/Fs.h"
 #include "platform/settings/Registry.h"
 
@@ -36,14 +37,15 @@ TEST_F(RegistryTest, ASavedValueIsInPlaceWhenItsFolderIsSynced) {
   const std::filesystem::path ini = platform::fs::dataRoot() / "registry.ini";
   reg::setValue(reg::Hive::CurrentUser, "Software\\SwiftSoft", "WaveRecorderFormat", "8000,8,1");
   QStringList seenAtSync;
-  platform::fs::setFolderSyncObserver([&](const std::filesystem::path& folder) {
-    if (folder != platform::fs::dataRoot()) return;
-    QFile f(QString::fromStdString(ini.string()));
-    seenAtSync << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
-  });
-  reg::setValue(reg::Hive::CurrentUser, "Software\\SwiftSoft", "WaveRecorderFormat", "44100,16,2");
-  reg::removeValue(reg::Hive::CurrentUser, "Software\\SwiftSoft", "Other");
-  platform::fs::setFolderSyncObserver({});
+  {
+    testsupport::ScopedHook seen(&platform::fs::setFolderSyncObserver, [&](const std::filesystem::path& folder) {
+      if (folder != platform::fs::dataRoot()) return;
+      QFile f(QString::fromStdString(ini.string()));
+      seenAtSync << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+    });
+    reg::setValue(reg::Hive::CurrentUser, "Software\\SwiftSoft", "WaveRecorderFormat", "44100,16,2");
+    reg::removeValue(reg::Hive::CurrentUser, "Software\\SwiftSoft", "Other");
+  }
   ASSERT_EQ(seenAtSync.size(), 2);
   EXPECT_TRUE(seenAtSync[0].contains("44100")) << seenAtSync[0].toStdString();
 }

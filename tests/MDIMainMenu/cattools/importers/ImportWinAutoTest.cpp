@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ImportFixture.h"
+#include "ScopedHook.h"
 #include "MDIMainMenu/cattools/ImportWinAuto.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/MediaPlayer.h"
@@ -432,12 +433,12 @@ TEST_F(ImportWinAutoTest, APathNotFoundOfTheDestinationKeepsTheFirstAndReopensTh
   openOn(false, false);
   select({"0.wav", "1.wav", "2.wav", "3.wav"});
   int placed = 0;
-  cattools::setImportStepHook([&](const char* step) {
+  testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
     if (QLatin1String(step) == QLatin1String("audio placed") && ++placed == 1) fs::injectFault("C:\\ZDWAVE", 76);
   });
   boxes().expectMsgBox(vbOK);
   run();
-  cattools::setImportStepHook({});
+  steps.end();
   fs::clearFaults();
   EXPECT_EQ(lastBox().title, "Path Not Found");
   EXPECT_EQ(lastBox().text, "The destination drive may be unavailable.  Check your\nhardware.  If drive C is no longer "
@@ -479,14 +480,14 @@ TEST_F(ImportWinAutoTest, ASourceThatFailsIsNamedWithItsReasonAndTheRunGoesOn) {
   fs::injectFault("D:\\MUSIC\\lost.wav", fs::PathNotFound);  // as when its folder is gone
   fs::injectFault("D:\\MUSIC\\stuck.wav", fs::DiskNotReady);
   bool removed = false;
-  cattools::setImportStepHook([&](const char* step) {
+  testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
     if (removed || QLatin1String(step) != QLatin1String("copying")) return;
     removed = true;  // while the first file is copied
     ASSERT_TRUE(QFile::remove(testsupport::hostPath("D:\\MUSIC\\gone.wav")));
   });
   boxes().expectMsgBox(vbOK);
   run();
-  cattools::setImportStepHook({});
+  steps.end();
   fs::clearFaults();
   EXPECT_EQ(lastBox().text, "Done Importing!\nNot imported: back\\slash.wav (name not usable), empty.mp3 (empty file), "
                             "gone.wav (no longer there), locked.wav (cannot be read), lost.wav (no longer there), "
@@ -524,12 +525,12 @@ TEST_F(ImportWinAutoTest, ADestinationFailureEndsTheRunAndSaysWhy) {
     openOn(false, false);
     select({"0.wav", "1.wav", "2.wav", "3.wav"});
     int copies = 0;
-    cattools::setImportStepHook([&](const char* step) {
+    testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
       if (QLatin1String(step) == QLatin1String("audio placed") && ++copies == 1) fs::injectFault(c.faultPath, c.fault);
     });
     boxes().expectMsgBox(vbOK);
     run();
-    cattools::setImportStepHook({});
+    steps.end();
     fs::clearFaults();
     EXPECT_EQ(lastBox().title, QStringLiteral("An Error Has Occurred: Err = %1").arg(c.fault));
     EXPECT_EQ(lastBox().text, c.text);
@@ -552,14 +553,14 @@ TEST_F(ImportWinAutoTest, ARunEndsOnlyOnceEveryRecordsNameIsOnDisk) {
     for (const QString& f : allHostNames("C:\\ZDWAVE")) removeFile("C:\\ZDWAVE\\" + f);
     std::mutex seenMutex;
     QSet<QString> synced;  // the records there at a sync of the catalogue folder
-    fs::setFolderSyncObserver([&](const std::filesystem::path& folder) {
+    testsupport::ScopedHook folders(&fs::setFolderSyncObserver, [&](const std::filesystem::path& folder) {
       if (folder != fs::resolve("C:\\ZDDATA")) return;
       const QStringList there = fs::listFiles("C:\\ZDDATA", "*.DAT");
       std::lock_guard lock(seenMutex);
       for (const QString& name : there) synced.insert(name);
     });
     int placed = 0;
-    cattools::setImportStepHook([&](const char* step) {
+    testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
       if (failing && QLatin1String(step) == QLatin1String("audio placed") && ++placed == 2)
         fs::injectFault("C:\\ZDWAVE", fs::DiskFull);
     });
@@ -573,8 +574,8 @@ TEST_F(ImportWinAutoTest, ARunEndsOnlyOnceEveryRecordsNameIsOnDisk) {
       syncedAtBox = synced;
     });
     run();
-    cattools::setImportStepHook({});
-    fs::setFolderSyncObserver({});
+    steps.end();
+    folders.end();
     fs::clearFaults();
     EXPECT_EQ(written, failing ? (QStringList{"M1.DAT", "M2.DAT"}) : (QStringList{"M1.DAT", "M2.DAT", "M3.DAT"}));
     for (const QString& name : written) EXPECT_TRUE(syncedAtBox.contains(name)) << name.toStdString();
@@ -632,7 +633,7 @@ TEST_F(ImportWinAutoTest, AnIdProposedForTheNextFileAndTakenMeanwhileIsLeftAlone
   const QStringList theirs{"20.0", "M2", "C", "THEIR ARTIST", "THEIR TITLE", "", "01-05-26", "1999"};
   QByteArray theirAudio;
   int copies = 0;
-  cattools::setImportStepHook([&](const char* step) {
+  testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
     if (QLatin1String(step) != QLatin1String("copying") || ++copies != 2) return;
     writeRecord("M2", theirs);
     writeWav("C:\\ZDWAVE\\M2.WAV", 700);
@@ -642,7 +643,7 @@ TEST_F(ImportWinAutoTest, AnIdProposedForTheNextFileAndTakenMeanwhileIsLeftAlone
   select({"one.wav", "two.wav"});
   boxes().expectMsgBox(vbOK);
   run();
-  cattools::setImportStepHook({});
+  steps.end();
   EXPECT_EQ(copies, 2);
   EXPECT_EQ(lastBox().text, "Done Importing!");
   EXPECT_EQ(recordValues("M1").mid(0, 4), (QStringList{"1.0", "M1", "C", "one.wav"}));
@@ -677,7 +678,7 @@ TEST_F(ImportWinAutoTest, ARecordSavedInsideTheWriteKeepsItsIdAndAudio) {
     const QString theirAudio = QStringLiteral("C:\\ZDWAVE\\") + c.theirAudio;
     QByteArray theirBytes;
     bool saved = false;
-    cattools::setImportStepHook([&](const char* step) {
+    testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* step) {
       if (saved || QLatin1String(step) != QLatin1String(c.step)) return;
       saved = true;
       writeRecord("M1", theirs);
@@ -692,7 +693,7 @@ TEST_F(ImportWinAutoTest, ARecordSavedInsideTheWriteKeepsItsIdAndAudio) {
     select({c.source});
     boxes().expectMsgBox(vbOK);
     run();
-    cattools::setImportStepHook({});
+    steps.end();
     EXPECT_TRUE(saved);
     EXPECT_EQ(lastBox().text, "Done Importing!");
     EXPECT_EQ(recordValues("M1"), theirs);

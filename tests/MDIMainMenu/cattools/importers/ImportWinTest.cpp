@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImportFixture.h"
+#include "ScopedHook.h"
 #include "platform/audio/MediaPlayer.h"
 #include "MDIMainMenu/catalogue/RecordASong.h"
 #include "MDIMainMenu/catalogue/RecordSpot.h"
@@ -456,7 +457,7 @@ TEST_F(ImportWinTest, ACrashAtAnyStepLeavesTheLengthOfTheAudioInPlace) {
     writeMp3("D:\\MUSIC\\song.mp3", 100);
     records::writeImportRequest({"S1", "D", ""});
     bool crashed = false;
-    cattools::setImportStepHook([&](const char* now) {
+    testsupport::ScopedHook steps(&cattools::setImportStepHook, [&](const char* now) {
       if (crashed || QLatin1String(now) != QLatin1String(step)) return;
       crashed = true;
       stdfs::remove_all(saved);
@@ -465,7 +466,7 @@ TEST_F(ImportWinTest, ACrashAtAnyStepLeavesTheLengthOfTheAudioInPlace) {
     open();
     chooseSource("D:\\MUSIC", "song.mp3");
     importNow();
-    cattools::setImportStepHook({});
+    steps.end();
     ASSERT_TRUE(crashed);
     boxes().clear();
 
@@ -675,11 +676,11 @@ TEST_F(ImportWinTest, ARecordLeftWithTheNewLengthIsToldAndMendedAtTheNextStart) 
   open();
   chooseSource("D:\\MUSIC", "song.mp3");
   fs::injectFault("D:\\ZDWAVE\\S1.mp3", fs::PermissionDenied);
-  cattools::setImportStepHook([](const char* step) {
+  testsupport::ScopedHook steps(&cattools::setImportStepHook, [](const char* step) {
     if (QLatin1String(step) == QLatin1String("length written")) fs::injectCommitFault("C:\\ZDDATA", fs::DiskFull);
   });
   importNow();
-  cattools::setImportStepHook({});
+  steps.end();
   fs::clearFaults();
   EXPECT_EQ(lastBox().title, "An Error Has Occurred: Err = 70");
   EXPECT_EQ(lastBox().text,
