@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "ConsoleCheck.h"
@@ -362,6 +363,28 @@ class RandomChecker {
     return ground_.clock.now().date() != startDate_ && few("time announcement heard after midnight");
   }
   bool noStopSetAfterOverlap() const { return trace_.reachedCount("stop set due after an overlapped song") == 0; }
+  // The internal break after an overlap is wanted first (the run starts with internal breaks);
+  // then the stop sets, whose one after an overlap needs the next scheduled set to fall due
+  // while the overlapped song on channel 2 is the one on air.
+  bool internalBreakAfterOverlapWanted() const {
+    return fewBreaksAfterOverlaps() && trace_.reachedCount("internal break due after an overlapped song") == 0;
+  }
+  // The day templates' stop sets: every 6 minutes from 12:03 AM. The time until the next one
+  // falls due (0 within its minute).
+  qint64 untilNextStopSetMs() {
+    constexpr qint64 period = 6 * 60 * 1000, offset = 3 * 60 * 1000;
+    const qint64 now = ground_.clock.now().time().msecsSinceStartOfDay();
+    qint64 at = now / period * period + offset;
+    if (at + 60 * 1000 <= now) at += period;
+    return std::max<qint64>(0, at - now);
+  }
+  static constexpr qint64 kStopSetApproachMs = 75 * 1000;
+  // A stop set after an overlapped song still to be met and the next stop set near: as before
+  // midnight, the run is kept on air with its stop sets, an overlap set, and time passes up
+  // to the set in steps of seconds (no operator step that holds or ends the run).
+  bool stopSetAfterOverlapNear() {
+    return noStopSetAfterOverlap() && !internalBreakAfterOverlapWanted() && untilNextStopSetMs() < kStopSetApproachMs;
+  }
 
   // A run on air set for a break after an overlapped song: an overlap, breaks by the song count
   // with more than one spot (one spot holds back every overlap), nothing held. Minutes passing
@@ -370,6 +393,16 @@ class RandomChecker {
     if (!fewBreaksAfterOverlaps() || !runScreen() || liveOnScreen() || says("PAUSED")) return false;
     auto& f = p();
     return f.BreakType != 0 && f.MaxSpotsPerBreak >= 2 && f.List2.Text() != QLatin1String("0") && !f.List2.Text().isEmpty();
+  }
+  // The stop sets on air with an overlap set, a stop set after an overlap still to be met:
+  // minutes passing meet the next stop set's approach.
+  bool stopSetsSetForOverlap() {
+    if (!noStopSetAfterOverlap() || internalBreakAfterOverlapWanted() || !runScreen() || liveOnScreen() ||
+        says("PAUSED"))
+      return false;
+    auto& f = p();
+    return f.BreakType == 2 && !f.StopSetTemplate.isEmpty() && f.List2.Text() != QLatin1String("0") &&
+           !f.List2.Text().isEmpty();
   }
   // A break (internal or a stop set) waits for the overlapped song on channel 2 to end: time
   // left to pass meets its start; Begin Next or a crash here would start it on a free air.
@@ -390,24 +423,28 @@ class RandomChecker {
     w[Pass] = 40;
     // The last minutes before midnight pass step by step, and a run is mostly on air then: the
     // midnight switch is to meet one (no long wait with none on screen).
-    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
-    w[PassLong] = breakWaitsForOverlap() ? 60 : nearMidnight && !runScreen() ? 0 : 2;
-    w[PassMinutes] = nearMidnight ? 0 : breakAfterOverlapSet() ? 8 : 1;
+    const bool stopSetNear = stopSetAfterOverlapNear();
+    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs || stopSetNear;
+    w[PassLong] = breakWaitsForOverlap()                  ? 60
+                  : nearMidnight && !runScreen()          ? 0
+                  : stopSetNear && !pausedOnScreen()      ? 30
+                                                          : 2;
+    w[PassMinutes] = nearMidnight ? 0 : breakAfterOverlapSet() || stopSetsSetForOverlap() ? 8 : 1;
     if (isLoaded) {
       auto& f = p();
       // A run started with the template frame still up now and then: its reload meets the run.
       if (usable(f.Start)) w[StartButton] = nearMidnight ? 30 : f.Frame2.Visible() ? 12 : 6;
       // A state a check needs, reached too rarely so far in this run, is taken when it is there.
       if (usable(f.PauseCommand)) w[Pause] = bothSound() ? (few("Pause during an overlap") ? 100 : 30) : 5;
-      if (usable(f.ContinueCommand)) w[Continue] = requeued_ ? 20 : 6;
-      if (usable(f.BeginNextCommand)) w[BeginNext] = 5;
+      if (usable(f.ContinueCommand)) w[Continue] = requeued_ ? 20 : stopSetNear ? 30 : 6;
+      if (usable(f.BeginNextCommand)) w[BeginNext] = stopSetNear ? 1 : 5;
       // ... and while the song overlapped on channel 2 plays on alone, its outgoing item ended.
       const bool overlappedAlone = sounding(1) && !sounding(0) && oneItem_.lastChannel() == 1 && f.Channel2Outgoing == 0;
       if (usable(f.RequeueCommand))
         w[Requeue] = bothSound()                                                                   ? (few("Re-Queue during an overlap") ? 200 : 60)
                      : overlappedAlone && few("Re-Queue after the outgoing item of an overlap ended") ? 100
                                                                                                      : 3;
-      if (usable(f.GoLive)) w[GoLive] = 4;
+      if (usable(f.GoLive)) w[GoLive] = stopSetNear ? 0 : 4;
       // Go Live armed: time passes to the end of the item on air, where the break is taken.
       if (armedLive() && few("live break taken after the item on air")) w[PassLong] = std::max(w[PassLong], 20);
       // Go Live armed in a stop set's pause, mostly left to meet the pause override.
@@ -425,22 +462,24 @@ class RandomChecker {
       w[Restart] = liveOnScreen()                                                                 ? 12
                    : inStopSet() && few("crash in a stop set")                                    ? 20
                    : bothSound() || inStopSet()                                                   ? 6
-                   : runScreen() && f.StopSetTemplate.isEmpty() && settingsType_ == kStopSets ? (few("reload during a run") ? 30 : 3)
+                   : runScreen() && f.StopSetTemplate.isEmpty() && settingsType_ == kStopSets
+                       ? (few("reload during a run") || noStopSetAfterOverlap() ? 30 : 3)
                                                                                                   : 1;
       if (usable(f.Command4)) w[TimedStart] = 3;
       // No overlap set: mostly set one (an overlapped song before a break).
       if (f.List2.Visible() && f.List2.Enabled())
-        w[Overlap] = f.List2.Text() == QLatin1String("0") ? (fewBreaksAfterOverlaps() ? 30 : 8) : 3;
+        w[Overlap] = f.List2.Text() == QLatin1String("0") ? (fewBreaksAfterOverlaps() || noStopSetAfterOverlap() ? 30 : 8) : 3;
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
-        w[ChooseTemplate] = nearMidnight ? 30 : runScreen() ? 2 : 4;
+        w[ChooseTemplate] = nearMidnight || noStopSetAfterOverlap() ? 30 : runScreen() ? 2 : 4;
         // Its Quit leaves "Null" for every later load, and the frame comes up no more: not
         // before the midnight the run is to meet with a day template.
         w[TemplateQuit] = untilMidnightMs() > 60 * 60 * 1000 ? 1 : 0;
         // The frame up during a run (a resume): its reload meets the run.
         w[TemplateRefresh] = runScreen() ? (few("reload during a run") ? 200 : 30) : 2;
       }
-      if (usable(f.Command5)) w[RefreshSettings] = nearMidnight && f.BreakType != 2 ? 10 : 2;
+      if (usable(f.Command5))
+        w[RefreshSettings] = (nearMidnight || (noStopSetAfterOverlap() && settingsType_ == kStopSets)) && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
       w[DisplaySwitches] = 1;
       w[BothOnAir] = 2;
@@ -453,7 +492,8 @@ class RandomChecker {
     const bool stopSetsOff = isLoaded && p().BreakType != 2;
     w[SettingsEditor] = nearMidnight                                                 ? (stopSetsOff ? 10 : 0)
                         : wantFrameDuringRun() && settingsType_ != kStopSets               ? 8
-                        : isLoaded && p().BreakType != 1 && fewBreaksAfterOverlaps() && !announcementsWanted() ? 6
+                        : isLoaded && p().BreakType != 1 && internalBreakAfterOverlapWanted() && !announcementsWanted() ? 6
+                        : isLoaded && settingsType_ != kStopSets && !internalBreakAfterOverlapWanted() && noStopSetAfterOverlap() ? 6
                                                                                              : 1;
     w[CatalogueChange] = 1;
     w[StartAgain] = 1;
@@ -528,7 +568,11 @@ class RandomChecker {
       case Pass: passAlone(chance_.between(50, 400)); break;
       case PassLong: passAlone(chance_.between(1500, 10000)); break;
       case PassMinutes:
-        passAlone(std::min<qint64>(chance_.between(30000, 120000), untilMidnightMs() - kMidnightApproachMs), true);
+        // ... and, while a stop set after an overlap is wanted, at the next stop set's approach.
+        passAlone(std::min({qint64{chance_.between(30000, 120000)}, untilMidnightMs() - kMidnightApproachMs,
+                            noStopSetAfterOverlap() ? untilNextStopSetMs() - kStopSetApproachMs + 1000
+                                                    : std::numeric_limits<qint64>::max()}),
+                  true);
         break;
       case StartButton:
         timed_.operatorStarted(p().Timer1.Interval() > 0);
@@ -786,13 +830,14 @@ class RandomChecker {
     const QString liners = QString::number(chance_.between(1, 5)), breaks = QString::number(chance_.between(2, 6)),
                   spots = QString::number(chance_.between(fewBreaksAfterOverlaps() ? 2 : 1, 4));
     // Internal breaks mostly, stop sets before midnight (the midnight switch is to meet one).
-    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs;
+    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs || stopSetAfterOverlapNear();
     const QString type = QStringList{"None", "Internal Random", "Scheduled Stop-Set"}[chance_.weighted(
-        nearMidnight                 ? QList<int>{1, 1, 3}
-        : wantFrameDuringRun()       ? QList<int>{0, 0, 1}
-        : announcementsWanted()      ? QList<int>{0, 1, 3}
-        : fewBreaksAfterOverlaps()   ? QList<int>{0, 1, 0}
-                                     : QList<int>{1, 4, 2})];
+        nearMidnight                       ? QList<int>{1, 1, 3}
+        : wantFrameDuringRun()             ? QList<int>{0, 0, 1}
+        : announcementsWanted()            ? QList<int>{0, 1, 3}
+        : internalBreakAfterOverlapWanted() ? QList<int>{0, 1, 0}
+        : noStopSetAfterOverlap()          ? QList<int>{0, 1, 4}
+                                           : QList<int>{1, 4, 2})];
     settingsType_ = type;
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
     trace_.note(QStringLiteral("settings: liners %1, breaks %2, spots %3, %4, override %5")
