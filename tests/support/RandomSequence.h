@@ -382,9 +382,8 @@ class RandomChecker {
   // A stop set after an overlapped song still to be met and the next stop set near: as before
   // midnight, the run is kept on air with its stop sets, an overlap set, and time passes up
   // to the set in steps of seconds (no operator step that holds or ends the run).
-  bool stopSetAfterOverlapNear() {
-    return noStopSetAfterOverlap() && !internalBreakAfterOverlapWanted() && untilNextStopSetMs() < kStopSetApproachMs;
-  }
+  bool stopSetAfterOverlapWanted() const { return noStopSetAfterOverlap() && !internalBreakAfterOverlapWanted(); }
+  bool stopSetAfterOverlapNear() { return stopSetAfterOverlapWanted() && untilNextStopSetMs() < kStopSetApproachMs; }
 
   // A run on air set for a break after an overlapped song: an overlap, breaks by the song count
   // with more than one spot (one spot holds back every overlap), nothing held. Minutes passing
@@ -397,9 +396,7 @@ class RandomChecker {
   // The stop sets on air with an overlap set, a stop set after an overlap still to be met:
   // minutes passing meet the next stop set's approach.
   bool stopSetsSetForOverlap() {
-    if (!noStopSetAfterOverlap() || internalBreakAfterOverlapWanted() || !runScreen() || liveOnScreen() ||
-        says("PAUSED"))
-      return false;
+    if (!stopSetAfterOverlapWanted() || !runScreen() || liveOnScreen() || says("PAUSED")) return false;
     auto& f = p();
     return f.BreakType == 2 && !f.StopSetTemplate.isEmpty() && f.List2.Text() != QLatin1String("0") &&
            !f.List2.Text().isEmpty();
@@ -422,9 +419,10 @@ class RandomChecker {
     const bool isLoaded = loaded();
     w[Pass] = 40;
     // The last minutes before midnight pass step by step, and a run is mostly on air then: the
-    // midnight switch is to meet one (no long wait with none on screen).
+    // midnight switch is to meet one (no long wait with none on screen). So do those before a
+    // stop set that is to fall due after an overlapped song.
     const bool stopSetNear = stopSetAfterOverlapNear();
-    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs || stopSetNear;
+    const bool nearMidnight = untilMidnightMs() < kMidnightApproachMs || stopSetNear;  // or a stop set
     w[PassLong] = breakWaitsForOverlap()                  ? 60
                   : nearMidnight && !runScreen()          ? 0
                   : stopSetNear && !pausedOnScreen()      ? 30
@@ -463,15 +461,15 @@ class RandomChecker {
                    : inStopSet() && few("crash in a stop set")                                    ? 20
                    : bothSound() || inStopSet()                                                   ? 6
                    : runScreen() && f.StopSetTemplate.isEmpty() && settingsType_ == kStopSets
-                       ? (few("reload during a run") || noStopSetAfterOverlap() ? 30 : 3)
+                       ? (few("reload during a run") || stopSetAfterOverlapWanted() ? 30 : 3)
                                                                                                   : 1;
       if (usable(f.Command4)) w[TimedStart] = 3;
       // No overlap set: mostly set one (an overlapped song before a break).
       if (f.List2.Visible() && f.List2.Enabled())
-        w[Overlap] = f.List2.Text() == QLatin1String("0") ? (fewBreaksAfterOverlaps() || noStopSetAfterOverlap() ? 30 : 8) : 3;
+        w[Overlap] = f.List2.Text() == QLatin1String("0") ? (fewBreaksAfterOverlaps() || stopSetAfterOverlapWanted() ? 30 : 8) : 3;
       if (f.Check3.Visible() && f.Check3.Enabled()) w[BeginNextPauseBox] = 2;
       if (f.Frame2.Visible()) {
-        w[ChooseTemplate] = nearMidnight || noStopSetAfterOverlap() ? 30 : runScreen() ? 2 : 4;
+        w[ChooseTemplate] = nearMidnight || stopSetAfterOverlapWanted() ? 30 : runScreen() ? 2 : 4;
         // Its Quit leaves "Null" for every later load, and the frame comes up no more: not
         // before the midnight the run is to meet with a day template.
         w[TemplateQuit] = untilMidnightMs() > 60 * 60 * 1000 ? 1 : 0;
@@ -479,7 +477,7 @@ class RandomChecker {
         w[TemplateRefresh] = runScreen() ? (few("reload during a run") ? 200 : 30) : 2;
       }
       if (usable(f.Command5))
-        w[RefreshSettings] = (nearMidnight || (noStopSetAfterOverlap() && settingsType_ == kStopSets)) && f.BreakType != 2 ? 10 : 2;
+        w[RefreshSettings] = (nearMidnight || (stopSetAfterOverlapWanted() && settingsType_ == kStopSets)) && f.BreakType != 2 ? 10 : 2;
       if (f.Check2.Visible() && f.Check2.Enabled()) w[PlayLogBox] = 1;
       w[DisplaySwitches] = 1;
       w[BothOnAir] = 2;
@@ -493,7 +491,7 @@ class RandomChecker {
     w[SettingsEditor] = nearMidnight                                                 ? (stopSetsOff ? 10 : 0)
                         : wantFrameDuringRun() && settingsType_ != kStopSets               ? 8
                         : isLoaded && p().BreakType != 1 && internalBreakAfterOverlapWanted() && !announcementsWanted() ? 6
-                        : isLoaded && settingsType_ != kStopSets && !internalBreakAfterOverlapWanted() && noStopSetAfterOverlap() ? 6
+                        : isLoaded && settingsType_ != kStopSets && stopSetAfterOverlapWanted() ? 6
                                                                                              : 1;
     w[CatalogueChange] = 1;
     w[StartAgain] = 1;
@@ -570,7 +568,7 @@ class RandomChecker {
       case PassMinutes:
         // ... and, while a stop set after an overlap is wanted, at the next stop set's approach.
         passAlone(std::min({qint64{chance_.between(30000, 120000)}, untilMidnightMs() - kMidnightApproachMs,
-                            noStopSetAfterOverlap() ? untilNextStopSetMs() - kStopSetApproachMs + 1000
+                            stopSetAfterOverlapWanted() ? untilNextStopSetMs() - kStopSetApproachMs + 1000
                                                     : std::numeric_limits<qint64>::max()}),
                   true);
         break;
@@ -836,7 +834,7 @@ class RandomChecker {
         : wantFrameDuringRun()             ? QList<int>{0, 0, 1}
         : announcementsWanted()            ? QList<int>{0, 1, 3}
         : internalBreakAfterOverlapWanted() ? QList<int>{0, 1, 0}
-        : noStopSetAfterOverlap()          ? QList<int>{0, 1, 4}
+        : stopSetAfterOverlapWanted()      ? QList<int>{0, 1, 4}
                                            : QList<int>{1, 4, 2})];
     settingsType_ = type;
     const QString pauseOverride = QStringList{"0", "5", "20"}[chance_.below(3)];
