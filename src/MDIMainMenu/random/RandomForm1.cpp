@@ -974,6 +974,9 @@ void RandomForm1::takeLiveBreak() {
   Text1.setBackColor(ui::qbColor(14));
   PausedFlag = 1;
   ItemStartClock = platform::time::clock().secondsSinceMidnight();
+  // Continue measures the break from here, never from an earlier pause: the item's start
+  // moved past the clock would read as a day's elapsed time until the next item starts.
+  PauseStartClock = ItemStartClock;
   // The item before the break has ended: a crash from here on comes back into the break,
   // never into the next item over the presenter.
   if (!liveBreakHeld_) {
@@ -1130,10 +1133,14 @@ void RandomForm1::Timer2_Timer() {
 
   TickClock = platform::time::clock().secondsSinceMidnight();
 
-  if (PauseAfterStart == 1) {
+  // The Begin Next pause cues the item Begin Next started, held at its start. A stop set's
+  // pause (or a live break) reached by Begin Next holds the run already, with its own line and
+  // override: the operator's pause must not take its place. Where Begin Next started nothing
+  // (the stop set ended there, nothing playable) the pause waits for the item the monitor
+  // starts next: a pause over nothing held the station silent with nothing cued, under the
+  // lines of the spot or the live break that had ended.
+  if (PauseAfterStart == 1 && (PausedFlag == 1 || MMControl1.Mode() == kPlaying || MMControl2.Mode() == kPlaying)) {
     PauseAfterStart = 0;
-    // A stop set's pause (or a live break) reached by Begin Next holds the run already, with
-    // its own line and override: the operator's pause must not take its place.
     pauseAction();
   }
 

@@ -227,6 +227,47 @@ TEST_F(StopSetWalk, EachBeginNextPausesByTheBoxAsItStandsThen) {
   EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
 }
 
+TEST_F(StopSetWalk, ABeginNextPauseThatEndsTheSetCuesTheNextItem) {
+  // Begin Next with the 'Begin Next' Pause box on, where the stop set ends and nothing starts:
+  // from the set's last spot, or ending a live break taken after it. The pause waits for the
+  // item the monitor starts next and holds it at its start. Paused over nothing, the station
+  // stayed silent with nothing cued, under the lines of the spot or of the break ("LIVE !")
+  // while RESET.DTA rightly held no break any more.
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "ending a live break" : "from the set's last spot");
+    testsupport::runResetHooks();
+    RandomForm1& p = startWith({kBreak1130, {"S1", "Acme"}, kBreak1145});
+    p.Check3.setValue(0);
+    dueAt(1);
+    event([&] { p.BeginNextCommand.click(); });
+    ASSERT_EQ(p.CurrLabel[0].Caption(), " S1*  Acme");
+    if (live) {
+      event([&] { p.GoLive.click(); });
+      playUntil([&] { return p.PausedFlag == 1; }, 2000);
+      ASSERT_EQ(p.CurrLabel[0].Caption(), " LIVE !");
+      clock.advance(30 * 1000);
+    }
+    p.Check3.setValue(1);
+    event([&] { p.BeginNextCommand.click(); });
+    EXPECT_EQ(p.StopSetDue, 0);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModeNotOpen);
+    // The break was Continue's to time, never a pause of long ago.
+    EXPECT_LE(p.ItemStartClock, platform::time::clock().secondsSinceMidnight());
+
+    playUntil([&] { return p.PausedFlag == 1; }, 1000);
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePaused) << "the next item is cued at its start";
+    EXPECT_LT(p.MMControl1.Position(), 500);
+    EXPECT_TRUE(p.CurrLabel[0].Caption().startsWith(" M")) << p.CurrLabel[0].Caption().toStdString();
+    EXPECT_EQ(p.Text1.Text(), "  AUDIO PAUSED...  Click Continue or ALT+C to Resume ");
+    records::RestartRecord r;
+    records::readRestartRecord(r);
+    EXPECT_FALSE(r.isLiveBreakHeld());
+    event([&] { p.ContinueCommand.click(); });
+    EXPECT_EQ(p.MMControl1.Mode(), MediaPlayer::ModePlaying);
+    event([&] { p.EndRunCommand.click(); });
+  }
+}
+
 TEST_F(StopSetWalk, ContinueWithALiveBreakArmedInAnOverlapLeavesNoOverlapBehind) {
   // Go Live armed while two songs overlap, then Continue: both end, the stop set's spot
   // starts, and when it ends the run goes on (an overlap left marked held it silent).
