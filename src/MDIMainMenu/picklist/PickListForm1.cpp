@@ -1153,6 +1153,10 @@ void PickListForm1::writeRestartRecord(int n, bool liveBreakHeld) {
 void PickListForm1::leaveWaiting(int n, int eventIndex) {
   EventIndex = eventIndex;
   waitingEvent_ = n;
+  // The day roll-over's START left the load's "Press START" line under a hidden START: the
+  // new day's lineup starts by itself once the last day's item has played out.
+  if (NextDayLoad == 1)
+    Text1.setText(blanks(22) + "Next Day: " + TemplateName + " Starts When the Item on Air Ends");
   // The live break Continue has ended is over also while n waits for the tail of an item the
   // run has moved past: a crash meanwhile resumes at n, never into the break. (A record naming
   // an item that has ended moves past it at the tick, recordPastEndedItem.)
@@ -1567,6 +1571,17 @@ void PickListForm1::ContinueCommand_Click() {
   if (!heldByPauseEvent()) ContinueAction();
 }
 
+void PickListForm1::recordHoldEnded() {
+  if (LiveBreakPending == 1) {
+    // A live break begun: its held event plays next (one only asked for holds nothing).
+    if (liveBreakTaken_ && recordLive_) writeRestartRecord(recordEvent_, false);
+    return;
+  }
+  // A pause event left: the run goes on at the event after it, at once or, while the item
+  // before it still plays out, when that item ends.
+  if (Paused == 1 && startsWithEither(currentId(), ">P", ">p") && recordEvent_ == EventIndex) recordPastCurrent();
+}
+
 bool PickListForm1::heldByPauseEvent() const {
   // ">P" (capital) holds the run until Begin Next: the monitor never moves past it, so
   // continuing there would leave the station silent under "Playback in Progress".
@@ -1583,6 +1598,10 @@ void PickListForm1::PauseAction() {
 }
 
 void PickListForm1::ContinueAction() {
+  // The record first: the rest (the channels, the screen, the next event) may take a good part
+  // of a second on a loaded machine, and a crash meanwhile must not come back into the hold
+  // the operator has just ended.
+  recordHoldEnded();
   if (currentId().startsWith(">P")) OverlapRequested = 0;
   if (Paused == 1) {
     // The pause ends now; the clock readings at both ends keep its length true.
@@ -1591,11 +1610,6 @@ void PickListForm1::ContinueAction() {
     RequeuePending = 0;
     console().resume(players::playingText(players::PickListRules));
     Paused = 0;
-    // A pause event left while the item before it still plays out: the run moves on when that
-    // item ends, and a crash meanwhile resumes at the event after, never in the hold left.
-    if (LiveBreakPending != 1 && startsWithEither(currentId(), ">P", ">p") && recordEvent_ == EventIndex &&
-        (MMControl1.Mode() == MediaPlayer::ModePlaying || MMControl2.Mode() == MediaPlayer::ModePlaying))
-      recordPastCurrent();
   }
   if (LiveBreakPending == 1) {
     const bool taken = liveBreakTaken_;

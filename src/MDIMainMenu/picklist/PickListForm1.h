@@ -318,6 +318,9 @@ class PickListForm1 : public ui::Form {
   QString currentId() const;  // "" outside the lineup
   // A ">P" pause event holds the run: Continue leaves it as it is, Begin Next moves on.
   bool heldByPauseEvent() const;
+  // Continue (or Begin Next) ends the hold of a live break or a pause event: RESET.DTA names
+  // the event that plays next, no longer the hold.
+  void recordHoldEnded();
   QString nextId() const;     // "" past the last event: nothing stale is looked at
   void showElapsed();
   void showTotals(const QString& secondsText);
