@@ -29,13 +29,16 @@
 // elapsed part of the one on air; events start in rising order within a pass of the lineup;
 // while an item sounds RESET.DTA names the event started last, or the event a pause event or a
 // live break holds (with the hold line while a live break holds it), and no longer an event
-// whose item played to its end while nothing else plays; every started song and spot has its
+// whose item played to its end while nothing else plays; once Repeat or the day roll-over has
+// begun the next pass while the last item's tail plays, it names where the run is in that pass;
+// the run screen's status line never asks for the START it hides; every started song and spot has its
 // one day-log line, in order; RESET.DTA names the run on air (and its template) and no run when
 // none is; no box while the station runs alone; an armed start time presses START when its
 // minute comes, and one overtaken by the operator's START is disarmed by it. After a crash: the
 // run on air is resumed with its lineup, from the event on air (or the next one), starting no
-// event that had ended; one held in a live break shows the break and starts nothing before the
-// operator acts. A second start of zdmain never goes on.
+// event that had ended (a record past a day template's last event resumes the next day's
+// template from its first event, as the run would have gone on); one held in a live break shows
+// the break and starts nothing before the operator acts. A second start of zdmain never goes on.
 // At every look (ConsoleCheck.h): a spot or a time announcement never plays while the other
 // channel plays; after Continue from a Re-Queue only the current item plays; no item is heard
 // twice (its position goes back with no new start, but for the current item sent back by
@@ -587,6 +590,13 @@ class Checker {
         const int mode = ch->Mode();
         if ((mode != MediaPlayer::ModePlaying && mode != MediaPlayer::ModePaused) || ch->FileName() != startedFile_[k])
           continue;
+        // The last item of the pass before, playing out under the next pass begun: no event of it.
+        if (earlierPass(k)) {
+          trace_.reach("crash while the next pass waits for the last item's tail");
+          firstOnAir = std::max(firstOnAir, 1);
+          lastOnAir = std::max(lastOnAir, 1);
+          continue;
+        }
         firstOnAir = sounding || heldEvent ? std::min(firstOnAir, startedEvent_[k]) : startedEvent_[k];
         lastOnAir = sounding || heldEvent ? std::max(lastOnAir, startedEvent_[k]) : startedEvent_[k];
         if (mode == MediaPlayer::ModePlaying && sounding) trace_.reach("crash in an overlap");
@@ -602,7 +612,7 @@ class Checker {
       // past it (or waits for that one to end before moving on), and resumes where it is,
       // never at the ended item.
       const Sounding heard = soundingNow();
-      if (heard.any && !heard.lastSounds)
+      if (heard.any && !heard.lastSounds && !earlierPass(heard.lastChannel))
         lastOnAir = std::max({lastOnAir, p().EventIndex - 1, startedEvent_[heard.lastChannel]});
       if (wasLive) trace_.reach("crash in a live break");
       else if (heldEvent) trace_.reach("crash on a pause event");
@@ -681,9 +691,24 @@ class Checker {
       trace_.fail(QStringLiteral("neither of the two runs on air was resumed") + state());
     if (auto why = liveResume_.resumed(wasLive, runScreen(), liveOnScreen(), totalStarts_ - startsBefore))
       trace_.fail(*why + state());
+    // A record past a day template's last event (only the tail of its last item was left) resumes
+    // with the lineup's end: Repeat off, that is the next day's template from its first event,
+    // as the run itself goes on.
+    QString resumedName = name;
+    QStringList resumedLineup = lineup;
+    const bool pastDayEnd = onAir && record.isPickListRun() && record.RestartTemplate == name &&
+                            record.RestartEvent.toInt() > lineup.size() && name.endsWith(QLatin1String(".TPT")) &&
+                            records::readSwitch(records::PlayerSwitch::PickListRepeat).value_or(QString()) != "1";
+    if (pastDayEnd) {
+      resumedName = nextDayTemplateOnDisk(name);
+      resumedLineup = templateLineup(resumedName);
+      trace_.reach("crash past a day template's end resumed the next day's");
+    }
     if (onAir && !(lastEvent && !loaded()) &&
-        (!runScreen() || p().TemplateName != name || lineupOf(p()) != lineup || p().LineupMode.text() != mode))
-      trace_.fail("the run on air (" + name + ", mode " + mode + ") was not resumed as it played" + state());
+        (!runScreen() || p().TemplateName != resumedName || lineupOf(p()) != resumedLineup ||
+         p().LineupMode.text() != mode))
+      trace_.fail("the run on air (" + name + ", mode " + mode + ") was not resumed as it played" +
+                  (pastDayEnd ? ", with " + resumedName + " from its first event" : QString()) + state());
     else if (onAir && runScreen()) {
       const int from = record.RestartEvent.toInt();
       if (from < firstOnAir || from > lastOnAir + 1)
@@ -717,6 +742,29 @@ class Checker {
     if (rnd().isLoaded() && rnd().Start.Visible()) rnd().Start.click();
   }
 
+  // The day template the roll-over after `name` plays: the next weekday's that exists.
+  static QString nextDayTemplateOnDisk(const QString& name) {
+    const QStringList days = records::paths::dayTemplateNames(QStringLiteral(".TPT"));
+    const int at = static_cast<int>(days.indexOf(name));
+    if (at < 0) return name;
+    for (int step = 1; step <= days.size(); ++step) {
+      const QString next = days[(at + step) % days.size()];
+      if (QFile::exists(hostPath(records::templatePath(next)))) return next;
+    }
+    return QString();
+  }
+  // A template's lineup as the player loads it.
+  static QStringList templateLineup(const QString& name) {
+    QList<records::TemplateRecord> entries;
+    try {
+      records::readTemplateToEnd(name, PickListForm1::MaxEvents + 1, entries);
+    } catch (const platform::fs::FileError&) {
+    }
+    QStringList ids;
+    for (int i = 0; i < entries.size() && i < PickListForm1::MaxEvents; ++i)
+      ids << (entries[i].EntryId.isEmpty() ? QStringLiteral("EMPTY!!!") : entries[i].EntryId);
+    return ids;
+  }
   static QStringList lineupOf(PickListForm1& w) {
     QStringList ids;
     for (int i = 1; i <= w.EventCount; ++i) ids << w.EventIds[i];
@@ -770,6 +818,7 @@ class Checker {
         requeued_ = false;
         startedFile_[k] = file;
         startedEvent_[k] = p().EventIndex;
+        startedTemplate_[k] = p().TemplateName;
         startedSeq_[k] = ++startSeq_;
         endedEvent_ = 0;
         noteAloneStart(k, file);
@@ -811,6 +860,7 @@ class Checker {
       checkTimedStart();
       if (!trace_.failed()) observeRecord();
       if (!trace_.failed()) observeRemaining();
+      if (!trace_.failed()) observeStatus();
       if (auto why = timed_.observe(runScreen(), loaded() && p().Timer1.Interval() > 0)) trace_.fail(*why + state());
       if (!trace_.failed()) observeChannels(true);
       if (!trace_.failed()) observeRepeat(repeatOn, template_);
@@ -1002,15 +1052,23 @@ class Checker {
     QList<int> onAir;
     const Sounding heard = soundingNow();
     const int lastEvent = startedEvent_[heard.lastChannel];
+    const bool nextPass = earlierPass(heard.lastChannel);
     if (heard.lastSounds) onAir << lastEvent;
     // The item started last has ended: the run is past its event, also while it waits there
-    // for the item before to end.
-    else if (heard.any) onAir << std::max(w.EventIndex, lastEvent + 1);
+    // for the item before to end. Past the lineup's last event Repeat or the roll-over has
+    // begun the next pass meanwhile: the record names where the run is in that pass (event 1,
+    // or the last event it passed over, while the next waits for the tail).
+    else if (heard.any && nextPass) {
+      onAir << std::max(1, w.EventIndex);
+      if (startSeq_ != nextPassSeen_) trace_.reach("next pass begun under the last item's tail");
+      nextPassSeen_ = startSeq_;
+    } else if (heard.any) {
+      onAir << std::max(w.EventIndex, lastEvent + 1);
+    }
     if (held) onAir << w.EventIndex;
-    // Left by Continue while the item before it plays out, a pause event is passed: the run
-    // waits at the event after it for that item to end.
-    if (heard.any && !says("Press <Begin Next>") &&
-        currentIdOf(w).startsWith(QLatin1String(">p"), Qt::CaseInsensitive))
+    // Left by Continue, a pause event is passed: the run goes on at the event after it, at
+    // once or once the item before it has played out.
+    if (!live && !says("Press <Begin Next>") && currentIdOf(w).startsWith(QLatin1String(">p"), Qt::CaseInsensitive))
       onAir << w.EventIndex + 1;
     const int named = r.RestartEvent.toInt();
     if (!onAir.isEmpty()) {
@@ -1032,6 +1090,13 @@ class Checker {
                       .arg(endedEvent_)
                       .arg(now - endedAtMs_) +
                   state());
+  }
+  // The item started last on channel k (0 or 1) belongs to an earlier pass of the lineup than
+  // the one the run is in: Repeat went back to event 1, or the roll-over began the next day's
+  // template, while it played out. Within a pass the run never goes back below an item started.
+  bool earlierPass(int k) {
+    auto& w = p();
+    return startedSeq_[k] > 0 && (startedTemplate_[k] != w.TemplateName || w.EventIndex < startedEvent_[k]);
   }
   // The run is still at the event of the item started last (that item, while it sounds, is the
   // item on air): not moved past it to an event with nothing to play.
@@ -1113,6 +1178,16 @@ class Checker {
                   state());
   }
 
+  // START is hidden on the run screen: its status line never asks for it (a day roll-over
+  // waiting for the last day's item says when the new day starts).
+  void observeStatus() {
+    const bool waiting = runScreen() && says("Starts When the Item on Air Ends");
+    if (waiting && !rollOverWaiting_) trace_.reach("roll-over waiting for the last day's item");
+    rollOverWaiting_ = waiting;
+    if (runScreen() && says("Press START"))
+      trace_.fail(QStringLiteral("the run screen's status line asks for START, which it hides") + state());
+  }
+
   bool excused() {
     if (!runScreen()) return true;
     const QString s = p().Text1.Text();
@@ -1142,6 +1217,8 @@ class Checker {
     if (trace_.failed()) return;
     snapshotChannels();
     if (loaded() && p().Check1.Value() == 1) repeatSeen_ = true;
+    observeStatus();
+    if (trace_.failed()) return;
     if (loaded()) {
       auto& w = p();
       const double openSeconds = (ground_.elapsedMs() - openedAtMs_) / 1000.0 + 1;
@@ -1214,8 +1291,9 @@ class Checker {
   BeginNextWatch beginNext_;
   long totalStarts_ = 0;     // items started, time announcements too
   bool requeued_ = false;    // a Re-Queue holds the item at its start until Continue
-  QString startedFile_[2];   // what channels 1 and 2 last started, and for which event
+  QString startedFile_[2];   // what channels 1 and 2 last started, and for which event (of which template)
   int startedEvent_[2] = {0, 0};
+  QString startedTemplate_[2];
   int resumedAt_ = -1;       // 0 while a resume has started nothing yet; the event of its first start
   DayLogReader log_{u'P'};
   QStringList started_;
@@ -1254,6 +1332,8 @@ class Checker {
   QString seenFile_[2];
   qint64 seenPosition_[2] = {0, 0}, seenLength_[2] = {0, 0};
   int endedEvent_ = 0;
+  qint64 nextPassSeen_ = 0;        // the starts counted when a next pass was last seen under a tail
+  bool rollOverWaiting_ = false;   // a roll-over waited for the last day's item at the last look
   qint64 endedAtMs_ = 0;
   // The monitor's last tick seen, and the event and template then.
   double lastTick_ = -1;
