@@ -13,11 +13,12 @@
 // spots, a liner, pause events (">PAUSE<" and the lower-case ">pause<"), time announcements,
 // an item whose audio is missing, an id with no record, a spot with no record and one past its
 // kill date, legal IDs; half are made to put a spot or a time announcement right after a liner,
-// a legal ID or a skipped event that follows two songs, with an overlap of 1 to 5 s (the tail it
-// must wait for); of the rest a quarter are day templates (MON.TPT
-// to SUN.TPT, Wednesday's missing) that roll over into the next day's, and some are
-// on-air-assist lists, whose end brings the template editor back. Odd seeds start before
-// midnight.
+// a legal ID, a pause event or a skipped event that follows two songs, with an overlap of 1 to
+// 5 s (the tail it must wait for; the hand-back reaches a pause event there under the second
+// song, and a few times in a run the operator waits for it, presses Continue and the program
+// crashes while that song plays out); of the rest a quarter are day templates (MON.TPT to
+// SUN.TPT, Wednesday's missing) that roll over into the next day's, and some are on-air-assist
+// lists, whose end brings the template editor back. Odd seeds start before midnight.
 //
 // After every step and every 50 ms of time passing: no dead air (a channel plays within 2 s
 // unless the status line says paused, live, stopped or quitting, or no run is on screen);
@@ -156,7 +157,9 @@ inline QString poolEntry(Chance& chance) {
 // overlap set, the song's tail is still on air when the short item ends or the skip lands.
 inline QStringList trapLineup(Chance& chance) {
   static const char* songs[] = {"M3", "M4", "M5", "M6", "M6"};
-  static const char* between[] = {"L1", "L2", "LL1", "LL2", "M8", "M9", "S8", "S9"};
+  // A pause event there is reached by the hand-back as soon as the first song has ended: it
+  // holds the run while the second still plays.
+  static const char* between[] = {"L1", "L2", "LL1", "LL2", "M8", "M9", "S8", "S9", ">pause<", ">PAUSE<"};
   static const char* alone[] = {"S1", "S2", ">TIME<"};
   QStringList ids;
   for (int round = chance.between(1, 3); round > 0; --round) {
@@ -164,7 +167,7 @@ inline QStringList trapLineup(Chance& chance) {
     // handed back to channel 1 under its tail.
     const int first = chance.below(5), second = (first + chance.between(1, 4)) % 5;
     ids << QString::fromLatin1(songs[first]) << QString::fromLatin1(songs[second]);
-    for (int i = chance.oneIn(4) ? 2 : 1; i > 0; --i) ids << QString::fromLatin1(between[chance.below(8)]);
+    for (int i = chance.oneIn(4) ? 2 : 1; i > 0; --i) ids << QString::fromLatin1(between[chance.below(10)]);
     ids << QString::fromLatin1(alone[chance.below(3)]);
   }
   if (chance.oneIn(2)) ids << QString::fromLatin1(songs[chance.below(5)]);
@@ -300,8 +303,12 @@ class Checker {
                             trace_.reach("Pause during an overlap");
                           f.PauseCommand.click();
                         }});
+      // Continue mostly at a lower-case pause event held while the item before it plays out: the
+      // run then waits past it for that item, and a crash meanwhile must resume past it.
+      const bool pauseUnderItem = says("Press <Begin Next>") && currentIdOf(w).startsWith(QLatin1String(">p")) &&
+                                  soundingNow().any && few("crash after a pause event left under the item before it");
       if (usable(w.ContinueCommand))
-        choices.append({"Continue", 3, [this] {
+        choices.append({"Continue", pauseUnderItem ? 40 : 3, [this] {
                           if (requeued_ && bothPlayedAtRequeue_) trace_.reach("Continue after a Re-Queue during an overlap");
                           p().ContinueCommand.click();
                           requeued_ = false;
@@ -358,7 +365,8 @@ class Checker {
       if (custom) choices.append({"erase the template on air", 1, [this] { eraseTemplateOnAir(); }});
     }
     // A crash where a resume has most to get right: in a live break or an overlap.
-    choices.append({"crash and restart", liveOnScreen() || bothPlay ? 8 : 1, [this] { crashAndRestart(); }});
+    const bool pauseLeft = pauseLeftUnderItem() && few("crash after a pause event left under the item before it");
+    choices.append({"crash and restart", pauseLeft ? 40 : liveOnScreen() || bothPlay ? 8 : 1, [this] { crashAndRestart(); }});
     choices.append({"zdmain started again", 1, [this] {
                       if (auto why = ground_.station.startedAgain()) trace_.fail(*why + state());
                     }});
@@ -375,7 +383,9 @@ class Checker {
                       }});
       choices.append({"'Begin Next' Pause", 1, [this] { p().Check3.setValue(p().Check3.Value() == 1 ? 0 : 1); }});
     }
-    choices.append({"wait", 4, [] {}});
+    // Left alone, a run nears a lower-case pause event that the hand-back reaches under the
+    // song before it: the state a crash after Continue there needs.
+    choices.append({"wait", pauseAhead() && few("crash after a pause event left under the item before it") ? 200 : 4, [] {}});
     QList<int> weights;
     for (const Choice& c : choices) weights << c.weight;
     const Choice& c = choices[chance_.weighted(weights)];
@@ -612,6 +622,8 @@ class Checker {
       // past it (or waits for that one to end before moving on), and resumes where it is,
       // never at the ended item.
       const Sounding heard = soundingNow();
+      if (heard.lastSounds && !earlierPass(heard.lastChannel) && pausePassedSince(startedEvent_[heard.lastChannel]))
+        lastOnAir = std::max(lastOnAir, p().EventIndex);
       if (heard.any && !heard.lastSounds && !earlierPass(heard.lastChannel))
         lastOnAir = std::max({lastOnAir, p().EventIndex - 1, startedEvent_[heard.lastChannel]});
       if (wasLive) trace_.reach("crash in a live break");
@@ -742,14 +754,20 @@ class Checker {
     if (rnd().isLoaded() && rnd().Start.Visible()) rnd().Start.click();
   }
 
-  // The day template the roll-over after `name` plays: the next weekday's that exists.
+  // The day template the roll-over after `name` plays: the next weekday's that exists, past any
+  // in which every event starts nothing (the run passes it over and rolls over again).
   static QString nextDayTemplateOnDisk(const QString& name) {
     const QStringList days = records::paths::dayTemplateNames(QStringLiteral(".TPT"));
     const int at = static_cast<int>(days.indexOf(name));
     if (at < 0) return name;
     for (int step = 1; step <= days.size(); ++step) {
       const QString next = days[(at + step) % days.size()];
-      if (QFile::exists(hostPath(records::templatePath(next)))) return next;
+      if (!QFile::exists(hostPath(records::templatePath(next)))) continue;
+      const QStringList ids = templateLineup(next);
+      const bool startsNothing = std::all_of(ids.begin(), ids.end(), [](const QString& id) {
+        return QStringList{"M8", "M9", "S8", "S9", "EMPTY!!!"}.contains(id);
+      });
+      if (!startsNothing) return next;
     }
     return QString();
   }
@@ -1054,6 +1072,9 @@ class Checker {
     const int lastEvent = startedEvent_[heard.lastChannel];
     const bool nextPass = earlierPass(heard.lastChannel);
     if (heard.lastSounds) onAir << lastEvent;
+    // A pause event after it, left by Continue while it plays out: the run is past the pause
+    // event (the record moved past it then), and the hand-back may have moved it on since.
+    if (heard.lastSounds && !nextPass && pausePassedSince(lastEvent)) onAir << w.EventIndex;
     // The item started last has ended: the run is past its event, also while it waits there
     // for the item before to end. Past the lineup's last event Repeat or the roll-over has
     // begun the next pass meanwhile: the record names where the run is in that pass (event 1,
@@ -1090,6 +1111,31 @@ class Checker {
                       .arg(endedEvent_)
                       .arg(now - endedAtMs_) +
                   state());
+  }
+  // The run is at one of the two songs before a lower-case pause event, with an overlap set: the
+  // hand-back reaches the pause event while the second song plays out.
+  bool pauseAhead() {
+    if (!runScreen() || p().List2.Text() == QLatin1String("0")) return false;
+    auto& w = p();
+    for (int ahead = 1; ahead <= 2; ++ahead) {
+      const int at = w.EventIndex + ahead;
+      if (at < 3 || at > w.EventCount || !w.EventIds[at].startsWith(QLatin1String(">p"))) continue;
+      const QString a = w.EventIds[at - 2], b = w.EventIds[at - 1];
+      return a.startsWith(u'M') && b.startsWith(u'M') && a != b;
+    }
+    return false;
+  }
+  // A pause event lies between the event `started` and the one the run is at.
+  bool pausePassedSince(int started) {
+    auto& w = p();
+    for (int j = started + 1; j < w.EventIndex && j <= w.EventCount; ++j)
+      if (w.EventIds[j].startsWith(QLatin1String(">p"), Qt::CaseInsensitive)) return true;
+    return false;
+  }
+  // A pause event left by Continue while the item before it still plays out.
+  bool pauseLeftUnderItem() {
+    return runScreen() && !says("Press <Begin Next>") && !liveOnScreen() &&
+           currentIdOf(p()).startsWith(QLatin1String(">p"), Qt::CaseInsensitive) && soundingNow().any;
   }
   // The item started last on channel k (0 or 1) belongs to an earlier pass of the lineup than
   // the one the run is in: Repeat went back to event 1, or the roll-over began the next day's
