@@ -1631,6 +1631,9 @@ void PickListForm1::ContinueAction() {
 
 void PickListForm1::BeginNextCommand_Click() {
   const bool liveBreak = LiveBreakPending == 1 && liveBreakTaken_;
+  // Out of a live break the record first, as Continue writes it: a crash while the channels
+  // close and the screen changes must not come back into the break just ended.
+  if (liveBreak) recordHoldEnded();
   // A pause (the operator's, a re-queue's, a pause event's) ends first, also while a live
   // break is asked for and not begun: Continue drops that request, and the run goes on.
   if (Paused == 1 && !liveBreak) ContinueAction();

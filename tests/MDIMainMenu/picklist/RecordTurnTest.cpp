@@ -86,6 +86,7 @@ TEST_F(RecordTurnTest, ContinueMovesTheRecordPastTheHoldBeforeAnythingElse) {
     bool heldAgain;  // the resume holds at the pause event (Continue never left it)
   } const cases[] = {
       {"live break under the song's tail", {"M1", "M2", "LL1", "S1", "M3"}, Hold::LiveBreak, false, 4, false},
+      {"live break, Begin Next", {"M1", "M2", "LL1", "S1", "M3"}, Hold::LiveBreak, true, 4, false},
       {"pause event under the song's tail", {"M1", "M2", ">pause<", "S1", "M3"}, Hold::PauseEvent, false, 4, false},
       {"pause event, nothing playing", {"M3", ">pause<", "S1"}, Hold::PauseEvent, false, 3, false},
       {"capital pause event, Begin Next", {"M3", ">PAUSE<", "S1"}, Hold::PauseEvent, true, 3, false},
