@@ -8,10 +8,24 @@
 // run starts at 23:55 on a Sunday, on SUN.TPT from the event about five minutes before its end,
 // so that the first roll-over comes at the first midnight.
 //
-//   build-bench/bench/PickListSoak [--days N] [--hours H] [--minutes M] [--faults N]
+//   build-bench/bench/PickListSoak [--days N] [--hours H] [--minutes M] [--faults N] [--seed S]
+//                                  [--kill-every M]
 //   (1 day by default; --hours: a short look at the first hours; --minutes: shorter still, with
 //   items a fifth as long (10 crosses the first midnight and its roll-over); --faults N: print
-//   the first N faults, 20 by default)
+//   the first N faults, 20 by default; --seed S: the run of a printed seed again; --kill-every M:
+//   kill the program about every M simulated minutes, 0 never; 180 by default, 4 in a run of
+//   minutes)
+//
+// Every few simulated hours (at a seeded instant) the program is killed and started again as
+// the operator-sequence checkers crash it: the windows dropped without their close handling,
+// zdmain's start-up run again on the same data root with Auto-Restart on. Checked at each: the
+// record named an event still on air (or the one after it), never one whose item had ended; the
+// main window's start-up resumed the same template and lineup and started at once the event
+// the record named, its item again from its start (logged again: the day log holds a line for
+// each start, so the item the kill cut has two); every check below runs on across the kill
+// (the air too: a restart takes no simulated time, so the resume is due within the same 2 s);
+// one "Auto-Restart Complete" line in the error log for each kill; the roll-over may come later
+// by what the resumes played again.
 //
 // Checked at every tick: no gap over 2 s in which no channel plays and moves on (dead air: the
 // fault prints both channels and the run's flags, and what the start rule says of the event
@@ -246,16 +260,11 @@ QString nextDayTemplate(const QString& name) {
 
 int main(int argc, char** argv) {
   bench::soak::Ground ground(argc, argv);
-  const int days = ground.length.days;
+  const int days = ground.options.days;
   // A run of hours or minutes; 0: of days.
-  const int minutes = ground.length.minutes > 0 ? ground.length.minutes : ground.length.hours * 60;
+  const int minutes = ground.options.minutes > 0 ? ground.options.minutes : ground.options.hours * 60;
   platform::time::ManualClock& clock = ground.clock;
   const QDate& sunday = ground.sunday;
-  // A box now waits for nobody: the station runs alone.
-  consolecheck::Boxes boxes;
-  boxes.unattended = true;
-  boxes.onUnattended = [&clock](const QString& why) { fault(clock.now().toString("ddd hh:mm:ss: ") + why); };
-  platform::setDialogs(&boxes);
   auto& engine = platform::audio::AudioEngine::instance();
   engine.useManualRendering();
 
@@ -348,8 +357,9 @@ int main(int argc, char** argv) {
   records::writePickModeBare(records::PickTemplateMode);
   records::writeStorePik("SUN.TPT");
 
-  // The starts, seen as "Play" returns on channel 1 or 2 (before the player logs the item).
-  auto& p = forms::get<PickListForm1>();
+  // The window: a kill drops it and the restart makes another.
+  PickListForm1* window = &forms::get<PickListForm1>();
+  const auto p = [&]() -> PickListForm1& { return *window; };
   struct Pass {
     QString tpl;
     int first = 0, last = 0;  // the first and last event started
@@ -359,12 +369,19 @@ int main(int argc, char** argv) {
   QString startedFile[2];
   int startedEvent[2] = {0, 0};
   int lastChannel = 0;
-  QStringList started;  // the logged items started since the last look at the day log
-  QList<QDate> dates;
-  consolecheck::DayLogReader log{u'P'};
+  bench::soak::DayLogCheck dayLog{u'P'};
   consolecheck::OneItemWatch oneItem;
+  // After a kill: the event the resumed run must start first (0: none due).
+  int resumeAt = 0;
+  // How much later than planned the template on air ends: what the resumes played again.
+  qint64 lateMs = 0;
   std::map<QDate, DayCounts> counts;
   std::map<QDate, qint64> rollOverMs;  // by the day whose template began: ms from its midnight
+  const auto lineupShown = [&] {
+    QStringList ids;
+    for (int e = 1; e <= p().EventCount; ++e) ids << p().EventIds[e];
+    return ids;
+  };
   // Whether the pass on air has gone past the event of `id` (its next start lies past it).
   const auto pastIn = [&](const Pass& ps, const QString& id) {
     const int event = static_cast<int>(lineups[ps.tpl].indexOf(id)) + 1;
@@ -379,7 +396,7 @@ int main(int argc, char** argv) {
     const QDateTime now = clock.now();
     const QString when = now.toString("ddd hh:mm:ss.zzz");
     const QString file = channel.FileName();
-    const int event = p.EventIndex;
+    const int event = p().EventIndex;
     const ItemKind kind = players::itemKindOfFile(file);
     startedFile[k] = file;
     startedEvent[k] = event;
@@ -397,44 +414,46 @@ int main(int argc, char** argv) {
     }
     // Lineup order: each event with audio once, in turn; a new template only after the last
     // one's end, and only the next weekday's.
-    if (p.TemplateName != pass.tpl) {
+    if (p().TemplateName != pass.tpl) {
       if (!pass.tpl.isEmpty()) {
         if (nextPlayable(pass.tpl, pass.last) != 0)
           fault(when + QString(": %1 began while %2 had played to event %3 of %4")
-                           .arg(p.TemplateName, pass.tpl)
+                           .arg(p().TemplateName, pass.tpl)
                            .arg(pass.last)
-                           .arg(lineups[pass.tpl].size()) + stateOf(p));
-        if (p.TemplateName != nextDayTemplate(pass.tpl))
-          fault(when + ": " + pass.tpl + " rolled over to " + p.TemplateName + stateOf(p));
+                           .arg(lineups[pass.tpl].size()) + stateOf(p()));
+        if (p().TemplateName != nextDayTemplate(pass.tpl))
+          fault(when + ": " + pass.tpl + " rolled over to " + p().TemplateName + stateOf(p()));
         const QDate day = now.time() < QTime(12, 0) ? now.date() : now.date().addDays(1);
         const qint64 fromMidnight = QDateTime(day, QTime(0, 0)).msecsTo(now);
         rollOverMs[day] = fromMidnight;
-        if (std::abs(fromMidnight) > rollOverLimitMs)
-          fault(when + ": " + p.TemplateName + QString(" began more than %1 s from midnight").arg(rollOverLimitMs / 1000));
+        if (fromMidnight < -rollOverLimitMs || fromMidnight > rollOverLimitMs + lateMs)
+          fault(when + ": " + p().TemplateName +
+                QString(" began more than %1 s from midnight").arg((rollOverLimitMs + (fromMidnight > 0 ? lateMs : 0)) / 1000));
       }
+      lateMs = 0;
+      resumeAt = 0;  // a resume with only the tail of the last event left goes on with the next day
       endPass();
-      const QStringList shown = [&] {
-        QStringList ids;
-        for (int e = 1; e <= p.EventCount; ++e) ids << p.EventIds[e];
-        return ids;
-      }();
-      if (shown != lineups[p.TemplateName])
-        fault(when + QString(": %1 loaded with %2 events, not the %3 written").arg(p.TemplateName).arg(shown.size()).arg(lineups[p.TemplateName].size()));
-      const int expected = pass.tpl.isEmpty() ? firstEvent : nextPlayable(p.TemplateName, 0);
-      pass = Pass{p.TemplateName, event, event};
-      if (event != expected) fault(when + QString(": %1 began at event %2, not %3").arg(pass.tpl).arg(event).arg(expected) + stateOf(p));
+      const QStringList shown = lineupShown();
+      if (shown != lineups[p().TemplateName])
+        fault(when + QString(": %1 loaded with %2 events, not the %3 written").arg(p().TemplateName).arg(shown.size()).arg(lineups[p().TemplateName].size()));
+      const int expected = pass.tpl.isEmpty() ? firstEvent : nextPlayable(p().TemplateName, 0);
+      pass = Pass{p().TemplateName, event, event};
+      if (event != expected) fault(when + QString(": %1 began at event %2, not %3").arg(pass.tpl).arg(event).arg(expected) + stateOf(p()));
     } else {
-      const int expected = nextPlayable(pass.tpl, pass.last);
+      // A resume starts at the event the restart record named, playing it again from its start.
+      const int expected = resumeAt > 0 ? resumeAt : nextPlayable(pass.tpl, pass.last);
       if (event != expected)
-        fault(when + QString(": event %1 (%2) started after event %3; event %4 was next")
+        fault(when + QString(": event %1 (%2) started after event %3; event %4 was next%5")
                          .arg(event)
-                         .arg(eventId(p, event))
+                         .arg(eventId(p(), event))
                          .arg(pass.last)
-                         .arg(expected) + stateOf(p));
+                         .arg(expected)
+                         .arg(resumeAt > 0 ? QStringLiteral(" (the first of the resume)") : QString()) + stateOf(p()));
+      resumeAt = 0;
       pass.last = event;
     }
-    if (event < 1 || event > p.EventCount) return;
-    const QString id = p.EventIds[event];
+    if (event < 1 || event > p().EventCount) return;
+    const QString id = p().EventIds[event];
     const QString fileId = file.mid(file.lastIndexOf(u'\\') + 1).section(u'.', 0, 0);
     if (kind == ItemKind::TimeAnnouncement) {
       if (id != records::TimeEntryId()) fault(when + ": a time announcement for event " + QString::number(event) + " " + id);
@@ -444,35 +463,41 @@ int main(int argc, char** argv) {
       return;
     }
     if (fileId.compare(id, Qt::CaseInsensitive) != 0) fault(when + ": event " + QString::number(event) + " " + id + " played " + file);
-    if (!records::isPlayLogged(id)) return;
-    started << id;
-    if (!dates.contains(now.date())) dates << now.date();
-    if (dates.size() > 2) dates.removeFirst();  // the days before are read to their end
+    dayLog.started(id, now.date());
   };
-  bench::watchStarts(p.MMControl1, p.MMControl2, [&](int number, const MediaPlayer& ch) { onStart(number - 1, ch); });
+  // Again on each new window object a restart makes, before it opens (its resume starts at once).
+  const auto watch = [&] {
+    bench::watchStarts(p().MMControl1, p().MMControl2, [&](int number, const MediaPlayer& ch) { onStart(number - 1, ch); });
+  };
+  watch();
 
-  platform::ui::runHandler([&] { p.show(); });
+  platform::ui::runHandler([&] { p().show(); });
   QCoreApplication::processEvents();
-  if (!p.isLoaded() || p.TemplateName != "SUN.TPT" || p.EventCount != lineups["SUN.TPT"].size()) {
-    std::printf("SUN.TPT did not load: %s, %d events\n", qPrintable(p.TemplateName), p.EventCount);
+  if (!p().isLoaded() || p().TemplateName != "SUN.TPT" || p().EventCount != lineups["SUN.TPT"].size()) {
+    std::printf("SUN.TPT did not load: %s, %d events\n", qPrintable(p().TemplateName), p().EventCount);
     return 1;
   }
   // The first event chosen in the lineup, as the operator clicks it.
   platform::ui::runHandler([&] {
-    p.List1.setListIndex(firstEvent - 1);
-    p.List1_Click();
+    p().List1.setListIndex(firstEvent - 1);
+    p().List1_Click();
   });
-  if (p.FirstEvent != firstEvent) {
-    std::printf("the first event chosen is %d, not %d\n", p.FirstEvent, firstEvent);
+  if (p().FirstEvent != firstEvent) {
+    std::printf("the first event chosen is %d, not %d\n", p().FirstEvent, firstEvent);
     return 1;
   }
-  platform::ui::runHandler([&] { p.Start.click(); });
+  platform::ui::runHandler([&] { p().Start.click(); });
 
   // The errors each pass over the end of a template reports: each file with no audio once.
+  bench::soak::KillPlan kills(ground, clock.now());
   const auto checkErrors = [&] {
     std::map<QString, int> reported;
-    for (const QString& e : bench::crash::checkErrorLog()) {
-      bool known = false;
+    const QStringList errors = bench::crash::checkErrorLog();
+    // Each resume says so once.
+    const int resumes = bench::soak::autoRestartLines(errors);
+    if (resumes != kills.kills) fault(QString("%1 \"Auto-Restart Complete\" lines after %2 kills").arg(resumes).arg(kills.kills));
+    for (const QString& e : errors) {
+      bool known = e.contains(QLatin1String("Auto-Restart Complete: "));
       for (const QString& id : {kMissingSong, kEmptySpot})
         if (e.contains("C:\\ZDWAVE\\" + id, Qt::CaseInsensitive) && e.contains("Empty!!!")) {
           ++reported[id];
@@ -493,18 +518,20 @@ int main(int argc, char** argv) {
   const QDateTime begin = clock.now();
   QDateTime nextHour(begin.date(), QTime(begin.time().hour(), 0));
   nextHour = nextHour.addSecs(3600);
-  // A run of days goes on until the roll-over after its last midnight.
-  const QDateTime finish =
-      minutes > 0 ? begin.addSecs(minutes * 60 + 1) : QDateTime(sunday.addDays(days + 1), QTime(0, 15, 1));
+  // A run of days goes on until the roll-over after its last midnight (later by what the
+  // resumes of that day played again).
+  const QDateTime lastMidnight(sunday.addDays(days + 1), QTime(0, 0));
+  const auto finish = [&] {
+    return minutes > 0 ? begin.addSecs(minutes * 60 + 1)
+                       : lastMidnight.addMSecs(rollOverLimitMs + (rollOverMs.count(lastMidnight.date()) ? 0 : lateMs) + 1000);
+  };
   QElapsedTimer wall;
   wall.start();
   std::printf("%-4s %6s %6s %6s %6s %6s %7s %9s %8s %5s %8s %9s\n", "day", "songs", "spots", "liners", "legal", "times",
               "events", "roll-over", "RSS MB", "fds", "wall s", "stall ms");
   bench::StallProbe probe;
   std::vector<float> buffer(size_t(kRate) * kStepMs / 1000 * 2);
-  qint64 silentSince = -1;  // ms of the run when the last channel stopped moving on
-  bool silenceReported = false;
-  qint64 lastPosition[2] = {-1, -1};
+  bench::soak::AirCheck air;
   qint64 ms = 0;
   double dayOneRss = 0;
   QStringList dayOneTargets;
@@ -521,59 +548,78 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     probe.reset();
   };
-  while (clock.now() < finish) {
+  while (clock.now() < finish()) {
     engine.render(buffer.data(), int(buffer.size() / 2));
     probe.resume();  // the checks and the rendering are the benchmark's, not the window thread's
     clock.advance(kStepMs);
     ms += kStepMs;
     QCoreApplication::processEvents();
-    if (!p.isLoaded()) {
+    if (!p().isLoaded()) {
       fault("the window closed at " + clock.now().toString("ddd hh:mm:ss"));
       break;
     }
     const QString when = clock.now().toString("ddd hh:mm:ss.zzz");
-    const consolecheck::ChannelLook one = consolecheck::lookAt(p.MMControl1), two = consolecheck::lookAt(p.MMControl2);
+    const consolecheck::ChannelLook one = consolecheck::lookAt(p().MMControl1), two = consolecheck::lookAt(p().MMControl2);
     // Dead air: no channel plays on.
-    bool sounding = false;
-    int k = 0;
-    for (const consolecheck::ChannelLook* ch : {&one, &two}) {
-      if (ch->playing() && ch->position != lastPosition[k]) sounding = true;
-      lastPosition[k++] = ch->position;
-    }
-    if (sounding) {
-      silentSince = -1;
-      silenceReported = false;
-    } else if (silentSince < 0) {
-      silentSince = ms - kStepMs;  // within the step that passed
-    } else if (!silenceReported && ms - silentSince > 2000) {
-      fault("no channel playing from " + clock.now().addMSecs(silentSince - ms).toString("ddd hh:mm:ss.zzz") + stateOf(p));
-      silenceReported = true;  // once for each silence
-    }
+    if (auto why = air.observe(ms, one, two, false)) fault(when + ": " + *why + stateOf(p()));
     // A spot or a time announcement alone; no item heard twice.
-    if (auto why = oneItem.observe(one, two)) fault(when + ": " + *why + stateOf(p));
+    if (auto why = oneItem.observe(one, two)) fault(when + ": " + *why + stateOf(p()));
     // The day log against the items started.
-    if (!started.isEmpty()) {
-      platform::fs::awaitAppendSyncs();
-      log.readNew(dates);
-      if (auto why = consolecheck::dayLogProblem(started, log.ids)) fault(when + ": " + *why);
-      started.clear();
-      log.ids.clear();
-    }
+    if (auto why = dayLog.check()) fault(when + ": " + *why);
     // RESET.DTA names the run, its template and the event on air: the one started last while
     // it sounds; once it has ended while the one before still sounds, the event after it.
     const records::RestartRecord r = records::currentRestartRecord();
-    if (!r.isPickListRun() || r.RestartTemplate != p.TemplateName) {
+    if (!r.isPickListRun() || r.RestartTemplate != p().TemplateName) {
       fault(when + QString(": RESET.DTA holds \"%1\", \"%2\", \"%3\" for a run of %4")
-                       .arg(r.RunFlag, r.PlayerMode, r.RestartTemplate, p.TemplateName) + stateOf(p));
+                       .arg(r.RunFlag, r.PlayerMode, r.RestartTemplate, p().TemplateName) + stateOf(p()));
     } else {
       const auto sounds = [&](int k, const consolecheck::ChannelLook& ch) {
         return ch.heard() && ch.file == startedFile[k] && startedEvent[k] > 0;
       };
       const bool any = sounds(0, one) || sounds(1, two);
       const bool last = sounds(lastChannel, lastChannel == 0 ? one : two);
-      const int onAir = last ? startedEvent[lastChannel] : std::max(p.EventIndex, startedEvent[lastChannel] + 1);
+      const int onAir = last ? startedEvent[lastChannel] : std::max(p().EventIndex, startedEvent[lastChannel] + 1);
       if (any && r.RestartEvent.toInt() != onAir)
-        fault(when + QString(": RESET.DTA names event %1, event %2 is on air").arg(r.RestartEvent).arg(onAir) + stateOf(p));
+        fault(when + QString(": RESET.DTA names event %1, event %2 is on air").arg(r.RestartEvent).arg(onAir) + stateOf(p()));
+    }
+    // The program killed and started again: it resumes the run the restart record names.
+    if (kills.due(clock.now()) && r.isPickListRun()) {
+      const int named = r.RestartEvent.toInt();
+      const QString tpl = p().TemplateName;
+      const QStringList lineup = lineupShown();
+      // The events still on air: those whose items sound (both in an overlap). The record may
+      // name one of them, or the event after them once the last one started has ended; never
+      // an event whose item had ended before the kill.
+      int firstOnAir = p().EventIndex;
+      qint64 replayMs = 0;
+      for (int c = 0; c < 2; ++c) {
+        const consolecheck::ChannelLook& ch = c == 0 ? one : two;
+        if (!ch.heard() || ch.file != startedFile[c] || startedEvent[c] < 1) continue;
+        firstOnAir = std::min(firstOnAir, startedEvent[c]);
+        if (startedEvent[c] == named) replayMs = std::max(replayMs, ch.position);
+      }
+      if (named < firstOnAir)
+        fault(when + QString(": the kill came with RESET.DTA naming event %1, whose item had ended; event %2 was on air")
+                         .arg(named)
+                         .arg(firstOnAir) + stateOf(p()));
+      bench::soak::killAndRestart(ground, [&] {
+        window = &forms::get<PickListForm1>();
+        oneItem.forget();
+        startedFile[0].clear(), startedFile[1].clear();
+        startedEvent[0] = startedEvent[1] = 0;
+        // Played again from its start: the template ends that much later (and a few seconds
+        // of overlap the replay leaves out).
+        lateMs += replayMs + 5000;
+        resumeAt = named <= lineup.size() ? nextPlayable(tpl, named - 1) : 0;
+        watch();
+      });
+      kills.done();
+      if (!p().isLoaded() || p().TemplateName != tpl || lineupShown() != lineup)
+        fault(when + QString(": the run of %1 at event %2 was not resumed").arg(tpl).arg(named) + stateOf(p()) +
+              bench::soak::lastErrors() + QStringLiteral("\n    RESET.DTA \"%1\", \"%2\", \"%3\", \"%4\"")
+                                              .arg(r.RunFlag, r.PlayerMode, r.RestartTemplate, r.RestartEvent));
+      else if (resumeAt > 0)
+        fault(when + QString(": the resume started nothing; event %1 was due").arg(resumeAt) + stateOf(p()));
     }
     if (clock.now() < nextHour) continue;
 
@@ -610,12 +656,13 @@ int main(int argc, char** argv) {
            int(bench::soak::openDescriptorTargets().size()));
   }
   // Every midnight the run had time to roll over at.
-  for (QDate day = sunday.addDays(1); QDateTime(day, QTime(0, 0)).addMSecs(rollOverLimitMs) < finish; day = day.addDays(1))
+  for (QDate day = sunday.addDays(1); QDateTime(day, QTime(0, 0)).addMSecs(rollOverLimitMs) < finish(); day = day.addDays(1))
     if (!rollOverMs.count(day)) fault(paths::dayTemplateName(day.dayOfWeek(), ".TPT") + " never began");
   checkErrors();
   if (minutes == 0)
     std::printf("roll-over into %s at %s\n", qPrintable(sunday.addDays(days + 1).toString("ddd")),
                 qPrintable(rollOverText(sunday.addDays(days + 1))));
-  std::printf("underruns %lld, faults %d\n", static_cast<long long>(engine.underruns()), bench::crash::faults);
+  std::printf("kills %d, underruns %lld, faults %d (seed %llu)\n", kills.kills, static_cast<long long>(engine.underruns()),
+              bench::crash::faults, static_cast<unsigned long long>(ground.options.seed));
   return bench::crash::faults == 0 ? 0 : 1;
 }

@@ -6,19 +6,40 @@
 // announcement and a pause (override 20 s), overlap 3 s. The run starts at 23:55 on a Sunday
 // with SUN.TPD, so that each simulated day begins with a midnight.
 //
-//   build-bench/bench/RandomSoak [--days N] [--hours H]   (1 day by default; the full soak: --days 7;
-//   --hours: a short look at the first hours; --minutes: shorter still, with items a fifth as long
-//   (10 crosses the first midnight and checks its hour); --faults N: print the first N faults,
-//   20 by default)
+//   build-bench/bench/RandomSoak [--days N] [--hours H] [--minutes M] [--faults N] [--seed S]
+//                                [--kill-every M] [--overlap S]
+//   (1 day by default; the full soak: --days 7; --hours: a short look at the first hours;
+//   --minutes: shorter still, with items a fifth as long (10 crosses the first midnight and
+//   checks its hour); --faults N: print the first N faults, 20 by default; --seed S: the run of a
+//   printed seed again (the player's draws and the kills' instants come from it); --kill-every M:
+//   kill the program about every M simulated minutes, 0 never, 180 by default, 4 in a run of
+//   minutes; --overlap S: the overlap in seconds, 3 by default)
 //
+// Every few simulated hours (at a seeded instant) the program is killed and started again as
+// the operator-sequence checkers crash it: the windows dropped without their close handling,
+// zdmain's start-up run again on the same data root with Auto-Restart on. Checked at each: the
+// main window's start-up resumed the run with the stop-set template the restart record named
+// and started an item at once; the resume's first item plays under that template (the new
+// day's comes at its first tick); it chooses against the music history it replayed from the
+// day log (no song twice in it), its counts of songs since a liner and in a break begin anew;
+// the local break whose minute the kill fell in after the break began may play once more; one
+// "Auto-Restart Complete" line in the error log for each kill, and the missing and the empty
+// file reported once in each run. Every check below runs on across the kill (the air too: a
+// restart takes no simulated time, so the resume is due within the same 2 s).
+//
+// At every tick: no gap over 2 s in which no channel plays and moves on, outside the
+// template's pauses (a fault prints the channels and the run's flags); a spot, a time
+// announcement, a stop set's entry or the liner that opens a break never plays while the other
+// channel plays, and no item goes back with no new start; every song, spot and legal ID
+// started has its one line in the day log, in order, and no line names an item that did not
+// start; RESET.DTA names the run and its stop-set template.
 // Every simulated hour the rules of the hour that passed are checked: legal IDs in their
 // window, at most one an hour, the first event of the window when one was armed, never in a
 // stop set; no song twice between two clears of the music history; never more songs than
 // SongsBetweenLiners without a liner or legal ID; never the same liner twice running; internal
 // breaks of at most MaxSpotsPerBreak spots, no product code twice; no out-of-date spot; each
 // local break due in its minute, once, its entries in order; the day's template from midnight;
-// no gap over 2 s without a playing channel outside pauses; the missing and the empty file
-// reported once. At each day's end RSS and open descriptors are sampled: after day 1 RSS may
+// the missing and the empty file reported once in each run. At each day's end RSS and open descriptors are sampled: after day 1 RSS may
 // grow 2 MB at most, descriptors not at all. Prints per day the items by kind, stop sets,
 // legal IDs, RSS, descriptors, wall time and the longest window-thread stall (the stall
 // probe's longest gap: the longest the loop of ticks held the window thread in one go);
@@ -30,6 +51,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +114,7 @@ struct Start {
   QString id, file, tpl;
   Kind kind;
   int stopSetDue, stopSetIndex, musicHistoryTop;
+  int run;  // the kills before it: a resumed run is a new one
   // A stop set's own entry: its catalogue items carry the "*". A choice made while a stop set
   // is due (the spot after a liner that opened an internal break) is none.
   bool stopSetEntry() const { return stopSetDue == 1 && (id.endsWith('*') || kind == Kind::Time); }
@@ -110,8 +133,12 @@ struct DayCounts {
 
 int main(int argc, char** argv) {
   bench::soak::Ground ground(argc, argv);
-  const int days = ground.length.days, hours = ground.length.hours;
-  int minutes = ground.length.minutes;
+  const int days = ground.options.days, hours = ground.options.hours;
+  int minutes = ground.options.minutes;
+  int overlapSeconds = 3;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (QByteArray(argv[i]) == "--overlap") overlapSeconds = std::max(0, QByteArray(argv[i + 1]).toInt());
+  std::printf("overlap %d s\n", overlapSeconds);
   const QDate& sunday = ground.sunday;
   platform::time::ManualClock& clock = ground.clock;
   auto& engine = platform::audio::AudioEngine::instance();
@@ -213,33 +240,50 @@ int main(int argc, char** argv) {
   records::writeSwitch(records::PlayerSwitch::RandomLog, "0");
   records::writeSwitch(records::PlayerSwitch::SpotDateCheck, "1");
   records::writeSwitch(records::PlayerSwitch::BeginNextPause, "0");
-  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, "3");
+  records::writeSwitch(records::PlayerSwitch::OverlapSeconds, QString::number(overlapSeconds));
 
-  // The window, the template chosen in its frame, START.
-  auto& p = forms::get<RandomForm1>();
+  // The window, the template chosen in its frame, START. A kill drops the window object and
+  // the restart makes another.
+  RandomForm1* window = &forms::get<RandomForm1>();
+  const auto p = [&]() -> RandomForm1& { return *window; };
   std::deque<Start> recent;  // the starts of the last two hours
   std::map<QDate, DayCounts> counts;  // by the date each start or stop set fell on
-  bench::watchRandomStarts(p, [&](int, const MediaPlayer& channel) {
-    Start s{clock.now(), p.ChosenItem.RecordId, channel.FileName(), p.StopSetTemplate,
-            kindOf(p.ChosenItem.RecordId, channel.FileName()), p.StopSetDue, p.StopSetIndex,
-            p.Chooser.MusicHistoryTop};
-    recent.push_back(s);
-  });
-  platform::ui::runHandler([&] { p.show(); });
-  if (!p.isLoaded()) {
+  bench::soak::DayLogCheck dayLog{u'R'};
+  consolecheck::OneItemWatch oneItem;
+  int kills = 0;
+  long starts = 0;
+  // Again on each new window object a restart makes, before it opens (its resume starts at once).
+  const auto watch = [&] {
+    bench::watchRandomStarts(p(), [&](int number, const MediaPlayer& channel) {
+      auto& f = p();
+      const QString id = f.ChosenItem.RecordId, file = channel.FileName();
+      const Kind kind = kindOf(id, file);
+      Start s{clock.now(), id, file, f.StopSetTemplate, kind, f.StopSetDue, f.StopSetIndex, f.Chooser.MusicHistoryTop,
+              kills};
+      recent.push_back(s);
+      ++starts;
+      // Heard alone: a spot, the time, a stop set's entry, the liner that opens an internal break.
+      const bool alone = kind == Kind::Time || kind == Kind::Spot || f.StopSetDue == 1 || f.Chooser.BreakStartLinerDone == 1;
+      oneItem.started(number - 1, file, alone);
+      if (kind != Kind::Time) dayLog.started(id, s.at.date());
+    });
+  };
+  watch();
+  platform::ui::runHandler([&] { p().show(); });
+  if (!p().isLoaded()) {
     std::printf("the load refused the catalogue\n");
     return 1;
   }
   platform::ui::runHandler([&] {
-    for (int i = 0; i < p.File2.ListCount(); ++i)
-      if (p.File2.List(i) == "SUN.TPD") p.File2.setListIndex(i);
-    p.File2_DblClick();
+    for (int i = 0; i < p().File2.ListCount(); ++i)
+      if (p().File2.List(i) == "SUN.TPD") p().File2.setListIndex(i);
+    p().File2_DblClick();
   });
-  if (p.StopSetTemplate != "SUN.TPD" || p.List7.ListCount() != rowIds["SUN.TPD"].size()) {
-    std::printf("the template did not load: %s, %d rows\n", qPrintable(p.StopSetTemplate), p.List7.ListCount());
+  if (p().StopSetTemplate != "SUN.TPD" || p().List7.ListCount() != rowIds["SUN.TPD"].size()) {
+    std::printf("the template did not load: %s, %d rows\n", qPrintable(p().StopSetTemplate), p().List7.ListCount());
     return 1;
   }
-  platform::ui::runHandler([&] { p.Start.click(); });
+  platform::ui::runHandler([&] { p().Start.click(); });
 
   // Streaming state of the rules.
   std::set<QString> songsSinceClear;
@@ -253,10 +297,17 @@ int main(int argc, char** argv) {
     QDateTime at;
     QString tpl;
     int row;
+    int run;
   };
   QList<StopSet> stopSetsDue;  // the matches of the last two hours
-  QDateTime uncoveredSince;
-  bool gapReported = false;
+  bench::soak::AirCheck air;
+  // The kills: when each fell, and the template the restart record named for the resume.
+  QList<QDateTime> killedAt;
+  QString resumeTemplate;
+  int lastRun = 0;
+  // The music history a resume replayed from the day log, taken at its first start: a resumed
+  // run chooses against it (songs of the day before a midnight are not in it).
+  QStringList resumedHistory;
   double dayOneRss = 0;
   int dayOneFds = 0;
   QStringList dayOneTargets;
@@ -274,8 +325,26 @@ int main(int argc, char** argv) {
       const QString said = s.file.mid(11, 4);
       if (said != minuteOf(s.at) && said != minuteOf(s.at.addSecs(-1))) fault(when + ": time announcement " + s.file);
     }
-    if (s.at.addSecs(-2).date() == s.at.date() && s.tpl != dayTemplate(s.at.date()))
+    // A resume's first item plays under the template the restart record named; the new
+    // day's comes at its first tick.
+    const bool resumeFirst = s.run != lastRun;
+    if (s.at.addSecs(-2).date() == s.at.date() && s.tpl != dayTemplate(s.at.date()) &&
+        !(resumeFirst && s.tpl == resumeTemplate))
       fault(when + ": " + s.id + " under " + s.tpl);
+    if (resumeFirst) {
+      // The resume begins the rotation anew (the counts of songs since a liner and in a
+      // break); its music history is the day log's songs of the day, replayed.
+      lastRun = s.run;
+      songsWithoutLiner = 0;
+      lastLiner.clear();
+      breakSpots.clear();
+      songsSinceClear.clear();
+      QStringList before = resumedHistory;
+      if (s.kind == Kind::Song && !inStopSet && !before.isEmpty() && before.back() == s.id) before.removeLast();
+      for (const QString& id : before)
+        if (!songsSinceClear.insert(id).second) fault(when + ": the resume's music history holds " + id + " twice");
+      lastTop = s.musicHistoryTop - (s.kind == Kind::Song && !inStopSet ? 1 : 0);
+    }
     if (outOfDate.count(s.id.chopped(s.id.endsWith('*') ? 1 : 0))) fault(when + ": out-of-date spot " + s.id);
     if (inStopSet) return;  // the rotation rules below are the choice's
     switch (s.kind) {
@@ -336,22 +405,30 @@ int main(int argc, char** argv) {
       if (armed && firstAfter && firstAfter->kind != Kind::LegalId)
         fault(firstAfter->at.toString("ddd hh:mm:ss") + ": " + firstAfter->id + " where the legal ID was due");
     }
-    // Each local break of the hour matched once, in its minute.
+    // Each local break of the hour matched once, in its minute; once more when a kill fell
+    // inside that minute after it (the resume starts anew and plays it again).
     for (QDateTime b = hourStart; b < end; b = b.addSecs(30 * 60)) {
       if (b <= QDateTime(sunday, QTime(23, 55))) continue;
       int matches = 0;
+      QDateTime first;
       for (const StopSet& m : stopSetsDue)
         if (m.at >= b && m.at < b.addMSecs(60000 + kStepMs) && m.tpl == dayTemplate(b.date()) &&
-            rowIds[m.tpl].value(m.row) == breakId(b.time()))
+            rowIds[m.tpl].value(m.row) == breakId(b.time())) {
+          if (!matches) first = m.at;
           ++matches;
-      if (matches != 1) fault(QString("the local break of %1 matched %2 times").arg(b.toString("ddd hh:mm")).arg(matches));
+        }
+      const bool again = std::any_of(killedAt.begin(), killedAt.end(), [&](const QDateTime& k) {
+        return first.isValid() && k >= first && k < b.addMSecs(60000 + kStepMs);
+      });
+      if (matches != 1 && !(again && matches == 2))
+        fault(QString("the local break of %1 matched %2 times").arg(b.toString("ddd hh:mm")).arg(matches));
     }
     // Each stop set's entries in template order, within it.
     for (const StopSet& m : stopSetsDue) {
       if (m.at < hourStart.addSecs(-600) || m.at >= end.addSecs(-600)) continue;
       int row = m.row;
       for (const Start& s : recent) {
-        if (s.at < m.at || !s.stopSetEntry() || s.at > m.at.addSecs(600)) continue;
+        if (s.at < m.at || !s.stopSetEntry() || s.at > m.at.addSecs(600) || s.run != m.run) continue;
         if (s.stopSetIndex <= row || s.stopSetIndex > m.row + 4) {
           fault(QString("%1: stop-set row %2 after row %3: %4 %5").arg(s.at.toString("ddd hh:mm:ss")).arg(s.stopSetIndex).arg(row).arg(s.id, s.file));
           break;
@@ -361,8 +438,8 @@ int main(int argc, char** argv) {
       }
     }
     // The day's template.
-    if (end.time() != QTime(0, 0) && p.StopSetTemplate != dayTemplate(end.date()))
-      fault(end.toString("ddd hh:mm") + ": template in use " + p.StopSetTemplate);
+    if (end.time() != QTime(0, 0) && p().StopSetTemplate != dayTemplate(end.date()))
+      fault(end.toString("ddd hh:mm") + ": template in use " + p().StopSetTemplate);
     while (!recent.empty() && recent.front().at < end.addSecs(-7200)) {
       recent.pop_front();
       --checked;
@@ -380,42 +457,77 @@ int main(int argc, char** argv) {
   std::printf("%-4s %6s %6s %6s %6s %9s %8s %6s %8s %5s %8s %9s\n", "day", "songs", "spots", "liners", "legal", "stop sets",
               "entries", "times", "RSS MB", "fds", "wall s", "stall ms");
   bench::StallProbe probe;
+  bench::soak::KillPlan plan(ground, begin);
+  // The state the player is in, so that a stall or a fault says where it waits.
+  const auto stateOf = [&] {
+    const auto channel = [](const MediaPlayer& c) {
+      return QString("mode %1 %2 at %3 of %4 ms").arg(c.Mode()).arg(c.FileName()).arg(c.Position()).arg(c.Length());
+    };
+    return QString("\n  channel 1: %1\n  channel 2: %2\n  phase %3, overlap pending %4, channel 2 outgoing %5, "
+                   "gave up %6, stop set due %7 (row %8), paused %9, live %10, break liner %11, songs since break %12")
+        .arg(channel(p().MMControl1), channel(p().MMControl2))
+        .arg(p().ChannelPhase)
+        .arg(p().OverlapPending)
+        .arg(p().Channel2Outgoing)
+        .arg(p().PlayNextGaveUp)
+        .arg(p().StopSetDue)
+        .arg(p().StopSetIndex)
+        .arg(p().PausedFlag)
+        .arg(p().LiveBreakPending)
+        .arg(p().Chooser.BreakStartLinerDone)
+        .arg(p().Chooser.SongsSinceBreak);
+  };
   while (clock.now() < finish) {
     engine.render(buffer.data(), int(buffer.size() / 2));
     probe.resume();  // the checks and the rendering are the benchmark's, not the window thread's
     clock.advance(kStepMs);
     QCoreApplication::processEvents();
-    if (!p.isLoaded()) {
+    if (!p().isLoaded()) {
       fault("the window closed at " + clock.now().toString("ddd hh:mm:ss"));
       break;
     }
     for (; checked < int(recent.size()); ++checked) checkStart(recent[checked]);
     // A stop set falling due.
-    if (p.StopSetDue == 1 && prevDue == 0) {
-      stopSetsDue.append({clock.now(), p.StopSetTemplate, p.StopSetIndex});  // its tick was within the step
+    if (p().StopSetDue == 1 && prevDue == 0) {
+      stopSetsDue.append({clock.now(), p().StopSetTemplate, p().StopSetIndex, kills});  // its tick was within the step
       ++counts[clock.now().date()].stopSets;
     }
-    prevDue = p.StopSetDue;
-    // Dead air.
-    const bool covered = p.MMControl1.Mode() == MediaPlayer::ModePlaying ||
-                         p.MMControl2.Mode() == MediaPlayer::ModePlaying || p.PausedFlag == 1;
-    if (covered) {
-      uncoveredSince = QDateTime();
-      gapReported = false;
-    } else if (uncoveredSince.isNull()) {
-      uncoveredSince = clock.now();
-    } else if (!gapReported && uncoveredSince.msecsTo(clock.now()) > 2000) {
-      fault("no channel playing from " + uncoveredSince.toString("ddd hh:mm:ss.zzz"));
-      // The state the player is in, so that a stall says where it waits.
-      const auto channel = [](const MediaPlayer& c) {
-        return QString("mode %1 %2 at %3 of %4 ms").arg(c.Mode()).arg(c.FileName()).arg(c.Position()).arg(c.Length());
-      };
-      std::printf("  channel 1: %s\n  channel 2: %s\n  phase %d, overlap pending %d, channel 2 outgoing %d, "
-                  "gave up %d, stop set due %d (row %d), paused %d, live %d, break liner %d, songs since break %d\n",
-                  qPrintable(channel(p.MMControl1)), qPrintable(channel(p.MMControl2)), p.ChannelPhase, p.OverlapPending,
-                  p.Channel2Outgoing, p.PlayNextGaveUp, p.StopSetDue, p.StopSetIndex, p.PausedFlag, p.LiveBreakPending,
-                  p.Chooser.BreakStartLinerDone, p.Chooser.SongsSinceBreak);
-      gapReported = true;
+    prevDue = p().StopSetDue;
+    const QString when = clock.now().toString("ddd hh:mm:ss.zzz");
+    const consolecheck::ChannelLook one = consolecheck::lookAt(p().MMControl1), two = consolecheck::lookAt(p().MMControl2);
+    // Dead air: no channel plays on, outside the template's pauses.
+    if (auto why = air.observe(clock.advancedMs(), one, two, p().PausedFlag == 1)) fault(when + ": " + *why + stateOf());
+    // A spot, the time or a break's item alone; no item heard twice.
+    if (auto why = oneItem.observe(one, two)) fault(when + ": " + *why + stateOf());
+    // The day log against the items started.
+    if (auto why = dayLog.check()) fault(when + ": " + *why);
+    // RESET.DTA names the run and the stop-set template it plays, which a resume loads.
+    const records::RestartRecord r = records::currentRestartRecord();
+    if (!r.isRandomRun() || r.RestartTemplate != p().StopSetTemplate)
+      fault(when + QString(": RESET.DTA holds \"%1\", \"%2\", \"%3\" for a run of %4")
+                       .arg(r.RunFlag, r.PlayerMode, r.RestartTemplate, p().StopSetTemplate));
+    // The program killed and started again: it resumes the run the restart record names, with
+    // its stop-set template, and starts an item at once.
+    if (plan.due(clock.now()) && r.isRandomRun()) {
+      const long startsBefore = starts;
+      resumeTemplate = r.RestartTemplate;
+      killedAt << clock.now();
+      bench::soak::killAndRestart(ground, [&] {
+        window = &forms::get<RandomForm1>();
+        ++kills;
+        oneItem.forget();
+        prevDue = 0;
+        watch();
+      });
+      plan.done();
+      if (!p().isLoaded() || p().RunActive != 1)
+        fault(when + ": the run was not resumed after the kill" + stateOf() + bench::soak::lastErrors());
+      else if (p().StopSetTemplate != resumeTemplate)
+        fault(when + ": the run played " + resumeTemplate + " and resumed with " + p().StopSetTemplate);
+      if (starts == startsBefore) fault(when + ": the resume started nothing" + stateOf());
+      resumedHistory.clear();
+      for (int i = 1; i <= p().Chooser.MusicHistoryTop && i < p().Chooser.MusicHistory.size(); ++i)
+        if (!p().Chooser.MusicHistory[i].isEmpty()) resumedHistory << p().Chooser.MusicHistory[i];
     }
     if (clock.now() < nextHour) continue;
 
@@ -425,7 +537,12 @@ int main(int argc, char** argv) {
       const auto reported = std::count_if(errors.begin(), errors.end(), [&](const QString& e) {
         return e.contains(file, Qt::CaseInsensitive) && e.contains("Empty!!!");
       });
-      if (reported > 1) fault(QString("%1 reported %2 times").arg(file).arg(reported));
+      // Once in each run: a resume reports it again.
+      if (reported > 1 + kills) fault(QString("%1 reported %2 times in %3 runs").arg(file).arg(reported).arg(1 + kills));
+    }
+    // Each resume says so once.
+    if (const int resumes = bench::soak::autoRestartLines(errors); resumes != kills) {
+      fault(QString("%1 \"Auto-Restart Complete\" lines after %2 kills").arg(resumes).arg(kills));
     }
     if (nextHour.time() == QTime(0, 0) && nextHour > begin.addSecs(3600)) {
       const int day = int(sunday.daysTo(nextHour.date())) - 1;  // the day that ended
@@ -469,6 +586,7 @@ int main(int argc, char** argv) {
     if (std::none_of(errors.begin(), errors.end(), [&](const QString& e) { return e.contains(file, Qt::CaseInsensitive); }))
       std::printf("note: %s was never chosen\n", qPrintable(file));
   }
-  std::printf("underruns %lld, faults %d\n", static_cast<long long>(engine.underruns()), bench::crash::faults);
+  std::printf("kills %d, underruns %lld, faults %d (seed %llu)\n", kills, static_cast<long long>(engine.underruns()),
+              bench::crash::faults, static_cast<unsigned long long>(ground.options.seed));
   return bench::crash::faults == 0 ? 0 : 1;
 }
