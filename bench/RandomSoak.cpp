@@ -308,6 +308,7 @@ int main(int argc, char** argv) {
   // The music history a resume replayed from the day log, taken at its first start: a resumed
   // run chooses against it (songs of the day before a midnight are not in it).
   QStringList resumedHistory;
+  std::map<QDate, QStringList> songsOn;  // the songs drawn on each day, in order: the day log's
   double dayOneRss = 0;
   int dayOneFds = 0;
   QStringList dayOneTargets;
@@ -353,6 +354,7 @@ int main(int argc, char** argv) {
         if (s.musicHistoryTop <= lastTop) songsSinceClear.clear();
         lastTop = s.musicHistoryTop;
         if (!songsSinceClear.insert(s.id).second) fault(when + ": song " + s.id + " twice since the history cleared");
+        songsOn[s.at.date()] << s.id;
         if (++songsWithoutLiner > kSongsBetweenLiners) fault(when + QString(": %1 songs without a liner").arg(songsWithoutLiner));
         break;
       case Kind::Liner:
@@ -528,6 +530,22 @@ int main(int argc, char** argv) {
       resumedHistory.clear();
       for (int i = 1; i <= p().Chooser.MusicHistoryTop && i < p().Chooser.MusicHistory.size(); ++i)
         if (!p().Chooser.MusicHistory[i].isEmpty()) resumedHistory << p().Chooser.MusicHistory[i];
+      // The resume replays the day's songs from the day log (its history clears as the run's
+      // does, each time it holds the whole pool): a song heard today since the run's history
+      // last cleared, and since the replay's last clear, is in the history the resume chooses
+      // against, or it could be heard again.
+      QStringList replayed;
+      int top = 1;
+      for (const QString& id : songsOn[clock.now().date()]) {
+        if (top >= p().Pools.MusicPoolCount) replayed.clear(), top = 1;
+        ++top;
+        replayed << id;
+      }
+      for (const QString& id : replayed)
+        if (songsSinceClear.count(id) && !resumedHistory.contains(id)) {
+          fault(when + ": the resume's music history lacks " + id + ", heard today since the history last cleared");
+          break;
+        }
     }
     if (clock.now() < nextHour) continue;
 
@@ -571,6 +589,7 @@ int main(int argc, char** argv) {
       wall = now;
       probe.reset();
       counts.erase(counts.begin(), counts.find(nextHour.date()));
+      songsOn.erase(songsOn.begin(), songsOn.find(nextHour.date()));
     }
     nextHour = nextHour.addSecs(3600);
   }
