@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a day-long soak many times side by side, each run in a data root and temporary folder
-# of its own, and prints how many passed, with the faults of those that failed. The soaks are
-# the release build's (scripts/bench.sh builds them).
+# of its own, and prints how many passed, with the faults of those that failed and the seed
+# that replays each (--seed S). The soaks are the release build's (scripts/bench.sh builds them
+# in build-bench; BUILD_DIR picks another build folder).
 #   scripts/soak.sh [PROGRAM] [RUNS] [PARALLEL] [-- program options]
 #   PROGRAM: RandomSoak (default) or PickListSoak; RUNS 50; PARALLEL the number of cores.
 set -euo pipefail
@@ -36,7 +37,7 @@ for s in "$out"/run*/status; do
     failed=$((failed + 1))
     d=$(dirname "$s")
     echo "== $(cat "$s")"
-    grep -E 'FAULT|channel [12]:|phase ' "$d/out.txt" | head -n 8
+    grep -E '^seed |FAULT|channel [12]:|phase ' "$d/out.txt" | head -n 9
   fi
 done
 echo "== $program: $((runs - failed)) of $runs runs passed"
