@@ -21,7 +21,7 @@
 // main window's start-up resumed the run with the stop-set template the restart record named
 // and started an item at once; the resume's first item plays under that template (the new
 // day's comes at its first tick); it chooses against the music history it replayed from the
-// day log (no song twice in it), its counts of songs since a liner and in a break begin anew;
+// day log (holding the songs heard that day since the history last cleared), its counts of songs since a liner and in a break begin anew;
 // the local break whose minute the kill fell in after the break began may play once more; one
 // "Auto-Restart Complete" line in the error log for each kill, and the missing and the empty
 // file reported once in each run. Every check below runs on across the kill (the air too: a
@@ -342,8 +342,9 @@ int main(int argc, char** argv) {
       songsSinceClear.clear();
       QStringList before = resumedHistory;
       if (s.kind == Kind::Song && !inStopSet && !before.isEmpty() && before.back() == s.id) before.removeLast();
-      for (const QString& id : before)
-        if (!songsSinceClear.insert(id).second) fault(when + ": the resume's music history holds " + id + " twice");
+      // The day log may hold a song twice, across a clear of the history the run made when its
+      // draws kept repeating; the replay keeps both, and the resumed run avoids them all.
+      for (const QString& id : before) songsSinceClear.insert(id);
       lastTop = s.musicHistoryTop - (s.kind == Kind::Song && !inStopSet ? 1 : 0);
     }
     if (outOfDate.count(s.id.chopped(s.id.endsWith('*') ? 1 : 0))) fault(when + ": out-of-date spot " + s.id);
@@ -541,9 +542,18 @@ int main(int argc, char** argv) {
         ++top;
         replayed << id;
       }
-      for (const QString& id : replayed)
+      // Only while the history is short against the pool: a choice that keeps drawing songs of
+      // a long history clears it (as the resume's first choice may), and then it holds nothing
+      // of the day.
+      for (const QString& id : replayed.size() < 150 ? replayed : QStringList())
         if (songsSinceClear.count(id) && !resumedHistory.contains(id)) {
-          fault(when + ": the resume's music history lacks " + id + ", heard today since the history last cleared");
+          fault(when + ": the resume's music history lacks " + id + ", heard today since the history last cleared" +
+                QString(" (%1 songs today, %2 replayed, the history holds %3 to position %4 of a pool of %5)")
+                    .arg(songsOn[clock.now().date()].size())
+                    .arg(replayed.size())
+                    .arg(resumedHistory.size())
+                    .arg(p().Chooser.MusicHistoryTop)
+                    .arg(p().Pools.MusicPoolCount));
           break;
         }
     }

@@ -19,6 +19,7 @@ out=$(mktemp -d)
 echo "$runs runs of $program, $parallel at a time; their output in $out"
 run_one() {
   local i=$1
+  shift
   local dir="$out/run$i"
   mkdir -p "$dir/tmp" "$dir/data"
   local start=$(date +%s) status=0
