@@ -28,18 +28,6 @@ class HeardAloneTest : public MonitorTest {
     put(paths::SpotDrStDta(), "\"1\"\r\n");
   }
 
-  // The day log holds each song and spot of `lineup` once, in its order (liners and legal IDs
-  // are left aside: a lineup's legal ID plays under a song's tail).
-  static void expectEachLoggedOnce(const QStringList& lineup) {
-    QStringList heard;
-    for (const QString& id : lineup)
-      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
-    QStringList loggedHere;
-    for (const QString& id : logged())
-      if (!id.startsWith('L')) loggedHere << id;
-    EXPECT_EQ(loggedHere, heard);
-  }
-
   static bool alone(const QString& file) {
     const QString id = file.mid(file.lastIndexOf('\\') + 1);
     return id.startsWith('S') || file.contains("ZDTIME", Qt::CaseInsensitive);

@@ -65,6 +65,17 @@ class MonitorTest : public RunTest {
     for (const QString& l : dayLog()) v << l.section(',', 2, 2).remove('"');
     return v;
   }
+  // The day log holds each song and spot of `lineup` once, in its order (liners and legal IDs
+  // are left aside: a lineup's legal ID plays under a song's tail).
+  static void expectEachLoggedOnce(const QStringList& lineup) {
+    QStringList heard;
+    for (const QString& id : lineup)
+      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
+    QStringList loggedHere;
+    for (const QString& id : logged())
+      if (!id.startsWith('L')) loggedHere << id;
+    EXPECT_EQ(loggedHere, heard);
+  }
 
   QStringList starts;
 

@@ -58,16 +58,6 @@ class RecordTurnTest : public MonitorTest {
     QCoreApplication::sendPostedEvents();
     return player();
   }
-  // Each song and spot of `lineup` in the day log once, in its order.
-  static void expectEachLoggedOnce(const QStringList& lineup) {
-    QStringList heard;
-    for (const QString& id : lineup)
-      if (!id.startsWith('>') && !id.startsWith('L')) heard << id;
-    QStringList loggedHere;
-    for (const QString& id : logged())
-      if (!id.startsWith('L')) loggedHere << id;
-    EXPECT_EQ(loggedHere, heard);
-  }
 };
 
 // Continue (or Begin Next, which ends a hold as Continue does) writes the record before it
